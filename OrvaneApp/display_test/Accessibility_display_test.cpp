@@ -86,6 +86,22 @@ class AccessibilityDisplay : public OrvaneDisplay {
     treeWith(app, {"label\t" + count});
   }
 
+  // Waits, serving `other`'s clipboard meanwhile, for the question titled
+  // `title` with the label `detail`, then presses its button whose name
+  // begins with `button`.
+  void answerQuestion(OtherProgram& other, const App& app, const std::string& title, const std::string& detail,
+                      const std::string& button) {
+    const std::string pid = std::to_string(app.pid());
+    std::string tree;
+    EXPECT_TRUE(other.pumpUntil([&] {
+      tree = client("tree " + pid).first;
+      return has(tree, "dialog\t" + title) && has(tree, "label\t" + detail);
+    }, 60s)) << "the tree read:\n" << tree;
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(tree, found, std::regex("\tpush button\t(" + button + "[^\t]*)\t"))) << tree;
+    ASSERT_EQ(pressed(pid + " 'push button' '" + found[1].str() + "'"), 0);
+  }
+
   // The application's tree as the client prints it (depth, role, name and
   // description a line), asked again until every wanted line is in it.
   std::string treeWith(const App& app, const std::vector<std::string>& wanted) {
@@ -561,6 +577,36 @@ TEST_F(AccessibilityDisplay, TheFindBarCountsMatchesThroughTheHistoryAndThoseSti
   treeWith(app, {"label\t9 of 9"});
 }
 
+// The find bar finds the oldest line of a long history, and the terminal
+// can close while it is searched again: its find bar goes with it, and the
+// terminal beside it takes the keys.
+TEST_F(AccessibilityDisplay, ATerminalThatClosesWhileItsLongHistoryIsSearchedLeavesTheOneBesideIt) {
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--scrollback-limit=2000000000\"]"})");
+  App app(home, kOnTheBus);
+  ASSERT_NE(start(app), 0u);
+  const std::string first = focusedShell();
+  ASSERT_FALSE(first.empty());
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] {
+    const std::string now = focusedShell();
+    return !now.empty() && now != first;
+  })) << "no second terminal";
+  std::ofstream(home / "long.sh") << "seq -f 'line %g of a long history' 1 600000; : >\"$HOME/printed\"\n"
+                                     "until [ -e \"$HOME/go\" ]; do sleep 0.05; done\n";
+  x.type("bash $HOME/long.sh; exit\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed"); }, 120s));
+  // The oldest line is found, far up the history; a needle one letter
+  // longer starts the search again, and the terminal closes meanwhile.
+  findInBar(app, "line 1 of", "1 match");
+  x.type("x");
+  std::ofstream(home / "go");
+  EXPECT_TRUE(waitFor([&] { return client("tree " + std::to_string(app.pid())).first.find("Close find bar") ==
+                                   std::string::npos; }))
+      << "the find bar stayed";
+  EXPECT_EQ(focusedShell(), first);
+  EXPECT_TRUE(alive(app.pid()));
+}
+
 // Matches in lines the history limit has trimmed leave the find bar's
 // count, while the one printed after them is counted.
 TEST_F(AccessibilityDisplay, MatchesTrimmedFromTheHistoryLeaveTheFindBarsCount) {
@@ -980,18 +1026,12 @@ TEST_F(AccessibilityDisplay, APastesQuestionShowsTheTextAsItWouldArriveAndCancel
   x.chord({XK_Control_L, XK_Shift_L}, XK_v);
   // The reader writes the detail's line feed as a space; the other
   // program serves the clipboard while the question is awaited.
-  const std::string detail =
-      "label\tThe text contains a line break or an end-of-paste sequence, so the shell can run it as soon as it is "
+  ASSERT_NO_FATAL_FAILURE(answerQuestion(
+      other, app, "Paste text that may run commands?",
+      "The text contains a line break or an end-of-paste sequence, so the shell can run it as soon as it is "
       "pasted:  echo ran >$HOME/ran.txt\u21b5 " +
-      std::string(575, '#') + "\u2026 (725 bytes)";
-  std::string tree;
-  EXPECT_TRUE(other.pumpUntil([&] {
-    tree = client("tree " + pid).first;
-    return has(tree, "dialog\tPaste text that may run commands?") && has(tree, detail);
-  }, 60s)) << "the tree read:\n" << tree;
-  std::smatch found;
-  ASSERT_TRUE(std::regex_search(tree, found, std::regex("\tpush button\t(Cancel[^\t]*)\t"))) << tree;
-  ASSERT_EQ(pressed(pid + " 'push button' '" + found[1].str() + "'"), 0);
+          std::string(575, '#') + "\u2026 (725 bytes)",
+      "Cancel"));
   EXPECT_TRUE(waitFor([&] { return !has(client("tree " + pid).first, "dialog\tPaste text that may run commands?"); }))
       << "the question stayed";
   // No window manager here gives the window the keys back.
@@ -1000,6 +1040,24 @@ TEST_F(AccessibilityDisplay, APastesQuestionShowsTheTextAsItWouldArriveAndCancel
   x.type(": >$HOME/after\n");
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "after"); }));
   EXPECT_FALSE(fs::exists(home / "ran.txt")) << "the cancelled paste ran";
+}
+
+// A program's read of the clipboard asks first, naming what the clipboard
+// holds that the program would read; allowed, the program gets the text.
+TEST_F(AccessibilityDisplay, AProgramsReadOfTheClipboardAsksNamingWhatItWouldRead) {
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  App app(home, kOnTheBus);
+  ASSERT_NE(start(app), 0u);
+  other.offer("secret");
+  ASSERT_TRUE(other.pumpUntil([&] { return other.readText().has_value(); }));
+  // The answer ends in ESC and a backslash.
+  x.type("printf '\\e]52;c;?\\a'; read -rs -d '\\' r; r=${r%?}; printf %s \"${r#*;*;}\" >$HOME/answer\n");
+  ASSERT_NO_FATAL_FAILURE(answerQuestion(other, app, "Allow clipboard access?",
+                                         "The terminal requested these clipboard representations: text/plain (6 bytes)",
+                                         "Allow"));
+  EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "answer") == "c2VjcmV0"; }, 20s))
+      << "answer: " << readFile(home / "answer");
 }
 
 }  // namespace

@@ -775,6 +775,28 @@ class TerminalTextDisplay : public AutomationDisplay {
     std::ofstream(home / "go");
   }
 
+  // A tmux server on a socket in the home folder, ended with the test.
+  struct TmuxServer {
+    fs::path socket;
+    ~TmuxServer() { (void)std::system(("tmux -S '" + socket.string() + "' kill-server 2>/dev/null").c_str()); }
+    bool kill() const { return std::system(("tmux -S '" + socket.string() + "' kill-server").c_str()) == 0; }
+  };
+  // The engine's log, where the tmux viewer says what it asks.
+  fs::path log() const { return home / "output.log"; }
+  AppOptions logging() const {
+    auto env = environment();
+    env["PLINKET_LOG"] = "stderr";
+    return AppOptions{.output = log(), .environment = env};
+  }
+  // How often the viewer has asked tmux `command`.
+  size_t tmuxAsked(const std::string& command) const {
+    const std::string asked = "tmux viewer action=terminal.tmux.viewer.Viewer.Action{ .command = \"" + command;
+    const std::string text = readFile(log());
+    size_t n = 0;
+    for (size_t at = text.find(asked); at != std::string::npos; at = text.find(asked, at + 1)) ++n;
+    return n;
+  }
+
   // The text a `$Q cat` wrote to `file`, between line feeds.
   std::string readIn(const std::string& file) {
     const std::vector<json> read = replies(home / file, 1);
@@ -938,28 +960,86 @@ TEST_F(TerminalTextDisplay, OutputWhileScrolledBackKeepsTheRowsShownUntilAKeyIsT
 // screen and keys are back.
 TEST_F(TerminalTextDisplay, ATmuxControlSessionIsAskedAboutItsPanesAndShowsNothing) {
   if (std::system("command -v tmux >/dev/null") != 0) GTEST_SKIP() << "needs tmux";
-  const fs::path log = home / "output.log";
-  auto env = environment();
-  env["PLINKET_LOG"] = "stderr";
-  App app(home, AppOptions{.output = log, .environment = env});
+  App app(home, logging());
   ASSERT_NE(start(app), 0u);
-  const fs::path socket = home / "tmux";
-  struct Ended {
-    fs::path socket;
-    ~Ended() { (void)std::system(("tmux -S '" + socket.string() + "' kill-server 2>/dev/null").c_str()); }
-  } ended{socket};
+  const TmuxServer tmux{home / "tmux"};
   x.type("tmux -CC -f /dev/null -S $HOME/tmux new-session 'echo pane-$((6*7)); exec sleep 600'\n");
-  const std::string asked = "tmux viewer action=terminal.tmux.viewer.Viewer.Action{ .command = \"";
   for (const std::string command : {"display-message -p", "list-windows -F", "capture-pane -p -e -q", "list-panes"})
-    EXPECT_TRUE(waitFor([&] { return readFile(log).find(asked + command) != std::string::npos; }))
-        << command << " was not asked:\n" << readFile(log);
+    EXPECT_TRUE(waitFor([&] { return tmuxAsked(command) > 0; })) << command << " was not asked:\n" << readFile(log());
   ASSERT_TRUE(commandRunningIs(true));
-  ASSERT_EQ(std::system(("tmux -S '" + socket.string() + "' kill-server").c_str()), 0);
+  ASSERT_TRUE(tmux.kill());
   // Keys typed before the client has gone would be its own.
   ASSERT_TRUE(commandRunningIs(false));
   const std::string text = textAfter("echo back-$((2*3))");
   EXPECT_NE(text.find("\nback-6\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("pane-42"), std::string::npos) << text;
+}
+
+// A tmux session whose pane holds coloured text is asked for it, and tmux
+// answers with the text's escapes as they stand, inside its control
+// stream; the session then floods and grows a second pane, a second window
+// and a zoomed pane while the terminal mirrors it. None of it shows on the
+// screen, and the terminal comes back once tmux ends.
+TEST_F(TerminalTextDisplay, ATmuxSessionWithColouredTextThatGrowsAndFloodsIsMirroredAndShowsNothing) {
+  if (std::system("command -v tmux >/dev/null") != 0) GTEST_SKIP() << "needs tmux";
+  App app(home, logging());
+  ASSERT_NE(start(app), 0u);
+  const TmuxServer tmux{home / "tmux"};
+  // The test starts the server: its panes have the test's own home.
+  std::ofstream(home / "grow.sh") << "cd '" << home.string() << "'\n"
+                                     "printf '\\303\\251\\033[31mred\\033[0m\\n'\n"
+                                     "while [ ! -e go ]; do sleep 0.1; done; seq 40000\n"
+                                     "tmux split-window 'seq 3000; exec sleep 600'\n"
+                                     "tmux new-window 'printf \"\\033[?1049h\\033[2J\\033[5;5Hfull\"; exec sleep 600'\n"
+                                     "tmux resize-pane -Z -t :0.1\n"
+                                     "tmux select-window -t :0; : >grown; exec sleep 600\n";
+  // The coloured text is on the pane before the control client comes.
+  ASSERT_EQ(std::system(("tmux -f /dev/null -S '" + tmux.socket.string() +
+                         "' new-session -d -x 80 -y 24 \"bash '" + (home / "grow.sh").string() + "'\"")
+                            .c_str()),
+            0);
+  ASSERT_TRUE(waitFor([&] {
+    return std::system(("tmux -S '" + tmux.socket.string() + "' capture-pane -p | grep -q red").c_str()) == 0;
+  }));
+  x.type("tmux -CC -S $HOME/tmux attach\n");
+  // Asked for the panes once their text has come.
+  ASSERT_TRUE(waitFor([&] { return tmuxAsked("list-panes") >= 1; })) << readFile(log());
+  std::ofstream(home / "go");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "grown"); }, 120s)) << readFile(log());
+  // The second window's listing shows the viewer learnt of it.
+  EXPECT_TRUE(waitFor([&] { return tmuxAsked("list-windows") >= 2; })) << readFile(log());
+  ASSERT_TRUE(commandRunningIs(true));
+  ASSERT_TRUE(tmux.kill());
+  ASSERT_TRUE(commandRunningIs(false));
+  const std::string text = textAfter("echo back-$((2*3))");
+  EXPECT_NE(text.find("\nback-6\n"), std::string::npos) << text;
+  for (const std::string shown : {"%output", "%end", "red", "40000"})
+    EXPECT_EQ(text.find(shown), std::string::npos) << shown << " shows:\n" << text;
+}
+
+// A title a program sets is taken up to 255 bytes; a longer one, or one
+// that is no UTF-8 text, leaves the title as it was.
+TEST_F(TerminalTextDisplay, ATitleAProgramSetsIsTakenWithinItsLimitAndOnlyAsText) {
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  fs::create_directories(home / "read");
+  std::string list;
+  const auto listed = [&](const std::string& title, const std::string& directory) {
+    return waitFor([&] {
+      list = terminalList();
+      return list.find("\"title\":\"" + title + "\"") != std::string::npos &&
+             list.find("\"workingDirectory\":\"" + directory + "\"") != std::string::npos;
+    });
+  };
+  const std::string longest = std::string(254, 'a') + "z";
+  x.type("printf '\\e]2;" + longest + "\\a'; read\n");
+  EXPECT_TRUE(listed(longest, home.string())) << list;
+  x.type("\n");
+  // The refused titles, then a folder report that comes after them.
+  x.type("printf '\\e]2;before\\a\\e]2;" + std::string(256, 'b') + "\\a\\e]2;bad\\xff\\xfe\\a\\e]7;file://localhost" +
+         (home / "read").string() + "\\a'; read\n");
+  EXPECT_TRUE(listed("before", (home / "read").string())) << list;
+  x.type("\n");
 }
 
 // A question that comes up while the application is busy, with a flood of

@@ -223,16 +223,18 @@ TEST_F(ClipboardDisplay, ACopyCarriesTheTextsStylesAsHtml) {
   EXPECT_NE(html->find(" &lt;plain&gt;"), std::string::npos) << *html;
 }
 
-// The copy's HTML links a program's hyperlink, spells a palette colour as
-// the colour the terminal shows, and gives curly underlines, reverse video
-// and letters beyond ASCII their own forms.
+// The copy's HTML links a program's hyperlink, its address escaped so
+// that it stays inside its quotes, spells a palette colour as the colour
+// the terminal shows, and gives curly underlines, reverse video and
+// letters beyond ASCII their own forms.
 TEST_F(ClipboardDisplay, ACopysHtmlLinksHyperlinksAndSpellsColoursAndLetters) {
   presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--palette=1=#aa0011\"]"})");
   App app(home);
   ASSERT_NE(start(app), 0u);
   ASSERT_NO_FATAL_FAILURE(copyAllPrinted(
       "clear; printf '\\e]8;;https://example.com/?a=1&b=2\\e\\\\link-%s\\e]8;;\\e\\\\ \\e[31mred\\e[m "
-      "\\e[4:3mcurly\\e[m caf\\xc3\\xa9 \\e[7mswapped\\e[m\\n' text"));
+      "\\e[4:3mcurly\\e[m caf\\xc3\\xa9 \\e[7mswapped\\e[m "
+      "\\e]8;;https://q.example/\"><i>\\e\\\\quoted\\e]8;;\\e\\\\\\n' text"));
   std::optional<std::string> html;
   ASSERT_TRUE(other.pumpUntil([&] {
     html = other.readType("text/html");
@@ -244,7 +246,8 @@ TEST_F(ClipboardDisplay, ACopysHtmlLinksHyperlinksAndSpellsColoursAndLetters) {
         std::string("<div style=\"display: inline;color: rgb(170, 0, 17);\">red</div>"),
         std::string("text-decoration-line: underline;text-decoration-style: wavy;\">curly"),
         std::string(" caf&#233; "),
-        std::string("<div style=\"display: inline;filter: invert(100%);\">swapped</div>")})
+        std::string("<div style=\"display: inline;filter: invert(100%);\">swapped</div>"),
+        std::string("<a href=\"https://q.example/&quot;&gt;&lt;i&gt;\">quoted")})
     EXPECT_NE(html->find(part), std::string::npos) << part << " is not in " << *html;
 }
 

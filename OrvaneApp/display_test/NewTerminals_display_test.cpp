@@ -1,14 +1,17 @@
 // What the settings of new terminals do as a user meets them: the stored
 // width gives the first terminal its columns and an imported one the next
-// window's, a settings file handed to Orvane asks to be imported and is,
-// new windows start in the folder the setting names, and a font enlarged
+// window's, a settings file handed to Orvane asks to be imported and is, new
+// windows start in the folder the setting names or the one a program in the
+// focused terminal reported, when it is this machine's, and a font enlarged
 // with the keys carries to a new window and across a restart, whether the
-// key is the menu's or the keypad's plus, which the engine binds itself
-// and which a terminal made below the enlarged one takes on; a chosen
-// startup shell's exit closes its terminal unless the shell ended at once,
-// and its options edited into the settings file by hand start the next
-// shell once the reload chord takes them in; a shell reads its pane's size
-// as it starts.
+// key is the menu's or the keypad's plus, which the engine binds itself and
+// which a terminal made below the enlarged one takes on; a chosen startup
+// shell's exit closes its terminal unless the shell ended at once, and its
+// options edited into the settings file by hand start the next shell once
+// the reload chord takes them in; a shell reads its pane's size as it
+// starts.
+#include <unistd.h>
+
 #include <regex>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
@@ -157,6 +160,47 @@ TEST_F(NewTerminalsDisplay, ANewWindowAndWorkspaceStartInTheFolderTheFocusedShel
     return !answer.starts_with(before + " ");
   })) << "no new terminal answers";
   EXPECT_EQ(answer.substr(answer.find(' ') + 1), went.string());
+}
+
+// A folder a program reports is taken only when it is this machine's:
+// another host's, another scheme's and a missing folder are passed over,
+// a file address is read with its escapes, a kitty address as it
+// stands; a new window then starts in the last one.
+TEST_F(NewTerminalsDisplay, AFolderAProgramReportsIsTakenOnlyWhenItIsThisMachinesAndANewWindowStartsThere) {
+  const fs::path spaced = home / "a b", literal = home / "kept%41";
+  for (const fs::path& folder : {spaced, literal}) fs::create_directories(folder);
+  char host[256] = {};
+  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+  App app(home);
+  const ::Window first = start(app);
+  ASSERT_NE(first, 0u);
+  // Each report, then the refused ones, then a title that says they came;
+  // printf's own percent signs are doubled.
+  const auto reports = [&](const std::string& taken, const std::vector<std::string>& refused, const std::string& mark) {
+    std::string line = "printf '\\e]7;" + taken + "\\a";
+    for (const std::string& report : refused) line += "\\e]7;" + report + "\\a";
+    x.type(line + "\\e]2;" + mark + "\\a'; read\n");
+  };
+  const auto reported = [&](const fs::path& folder, const std::string& mark) {
+    const std::string directory = "\"workingDirectory\":\"" + folder.string() + "\"";
+    std::string list;
+    return waitFor([&] {
+      list = terminalList();
+      return list.find("\"title\":\"" + mark + "\"") != std::string::npos && list.find(directory) != std::string::npos;
+    }) || (ADD_FAILURE() << folder << " not reported by " << mark << ": " << list, false);
+  };
+  reports("file://" + std::string(host) + home.string() + "/a%%20b",
+          {"file://elsewhere.example" + home.string(), "http://localhost" + home.string(), "file://localhost/missing",
+           "file:" + home.string()},
+          "first");
+  ASSERT_TRUE(reported(spaced, "first"));
+  x.type("\n");
+  reports("kitty-shell-cwd://localhost" + home.string() + "/kept%%41", {}, "second");
+  ASSERT_TRUE(reported(literal, "second"));
+  x.focus(first);
+  const ::Window next = openWindow(app);
+  ASSERT_NE(next, 0u);
+  EXPECT_EQ(shellWrote(next, "pwd", "next.txt"), literal.string());
 }
 
 // The stored startup shell and its options start the first terminal: the

@@ -293,6 +293,10 @@ TEST_F(ProgramRepliesDisplay, ModeAndSettingReportsFollowWhatTheProgramSet) {
       {"side margins", csi + "?69h" + csi + "2;30s" + kEsc + "P$qs" + kSt + csi + "?69l",
        kEsc + "P1$r2;30s" + kSt},
       {"cursor shape", csi + "4 q" + kEsc + "P$q q" + kSt + csi + "0 q", kEsc + "P1$r4 q" + kSt},
+      {"keyboard flags set, added to and taken from",
+       csi + ">1u" + csi + "=12u" + csi + "?u" + csi + "=3;2u" + csi + "?u" + csi + "=9;3u" + csi + "?u" + csi + "<u",
+       csi + "?12u" + csi + "?15u" + csi + "?6u"},
+      {"keyboard flags popped past the first", csi + ">1u" + csi + ">2u" + csi + "<9u" + csi + "?u", csi + "?0u"},
       {"pen", csi + "1;3;4:2;91;48:2::1:2:3m" + kEsc + "P$qm" + kSt + csi + "m",
        kEsc + "P1$r0;1;3;4:2;91;48:2::1:2:3m" + kSt},
       {"a setting it does not know", kEsc + "P$qx" + kSt, kEsc + "P0$r" + kSt},
@@ -389,6 +393,12 @@ TEST_F(ProgramRepliesDisplay, KittyGraphicsAnswersSayWhatBecameOfEachImage) {
                 kEsc + "[2J" + kEsc + "[1;1H" + kEsc + "_Ga=T,i=15,s=2,v=2,f=24,c=4,r=2;" + red + kSt + kEsc + "[6n",
                 kEsc + "_Gi=15;OK" + kSt + kEsc + "[2;5R"},
                {"deleted without an answer", kEsc + "_Ga=d,d=I,i=15" + kSt, ""},
+               // Each screen keeps images of its own.
+               {"stored on the main screen", kEsc + "_Ga=t,i=40,s=2,v=2,f=24;" + red + kSt, kEsc + "_Gi=40;OK" + kSt},
+               {"not on the alternate screen", kEsc + "[?1049h" + kEsc + "_Ga=p,i=40" + kSt,
+                kEsc + "_Gi=40;ENOENT: image not found" + kSt},
+               {"there again once the main screen is back", kEsc + "[?1049l" + kEsc + "_Ga=p,i=40" + kSt,
+                kEsc + "_Gi=40;OK" + kSt},
            });
 }
 
@@ -439,6 +449,38 @@ TEST_F(ProgramRepliesDisplay, KittyGraphicsAnswersNameNumbersAndPlacementsAndEac
                {"composed", g + "a=c,i=22,r=1,c=2,w=1,h=1" + kSt, answer("i=22", "OK")},
                {"animation of no image", g + "a=a,i=97,s=3" + kSt, answer("i=97", "ENOENT: image not found")},
                {"animation stopped without an answer", g + "a=a,i=22,s=1" + kSt, ""},
+           });
+}
+
+// Sequences that are faulty or too long are dropped whole or cut where
+// their fault begins, and the terminal answers the next question as ever.
+TEST_F(ProgramRepliesDisplay, FaultyAndOversizedSequencesAreRefusedAndTheTerminalGoesOn) {
+  presetColours(home);
+  std::string manyKeys;
+  for (int i = 0; i < 530; ++i) manyKeys += "1=?;";
+  const std::string g = kEsc + "_G", entry1 = kEsc + "]4;1;rgb:aaaa/0000/1111" + kBel;
+  App app(home);
+  ask(app, {
+               {"palette index past the specials stops the list", kEsc + "]4;1;?;300;?;2;?" + kBel, entry1},
+               {"unreadable colour stops the list", kEsc + "]10;nonsense;?" + kBel, ""},
+               {"kitty colour list past its limit", kEsc + "]21;" + manyKeys + kSt, ""},
+               {"unknown OSC far past any buffer", kEsc + "]12345;" + std::string(200000, 'x') + kBel, ""},
+               {"colour query far past the capture", kEsc + "]11;?" + std::string(9000000, ';') + kBel, ""},
+               {"colour question cancelled", kEsc + "]11;?\x18", ""},
+               {"clipboard text that is no base64", kEsc + "]52;c;!!!!" + kBel, ""},
+               {"program status that is no report", kEsc + "]7501;state" + kBel + kEsc + "]7501;=;=" + kBel, ""},
+               {"context that is no context", kEsc + "]3008;" + std::string(5000, '=') + kBel, ""},
+               {"prompt mark with faulty options", kEsc + "]133;A;aid=;=;k" + kBel + kEsc + "]133;Z" + kBel, ""},
+               {"image with an unknown action", g + "a=Z,i=5,s=1,v=1,f=24;AAAA" + kSt, ""},
+               {"image whose key has no value", g + "i" + kSt, ""},
+               {"image with a medium that does not exist", g + "i=5,s=1,v=1,t=x;AAAA" + kSt, ""},
+               {"image whose data is no base64", g + "i=5,s=1,v=1,f=24;!!!!" + kSt, ""},
+               {"image with an overlong number, which is passed over", g + "i=123456789012345,s=1,v=1,f=24;AAAA" + kSt,
+                ""},
+               {"image far larger than its data", g + "i=6,s=100000,v=100000,f=24;AAAA" + kSt,
+                g + "i=6;EINVAL: dimensions too large" + kSt},
+               {"and the terminal still answers", kEsc + "]4;1;?" + kBel + g + "i=7,s=1,v=1,a=q,f=24;AAAA" + kSt,
+                entry1 + g + "i=7;OK" + kSt},
            });
 }
 

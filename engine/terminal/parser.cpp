@@ -1,5 +1,7 @@
 #include "engine/terminal/parser.h"
 
+#include <optional>
+
 #include "engine/base/log.h"
 #include "engine/terminal/csi_format.h"
 #include "engine/terminal/parser_table.h"
@@ -21,6 +23,8 @@ void exit_action(Parser& parser, uint8_t byte, ParserStep& step) {
       return;
     }
     case S::dcs_passthrough:
+      parser.dcs_escapes_kept = false;
+      parser.dcs_escape_held = false;
       step.set(0, ParserActionTag::dcs_unhook);
       return;
     case S::sos_pm_apc_string:
@@ -91,6 +95,10 @@ void entry_action(Parser& parser, S state, uint8_t byte, ParserStep& step) {
           .params = {parser.params.data(), parser.params_len},
           .final = byte,
       };
+      parser.dcs_escapes_kept =
+          parser.intermediates_len == 0 && byte == 'p' && parser.params_len == 1 && parser.params[0] == 1000;
+      parser.dcs_escape_held = false;
+      parser.dcs_body_started = false;
       return;
     case S::sos_pm_apc_string:
       step.set(2, ParserActionTag::apc_start);
@@ -100,9 +108,7 @@ void entry_action(Parser& parser, S state, uint8_t byte, ParserStep& step) {
   }
 }
 
-}  // namespace
-
-ParserStep parser_next(Parser& parser, uint8_t byte) {
+ParserStep table_step(Parser& parser, uint8_t byte) {
   ParserTransition transition = kParserTable[byte][static_cast<size_t>(parser.state)];
   bool changes = transition.next != parser.state;
   ParserStep step;
@@ -111,6 +117,52 @@ ParserStep parser_next(Parser& parser, uint8_t byte) {
   if (changes) entry_action(parser, transition.next, byte, step);
   parser.state = transition.next;
   return step;
+}
+
+// A body byte of a string whose escapes are kept: none when the table
+// takes it as it stands.
+std::optional<ParserStep> kept_escape_step(Parser& parser, uint8_t byte) {
+  if (!parser.dcs_body_started) {
+    parser.dcs_body_started = true;
+    if (byte != '%') {
+      parser.dcs_escapes_kept = false;
+      return std::nullopt;
+    }
+  }
+  if (!parser.dcs_escape_held) {
+    if (byte != 0x1B) return std::nullopt;
+    parser.dcs_escape_held = true;
+    return ParserStep{};
+  }
+  parser.dcs_escape_held = false;
+  // CAN and SUB end the string whatever came before them.
+  if (byte == 0x18 || byte == 0x1A) return std::nullopt;
+  if (byte == '\\') {
+    // ESC ends the string (its unhook in the first slot), then the
+    // backslash is dispatched from the escape state (second slot).
+    ParserStep step = table_step(parser, 0x1B);
+    ParserStep terminator = table_step(parser, byte);
+    if (const ParserAction* dispatched = terminator[1]) step.set(1, dispatched->tag) = *dispatched;
+    return step;
+  }
+  ParserStep step;
+  step.set(0, ParserActionTag::dcs_put).dcs_put = 0x1B;
+  if (byte == 0x1B) {
+    parser.dcs_escape_held = true;
+    return step;
+  }
+  ParserStep rest = table_step(parser, byte);
+  if (const ParserAction* put = rest[1]) step.set(1, put->tag) = *put;
+  return step;
+}
+
+}  // namespace
+
+ParserStep parser_next(Parser& parser, uint8_t byte) {
+  if (parser.state == S::dcs_passthrough && parser.dcs_escapes_kept) {
+    if (std::optional<ParserStep> step = kept_escape_step(parser, byte)) return *step;
+  }
+  return table_step(parser, byte);
 }
 
 void parser_collect(Parser& parser, uint8_t byte) {

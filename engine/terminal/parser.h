@@ -131,6 +131,13 @@ struct Parser {
   uint32_t params_sep = 0;
   std::array<uint8_t, kParserMaxIntermediates> intermediates{};
   std::array<uint16_t, kParserMaxParams> params{};
+  // tmux's control mode (DCS 1000 p) writes command output raw, escapes
+  // and all: there only ESC \ ends the string, and an ESC waits to see.
+  // A body that does not open with tmux's % is no control mode, and ends
+  // at its first ESC as any string does.
+  bool dcs_escapes_kept = false;
+  bool dcs_escape_held = false;
+  bool dcs_body_started = false;
   OscParser osc_parser;
 };
 

@@ -158,6 +158,19 @@ TEST_F(ParserTest, StringsAndTheirSlots) {
        {"2:dcs_hook q", "1:dcs_put \"a\"", "1:dcs_put \"\\x9c\"", "1:dcs_put \"\\xff\"",
         "1:dcs_put \"b\"", "0:dcs_unhook", "1:esc \\"}},
       {"\x1bPqa\x18", {"2:dcs_hook q", "1:dcs_put \"a\"", "0:dcs_unhook", "1:execute 0x18"}},
+      // tmux's control mode keeps its escapes: only ESC \ ends it.
+      {"\x1bP1000p%\x1b[1mb\x1b\\",
+       {"2:dcs_hook 1000 p", "1:dcs_put \"%\"", "0:dcs_put \"\\x1b\"", "1:dcs_put \"[\"", "1:dcs_put \"1\"",
+        "1:dcs_put \"m\"", "1:dcs_put \"b\"", "0:dcs_unhook", "1:esc \\"}},
+      {"\x1bP1000p%\x1b\x1b\\",
+       {"2:dcs_hook 1000 p", "1:dcs_put \"%\"", "0:dcs_put \"\\x1b\"", "0:dcs_unhook", "1:esc \\"}},
+      {"\x1bP1000p%\x1b\x18", {"2:dcs_hook 1000 p", "1:dcs_put \"%\"", "0:dcs_unhook", "1:execute 0x18"}},
+      // A body that is no control mode, and another string, end at their
+      // first ESC.
+      {"\x1bP1000pa\x1b[m", {"2:dcs_hook 1000 p", "1:dcs_put \"a\"", "0:dcs_unhook", "1:csi m"}},
+      {"\x1bP1000p%\x1b\x7f" "a\x1b\\\x1bP1p%b\x1b[m",
+       {"2:dcs_hook 1000 p", "1:dcs_put \"%\"", "0:dcs_put \"\\x1b\"", "1:dcs_put \"a\"", "0:dcs_unhook",
+        "1:esc \\", "2:dcs_hook 1 p", "1:dcs_put \"%\"", "1:dcs_put \"b\"", "0:dcs_unhook", "1:csi m"}},
       {"\x1b_Gabc\x1b\\",
        {"2:apc_start", "1:apc_put \"G\"", "1:apc_put \"a\"", "1:apc_put \"b\"", "1:apc_put \"c\"",
         "0:apc_end", "1:esc \\"}},
