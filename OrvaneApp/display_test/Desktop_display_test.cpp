@@ -50,7 +50,9 @@ class DesktopDisplay : public OrvaneDisplay {
   // server answers only then); 0 when it never did.
   // Opens the settings and gives the keyboard to the switch that turns
   // desktop notifications on and off, by keys alone: the search's result
-  // takes the keyboard, and the switch is the next stop.
+  // takes the keyboard, and the switch is the next stop. The search
+  // field's caret is to be still (stillTextCursor), as a blink would pass
+  // for the result taking the keyboard, which it does a turn later.
   void reachTheNotificationsSwitch(const App& app, std::optional<::Window>& settings) {
     x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
     ASSERT_TRUE(other.pumpUntil([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
@@ -181,6 +183,7 @@ TEST_F(DesktopDisplay, AProgramsNotificationReachesTheDesktopAndItsClickBringsTh
 TEST_F(DesktopDisplay, NotificationsTurnedOnInTheSettingsReachTheDesktopAtOnce) {
   platform::NotificationTestServer server({"body"});
   ASSERT_TRUE(server.start()) << "the test's session bus has another notification server";
+  stillTextCursor();
   App app(home);
   const ::Window window = focusedWhileServing(app);
   ASSERT_NE(window, 0u);
@@ -208,6 +211,7 @@ TEST_F(DesktopDisplay, NotificationsTurnedOffInTheSettingsLeaveTheDesktop) {
   platform::NotificationTestServer server({"body"});
   ASSERT_TRUE(server.start()) << "the test's session bus has another notification server";
   presetEveryNotificationWithDetails();
+  stillTextCursor();
   App app(home);
   const ::Window window = focusedWhileServing(app);
   ASSERT_NE(window, 0u);
