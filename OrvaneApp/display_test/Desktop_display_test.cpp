@@ -513,11 +513,16 @@ TEST_F(DesktopDisplay, ADragOutOfTheWindowGoesOnWhereThePointerIs) {
     return selected && selected->find("last-line") != std::string::npos && selected->find("\n1\n") == std::string::npos;
   })) << "the primary selection holds: " << selected.value_or("nothing");
 
-  // Writes the grid's width, then what it reads, until a q.
+  // Writes the grid's width, then what it reads, until a q. The width is
+  // written once the terminal has answered after the mouse modes, so it has
+  // taken them: a press before would select instead of being reported.
   std::ofstream(home / "mouse.py") << R"(import os, sys, termios, tty
 fd = os.open('/dev/tty', os.O_RDWR)
 tty.setraw(fd)
-os.write(fd, b'\x1b[2J\x1b[8;1Hpress here\x1b[?1002h\x1b[?1006h')
+os.write(fd, b'\x1b[2J\x1b[8;1Hpress here\x1b[?1002h\x1b[?1006h\x1b[?1006$p')
+answer = b''
+while not answer.endswith(b'y'):
+    answer += os.read(fd, 1)
 out = open(sys.argv[1] + '.part', 'wb', buffering=0)
 out.write(b'%d\n' % os.get_terminal_size(fd).columns)
 os.rename(sys.argv[1] + '.part', sys.argv[1])
