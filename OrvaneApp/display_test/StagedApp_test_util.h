@@ -1187,6 +1187,17 @@ class OrvaneDisplay : public ::testing::Test {
   // Waits until the application knows that a command runs there, as it
   // does once the shell integration has reported it.
   bool commandStarted() { return commandRunningIs(true); }
+  // Waits until the application takes `count` of its terminals for running
+  // a command. A program's process runs before the application has read
+  // the start its shell reported, and a close asks only after that.
+  bool commandsRunning(size_t count) {
+    return waitFor([&] {
+      const std::string list = terminalList(), running = "\"commandRunning\":true";
+      size_t n = 0;
+      for (size_t at = list.find(running); at != std::string::npos; at = list.find(running, at + 1)) ++n;
+      return n == count;
+    });
+  }
   // The application's terminals as it lists them over the session bus,
   // one record each; empty when it did not answer.
   static std::string terminalList() {
