@@ -463,7 +463,11 @@ TEST_F(AccessibilityDisplay, TheUndoCloseItemNamesTheNewestClosedThing) {
     EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == shown && x.keyboardFree(); }))
         << "the menu stayed: " << title;
     x.focus(window);
-    EXPECT_TRUE(runTyped(":")) << title;
+    // A close asks while the application takes a command for running: the
+    // next one waits until it has heard this command end.
+    const fs::path ended = freshFolder();
+    x.type("cd " + ended.string() + "\n");
+    EXPECT_TRUE(commandEndedIn(ended)) << title << ": " << terminalList();
   };
   ASSERT_EQ(focusedShell(), "0a1b2c3d0000400080000000000000b2");
   undoItem("Undo Close");

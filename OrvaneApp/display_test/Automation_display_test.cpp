@@ -763,8 +763,14 @@ class TerminalTextDisplay : public AutomationDisplay {
     return readIn("read.txt");
   }
 
+  // A terminal cursor that does not blink, for scrolledBackThen: a blink
+  // would pass for the rows moving, and the read would come before them.
+  void stillTerminalCursor() {
+    presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--cursor-style-blink=false\"]"})");
+  }
+
   // Prints 300 numbered rows, scrolls the pane back to the first of them,
-  // and then runs `afterwards` in the background.
+  // and then runs `afterwards` in the background (after stillTerminalCursor).
   void scrolledBackThen(::Window window, const std::string& afterwards) {
     x.type("clear; seq -f 'row-%g' 300; : >$HOME/printed; (until [ -e $HOME/go ]; do sleep 0.1; done; " +
            afterwards + ") &\n");
@@ -928,6 +934,7 @@ TEST_F(TerminalTextDisplay, TheLastLinesReadCountAWrappedLineAsOne) {
 // A read of the screen while the user has scrolled back gives the rows the
 // pane shows, not those at the bottom.
 TEST_F(TerminalTextDisplay, AReadOfTheScreenWhileScrolledBackGivesTheRowsShown) {
+  stillTerminalCursor();
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
@@ -940,6 +947,7 @@ TEST_F(TerminalTextDisplay, AReadOfTheScreenWhileScrolledBackGivesTheRowsShown) 
 // Output that arrives while the user reads back through the history leaves
 // the rows shown where they are; a key typed brings the newest rows back.
 TEST_F(TerminalTextDisplay, OutputWhileScrolledBackKeepsTheRowsShownUntilAKeyIsTyped) {
+  stillTerminalCursor();
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);

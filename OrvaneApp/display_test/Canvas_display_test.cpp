@@ -414,13 +414,20 @@ TEST_F(CanvasDisplay, AClosedPaneGivesTheKeysToTheNeighbourItsPlaceNames) {
 
   // Each close once the shell is known to wait at its prompt again: with
   // the command that named it still taken for running, the close would
-  // ask first, and the question would take the keys.
-  ASSERT_TRUE(commandRunningIs(false)) << terminalList();
+  // ask first, and the question would take the keys. Its file is written
+  // before the application may have heard it start, so the wait is for
+  // the end of a line after it.
+  const auto idle = [&] {
+    const fs::path ended = freshFolder();
+    x.type("cd " + ended.string() + "\n");
+    return commandEndedIn(ended);
+  };
+  ASSERT_TRUE(idle()) << terminalList();
   chord({XK_Control_L, XK_Shift_L}, XK_w);
   EXPECT_TRUE(waitFor([&] { return focusedShell() == lower; })) << "the keys went to " << focusedShell();
   chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_Left);
   ASSERT_EQ(focusedShell(), left);
-  ASSERT_TRUE(commandRunningIs(false)) << terminalList();
+  ASSERT_TRUE(idle()) << terminalList();
   chord({XK_Control_L, XK_Shift_L}, XK_w);
   EXPECT_TRUE(waitFor([&] { return focusedShell() == upper; })) << "the keys went to " << focusedShell();
 }

@@ -50,7 +50,9 @@ class DesktopDisplay : public OrvaneDisplay {
   // server answers only then); 0 when it never did.
   // Opens the settings and gives the keyboard to the switch that turns
   // desktop notifications on and off, by keys alone: the search's result
-  // takes the keyboard, and the switch is the next stop.
+  // takes the keyboard, and the switch is the next stop. The search
+  // field's caret is to be still (stillTextCursor), as a blink would pass
+  // for the result taking the keyboard, which it does a turn later.
   void reachTheNotificationsSwitch(const App& app, std::optional<::Window>& settings) {
     x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
     ASSERT_TRUE(other.pumpUntil([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
@@ -181,6 +183,7 @@ TEST_F(DesktopDisplay, AProgramsNotificationReachesTheDesktopAndItsClickBringsTh
 TEST_F(DesktopDisplay, NotificationsTurnedOnInTheSettingsReachTheDesktopAtOnce) {
   platform::NotificationTestServer server({"body"});
   ASSERT_TRUE(server.start()) << "the test's session bus has another notification server";
+  stillTextCursor();
   App app(home);
   const ::Window window = focusedWhileServing(app);
   ASSERT_NE(window, 0u);
@@ -208,6 +211,7 @@ TEST_F(DesktopDisplay, NotificationsTurnedOffInTheSettingsLeaveTheDesktop) {
   platform::NotificationTestServer server({"body"});
   ASSERT_TRUE(server.start()) << "the test's session bus has another notification server";
   presetEveryNotificationWithDetails();
+  stillTextCursor();
   App app(home);
   const ::Window window = focusedWhileServing(app);
   ASSERT_NE(window, 0u);
@@ -509,11 +513,16 @@ TEST_F(DesktopDisplay, ADragOutOfTheWindowGoesOnWhereThePointerIs) {
     return selected && selected->find("last-line") != std::string::npos && selected->find("\n1\n") == std::string::npos;
   })) << "the primary selection holds: " << selected.value_or("nothing");
 
-  // Writes the grid's width, then what it reads, until a q.
+  // Writes the grid's width, then what it reads, until a q. The width is
+  // written once the terminal has answered after the mouse modes, so it has
+  // taken them: a press before would select instead of being reported.
   std::ofstream(home / "mouse.py") << R"(import os, sys, termios, tty
 fd = os.open('/dev/tty', os.O_RDWR)
 tty.setraw(fd)
-os.write(fd, b'\x1b[2J\x1b[8;1Hpress here\x1b[?1002h\x1b[?1006h')
+os.write(fd, b'\x1b[2J\x1b[8;1Hpress here\x1b[?1002h\x1b[?1006h\x1b[?1006$p')
+answer = b''
+while not answer.endswith(b'y'):
+    answer += os.read(fd, 1)
 out = open(sys.argv[1] + '.part', 'wb', buffering=0)
 out.write(b'%d\n' % os.get_terminal_size(fd).columns)
 os.rename(sys.argv[1] + '.part', sys.argv[1])

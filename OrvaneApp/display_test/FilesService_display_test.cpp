@@ -268,6 +268,9 @@ TEST_F(FilesServiceDisplay, CtrlClickOnAFilePreviewsItOnceTheLinksSettingSaysSo)
   const fs::path file = home / "notes.txt";
   std::ofstream(file) << "notes\n";
   const fs::path opened = installNotingApplication(home, "text/plain");
+  // The search field's caret, blinking, would pass for the result taking
+  // the keyboard, which it does a turn later, and Tab would leave the field.
+  stillTextCursor();
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);

@@ -92,6 +92,7 @@ TEST_F(LinkAlertDisplay, ClosingABusyWindowThatHasNotTheKeyboardAsksOverThatWind
   x.type("sleep 600\n");
   using namespace std::string_view_literals;
   ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep\0" "600\0"sv); })) << "the program did not start";
+  ASSERT_TRUE(commandsRunning(1)) << terminalList();
   const ::Window second = openWindow(app, 20s);
   ASSERT_TRUE(second != 0 && x.settle(second)) << "no second window";
   x.focus(second);

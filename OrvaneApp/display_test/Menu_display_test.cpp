@@ -94,12 +94,13 @@ class MenuDisplay : public OrvaneDisplay {
   }
 
   // The question that `ask` brings up beside the application's one window.
-  // The window once `sleep 300` runs in its terminal; 0 when either failed.
+  // The window once `sleep 300` runs in its terminal and the application
+  // knows it does; 0 when either failed.
   ::Window startBusy(App& app) {
     const ::Window window = startApp(app);
     if (window == 0) return 0;
     x.type("sleep 300\n");
-    return waitFor([&] { return runs(app.pid(), "sleep 300"); }) ? window : 0;
+    return waitFor([&] { return runs(app.pid(), "sleep 300"); }) && commandsRunning(1) ? window : 0;
   }
 
   std::optional<::Window> questionAfter(pid_t pid, ::Window window, const std::function<void()>& ask) {
@@ -214,6 +215,7 @@ TEST_F(MenuDisplay, QuittingWithAProgramRunningAsksAndEndsEveryChildOnlyWhenTold
   ASSERT_NE(window, 0u);
   x.type("sleep 300\n");
   ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep 300"); }));
+  ASSERT_TRUE(commandsRunning(1)) << terminalList();
 
   // The question comes up; Escape keeps everything.
   x.chord({XK_Control_L, XK_Shift_L}, XK_q);
@@ -254,6 +256,7 @@ TEST_F(MenuDisplay, AQuitAfterATurnedDownLogOutAsksTheQuitQuestion) {
   ASSERT_TRUE(session.registered()) << "the application did not join the session";
   x.type(markPrompts("ended") + "sleep 300\n");
   ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep 300"); }));
+  ASSERT_TRUE(commandsRunning(1)) << terminalList();
 
   std::optional<::Window> question = questionAfter(app.pid(), window, [&] { session.askToEnd(); });
   ASSERT_TRUE(question) << "the log-out asked nothing";
@@ -329,6 +332,7 @@ TEST_F(MenuDisplay, ClosingAWindowWithAProgramRunningAsksFirst) {
   ASSERT_NE(window, 0u);
   x.type("sleep 300\n");
   ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep 300"); }));
+  ASSERT_TRUE(commandsRunning(1)) << terminalList();
   const auto question = [&] { return questionAfter(app.pid(), window, [&] { x.closeWindow(window); }); };
 
   std::optional<::Window> asked = question();
@@ -424,6 +428,7 @@ TEST_F(MenuDisplay, ClosingAWindowEndsAShellThatIgnoresTheHangUp) {
   // The program heeds the hang-up, as one not told to ignore it does.
   x.type("trap -p HUP >$HOME/trap.txt; env --default-signal=HUP sleep 300\n");
   ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep 300"); }));
+  ASSERT_TRUE(commandsRunning(1)) << terminalList();
   ASSERT_EQ(readFile(home / "trap.txt"), "trap -- '' SIGHUP\n") << "the shell heeds the hang-up";
   const std::vector<pid_t> children = descendants(app.pid());
   const std::optional<::Window> asked = questionAfter(app.pid(), window, [&] { x.closeWindow(window); });
@@ -448,6 +453,7 @@ TEST_F(MenuDisplay, ClosingAPaneEndsItsProgramThatIgnoresTheHangUp) {
   // The shell itself becomes the deaf program.
   x.type("trap '' HUP; echo $$ >$HOME/deaf.pid; exec sleep 300\n");
   ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep 300"); }));
+  ASSERT_TRUE(commandsRunning(1)) << terminalList();
   const pid_t deaf = std::stoi(readFile(home / "deaf.pid"));
   const std::optional<::Window> asked = questionAfter(app.pid(), window, [&] {
     x.focus(window);
@@ -477,6 +483,7 @@ TEST_F(MenuDisplay, ClosingAWorkspaceWithProgramsRunningAsksOnceForThemAll) {
   terminalID(window);
   x.type("sleep 302\n");
   ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep 301") && runs(app.pid(), "sleep 302"); }));
+  ASSERT_TRUE(commandsRunning(2)) << terminalList();
   const auto question = [&] {
     return questionAfter(app.pid(), window, [&] {
       x.focus(window);
@@ -513,6 +520,7 @@ TEST_F(MenuDisplay, ClosingATerminalWithAProgramRunningAsksFirst) {
   terminalID(window);
   x.type("sleep 300\n");
   ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep 300"); }));
+  ASSERT_TRUE(commandsRunning(1)) << terminalList();
   const auto question = [&] {
     return questionAfter(app.pid(), window, [&] {
       x.focus(window);

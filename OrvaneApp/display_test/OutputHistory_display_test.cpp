@@ -36,15 +36,21 @@ TEST_P(OutputHistoryDisplay, AShellsPastCommandsAreListedNewestFirstEachWithItsS
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
 
-  // Each line writes its number first: the status of the line is that of
-  // the command after it.
-  const std::vector<std::string> ran = {"echo 1 >$HOME/ran.txt; true", "echo 2 >$HOME/ran.txt; false",
-                                        "echo 3 >$HOME/ran.txt; sh -c 'exit 3'"};
+  // Each line goes to a folder of its own and writes its number: the
+  // status of the line is that of the command after them.
+  std::vector<fs::path> folders;
+  std::vector<std::string> ran;
+  for (const std::string last : {"true", "false", "sh -c 'exit 3'"}) {
+    folders.push_back(freshFolder());
+    ran.push_back("cd " + folders.back().string() + "; echo " + std::to_string(ran.size() + 1) +
+                  " >$HOME/ran.txt; " + last);
+  }
   for (size_t i = 0; i < ran.size(); ++i) {
     x.type(ran[i] + "\n");
     ASSERT_TRUE(waitFor([&] { return readFile(home / "ran.txt") == std::to_string(i + 1) + "\n"; })) << ran[i];
-    // Typed ahead, the next line could be taken for this one's.
-    ASSERT_TRUE(commandRunningIs(false)) << ran[i];
+    // Typed ahead, the next line could be taken for this one's; and the
+    // file is written before the application may have heard the line start.
+    ASSERT_TRUE(commandEndedIn(folders[i])) << ran[i] << ": " << terminalList();
   }
   x.type("$Q context id=. recent=5 >$HOME/recent.txt\n");
   const std::vector<json> replied = replies(home / "recent.txt", 1);
@@ -150,6 +156,11 @@ TEST_P(RedirectionDisplay, ACompoundCommandRedirectedToAFileLeavesExactlyItsOutp
     EXPECT_TRUE(waitFor([&] { return readFile(home / line.file) == line.holds; }, 20s))
         << line.typed << " left " << ::testing::PrintToString(readFile(home / line.file));
   }
+  // The files are written before the application reads the marks around
+  // them, and the query below takes another way to it.
+  const fs::path ended = freshFolder();
+  x.type("cd " + ended.string() + "\n");
+  ASSERT_TRUE(commandEndedIn(ended)) << terminalList();
   x.type("$Q context id=. recent=5 >$HOME/recent.txt\n");
   const std::vector<json> replied = replies(home / "recent.txt", 1);
   ASSERT_EQ(replied.size(), 1u) << readFile(home / "recent.txt");

@@ -98,11 +98,15 @@ TEST_F(OrvaneDisplay, AClickOnTheLineBeingTypedReachesTheShellAsItsPromptAsks) {
   for (const auto& [option, heard] : cases) {
     SCOPED_TRACE(option);
     fs::remove(home / "heard.txt");
+    fs::remove(home / "marked");
     // The prompt starts at row 4; typed input holds an X in column 7, the
-    // cursor after it.
+    // cursor after it. The last case's X stands at the same place: the
+    // click waits until the terminal has answered after this prompt's mark.
     std::ofstream(home / "prompt.sh") << "printf '\\n\\n\\n\\e]133;A;" << option
-                                      << "\\a\\e]133;B\\a      X'; cat -v >$HOME/heard.txt\n";
+                                      << "\\a\\e]133;B\\a      X\\e[5n'; IFS= read -rs -d n r; : >$HOME/marked; "
+                                         "cat -v >$HOME/heard.txt\n";
     x.type("clear; bash prompt.sh\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "marked"); }));
     const std::optional<std::pair<int, int>> glyph = settledFirstDrawn(x, window);
     ASSERT_TRUE(glyph);
     // The click's bytes go to the shell before the keys that follow it.

@@ -360,6 +360,9 @@ TEST_F(SettingsPanesDisplay, LigaturesTurnedOffRedrawTheArrowsShown) {
 // shell already running: its Alt sends Escape before the letter, the
 // right Alt the letter alone.
 TEST_F(SettingsPanesDisplay, OptionAsAltChosenForOneSideChangesWhatTheRunningShellReads) {
+  // The search field's caret, blinking, would pass for the result taking
+  // the keyboard, which it does a turn later, and Tab would leave the field.
+  stillTextCursor();
   App app(home, environment());
   const ::Window settings = openPage(app, "Terminal");
   ASSERT_NE(settings, 0u);

@@ -64,10 +64,13 @@ TEST_P(ShellIntegrationDisplay, TheShellsFolderAndRunningCommandReachTheWindow) 
   // The split starts where the shell went, and closes at its prompt
   // without a question, as the window then does.
   x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
-  x.type("pwd >~/split.txt\n");
+  // The close waits for the end of the command: a start the application
+  // heard after the file was written would make it ask.
+  const fs::path ended = freshFolder();
+  x.type("pwd >~/split.txt; cd " + ended.string() + "\n");
   ASSERT_TRUE(waitFor([&] { return readFile(home / "split.txt").ends_with("\n"); }));
   EXPECT_EQ(readFile(home / "split.txt"), folder.string() + "\n");
-  ASSERT_TRUE(commandRunningIs(false));
+  ASSERT_TRUE(commandEndedIn(ended)) << terminalList();
   x.chord({XK_Control_L, XK_Shift_L}, XK_w);
   const auto terminals = [] {
     const std::string list = terminalList();
@@ -119,11 +122,13 @@ TEST_P(ShellIntegrationDisplay, JumpingFromPromptToPromptShowsEachCommand) {
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  // Elvish's own printf reads no escapes.
-  ASSERT_TRUE(run("env printf '\\033[48;2;255;0;0m%40s\\033[0m\\n' ''; seq 100"));
-  ASSERT_TRUE(commandRunningIs(false));
-  ASSERT_TRUE(run("seq 100"));
-  ASSERT_TRUE(commandRunningIs(false));
+  // Elvish's own printf reads no escapes. Each command's end is heard
+  // before the next is typed: its prompt is where the chords go.
+  const fs::path first = freshFolder(), second = freshFolder();
+  ASSERT_TRUE(run("env printf '\\033[48;2;255;0;0m%40s\\033[0m\\n' ''; seq 100; cd " + first.string()));
+  ASSERT_TRUE(commandEndedIn(first)) << terminalList();
+  ASSERT_TRUE(run("seq 100; cd " + second.string()));
+  ASSERT_TRUE(commandEndedIn(second)) << terminalList();
   const auto barShown = [&] { return redBarShown(x, window); };
   ASSERT_TRUE(waitFor([&] { return x.settle(window) && !barShown(); })) << "the bar is in sight from the start";
   // Each chord is seen to move the rows before the next is typed: the bar
@@ -173,13 +178,17 @@ class BashPromptDisplay : public AutomationDisplay {
     EXPECT_GE(count("bot> "), 3u) << text;
     EXPECT_EQ(count("top-line\n"), count("bot> ")) << text;
     // The prompt is marked: the line typed at it is known for the command.
-    ASSERT_TRUE(commandRunningIs(false));
-    x.type("$Q context id=. recent=1 >$HOME/recent.txt\n");
+    // The reply comes before the application may have read the command's
+    // end; the line after it shows that end heard.
+    const fs::path ended = freshFolder();
+    x.type("cd " + ended.string() + "\n");
+    ASSERT_TRUE(commandEndedIn(ended)) << terminalList();
+    x.type("$Q context id=. recent=2 >$HOME/recent.txt\n");
     const std::vector<json> recent = replies(home / "recent.txt", 1);
     ASSERT_EQ(recent.size(), 1u) << readFile(home / "recent.txt");
     const json commands = data(recent[0])["commands"];
-    ASSERT_EQ(commands.size(), 1u) << recent[0].dump();
-    EXPECT_EQ(commands[0].value("command", ""), "$Q cat id=. >$HOME/read.txt") << recent[0].dump();
+    ASSERT_EQ(commands.size(), 2u) << recent[0].dump();
+    EXPECT_EQ(commands[1].value("command", ""), "$Q cat id=. >$HOME/read.txt") << recent[0].dump();
   }
   // Typed as octal escapes, so that only a drawn prompt spells its lines.
   static constexpr std::string_view kPrompt = "'\\164op-line\\nbo\\164> '";

@@ -1169,9 +1169,35 @@ class OrvaneDisplay : public ::testing::Test {
   // them, over the session bus, as a command run in one would itself be
   // running.
   bool commandEnded(const std::string& mark) { return commandRunningIs(false, "\"title\":\"" + mark + "\""); }
+  // A folder of its own for a command line to `cd` to, in any of the
+  // shells, which commandEndedIn then waits for. "Not running" alone can
+  // be the state from before the application heard the command start.
+  fs::path freshFolder() {
+    static int serial = 0;
+    const fs::path folder = home / ("ended-" + std::to_string(++serial));
+    fs::create_directories(folder);
+    return folder;
+  }
+  // Waits until the application knows that the command line that went to
+  // `folder` has ended: each shell's integration reports its folder after
+  // the end of a command, at the next prompt.
+  bool commandEndedIn(const fs::path& folder) {
+    return commandRunningIs(false, "\"workingDirectory\":\"" + folder.string() + "\"");
+  }
   // Waits until the application knows that a command runs there, as it
   // does once the shell integration has reported it.
   bool commandStarted() { return commandRunningIs(true); }
+  // Waits until the application takes `count` of its terminals for running
+  // a command. A program's process runs before the application has read
+  // the start its shell reported, and a close asks only after that.
+  bool commandsRunning(size_t count) {
+    return waitFor([&] {
+      const std::string list = terminalList(), running = "\"commandRunning\":true";
+      size_t n = 0;
+      for (size_t at = list.find(running); at != std::string::npos; at = list.find(running, at + 1)) ++n;
+      return n == count;
+    });
+  }
   // The application's terminals as it lists them over the session bus,
   // one record each; empty when it did not answer.
   static std::string terminalList() {

@@ -190,6 +190,9 @@ TEST_F(WorkspaceDisplay, WithCyclingOnFocusNextAndPreviousPaneGoOnToTheNextWorks
 // runs takes Focus Next Pane past the window's last pane at once; before,
 // it stayed in its workspace.
 TEST_F(WorkspaceDisplay, CyclingTurnedOnInTheSettingsTakesFocusNextPaneOnAtOnce) {
+  // The search field's caret, blinking, would pass for the result taking
+  // the keyboard, which it does a turn later, and Tab would leave the field.
+  stillTextCursor();
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
