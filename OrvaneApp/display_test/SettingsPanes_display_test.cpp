@@ -11,7 +11,9 @@
 // terminal with the options typed beside it, and options over two lines
 // are refused; Alt chosen as Alt for one side changes what the running
 // shell reads; a width typed for new terminals is taken whole, pulled into
-// range, and gives the next window's terminal its columns.
+// range, and gives the next window's terminal its columns; a font size
+// out of range is named under its row until its stepper brings it down,
+// and the family's field is named for a screen reader.
 #include <regex>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -427,6 +429,48 @@ TEST_F(SettingsPanesDisplay, AWidthTypedForNewTerminalsIsTakenWholeAndPulledInto
   const fs::path size = home / "size.txt";
   ASSERT_TRUE(runTyped("stty size >" + size.string()));
   EXPECT_EQ(readFile(size).substr(readFile(size).find(' ') + 1), "120\n");
+}
+
+// A font size outside its range is refused with the range named under
+// the family's row, and the terminal and the saved settings keep the size
+// they had; the stepper then goes down from the refused size to the
+// largest one taken, which ends the message.
+TEST_F(SettingsPanesDisplay, AFontSizeOutOfRangeIsNamedUnderItsRowUntilTheStepperBringsItDown) {
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Text & Cursor");
+  ASSERT_NE(settings, 0u);
+  const auto size = [&](const std::string& name) {
+    x.focus(terminal);
+    const fs::path file = home / (name + ".txt");
+    return runTyped("stty size >" + file.string()) ? readFile(file) : std::string();
+  };
+  const std::string before = size("before");
+  ASSERT_FALSE(before.empty());
+  std::optional<Box> box;
+  ASSERT_TRUE(waitFor([&] { return (box = extents(app, "text", "Font size in points")).has_value(); })) << tree(app);
+  x.focus(settings);
+  x.click(settings, box->midX(), box->midY());
+  x.chord({XK_Control_L}, XK_a);
+  x.type("300\n");
+  const std::string refused = "Font size: Font size must be between 1 and 255.";
+  std::string read;
+  ASSERT_TRUE(waitFor([&] { return labelled(read = tree(app), refused); })) << read;
+  EXPECT_EQ(readFile(defaultsFile(home)).find("\"font-size\""), std::string::npos) << readFile(defaultsFile(home));
+  EXPECT_EQ(size("refused"), before);
+
+  ASSERT_TRUE(press(app, "Decrement"));
+  const std::regex largest(R"("font-size":\s*\{\s*"string":\s*"255")");
+  EXPECT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), largest); }))
+      << readFile(defaultsFile(home));
+  EXPECT_TRUE(waitFor([&] { return !labelled(read = tree(app), refused); })) << read;
+}
+
+// The field where a family is typed, which takes the keyboard in the
+// family's box, is named as the box is.
+TEST_F(SettingsPanesDisplay, AScreenReaderHearsTheFamilyFieldByTheFamilysName) {
+  App app(home, environment());
+  ASSERT_NE(openPage(app, "Text & Cursor"), 0u);
+  treeWith(app, {"combo box\tPrimary font family", "text\tPrimary font family"});
 }
 
 }  // namespace
