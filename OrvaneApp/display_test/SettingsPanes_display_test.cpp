@@ -214,6 +214,44 @@ TEST_F(SettingsPanesDisplay, ARowsOptionsClearTheShortcutAndRestoreItsDefault) {
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == windows + 1; })) << "the default chord opened none";
 }
 
+// A chord taken in one row ends the refusal shown in another, and the
+// page's Restore Defaults, pressed while a row shows a refusal, puts every
+// default chord back and ends the refusal: the default then acts in the
+// terminal window again.
+TEST_F(SettingsPanesDisplay, AChordTakenElsewhereAndRestoreDefaultsEndARowsRefusal) {
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Shortcuts");
+  ASSERT_NE(settings, 0u);
+  const std::string reserved = "Ctrl+Shift+Q is reserved for a standard command.";
+  const auto refuse = [&] {
+    ASSERT_TRUE(startRecording(app, settings, kSecureInput)) << tree(app);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_q);
+    std::string read;
+    ASSERT_TRUE(waitFor([&] { return labelled(read = tree(app), reserved); })) << read;
+  };
+  refuse();
+  ASSERT_TRUE(startRecording(app, settings, "Record shortcut for New Window")) << tree(app);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_y);
+  const std::regex recorded(R"("window-new":\s*\{\s*"array":\s*\[\s*\{\s*"string":\s*"ctrl\+alt\+y")");
+  ASSERT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), recorded); }))
+      << readFile(defaultsFile(home));
+  std::string read;
+  EXPECT_TRUE(waitFor([&] { return !labelled(read = tree(app), reserved); })) << read;
+
+  refuse();
+  ASSERT_TRUE(press(app, "Restore Defaults"));
+  EXPECT_TRUE(waitFor([&] { return readFile(defaultsFile(home)).find("window-new") == std::string::npos; }))
+      << readFile(defaultsFile(home));
+  EXPECT_TRUE(waitFor([&] {
+    read = tree(app);
+    return !labelled(read, reserved) && labelled(read, "Ctrl+Shift+N") && !labelled(read, "Ctrl+Alt+Y");
+  })) << read;
+  x.focus(terminal);
+  const size_t windows = x.windowsOf(app.pid()).size();
+  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == windows + 1; })) << "the default chord opened none";
+}
+
 // The launchers page holds each launcher's whole shortcut editor.
 TEST_F(SettingsPanesDisplay, TheLaunchersPageSaysWhyAChordIsRefusedAndARecordedOneRunsTheLauncher) {
   presetDefault(home, "terminalLaunchers",
