@@ -506,25 +506,31 @@ class SettingsAppDisplay : public OrvaneDisplay {
   // question that follows the chooser.
   void choose(App& app, ::Window settings, std::pair<int, int> button, const fs::path& file,
               const std::function<void(::Window)>& answer = nullptr) {
-    // The chooser is a window that was not there: counting every window
-    // would count a pop-up that closes meanwhile.
-    const std::vector<::Window> before = x.managedWindows(app.pid());
-    const auto isNew = [&](::Window window) { return std::find(before.begin(), before.end(), window) == before.end(); };
     // Where the click lands, for a failure to say.
     x.pointerAt(settings, button.first, button.second);
     ::Window root = 0, under = 0;
     int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
     unsigned mask = 0;
     XQueryPointer(x.display, DefaultRootWindow(x.display), &root, &under, &rootX, &rootY, &windowX, &windowY, &mask);
-    x.click(settings, button.first, button.second);
+    chooseAfter(
+        app, settings, [&] { x.click(settings, button.first, button.second); }, file, answer,
+        std::string("the pointer was over ") + (under == settings ? "the settings" : "another window"));
+  }
+  // The same, with the chooser opened by `open`.
+  void chooseAfter(App& app, ::Window settings, const std::function<void()>& open, const fs::path& file,
+                   const std::function<void(::Window)>& answer = nullptr, const std::string& how = {}) {
+    // The chooser is a window that was not there: counting every window
+    // would count a pop-up that closes meanwhile.
+    const std::vector<::Window> before = x.managedWindows(app.pid());
+    const auto isNew = [&](::Window window) { return std::find(before.begin(), before.end(), window) == before.end(); };
+    open();
     std::optional<::Window> dialog;
     ASSERT_TRUE(waitFor([&] {
       for (::Window window : x.managedWindows(app.pid()))
         if (isNew(window)) dialog = window;
       return dialog.has_value();
-    })) << "no file chooser; the pointer was over " << (under == settings ? "the settings" : "another window") << "; "
-        << before.size() << " windows before, " << x.managedWindows(app.pid()).size() << " and "
-        << x.popUpWindows(app.pid()).size() << " pop-ups now";
+    })) << "no file chooser; " << how << "; " << before.size() << " windows before, "
+        << x.managedWindows(app.pid()).size() << " and " << x.popUpWindows(app.pid()).size() << " pop-ups now";
     x.focus(*dialog);
     ASSERT_TRUE(x.settle(*dialog));
     x.chord({XK_Control_L}, XK_a);
@@ -751,6 +757,48 @@ TEST_F(SettingsAppDisplay, AThemePickedInTheBrowserColoursTheTerminal) {
   ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Settings"); }));
   unsigned long now = before;
   EXPECT_TRUE(waitFor([&] { return (now = background()) == 0xf3f6fb || now == 0x0d1526; }))
+      << std::hex << "before " << before << ", now " << now;
+}
+
+// A theme file imported from the themes page with the keyboard: a bad
+// one says why and leaves the theme in force, a good one colours the
+// terminal, and the same file again is taken under the name offered.
+TEST_F(SettingsAppDisplay, AThemeImportedFromItsPageColoursTheTerminalAndABadOneSaysWhy) {
+  const fs::path broken = home / "Broken.orvane", ember = home / "Ember.orvane";
+  std::ofstream(broken) << "background = nonsense\n";
+  std::ofstream(ember) << "background = #5a1020\nforeground = #f0f0f0\n";
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const XServer::Size size = x.sizeOf(terminal);
+  const auto background = [&] { return x.pixels(terminal, size.width / 2, size.height - 20, 1, 1).at(0) & 0xffffff; };
+  const unsigned long before = background();
+  const ::Window settings = openSettings(app, terminal);
+  ASSERT_NE(settings, 0u);
+  const auto import = [&](const fs::path& file, const std::function<void(::Window)>& answer = nullptr) {
+    x.focus(settings);
+    reveal(settings, "import theme");
+    tab(settings, 1);
+    chooseAfter(app, settings, [&] { x.key(XK_space, false); }, file, answer, "Space on the revealed button");
+  };
+
+  import(broken);
+  statusSays(settings, "The theme contains an invalid color setting.");
+  EXPECT_EQ(readFile(defaultsFile(home)).find("\"theme\""), std::string::npos) << readFile(defaultsFile(home));
+
+  import(ember);
+  statusSays(settings, "Imported Ember.orvane.");
+  ASSERT_TRUE(saved("theme", "[^\"]*/Ember\\.orvane")) << readFile(defaultsFile(home));
+
+  // Its name taken, the question offers a copy's.
+  import(ember, [&](::Window) { x.key(XK_Return, false); });
+  statusSays(settings, "Imported Ember Copy.orvane.");
+  EXPECT_TRUE(saved("theme", "[^\"]*/Ember Copy\\.orvane")) << readFile(defaultsFile(home));
+
+  x.closeWindow(settings);
+  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Settings"); }));
+  unsigned long now = before;
+  EXPECT_TRUE(waitFor([&] { return (now = background()) == 0x5a1020; }))
       << std::hex << "before " << before << ", now " << now;
 }
 
