@@ -13,7 +13,8 @@
 // shell reads; a width typed for new terminals is taken whole, pulled into
 // range, and gives the next window's terminal its columns; a font size
 // out of range is named under its row until its stepper brings it down,
-// and the family's field is named for a screen reader.
+// a family not installed is refused there while an installed one redraws
+// the terminal, and the family's field is named for a screen reader.
 #include <regex>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -501,6 +502,47 @@ TEST_F(SettingsPanesDisplay, AFontSizeOutOfRangeIsNamedUnderItsRowUntilTheSteppe
   EXPECT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), largest); }))
       << readFile(defaultsFile(home));
   EXPECT_TRUE(waitFor([&] { return !labelled(read = tree(app), refused); })) << read;
+}
+
+// A family typed into the family's field: one not installed is named
+// under the row and kept from the terminal and the saved settings; an
+// installed one, of wider letters, gives the terminal fewer columns.
+TEST_F(SettingsPanesDisplay, AFamilyTypedIntoItsFieldIsRefusedUntilInstalledAndThenDrawsTheTerminal) {
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Text & Cursor");
+  ASSERT_NE(settings, 0u);
+  const auto columns = [&](const std::string& name) {
+    x.focus(terminal);
+    const fs::path file = home / (name + ".txt");
+    if (!runTyped("stty size >" + file.string())) return 0;
+    const std::string text = readFile(file);
+    return std::stoi(text.substr(text.find(' ') + 1));
+  };
+  const int before = columns("before");
+  ASSERT_GT(before, 0);
+  std::optional<Box> box;
+  ASSERT_TRUE(waitFor([&] { return (box = extents(app, "text", "Primary font family")).has_value(); })) << tree(app);
+  const auto typeFamily = [&](const std::string& family) {
+    x.focus(settings);
+    x.click(settings, box->midX(), box->midY());
+    x.chord({XK_Control_L}, XK_a);
+    x.type(family + "\n");
+  };
+
+  typeFamily("No Such Family");
+  std::string read;
+  ASSERT_TRUE(waitFor([&] { return labelled(read = tree(app), "The font family No Such Family is not installed."); }))
+      << read;
+  EXPECT_EQ(readFile(defaultsFile(home)).find("font-family"), std::string::npos) << readFile(defaultsFile(home));
+  EXPECT_EQ(columns("refused"), before);
+
+  typeFamily("Inter");
+  const std::regex chosen(R"("font-family":\s*\{\s*"string":\s*"Inter")");
+  ASSERT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), chosen); }))
+      << readFile(defaultsFile(home));
+  EXPECT_TRUE(waitFor([&] { return !labelled(read = tree(app), "The font family No Such Family is not installed."); }))
+      << read;
+  EXPECT_LT(columns("chosen"), before);
 }
 
 // The field where a family is typed, which takes the keyboard in the
