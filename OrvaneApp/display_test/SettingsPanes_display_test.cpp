@@ -253,6 +253,30 @@ TEST_F(SettingsPanesDisplay, AChordTakenElsewhereAndRestoreDefaultsEndARowsRefus
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == windows + 1; })) << "the default chord opened none";
 }
 
+// Keyboard alone: the search leads to a row, Tab to its recorder, Space
+// starts the recording, and the chord then pressed is the row's.
+TEST_F(SettingsPanesDisplay, TheKeyboardAloneRecordsAChordThatThenActsInTheTerminal) {
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Shortcuts");
+  ASSERT_NE(settings, 0u);
+  x.focus(settings);
+  ASSERT_TRUE(x.shows(settings, [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_f); }));
+  ASSERT_TRUE(x.shows(settings, [&] { x.type("new window"); }));
+  ASSERT_TRUE(x.shows(settings, [&] { x.key(XK_Return, false); }));
+  ASSERT_TRUE(x.shows(settings, [&] { x.key(XK_Tab, false); }));
+  x.key(XK_space, false);
+  std::string read;
+  ASSERT_TRUE(waitFor([&] { return labelled(read = tree(app), "Press shortcut · Esc to cancel"); })) << read;
+  x.chord({XK_Control_L, XK_Alt_L}, XK_y);
+  const std::regex recorded(R"("window-new":\s*\{\s*"array":\s*\[\s*\{\s*"string":\s*"ctrl\+alt\+y")");
+  ASSERT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), recorded); }))
+      << readFile(defaultsFile(home));
+  x.focus(terminal);
+  const size_t windows = x.windowsOf(app.pid()).size();
+  x.chord({XK_Control_L, XK_Alt_L}, XK_y);
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == windows + 1; })) << "the chord opened none";
+}
+
 // The launchers page holds each launcher's whole shortcut editor.
 TEST_F(SettingsPanesDisplay, TheLaunchersPageSaysWhyAChordIsRefusedAndARecordedOneRunsTheLauncher) {
   presetDefault(home, "terminalLaunchers",
