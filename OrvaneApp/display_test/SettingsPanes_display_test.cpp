@@ -48,6 +48,20 @@ class SettingsPanesDisplay : public AutomationSettingsDisplay {
     return waitFor([&] { return labelled(tree(app), "Press shortcut · Esc to cancel"); });
   }
 
+  // Whether the saved shortcuts come to hold a chord matching the pattern
+  // `chord` (as the settings file writes it) first among `action`'s.
+  bool storedFirst(const std::string& action, const std::string& chord) {
+    const std::regex first("\"" + action + R"(":\s*\{\s*"array":\s*\[\s*\{\s*"string":\s*")" + chord + "\"");
+    return waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), first); });
+  }
+  // Whether the chord pressed in the first terminal opens one more window.
+  bool opensAWindow(const App& app, std::initializer_list<KeySym> modifiers, KeySym key) {
+    x.focus(terminal);
+    const size_t windows = x.windowsOf(app.pid()).size();
+    x.chord(modifiers, key);
+    return waitFor([&] { return x.windowsOf(app.pid()).size() == windows + 1; });
+  }
+
   // Opens a window with the keys from the first terminal and waits until
   // it shows its terminal; 0 when none came.
   // The ink of the symbol a button shows: its pixels far from the colour
@@ -102,9 +116,7 @@ TEST_F(SettingsPanesDisplay, ARecorderKeepsItsNameAndARefusalSaysWhy) {
 
   ASSERT_TRUE(startRecording(app, settings, kSecureInput)) << tree(app);
   x.chord({XK_Control_L, XK_Alt_L}, XK_y);
-  const std::regex recorded(R"("terminal-secure-input":\s*\{\s*"array":\s*\[\s*\{\s*"string":\s*"ctrl\+alt\+y")");
-  ASSERT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), recorded); }))
-      << readFile(defaultsFile(home));
+  ASSERT_TRUE(storedFirst("terminal-secure-input", "ctrl\\+alt\\+y")) << readFile(defaultsFile(home));
   ASSERT_TRUE(waitFor([&] {
     read = tree(app);
     return !labelled(read, taken) && !labelled(read, noChord);
@@ -233,9 +245,7 @@ TEST_F(SettingsPanesDisplay, AChordTakenElsewhereAndRestoreDefaultsEndARowsRefus
   refuse();
   ASSERT_TRUE(startRecording(app, settings, "Record shortcut for New Window")) << tree(app);
   x.chord({XK_Control_L, XK_Alt_L}, XK_y);
-  const std::regex recorded(R"("window-new":\s*\{\s*"array":\s*\[\s*\{\s*"string":\s*"ctrl\+alt\+y")");
-  ASSERT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), recorded); }))
-      << readFile(defaultsFile(home));
+  ASSERT_TRUE(storedFirst("window-new", "ctrl\\+alt\\+y")) << readFile(defaultsFile(home));
   std::string read;
   EXPECT_TRUE(waitFor([&] { return !labelled(read = tree(app), reserved); })) << read;
 
@@ -247,10 +257,7 @@ TEST_F(SettingsPanesDisplay, AChordTakenElsewhereAndRestoreDefaultsEndARowsRefus
     read = tree(app);
     return !labelled(read, reserved) && labelled(read, "Ctrl+Shift+N") && !labelled(read, "Ctrl+Alt+Y");
   })) << read;
-  x.focus(terminal);
-  const size_t windows = x.windowsOf(app.pid()).size();
-  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
-  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == windows + 1; })) << "the default chord opened none";
+  EXPECT_TRUE(opensAWindow(app, {XK_Control_L, XK_Shift_L}, XK_n)) << "the default chord opened none";
 }
 
 // Keyboard alone: the search leads to a row, Tab to its recorder, Space
@@ -268,13 +275,8 @@ TEST_F(SettingsPanesDisplay, TheKeyboardAloneRecordsAChordThatThenActsInTheTermi
   std::string read;
   ASSERT_TRUE(waitFor([&] { return labelled(read = tree(app), "Press shortcut · Esc to cancel"); })) << read;
   x.chord({XK_Control_L, XK_Alt_L}, XK_y);
-  const std::regex recorded(R"("window-new":\s*\{\s*"array":\s*\[\s*\{\s*"string":\s*"ctrl\+alt\+y")");
-  ASSERT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), recorded); }))
-      << readFile(defaultsFile(home));
-  x.focus(terminal);
-  const size_t windows = x.windowsOf(app.pid()).size();
-  x.chord({XK_Control_L, XK_Alt_L}, XK_y);
-  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == windows + 1; })) << "the chord opened none";
+  ASSERT_TRUE(storedFirst("window-new", "ctrl\\+alt\\+y")) << readFile(defaultsFile(home));
+  EXPECT_TRUE(opensAWindow(app, {XK_Control_L, XK_Alt_L}, XK_y)) << "the chord opened none";
 }
 
 // The launchers page holds each launcher's whole shortcut editor.
@@ -294,9 +296,7 @@ TEST_F(SettingsPanesDisplay, TheLaunchersPageSaysWhyAChordIsRefusedAndARecordedO
 
   ASSERT_TRUE(startRecording(app, settings, recorder)) << tree(app);
   x.chord({XK_Control_L, XK_Alt_L}, XK_y);
-  const std::regex recorded(R"("launcher-1":\s*\{\s*"array":\s*\[\s*\{\s*"string":\s*"ctrl\+alt\+y")");
-  ASSERT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), recorded); }))
-      << readFile(defaultsFile(home));
+  ASSERT_TRUE(storedFirst("launcher-1", "ctrl\\+alt\\+y")) << readFile(defaultsFile(home));
   EXPECT_TRUE(waitFor([&] { return !labelled(read = tree(app), taken); })) << read;
 
   x.focus(terminal);

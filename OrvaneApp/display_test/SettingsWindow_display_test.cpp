@@ -465,6 +465,17 @@ class SettingsAppDisplay : public OrvaneDisplay {
     EXPECT_TRUE(x.settle(*settings));
     return *settings;
   }
+  // The colour of the terminal's background, low in its middle, where no
+  // text is.
+  unsigned long background(::Window terminal) {
+    const XServer::Size size = x.sizeOf(terminal);
+    return x.pixels(terminal, size.width / 2, size.height - 20, 1, 1).at(0) & 0xffffff;
+  }
+  // Closes the settings window, which uncovers the terminal.
+  void closeSettings(App& app, ::Window settings) {
+    x.closeWindow(settings);
+    ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Settings"); }));
+  }
   // A terminal window with its columns read, and the settings opened from it.
   struct Opened {
     ::Window terminal = 0;
@@ -740,9 +751,7 @@ TEST_F(SettingsAppDisplay, AThemePickedInTheBrowserColoursTheTerminal) {
   App app(home);
   const ::Window terminal = start(app);
   ASSERT_NE(terminal, 0u);
-  const XServer::Size size = x.sizeOf(terminal);
-  const auto background = [&] { return x.pixels(terminal, size.width / 2, size.height - 20, 1, 1).at(0) & 0xffffff; };
-  const unsigned long before = background();
+  const unsigned long before = background(terminal);
   const ::Window settings = openSettings(app, terminal);
   ASSERT_NE(settings, 0u);
   // The settings open on the themes: their search field, then the first
@@ -753,10 +762,9 @@ TEST_F(SettingsAppDisplay, AThemePickedInTheBrowserColoursTheTerminal) {
   ASSERT_TRUE(saved("theme", "light:Beacon Light,dark:Beacon Dark"));
   // The light or the dark one, as the desktop's appearance has it, once
   // the settings no longer cover the terminal.
-  x.closeWindow(settings);
-  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Settings"); }));
+  closeSettings(app, settings);
   unsigned long now = before;
-  EXPECT_TRUE(waitFor([&] { return (now = background()) == 0xf3f6fb || now == 0x0d1526; }))
+  EXPECT_TRUE(waitFor([&] { return (now = background(terminal)) == 0xf3f6fb || now == 0x0d1526; }))
       << std::hex << "before " << before << ", now " << now;
 }
 
@@ -770,9 +778,7 @@ TEST_F(SettingsAppDisplay, AThemeImportedFromItsPageColoursTheTerminalAndABadOne
   App app(home);
   const ::Window terminal = start(app);
   ASSERT_NE(terminal, 0u);
-  const XServer::Size size = x.sizeOf(terminal);
-  const auto background = [&] { return x.pixels(terminal, size.width / 2, size.height - 20, 1, 1).at(0) & 0xffffff; };
-  const unsigned long before = background();
+  const unsigned long before = background(terminal);
   const ::Window settings = openSettings(app, terminal);
   ASSERT_NE(settings, 0u);
   const auto import = [&](const fs::path& file, const std::function<void(::Window)>& answer = nullptr) {
@@ -795,10 +801,9 @@ TEST_F(SettingsAppDisplay, AThemeImportedFromItsPageColoursTheTerminalAndABadOne
   statusSays(settings, "Imported Ember Copy.orvane.");
   EXPECT_TRUE(saved("theme", "[^\"]*/Ember Copy\\.orvane")) << readFile(defaultsFile(home));
 
-  x.closeWindow(settings);
-  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Settings"); }));
+  closeSettings(app, settings);
   unsigned long now = before;
-  EXPECT_TRUE(waitFor([&] { return (now = background()) == 0x5a1020; }))
+  EXPECT_TRUE(waitFor([&] { return (now = background(terminal)) == 0x5a1020; }))
       << std::hex << "before " << before << ", now " << now;
 }
 
@@ -809,8 +814,6 @@ TEST_F(SettingsAppDisplay, TheArrowKeysOnTheThemesPagesButtonsStepThroughTheThem
   App app(home);
   const ::Window terminal = start(app);
   ASSERT_NE(terminal, 0u);
-  const XServer::Size size = x.sizeOf(terminal);
-  const auto background = [&] { return x.pixels(terminal, size.width / 2, size.height - 20, 1, 1).at(0) & 0xffffff; };
   const ::Window settings = openSettings(app, terminal);
   ASSERT_NE(settings, 0u);
   // From the search field on past the list to the first button below it.
@@ -823,10 +826,9 @@ TEST_F(SettingsAppDisplay, TheArrowKeysOnTheThemesPagesButtonsStepThroughTheThem
     x.key(key, false);
     ASSERT_TRUE(saved("theme", theme)) << XKeysymToString(key) << " did not choose " << theme;
   }
-  x.closeWindow(settings);
-  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Settings"); }));
+  closeSettings(app, settings);
   unsigned long now = 0;
-  EXPECT_TRUE(waitFor([&] { return (now = background()) == 0xf6f0e3 || now == 0x2a241d; })) << std::hex << now;
+  EXPECT_TRUE(waitFor([&] { return (now = background(terminal)) == 0xf6f0e3 || now == 0x2a241d; })) << std::hex << now;
 }
 
 TEST_F(SettingsAppDisplay, AShortcutRecordedForNewWindowOpensOne) {
