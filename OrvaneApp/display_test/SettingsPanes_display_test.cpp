@@ -54,6 +54,13 @@ class SettingsPanesDisplay : public AutomationSettingsDisplay {
     const std::regex first("\"" + action + R"(":\s*\{\s*"array":\s*\[\s*\{\s*"string":\s*")" + chord + "\"");
     return waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), first); });
   }
+  // The first terminal's size as its shell reads it ("rows columns"), or
+  // empty when the shell wrote none.
+  std::string terminalSize(const std::string& name) {
+    x.focus(terminal);
+    const fs::path file = home / (name + ".txt");
+    return runTyped("stty size >" + file.string()) ? readFile(file) : std::string();
+  }
   // Whether the chord pressed in the first terminal opens one more window.
   bool opensAWindow(const App& app, std::initializer_list<KeySym> modifiers, KeySym key) {
     x.focus(terminal);
@@ -502,12 +509,7 @@ TEST_F(SettingsPanesDisplay, AFontSizeOutOfRangeIsNamedUnderItsRowUntilTheSteppe
   App app(home, environment());
   const ::Window settings = openPage(app, "Text & Cursor");
   ASSERT_NE(settings, 0u);
-  const auto size = [&](const std::string& name) {
-    x.focus(terminal);
-    const fs::path file = home / (name + ".txt");
-    return runTyped("stty size >" + file.string()) ? readFile(file) : std::string();
-  };
-  const std::string before = size("before");
+  const std::string before = terminalSize("before");
   ASSERT_FALSE(before.empty());
   std::optional<Box> box;
   ASSERT_TRUE(waitFor([&] { return (box = extents(app, "text", "Font size in points")).has_value(); })) << tree(app);
@@ -519,7 +521,7 @@ TEST_F(SettingsPanesDisplay, AFontSizeOutOfRangeIsNamedUnderItsRowUntilTheSteppe
   std::string read;
   ASSERT_TRUE(waitFor([&] { return labelled(read = tree(app), refused); })) << read;
   EXPECT_EQ(readFile(defaultsFile(home)).find("\"font-size\""), std::string::npos) << readFile(defaultsFile(home));
-  EXPECT_EQ(size("refused"), before);
+  EXPECT_EQ(terminalSize("refused"), before);
 
   ASSERT_TRUE(press(app, "Decrement"));
   const std::regex largest(R"("font-size":\s*\{\s*"string":\s*"255")");
@@ -536,11 +538,8 @@ TEST_F(SettingsPanesDisplay, AFamilyTypedIntoItsFieldIsRefusedUntilInstalledAndT
   const ::Window settings = openPage(app, "Text & Cursor");
   ASSERT_NE(settings, 0u);
   const auto columns = [&](const std::string& name) {
-    x.focus(terminal);
-    const fs::path file = home / (name + ".txt");
-    if (!runTyped("stty size >" + file.string())) return 0;
-    const std::string text = readFile(file);
-    return std::stoi(text.substr(text.find(' ') + 1));
+    const std::string text = terminalSize(name);
+    return text.empty() ? 0 : std::stoi(text.substr(text.find(' ') + 1));
   };
   const int before = columns("before");
   ASSERT_GT(before, 0);

@@ -770,8 +770,9 @@ TEST_F(SettingsAppDisplay, AThemePickedInTheBrowserColoursTheTerminal) {
 
 // A theme file imported from the themes page with the keyboard: a bad
 // one says why and leaves the theme in force, a good one colours the
-// terminal, and the same file again is taken under the name offered.
-TEST_F(SettingsAppDisplay, AThemeImportedFromItsPageColoursTheTerminalAndABadOneSaysWhy) {
+// terminal, the same file again is taken under the name offered, and
+// deleting the theme in force gives the default colours back.
+TEST_F(SettingsAppDisplay, AThemeImportedFromItsPageColoursTheTerminalUntilDeletedAndABadOneSaysWhy) {
   const fs::path broken = home / "Broken.orvane", ember = home / "Ember.orvane";
   std::ofstream(broken) << "background = nonsense\n";
   std::ofstream(ember) << "background = #5a1020\nforeground = #f0f0f0\n";
@@ -804,6 +805,30 @@ TEST_F(SettingsAppDisplay, AThemeImportedFromItsPageColoursTheTerminalAndABadOne
   closeSettings(app, settings);
   unsigned long now = before;
   EXPECT_TRUE(waitFor([&] { return (now = background(terminal)) == 0x5a1020; }))
+      << std::hex << "before " << before << ", now " << now;
+
+  // The theme in force deleted, from its row's delete button after the
+  // search field and the list: the default colours come back.
+  const ::Window again = openSettings(app, terminal);
+  ASSERT_NE(again, 0u);
+  ASSERT_TRUE(x.shows(again, [&] { x.click(again, 600, 196); }));
+  tab(again, 2);
+  const std::vector<::Window> windows = x.managedWindows(app.pid());
+  x.key(XK_space, false);
+  std::optional<::Window> question;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window window : x.managedWindows(app.pid()))
+      if (std::find(windows.begin(), windows.end(), window) == windows.end()) question = window;
+    return question.has_value();
+  })) << "nothing was asked";
+  x.focus(*question);
+  ASSERT_TRUE(waitFor([&] { return x.markedPixels(*question) > 50; }) && x.settle(*question));
+  x.key(XK_Return, false);
+  statusSays(again, "Deleted Ember Copy.");
+  EXPECT_TRUE(waitFor([&] { return readFile(defaultsFile(home)).find("Ember Copy") == std::string::npos; }))
+      << readFile(defaultsFile(home));
+  closeSettings(app, again);
+  EXPECT_TRUE(waitFor([&] { return (now = background(terminal)) == before; }))
       << std::hex << "before " << before << ", now " << now;
 }
 
