@@ -11,7 +11,10 @@
 // terminal with the options typed beside it, and options over two lines
 // are refused; Alt chosen as Alt for one side changes what the running
 // shell reads; a width typed for new terminals is taken whole, pulled into
-// range, and gives the next window's terminal its columns.
+// range, and gives the next window's terminal its columns; a font size
+// out of range is named under its row until its stepper brings it down,
+// a family not installed is refused there while an installed one redraws
+// the terminal, and the family's field is named for a screen reader.
 #include <regex>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -43,6 +46,27 @@ class SettingsPanesDisplay : public AutomationSettingsDisplay {
     if (!press(app, name)) return false;
     x.focus(settings);
     return waitFor([&] { return labelled(tree(app), "Press shortcut · Esc to cancel"); });
+  }
+
+  // Whether the saved shortcuts come to hold a chord matching the pattern
+  // `chord` (as the settings file writes it) first among `action`'s.
+  bool storedFirst(const std::string& action, const std::string& chord) {
+    const std::regex first("\"" + action + R"(":\s*\{\s*"array":\s*\[\s*\{\s*"string":\s*")" + chord + "\"");
+    return waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), first); });
+  }
+  // The first terminal's size as its shell reads it ("rows columns"), or
+  // empty when the shell wrote none.
+  std::string terminalSize(const std::string& name) {
+    x.focus(terminal);
+    const fs::path file = home / (name + ".txt");
+    return runTyped("stty size >" + file.string()) ? readFile(file) : std::string();
+  }
+  // Whether the chord pressed in the first terminal opens one more window.
+  bool opensAWindow(const App& app, std::initializer_list<KeySym> modifiers, KeySym key) {
+    x.focus(terminal);
+    const size_t windows = x.windowsOf(app.pid()).size();
+    x.chord(modifiers, key);
+    return waitFor([&] { return x.windowsOf(app.pid()).size() == windows + 1; });
   }
 
   // Opens a window with the keys from the first terminal and waits until
@@ -99,9 +123,7 @@ TEST_F(SettingsPanesDisplay, ARecorderKeepsItsNameAndARefusalSaysWhy) {
 
   ASSERT_TRUE(startRecording(app, settings, kSecureInput)) << tree(app);
   x.chord({XK_Control_L, XK_Alt_L}, XK_y);
-  const std::regex recorded(R"("terminal-secure-input":\s*\{\s*"array":\s*\[\s*\{\s*"string":\s*"ctrl\+alt\+y")");
-  ASSERT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), recorded); }))
-      << readFile(defaultsFile(home));
+  ASSERT_TRUE(storedFirst("terminal-secure-input", "ctrl\\+alt\\+y")) << readFile(defaultsFile(home));
   ASSERT_TRUE(waitFor([&] {
     read = tree(app);
     return !labelled(read, taken) && !labelled(read, noChord);
@@ -212,6 +234,58 @@ TEST_F(SettingsPanesDisplay, ARowsOptionsClearTheShortcutAndRestoreItsDefault) {
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == windows + 1; })) << "the default chord opened none";
 }
 
+// A chord taken in one row ends the refusal shown in another, and the
+// page's Restore Defaults, pressed while a row shows a refusal, puts every
+// default chord back and ends the refusal: the default then acts in the
+// terminal window again.
+TEST_F(SettingsPanesDisplay, AChordTakenElsewhereAndRestoreDefaultsEndARowsRefusal) {
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Shortcuts");
+  ASSERT_NE(settings, 0u);
+  const std::string reserved = "Ctrl+Shift+Q is reserved for a standard command.";
+  const auto refuse = [&] {
+    ASSERT_TRUE(startRecording(app, settings, kSecureInput)) << tree(app);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_q);
+    std::string read;
+    ASSERT_TRUE(waitFor([&] { return labelled(read = tree(app), reserved); })) << read;
+  };
+  refuse();
+  ASSERT_TRUE(startRecording(app, settings, "Record shortcut for New Window")) << tree(app);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_y);
+  ASSERT_TRUE(storedFirst("window-new", "ctrl\\+alt\\+y")) << readFile(defaultsFile(home));
+  std::string read;
+  EXPECT_TRUE(waitFor([&] { return !labelled(read = tree(app), reserved); })) << read;
+
+  refuse();
+  ASSERT_TRUE(press(app, "Restore Defaults"));
+  EXPECT_TRUE(waitFor([&] { return readFile(defaultsFile(home)).find("window-new") == std::string::npos; }))
+      << readFile(defaultsFile(home));
+  EXPECT_TRUE(waitFor([&] {
+    read = tree(app);
+    return !labelled(read, reserved) && labelled(read, "Ctrl+Shift+N") && !labelled(read, "Ctrl+Alt+Y");
+  })) << read;
+  EXPECT_TRUE(opensAWindow(app, {XK_Control_L, XK_Shift_L}, XK_n)) << "the default chord opened none";
+}
+
+// Keyboard alone: the search leads to a row, Tab to its recorder, Space
+// starts the recording, and the chord then pressed is the row's.
+TEST_F(SettingsPanesDisplay, TheKeyboardAloneRecordsAChordThatThenActsInTheTerminal) {
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Shortcuts");
+  ASSERT_NE(settings, 0u);
+  x.focus(settings);
+  ASSERT_TRUE(x.shows(settings, [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_f); }));
+  ASSERT_TRUE(x.shows(settings, [&] { x.type("new window"); }));
+  ASSERT_TRUE(x.shows(settings, [&] { x.key(XK_Return, false); }));
+  ASSERT_TRUE(x.shows(settings, [&] { x.key(XK_Tab, false); }));
+  x.key(XK_space, false);
+  std::string read;
+  ASSERT_TRUE(waitFor([&] { return labelled(read = tree(app), "Press shortcut · Esc to cancel"); })) << read;
+  x.chord({XK_Control_L, XK_Alt_L}, XK_y);
+  ASSERT_TRUE(storedFirst("window-new", "ctrl\\+alt\\+y")) << readFile(defaultsFile(home));
+  EXPECT_TRUE(opensAWindow(app, {XK_Control_L, XK_Alt_L}, XK_y)) << "the chord opened none";
+}
+
 // The launchers page holds each launcher's whole shortcut editor.
 TEST_F(SettingsPanesDisplay, TheLaunchersPageSaysWhyAChordIsRefusedAndARecordedOneRunsTheLauncher) {
   presetDefault(home, "terminalLaunchers",
@@ -229,9 +303,7 @@ TEST_F(SettingsPanesDisplay, TheLaunchersPageSaysWhyAChordIsRefusedAndARecordedO
 
   ASSERT_TRUE(startRecording(app, settings, recorder)) << tree(app);
   x.chord({XK_Control_L, XK_Alt_L}, XK_y);
-  const std::regex recorded(R"("launcher-1":\s*\{\s*"array":\s*\[\s*\{\s*"string":\s*"ctrl\+alt\+y")");
-  ASSERT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), recorded); }))
-      << readFile(defaultsFile(home));
+  ASSERT_TRUE(storedFirst("launcher-1", "ctrl\\+alt\\+y")) << readFile(defaultsFile(home));
   EXPECT_TRUE(waitFor([&] { return !labelled(read = tree(app), taken); })) << read;
 
   x.focus(terminal);
@@ -430,6 +502,81 @@ TEST_F(SettingsPanesDisplay, AWidthTypedForNewTerminalsIsTakenWholeAndPulledInto
   const fs::path size = home / "size.txt";
   ASSERT_TRUE(runTyped("stty size >" + size.string()));
   EXPECT_EQ(readFile(size).substr(readFile(size).find(' ') + 1), "120\n");
+}
+
+// A font size outside its range is refused with the range named under
+// the family's row, and the terminal and the saved settings keep the size
+// they had; the stepper then goes down from the refused size to the
+// largest one taken, which ends the message.
+TEST_F(SettingsPanesDisplay, AFontSizeOutOfRangeIsNamedUnderItsRowUntilTheStepperBringsItDown) {
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Text & Cursor");
+  ASSERT_NE(settings, 0u);
+  const std::string before = terminalSize("before");
+  ASSERT_FALSE(before.empty());
+  std::optional<Box> box;
+  ASSERT_TRUE(waitFor([&] { return (box = extents(app, "text", "Font size in points")).has_value(); })) << tree(app);
+  x.focus(settings);
+  x.click(settings, box->midX(), box->midY());
+  x.chord({XK_Control_L}, XK_a);
+  x.type("300\n");
+  const std::string refused = "Font size: Font size must be between 1 and 255.";
+  std::string read;
+  ASSERT_TRUE(waitFor([&] { return labelled(read = tree(app), refused); })) << read;
+  EXPECT_EQ(readFile(defaultsFile(home)).find("\"font-size\""), std::string::npos) << readFile(defaultsFile(home));
+  EXPECT_EQ(terminalSize("refused"), before);
+
+  ASSERT_TRUE(press(app, "Decrement"));
+  const std::regex largest(R"("font-size":\s*\{\s*"string":\s*"255")");
+  EXPECT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), largest); }))
+      << readFile(defaultsFile(home));
+  EXPECT_TRUE(waitFor([&] { return !labelled(read = tree(app), refused); })) << read;
+}
+
+// A family typed into the family's field: one not installed is named
+// under the row and kept from the terminal and the saved settings; an
+// installed one, of wider letters, gives the terminal fewer columns.
+TEST_F(SettingsPanesDisplay, AFamilyTypedIntoItsFieldIsRefusedUntilInstalledAndThenDrawsTheTerminal) {
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Text & Cursor");
+  ASSERT_NE(settings, 0u);
+  const auto columns = [&](const std::string& name) {
+    const std::string text = terminalSize(name);
+    return text.empty() ? 0 : std::stoi(text.substr(text.find(' ') + 1));
+  };
+  const int before = columns("before");
+  ASSERT_GT(before, 0);
+  std::optional<Box> box;
+  ASSERT_TRUE(waitFor([&] { return (box = extents(app, "text", "Primary font family")).has_value(); })) << tree(app);
+  const auto typeFamily = [&](const std::string& family) {
+    x.focus(settings);
+    x.click(settings, box->midX(), box->midY());
+    x.chord({XK_Control_L}, XK_a);
+    x.type(family + "\n");
+  };
+
+  typeFamily("No Such Family");
+  std::string read;
+  ASSERT_TRUE(waitFor([&] { return labelled(read = tree(app), "The font family No Such Family is not installed."); }))
+      << read;
+  EXPECT_EQ(readFile(defaultsFile(home)).find("font-family"), std::string::npos) << readFile(defaultsFile(home));
+  EXPECT_EQ(columns("refused"), before);
+
+  typeFamily("Inter");
+  const std::regex chosen(R"("font-family":\s*\{\s*"string":\s*"Inter")");
+  ASSERT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), chosen); }))
+      << readFile(defaultsFile(home));
+  EXPECT_TRUE(waitFor([&] { return !labelled(read = tree(app), "The font family No Such Family is not installed."); }))
+      << read;
+  EXPECT_LT(columns("chosen"), before);
+}
+
+// The field where a family is typed, which takes the keyboard in the
+// family's box, is named as the box is.
+TEST_F(SettingsPanesDisplay, AScreenReaderHearsTheFamilyFieldByTheFamilysName) {
+  App app(home, environment());
+  ASSERT_NE(openPage(app, "Text & Cursor"), 0u);
+  treeWith(app, {"combo box\tPrimary font family", "text\tPrimary font family"});
 }
 
 }  // namespace

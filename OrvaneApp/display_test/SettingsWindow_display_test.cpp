@@ -465,6 +465,17 @@ class SettingsAppDisplay : public OrvaneDisplay {
     EXPECT_TRUE(x.settle(*settings));
     return *settings;
   }
+  // The colour of the terminal's background, low in its middle, where no
+  // text is.
+  unsigned long background(::Window terminal) {
+    const XServer::Size size = x.sizeOf(terminal);
+    return x.pixels(terminal, size.width / 2, size.height - 20, 1, 1).at(0) & 0xffffff;
+  }
+  // Closes the settings window, which uncovers the terminal.
+  void closeSettings(App& app, ::Window settings) {
+    x.closeWindow(settings);
+    ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Settings"); }));
+  }
   // A terminal window with its columns read, and the settings opened from it.
   struct Opened {
     ::Window terminal = 0;
@@ -506,25 +517,31 @@ class SettingsAppDisplay : public OrvaneDisplay {
   // question that follows the chooser.
   void choose(App& app, ::Window settings, std::pair<int, int> button, const fs::path& file,
               const std::function<void(::Window)>& answer = nullptr) {
-    // The chooser is a window that was not there: counting every window
-    // would count a pop-up that closes meanwhile.
-    const std::vector<::Window> before = x.managedWindows(app.pid());
-    const auto isNew = [&](::Window window) { return std::find(before.begin(), before.end(), window) == before.end(); };
     // Where the click lands, for a failure to say.
     x.pointerAt(settings, button.first, button.second);
     ::Window root = 0, under = 0;
     int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
     unsigned mask = 0;
     XQueryPointer(x.display, DefaultRootWindow(x.display), &root, &under, &rootX, &rootY, &windowX, &windowY, &mask);
-    x.click(settings, button.first, button.second);
+    chooseAfter(
+        app, settings, [&] { x.click(settings, button.first, button.second); }, file, answer,
+        std::string("the pointer was over ") + (under == settings ? "the settings" : "another window"));
+  }
+  // The same, with the chooser opened by `open`.
+  void chooseAfter(App& app, ::Window settings, const std::function<void()>& open, const fs::path& file,
+                   const std::function<void(::Window)>& answer = nullptr, const std::string& how = {}) {
+    // The chooser is a window that was not there: counting every window
+    // would count a pop-up that closes meanwhile.
+    const std::vector<::Window> before = x.managedWindows(app.pid());
+    const auto isNew = [&](::Window window) { return std::find(before.begin(), before.end(), window) == before.end(); };
+    open();
     std::optional<::Window> dialog;
     ASSERT_TRUE(waitFor([&] {
       for (::Window window : x.managedWindows(app.pid()))
         if (isNew(window)) dialog = window;
       return dialog.has_value();
-    })) << "no file chooser; the pointer was over " << (under == settings ? "the settings" : "another window") << "; "
-        << before.size() << " windows before, " << x.managedWindows(app.pid()).size() << " and "
-        << x.popUpWindows(app.pid()).size() << " pop-ups now";
+    })) << "no file chooser; " << how << "; " << before.size() << " windows before, "
+        << x.managedWindows(app.pid()).size() << " and " << x.popUpWindows(app.pid()).size() << " pop-ups now";
     x.focus(*dialog);
     ASSERT_TRUE(x.settle(*dialog));
     x.chord({XK_Control_L}, XK_a);
@@ -734,9 +751,7 @@ TEST_F(SettingsAppDisplay, AThemePickedInTheBrowserColoursTheTerminal) {
   App app(home);
   const ::Window terminal = start(app);
   ASSERT_NE(terminal, 0u);
-  const XServer::Size size = x.sizeOf(terminal);
-  const auto background = [&] { return x.pixels(terminal, size.width / 2, size.height - 20, 1, 1).at(0) & 0xffffff; };
-  const unsigned long before = background();
+  const unsigned long before = background(terminal);
   const ::Window settings = openSettings(app, terminal);
   ASSERT_NE(settings, 0u);
   // The settings open on the themes: their search field, then the first
@@ -747,10 +762,73 @@ TEST_F(SettingsAppDisplay, AThemePickedInTheBrowserColoursTheTerminal) {
   ASSERT_TRUE(saved("theme", "light:Beacon Light,dark:Beacon Dark"));
   // The light or the dark one, as the desktop's appearance has it, once
   // the settings no longer cover the terminal.
-  x.closeWindow(settings);
-  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Settings"); }));
+  closeSettings(app, settings);
   unsigned long now = before;
-  EXPECT_TRUE(waitFor([&] { return (now = background()) == 0xf3f6fb || now == 0x0d1526; }))
+  EXPECT_TRUE(waitFor([&] { return (now = background(terminal)) == 0xf3f6fb || now == 0x0d1526; }))
+      << std::hex << "before " << before << ", now " << now;
+}
+
+// A theme file imported from the themes page with the keyboard: a bad
+// one says why and leaves the theme in force, a good one colours the
+// terminal, the same file again is taken under the name offered, and
+// deleting the theme in force gives the default colours back.
+TEST_F(SettingsAppDisplay, AThemeImportedFromItsPageColoursTheTerminalUntilDeletedAndABadOneSaysWhy) {
+  const fs::path broken = home / "Broken.orvane", ember = home / "Ember.orvane";
+  std::ofstream(broken) << "background = nonsense\n";
+  std::ofstream(ember) << "background = #5a1020\nforeground = #f0f0f0\n";
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const unsigned long before = background(terminal);
+  const ::Window settings = openSettings(app, terminal);
+  ASSERT_NE(settings, 0u);
+  const auto import = [&](const fs::path& file, const std::function<void(::Window)>& answer = nullptr) {
+    x.focus(settings);
+    reveal(settings, "import theme");
+    tab(settings, 1);
+    chooseAfter(app, settings, [&] { x.key(XK_space, false); }, file, answer, "Space on the revealed button");
+  };
+
+  import(broken);
+  statusSays(settings, "The theme contains an invalid color setting.");
+  EXPECT_EQ(readFile(defaultsFile(home)).find("\"theme\""), std::string::npos) << readFile(defaultsFile(home));
+
+  import(ember);
+  statusSays(settings, "Imported Ember.orvane.");
+  ASSERT_TRUE(saved("theme", "[^\"]*/Ember\\.orvane")) << readFile(defaultsFile(home));
+
+  // Its name taken, the question offers a copy's.
+  import(ember, [&](::Window) { x.key(XK_Return, false); });
+  statusSays(settings, "Imported Ember Copy.orvane.");
+  EXPECT_TRUE(saved("theme", "[^\"]*/Ember Copy\\.orvane")) << readFile(defaultsFile(home));
+
+  closeSettings(app, settings);
+  unsigned long now = before;
+  EXPECT_TRUE(waitFor([&] { return (now = background(terminal)) == 0x5a1020; }))
+      << std::hex << "before " << before << ", now " << now;
+
+  // The theme in force deleted, from its row's delete button after the
+  // search field and the list: the default colours come back.
+  const ::Window again = openSettings(app, terminal);
+  ASSERT_NE(again, 0u);
+  ASSERT_TRUE(x.shows(again, [&] { x.click(again, 600, 196); }));
+  tab(again, 2);
+  const std::vector<::Window> windows = x.managedWindows(app.pid());
+  x.key(XK_space, false);
+  std::optional<::Window> question;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window window : x.managedWindows(app.pid()))
+      if (std::find(windows.begin(), windows.end(), window) == windows.end()) question = window;
+    return question.has_value();
+  })) << "nothing was asked";
+  x.focus(*question);
+  ASSERT_TRUE(waitFor([&] { return x.markedPixels(*question) > 50; }) && x.settle(*question));
+  x.key(XK_Return, false);
+  statusSays(again, "Deleted Ember Copy.");
+  EXPECT_TRUE(waitFor([&] { return readFile(defaultsFile(home)).find("Ember Copy") == std::string::npos; }))
+      << readFile(defaultsFile(home));
+  closeSettings(app, again);
+  EXPECT_TRUE(waitFor([&] { return (now = background(terminal)) == before; }))
       << std::hex << "before " << before << ", now " << now;
 }
 
@@ -761,8 +839,6 @@ TEST_F(SettingsAppDisplay, TheArrowKeysOnTheThemesPagesButtonsStepThroughTheThem
   App app(home);
   const ::Window terminal = start(app);
   ASSERT_NE(terminal, 0u);
-  const XServer::Size size = x.sizeOf(terminal);
-  const auto background = [&] { return x.pixels(terminal, size.width / 2, size.height - 20, 1, 1).at(0) & 0xffffff; };
   const ::Window settings = openSettings(app, terminal);
   ASSERT_NE(settings, 0u);
   // From the search field on past the list to the first button below it.
@@ -775,10 +851,9 @@ TEST_F(SettingsAppDisplay, TheArrowKeysOnTheThemesPagesButtonsStepThroughTheThem
     x.key(key, false);
     ASSERT_TRUE(saved("theme", theme)) << XKeysymToString(key) << " did not choose " << theme;
   }
-  x.closeWindow(settings);
-  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Settings"); }));
+  closeSettings(app, settings);
   unsigned long now = 0;
-  EXPECT_TRUE(waitFor([&] { return (now = background()) == 0xf6f0e3 || now == 0x2a241d; })) << std::hex << now;
+  EXPECT_TRUE(waitFor([&] { return (now = background(terminal)) == 0xf6f0e3 || now == 0x2a241d; })) << std::hex << now;
 }
 
 TEST_F(SettingsAppDisplay, AShortcutRecordedForNewWindowOpensOne) {

@@ -282,6 +282,11 @@ void Control::applyAccessibilityLabel() {
   if (accessibilityLabel_.empty()) return;
   gtk_accessible_update_property(GTK_ACCESSIBLE(widget_), GTK_ACCESSIBLE_PROPERTY_LABEL, accessibilityLabel_.c_str(),
                                  -1);
+  // A screen reader names what has the keyboard: a part that takes it in
+  // place of the whole carries the same name.
+  if (GtkWidget* focus = focusWidget(); focus != nullptr && focus != widget_)
+    gtk_accessible_update_property(GTK_ACCESSIBLE(focus), GTK_ACCESSIBLE_PROPERTY_LABEL, accessibilityLabel_.c_str(),
+                                   -1);
 }
 
 void Control::refreshWidget() {
