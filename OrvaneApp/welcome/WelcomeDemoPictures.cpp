@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,6 +95,30 @@ void readPictureTextOptions(cairo_t* cr, cairo_font_options_t* options) {
   cairo_font_options_destroy(drawing);
 }
 
+// A picture with no pixel short of opaque, in a format without alpha:
+// cairo then copies it where it is drawn rather than blending it with what
+// lies under it, and gets the same pixels. None for any other picture.
+cairo_surface_t* opaqueCopy(cairo_surface_t* surface) {
+  const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const uint8_t* data = cairo_image_surface_get_data(surface);
+  for (int row = 0; row < height; ++row) {
+    const auto* p = reinterpret_cast<const uint32_t*>(data + size_t(row) * size_t(stride));
+    uint32_t all = 0xffffffff;
+    for (int x = 0; x < width; ++x) all &= p[x];
+    if ((all >> 24) != 0xff) return nullptr;
+  }
+  cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_stride(copy) != stride) {
+    cairo_surface_destroy(copy);
+    return nullptr;
+  }
+  cairo_surface_flush(copy);
+  std::memcpy(cairo_image_surface_get_data(copy), data, size_t(stride) * size_t(height));
+  cairo_surface_mark_dirty(copy);
+  return copy;
+}
+
 std::unique_ptr<Picture> paintPicture(std::string_view key, const PicturePlacement& placement,
                                       const cairo_font_options_t* options,
                                       const std::function<void(cairo_t*)>& paint) {
@@ -113,6 +139,7 @@ std::unique_ptr<Picture> paintPicture(std::string_view key, const PicturePlaceme
   cairo_destroy(pcr);
   cairo_surface_flush(surface);
   restoreTextMeasuring(measuring);
+  if (cairo_surface_t* opaque = opaqueCopy(surface)) picture->levels.back().reset(opaque);
   return picture;
 }
 
