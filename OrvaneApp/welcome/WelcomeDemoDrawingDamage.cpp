@@ -7,7 +7,8 @@
 // settings, over the links and dragging a file), the overview's key cap as
 // it fades and is pressed, the help window's topic cards as they fade in,
 // its search field as it is typed into, its results as they come and the
-// Help menu as it fades, and a new column fading in with its navigator
+// Help menu as it fades, the settings' search field as it is typed into
+// and its results as they come, and a new column fading in with its navigator
 // label each take a small part of the stage; a terminal that prints takes the rows of its pane
 // from its first changed line, and the build's border as it fades that
 // pane; the upload card's bar and caption as the upload climbs; the
@@ -16,6 +17,7 @@
 // navigator. Elsewhere a change redraws the stage.
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 #include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
@@ -320,6 +322,41 @@ std::optional<platform::Rect> printChange(const WelcomeDemoFrame& before, const 
   return changed.area;
 }
 
+// The settings window's search as it is typed into and its results come:
+// the field, with the text typed however far it reaches, and the rows of
+// the results that come or go; the pointer where it was and is.
+std::optional<platform::Rect> settingsChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
+  WelcomeDemoFrame a = before, b = after;
+  WelcomeSettingsScene::Frame& was = *a.settings;
+  const WelcomeSettingsScene::Frame& is = *b.settings;
+  was.searchText = is.searchText;
+  was.shownResults = is.shownResults;
+  was.pointer = is.pointer;
+  was.pointerOpacity = is.pointerOpacity;
+  if (a != b) return std::nullopt;
+  const WelcomeSettingsScene::Frame& from = *before.settings;
+  const WelcomeDemoDrawing::SettingsSearch search = WelcomeDemoDrawing::settingsSearch();
+  ChangedParts changed;
+  if (from.searchText != is.searchText) {
+    changed.add(search.field);
+    // The placeholder shows while nothing is typed.
+    for (const std::string_view text : {from.searchText, is.searchText, std::string_view("Search settings")}) {
+      const double width = WelcomeDemoDrawing::measure(text, {13}).width;
+      changed.add({{search.textLeft, search.field.minY()}, {width, search.field.size.height}});
+    }
+  }
+  if (from.shownResults != is.shownResults && is.page == WelcomeSettingsScene::Page::search) {
+    const size_t first = std::min(from.shownResults, is.shownResults);
+    const size_t last = std::min(std::max(from.shownResults, is.shownResults), search.results.size());
+    for (size_t i = first; i < last; ++i) changed.add(search.results[i]);
+  }
+  if (from.pointer != is.pointer || from.pointerOpacity != is.pointerOpacity) {
+    changed.add(welcome_drawing::pointerBounds(from.pointer));
+    changed.add(welcome_drawing::pointerBounds(is.pointer));
+  }
+  return changed.area;
+}
+
 // The help window at full size: its topic cards as they fade in, its
 // search field as it is typed into and its ring fades, and its results as
 // they come and the first lights up; the Help menu over it as it fades and
@@ -451,6 +488,9 @@ std::optional<platform::Rect> WelcomeDemoDrawing::changedArea(const WelcomeDemoF
   if (before == after) return platform::Rect{};
   if (before.notifications && after.notifications) return notificationsChange(before, after);
   if (before.help && after.help) return helpChange(before, after);
+  if (before.settings && after.settings) {
+    if (std::optional<platform::Rect> search = settingsChange(before, after)) return search;
+  }
   if (before.window && after.window) {
     if (std::optional<platform::Rect> fade = fadeChange(before, after)) return fade;
   }
