@@ -11,7 +11,8 @@
 // and its results as they come, and a new column fading in with its navigator
 // label each take a small part of the stage; a terminal that prints takes the rows of its pane
 // from its first changed line, and the build's border as it fades that
-// pane; the upload card's bar and caption as the upload climbs; the
+// pane; the upload's cover as it fades and its bar and caption as the
+// upload climbs; the
 // link preview's window as it fades out; the overview as it zooms takes
 // the terminal area, and columns as they pan the terminal area and the
 // navigator. Elsewhere a change redraws the stage.
@@ -260,18 +261,41 @@ std::optional<platform::Rect> fadeChange(const WelcomeDemoFrame& before, const W
   return changed.area;
 }
 
-// The upload card's bar and caption as the upload climbs, the card as it
-// was.
+// The upload's cover over the remote shell as it fades (the terminal area
+// it dims and clips to), else its bar and caption as the upload climbs,
+// the card as it was; the pointer and the dragged file where they were
+// and are.
 std::optional<platform::Rect> uploadChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
   WelcomeDemoFrame a = before, b = after;
-  a.ssh->uploadProgress = b.ssh->uploadProgress = 0;
-  a.ssh->caption = b.ssh->caption = "";
-  if (a != b || after.ssh->coverOpacity <= 0) return std::nullopt;
-  const WelcomeDemoDrawing::UploadCard from = WelcomeDemoDrawing::uploadCard(*before.ssh);
-  const WelcomeDemoDrawing::UploadCard to = WelcomeDemoDrawing::uploadCard(*after.ssh);
-  if (from.card != to.card) return std::nullopt;
+  for (WelcomeSshScene::Frame* f : {&*a.ssh, &*b.ssh}) {
+    f->uploadProgress = 0;
+    f->caption = "";
+    f->coverOpacity = 0;
+    f->pointer = {};
+    f->pointerOpacity = 0;
+    f->ghostOrigin = {};
+    f->ghostOpacity = 0;
+  }
+  if (a != b) return std::nullopt;
+  const WelcomeSshScene::Frame& was = *before.ssh;
+  const WelcomeSshScene::Frame& is = *after.ssh;
   ChangedParts changed;
-  changed.add(from.progress.unionWith(to.progress));
+  if (was.coverOpacity != is.coverOpacity) {
+    changed.add(welcome_drawing::Metrics::area);
+  } else if (is.coverOpacity > 0 && (was.uploadProgress != is.uploadProgress || was.caption != is.caption)) {
+    const WelcomeDemoDrawing::UploadCard from = WelcomeDemoDrawing::uploadCard(was);
+    const WelcomeDemoDrawing::UploadCard to = WelcomeDemoDrawing::uploadCard(is);
+    if (from.card != to.card) return std::nullopt;
+    changed.add(from.progress.unionWith(to.progress));
+  }
+  if (was.pointer != is.pointer || was.pointerOpacity != is.pointerOpacity) {
+    changed.add(welcome_drawing::pointerBounds(was.pointer));
+    changed.add(welcome_drawing::pointerBounds(is.pointer));
+  }
+  if (was.ghostOrigin != is.ghostOrigin || was.ghostOpacity != is.ghostOpacity) {
+    changed.add(WelcomeDemoDrawing::sshGhostBounds(was));
+    changed.add(WelcomeDemoDrawing::sshGhostBounds(is));
+  }
   return changed.area;
 }
 
