@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +49,7 @@ struct Picture {
   // filter does well and cheaply.
   std::vector<std::unique_ptr<cairo_surface_t, PictureSurfaceDeleter>> levels;
   uint64_t lastUse = 0;
+  bool opaque = false;  // every pixel of its largest
 
   // Makes the levels down to `k`, as far as they go; returns the last.
   size_t reach(size_t k) {
@@ -95,10 +95,8 @@ void readPictureTextOptions(cairo_t* cr, cairo_font_options_t* options) {
   cairo_font_options_destroy(drawing);
 }
 
-// A picture with no pixel short of opaque, in a format without alpha:
-// cairo then copies it where it is drawn rather than blending it with what
-// lies under it, and gets the same pixels. None for any other picture.
-cairo_surface_t* opaqueCopy(cairo_surface_t* surface) {
+// Whether every pixel of an image is opaque.
+bool opaque(cairo_surface_t* surface) {
   const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
   const int stride = cairo_image_surface_get_stride(surface);
   const uint8_t* data = cairo_image_surface_get_data(surface);
@@ -106,17 +104,9 @@ cairo_surface_t* opaqueCopy(cairo_surface_t* surface) {
     const auto* p = reinterpret_cast<const uint32_t*>(data + size_t(row) * size_t(stride));
     uint32_t all = 0xffffffff;
     for (int x = 0; x < width; ++x) all &= p[x];
-    if ((all >> 24) != 0xff) return nullptr;
+    if ((all >> 24) != 0xff) return false;
   }
-  cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_stride(copy) != stride) {
-    cairo_surface_destroy(copy);
-    return nullptr;
-  }
-  cairo_surface_flush(copy);
-  std::memcpy(cairo_image_surface_get_data(copy), data, size_t(stride) * size_t(height));
-  cairo_surface_mark_dirty(copy);
-  return copy;
+  return true;
 }
 
 std::unique_ptr<Picture> paintPicture(std::string_view key, const PicturePlacement& placement,
@@ -139,7 +129,6 @@ std::unique_ptr<Picture> paintPicture(std::string_view key, const PicturePlaceme
   cairo_destroy(pcr);
   cairo_surface_flush(surface);
   restoreTextMeasuring(measuring);
-  if (cairo_surface_t* opaque = opaqueCopy(surface)) picture->levels.back().reset(opaque);
   return picture;
 }
 
@@ -176,6 +165,18 @@ void show(cairo_t* cr, Picture& picture, double opacity = 1) {
   while (shrink > 0 && shrink * double(size_t{1} << (k + 1)) <= 1 + 1e-9 && k < 16) ++k;
   k = picture.reach(k);
   cairo_scale(cr, double(size_t{1} << k), double(size_t{1} << k));
+  // An opaque picture on whole device pixels is copied over what lies
+  // under it, inside its own bounds, rather than blended with it: the same
+  // pixels for less work.
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-9; };
+  if (picture.opaque && opacity >= 1 && k == 0 && m.xy == 0 && m.yx == 0 && m.xx * xDevice == 1 &&
+      m.yy * yDevice == 1 && whole(m.x0 * xDevice) && whole(m.y0 * yDevice)) {
+    cairo_rectangle(cr, 0, 0, placement.width, placement.height);
+    cairo_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  }
   cairo_set_source_surface(cr, picture.levels[k].get(), 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
   if (opacity < 1) {
@@ -205,6 +206,8 @@ void drawPicture(cairo_t* cr, std::string_view key, platform::Size size, const c
     }
     c.pictures.push_back(paintPicture(key, placement, options, paint));
     found = c.pictures.end() - 1;
+    // Looked over once for as long as it is kept.
+    (*found)->opaque = opaque((*found)->levels[0].get());
   }
   cairo_font_options_destroy(options);
   (*found)->lastUse = ++c.uses;
