@@ -164,6 +164,14 @@ struct WelcomeDemoDrawing {
     platform::Rect title;
   };
   static HelpMenu helpMenu();
+  // Where the settings window, at full size, puts its search field, the
+  // left end of the text typed into it, and the rows of its search results.
+  struct SettingsSearch {
+    platform::Rect field;
+    double textLeft = 0;
+    std::vector<platform::Rect> results;
+  };
+  static SettingsSearch settingsSearch();
   // The upload card over the remote shell, and its progress bar with the
   // caption under it, in stage points.
   struct UploadCard {

@@ -221,15 +221,21 @@ DeviceBox wholeAreaPixels(cairo_t* cr) {
 }  // namespace
 
 void WelcomeDemoDrawing::columns(cairo_t* cr, const WelcomeDemoFrame& frame, double pan) {
+  // A pane paints inside itself alone: one the clip leaves out is not laid
+  // out, as at the pixels along the area's edge drawn apart.
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+  const Rect reach{{x0, y0}, {x1 - x0, y1 - y0}};
   double x = Metrics::area.minX() - pan;
   for (const WelcomeDemoFrame::Column& column : frame.window->columns) {
     const Rect pane{{x, Metrics::area.minY()}, {column.column.width, Metrics::area.size.height}};
+    x += column.column.width + Metrics::gap;
+    if (reach.intersection(pane).isEmpty()) continue;
     withOpacity(cr, column.opacity, pane, [&] {
       ClipTo clip(cr, pane, Metrics::radius);
       fillRect(cr, pane, Palette::terminal);
       columnContent(cr, frame, column, pane);
     });
-    x += column.column.width + Metrics::gap;
   }
 }
 

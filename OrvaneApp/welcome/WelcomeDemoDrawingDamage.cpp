@@ -7,15 +7,18 @@
 // settings, over the links and dragging a file), the overview's key cap as
 // it fades and is pressed, the help window's topic cards as they fade in,
 // its search field as it is typed into, its results as they come and the
-// Help menu as it fades, and a new column fading in with its navigator
+// Help menu as it fades, the settings' search field as it is typed into
+// and its results as they come, and a new column fading in with its navigator
 // label each take a small part of the stage; a terminal that prints takes the rows of its pane
 // from its first changed line, and the build's border as it fades that
-// pane; the upload card's bar and caption as the upload climbs; the
+// pane; the upload's cover as it fades and its bar and caption as the
+// upload climbs; the
 // link preview's window as it fades out; the overview as it zooms takes
 // the terminal area, and columns as they pan the terminal area and the
 // navigator. Elsewhere a change redraws the stage.
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 #include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
@@ -258,18 +261,41 @@ std::optional<platform::Rect> fadeChange(const WelcomeDemoFrame& before, const W
   return changed.area;
 }
 
-// The upload card's bar and caption as the upload climbs, the card as it
-// was.
+// The upload's cover over the remote shell as it fades (the terminal area
+// it dims and clips to), else its bar and caption as the upload climbs,
+// the card as it was; the pointer and the dragged file where they were
+// and are.
 std::optional<platform::Rect> uploadChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
   WelcomeDemoFrame a = before, b = after;
-  a.ssh->uploadProgress = b.ssh->uploadProgress = 0;
-  a.ssh->caption = b.ssh->caption = "";
-  if (a != b || after.ssh->coverOpacity <= 0) return std::nullopt;
-  const WelcomeDemoDrawing::UploadCard from = WelcomeDemoDrawing::uploadCard(*before.ssh);
-  const WelcomeDemoDrawing::UploadCard to = WelcomeDemoDrawing::uploadCard(*after.ssh);
-  if (from.card != to.card) return std::nullopt;
+  for (WelcomeSshScene::Frame* f : {&*a.ssh, &*b.ssh}) {
+    f->uploadProgress = 0;
+    f->caption = "";
+    f->coverOpacity = 0;
+    f->pointer = {};
+    f->pointerOpacity = 0;
+    f->ghostOrigin = {};
+    f->ghostOpacity = 0;
+  }
+  if (a != b) return std::nullopt;
+  const WelcomeSshScene::Frame& was = *before.ssh;
+  const WelcomeSshScene::Frame& is = *after.ssh;
   ChangedParts changed;
-  changed.add(from.progress.unionWith(to.progress));
+  if (was.coverOpacity != is.coverOpacity) {
+    changed.add(welcome_drawing::Metrics::area);
+  } else if (is.coverOpacity > 0 && (was.uploadProgress != is.uploadProgress || was.caption != is.caption)) {
+    const WelcomeDemoDrawing::UploadCard from = WelcomeDemoDrawing::uploadCard(was);
+    const WelcomeDemoDrawing::UploadCard to = WelcomeDemoDrawing::uploadCard(is);
+    if (from.card != to.card) return std::nullopt;
+    changed.add(from.progress.unionWith(to.progress));
+  }
+  if (was.pointer != is.pointer || was.pointerOpacity != is.pointerOpacity) {
+    changed.add(welcome_drawing::pointerBounds(was.pointer));
+    changed.add(welcome_drawing::pointerBounds(is.pointer));
+  }
+  if (was.ghostOrigin != is.ghostOrigin || was.ghostOpacity != is.ghostOpacity) {
+    changed.add(WelcomeDemoDrawing::sshGhostBounds(was));
+    changed.add(WelcomeDemoDrawing::sshGhostBounds(is));
+  }
   return changed.area;
 }
 
@@ -316,6 +342,41 @@ std::optional<platform::Rect> printChange(const WelcomeDemoFrame& before, const 
     const double top = pane.minY() + Metrics::padding.height + static_cast<double>(first) * step;
     const double bottom = pane.minY() + Metrics::padding.height + static_cast<double>(last) * step;
     changed.add(platform::Rect{{pane.minX(), top}, {width, bottom - top}}.intersection(pane).intersection(area));
+  }
+  return changed.area;
+}
+
+// The settings window's search as it is typed into and its results come:
+// the field, with the text typed however far it reaches, and the rows of
+// the results that come or go; the pointer where it was and is.
+std::optional<platform::Rect> settingsChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
+  WelcomeDemoFrame a = before, b = after;
+  WelcomeSettingsScene::Frame& was = *a.settings;
+  const WelcomeSettingsScene::Frame& is = *b.settings;
+  was.searchText = is.searchText;
+  was.shownResults = is.shownResults;
+  was.pointer = is.pointer;
+  was.pointerOpacity = is.pointerOpacity;
+  if (a != b) return std::nullopt;
+  const WelcomeSettingsScene::Frame& from = *before.settings;
+  const WelcomeDemoDrawing::SettingsSearch search = WelcomeDemoDrawing::settingsSearch();
+  ChangedParts changed;
+  if (from.searchText != is.searchText) {
+    changed.add(search.field);
+    // The placeholder shows while nothing is typed.
+    for (const std::string_view text : {from.searchText, is.searchText, std::string_view("Search settings")}) {
+      const double width = WelcomeDemoDrawing::measure(text, {13}).width;
+      changed.add({{search.textLeft, search.field.minY()}, {width, search.field.size.height}});
+    }
+  }
+  if (from.shownResults != is.shownResults && is.page == WelcomeSettingsScene::Page::search) {
+    const size_t first = std::min(from.shownResults, is.shownResults);
+    const size_t last = std::min(std::max(from.shownResults, is.shownResults), search.results.size());
+    for (size_t i = first; i < last; ++i) changed.add(search.results[i]);
+  }
+  if (from.pointer != is.pointer || from.pointerOpacity != is.pointerOpacity) {
+    changed.add(welcome_drawing::pointerBounds(from.pointer));
+    changed.add(welcome_drawing::pointerBounds(is.pointer));
   }
   return changed.area;
 }
@@ -451,6 +512,9 @@ std::optional<platform::Rect> WelcomeDemoDrawing::changedArea(const WelcomeDemoF
   if (before == after) return platform::Rect{};
   if (before.notifications && after.notifications) return notificationsChange(before, after);
   if (before.help && after.help) return helpChange(before, after);
+  if (before.settings && after.settings) {
+    if (std::optional<platform::Rect> search = settingsChange(before, after)) return search;
+  }
   if (before.window && after.window) {
     if (std::optional<platform::Rect> fade = fadeChange(before, after)) return fade;
   }

@@ -27,13 +27,14 @@ void sidebar(cairo_t* cr, const SettingsScene::Frame& f) {
   D::windowButtons(cr, 20);
   D::text(cr, {92, 12}, "Settings", {13, true}, Palette::secondary);
   D::text(cr, {20, 52}, "Orvane", {15, true}, Palette::text);
-  const Rect field{{12, 82}, {173, 26}};
+  const D::SettingsSearch search = D::settingsSearch();
+  const Rect& field = search.field;
   D::fillRect(cr, field, Palette::field, 8);
   withOpacity(cr, f.searching ? 0.9 : 0, field, [&] { strokeInside(cr, field, 8, 2.5, kAccent); });
   symbol(cr, "magnifyingglass", {{field.minX() + 8, field.midY() - 7}, {14, 14}}, Palette::secondary);
   const bool typed = !f.searchText.empty();
   const std::string_view shown = typed ? f.searchText : "Search settings";
-  D::text(cr, {field.minX() + 28, field.midY() - D::measure(shown, {13}).height / 2}, shown, {13},
+  D::text(cr, {search.textLeft, field.midY() - D::measure(shown, {13}).height / 2}, shown, {13},
           typed ? Palette::text : Palette::secondary);
   if (typed) symbol(cr, "xmark.circle.fill", {{field.maxX() - 8 - 14, field.midY() - 7}, {14, 14}}, Palette::secondary);
   for (size_t i = 0; i < SettingsScene::pages.size(); ++i) {
@@ -230,11 +231,13 @@ void textCursorPage(cairo_t* cr, Point origin, const SettingsScene::Frame& f) {
   D::text(cr, {card.maxX() - 16 - percent.width, middle - percent.height / 2}, "100%", {12}, Palette::secondary);
 }
 
-void searchResults(cairo_t* cr, Point origin, const SettingsScene::Frame& f) {
-  D::pageHeader(cr, origin, "Search settings");
-  double y = origin.y + D::measure("M", {26, true}).height + 16;
-  for (size_t i = 0; i < f.shownResults && i < SettingsScene::results.size(); ++i) {
-    const Rect row{{origin.x, y}, {SettingsScene::contentWidth, 56}};
+constexpr Point kContentOrigin{221, 26};
+
+void searchResults(cairo_t* cr, const SettingsScene::Frame& f) {
+  D::pageHeader(cr, kContentOrigin, "Search settings");
+  const std::vector<Rect> rows = D::settingsSearch().results;
+  for (size_t i = 0; i < f.shownResults && i < rows.size(); ++i) {
+    const Rect& row = rows[i];
     if (i == 0) {
       D::fillRect(cr, row, faded(kAccent, 0.14), 7);
       strokeInside(cr, row, 7, 1, kAccent);
@@ -244,11 +247,20 @@ void searchResults(cairo_t* cr, Point origin, const SettingsScene::Frame& f) {
     const double top = row.midY() - (title.height + 3 + place.height) / 2;
     D::text(cr, {row.minX() + 12, top}, SettingsScene::results[i].first, {13, true}, Palette::text);
     D::text(cr, {row.minX() + 12, top + title.height + 3}, SettingsScene::results[i].second, {11}, Palette::secondary);
-    y += 56;
   }
 }
 
 }  // namespace
+
+WelcomeDemoDrawing::SettingsSearch WelcomeDemoDrawing::settingsSearch() {
+  SettingsSearch search{.field = {{12, 82}, {173, 26}}};
+  search.textLeft = search.field.minX() + 28;
+  double y = kContentOrigin.y + measure("M", {26, true}).height + 16;
+  for (size_t i = 0; i < SettingsScene::results.size(); ++i, y += 56) {
+    search.results.push_back({{kContentOrigin.x, y}, {SettingsScene::contentWidth, 56}});
+  }
+  return search;
+}
 
 void WelcomeDemoDrawing::settingsDemo(cairo_t* cr, const SettingsScene::Frame& f) {
   const Size stage = WelcomeDemo::stage;
@@ -256,11 +268,11 @@ void WelcomeDemoDrawing::settingsDemo(cairo_t* cr, const SettingsScene::Frame& f
   sidebar(cr, f);
   fillRect(cr, {{197, 0}, {1, stage.height}}, {0, 0, 0, 0.5});
   {
-    ClipTo clip(cr, {{221, 26}, {SettingsScene::contentWidth, stage.height - 60}}, 0);
+    ClipTo clip(cr, {kContentOrigin, {SettingsScene::contentWidth, stage.height - 60}}, 0);
     switch (f.page) {
-      case SettingsScene::Page::themes: themesPage(cr, {221, 26}, f); break;
-      case SettingsScene::Page::textAndCursor: textCursorPage(cr, {221, 26}, f); break;
-      case SettingsScene::Page::search: searchResults(cr, {221, 26}, f); break;
+      case SettingsScene::Page::themes: themesPage(cr, kContentOrigin, f); break;
+      case SettingsScene::Page::textAndCursor: textCursorPage(cr, kContentOrigin, f); break;
+      case SettingsScene::Page::search: searchResults(cr, f); break;
     }
   }
   if (!f.searching) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,7 @@ struct Picture {
   // filter does well and cheaply.
   std::vector<std::unique_ptr<cairo_surface_t, PictureSurfaceDeleter>> levels;
   uint64_t lastUse = 0;
+  bool opaque = false;  // every pixel of its largest
 
   // Makes the levels down to `k`, as far as they go; returns the last.
   size_t reach(size_t k) {
@@ -91,6 +93,20 @@ void readPictureTextOptions(cairo_t* cr, cairo_font_options_t* options) {
   cairo_get_font_options(cr, drawing);
   cairo_font_options_merge(options, drawing);
   cairo_font_options_destroy(drawing);
+}
+
+// Whether every pixel of an image is opaque.
+bool opaque(cairo_surface_t* surface) {
+  const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const uint8_t* data = cairo_image_surface_get_data(surface);
+  for (int row = 0; row < height; ++row) {
+    const auto* p = reinterpret_cast<const uint32_t*>(data + size_t(row) * size_t(stride));
+    uint32_t all = 0xffffffff;
+    for (int x = 0; x < width; ++x) all &= p[x];
+    if ((all >> 24) != 0xff) return false;
+  }
+  return true;
 }
 
 std::unique_ptr<Picture> paintPicture(std::string_view key, const PicturePlacement& placement,
@@ -149,6 +165,18 @@ void show(cairo_t* cr, Picture& picture, double opacity = 1) {
   while (shrink > 0 && shrink * double(size_t{1} << (k + 1)) <= 1 + 1e-9 && k < 16) ++k;
   k = picture.reach(k);
   cairo_scale(cr, double(size_t{1} << k), double(size_t{1} << k));
+  // An opaque picture on whole device pixels is copied over what lies
+  // under it, inside its own bounds, rather than blended with it: the same
+  // pixels for less work.
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-9; };
+  if (picture.opaque && opacity >= 1 && k == 0 && m.xy == 0 && m.yx == 0 && m.xx * xDevice == 1 &&
+      m.yy * yDevice == 1 && whole(m.x0 * xDevice) && whole(m.y0 * yDevice)) {
+    cairo_rectangle(cr, 0, 0, placement.width, placement.height);
+    cairo_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  }
   cairo_set_source_surface(cr, picture.levels[k].get(), 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
   if (opacity < 1) {
@@ -178,6 +206,8 @@ void drawPicture(cairo_t* cr, std::string_view key, platform::Size size, const c
     }
     c.pictures.push_back(paintPicture(key, placement, options, paint));
     found = c.pictures.end() - 1;
+    // Looked over once for as long as it is kept.
+    (*found)->opaque = opaque((*found)->levels[0].get());
   }
   cairo_font_options_destroy(options);
   (*found)->lastUse = ++c.uses;

@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <functional>
+#include <string_view>
+#include <utility>
 
 
 #include "OrvaneApp/welcome/WelcomeDemoDrawing_test.h"
@@ -109,6 +111,42 @@ TEST(WelcomeDemoPictures, PaintedOnceAndShownAsDrawnAtEachScale) {
   welcome_drawing::releasePictures();
   Painting(150, 60, [&](cairo_t* cr) { largest(cr); picture(cr); });
   EXPECT_EQ(paints, 3) << "painted again once let go";
+}
+
+// On whole pixels a picture covers every pixel it is shown on: an opaque
+// one replaces what lies under it, one with a hole or translucent lets it
+// show through, each as the drawing straight over it does.
+TEST(WelcomeDemoPictures, OverADrawingShowsWhatLiesUnderAsADirectDrawing) {
+  const std::pair<std::string_view, std::function<void(cairo_t*)>> cases[] = {
+      {"opaque", content},
+      {"with a hole",
+       [](cairo_t* cr) {
+         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+         cairo_rectangle(cr, 0, 0, kSize.width, kSize.height);
+         cairo_rectangle(cr, 150, 10, 30, 50);
+         Draw::setColor(cr, {0.1, 0.1, 0.12, 1});
+         cairo_fill(cr);
+         Draw::text(cr, {8, 8}, "cargo build", Draw::monoFont(), {0.9, 0.9, 0.9, 1});
+       }},
+      {"translucent", [](cairo_t* cr) { Draw::fillRect(cr, {{0, 0}, kSize}, {0.2, 0.6, 0.9, 0.5}); }},
+  };
+  cairo_matrix_t at;
+  cairo_matrix_init_translate(&at, 5, 3);
+  for (const auto& [name, paint] : cases) {
+    SCOPED_TRACE(name);
+    const auto over = [&](bool viaPicture) {
+      return [&, viaPicture](cairo_t* cr) {
+        Draw::fillRect(cr, {{0, 0}, {220, 100}}, {0.9, 0.1, 0.1, 1});
+        cairo_set_matrix(cr, &at);
+        if (viaPicture) {
+          drawPicture(cr, name, kSize, at, paint);
+        } else {
+          paint(cr);
+        }
+      };
+    };
+    EXPECT_EQ(worstDifference(Painting(220, 100, over(true)), Painting(220, 100, over(false))), 0);
+  }
 }
 
 // A drawing scaled about a point paints at full size as it would straight,

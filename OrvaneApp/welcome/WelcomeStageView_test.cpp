@@ -34,10 +34,12 @@ WelcomeStageView::Content at(WelcomeSlide slide, double elapsed) {
 // grid as it zooms out and in (the terminal area alone); an agent's
 // terminals as they print, a line typed, added or replaced, and the
 // build's border as it fades (their rows, or its pane, alone); the
-// pointer in the settings and over the links, the link's preview as it
+// pointer in the settings, their search as it is typed into and its
+// results as they come, the pointer over the links, the link's preview as it
 // grows in (the stage) and fades out (its window), the remote shell as it is
-// typed into, the file dragged onto it and the upload's bar and caption
-// as it climbs; the help window's topic cards as they fade in, its search
+// typed into, the file dragged onto it, the upload's cover as it fades
+// and its bar and caption as it climbs; the help window's topic cards
+// as they fade in, its search
 // field as it is typed into, its results as they come and light up, and
 // the Help menu over it as it fades and its item lights up; a new
 // column and its navigator label as they fade in; columns and the
@@ -62,9 +64,9 @@ TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
         14.4},
        15},
       {WelcomeSlide::agents, {2.1, 2.52, 4.98, 5.48, 5.7, 8.2, 8.98, 10.98, 12.48}, 8},
-      {WelcomeSlide::settings, {0.2, 0.8, 1.62, 3.5, 4.25, 5.9, 6.45, 7.8, 8.32, 9.1}, 8},
+      {WelcomeSlide::settings, {0.2, 0.8, 1.62, 3.5, 4.25, 5.9, 6.45, 7.8, 8.32, 8.88, 9.1, 9.28, 9.45, 9.6}, 12},
       {WelcomeSlide::links, {0.5, 0.6, 2.1, 2.3, 6.1, 6.5, 6.98, 7.5, 9.3, 14.55}, 5},
-      {WelcomeSlide::ssh, {0.5, 0.9, 2.8, 4.0, 4.5, 5.0, 5.75, 6.1, 6.5, 7.3, 8.05, 9.65}, 9},
+      {WelcomeSlide::ssh, {0.5, 0.9, 2.8, 4.0, 4.5, 5.0, 5.75, 5.95, 6.1, 6.25, 6.5, 7.3, 8.05, 8.4, 9.65}, 12},
       {WelcomeSlide::help, {1.98, 2.02, 2.95, 3.3, 3.6, 3.9, 4.3, 8.08, 9.14, 9.44, 10.98}, 11},
       {WelcomeSlide::extend, {1.25, 1.45, 4.4, 4.6, 5.5, 6.0, 7.5, 7.7, 8.9, 13.2}, 10},
       {WelcomeSlide::fitText, {3.5, 6.03, 6.2, 7.0, 8.1, 8.25, 10.3, 11.3, 12.3, 12.42}, 8},
