@@ -1121,11 +1121,16 @@ TEST_F(PixelsDisplay, TextBeingComposedShowsUnderlinedAtTheCursorUntilCommitted)
   App app(home);
   const ::Window window = showing(app, 0x000000);
   ASSERT_NE(window, 0u);
-  run("printf '\\e[2J\\e[3;3H'");
+  // A red block in the first cell and the cursor two rows and columns on:
+  // a frame still showing the screen from before the output, its cursor
+  // alone where the line began, cannot pass for it on a busy machine.
+  run("printf '\\e[2J\\e[H\\e[38;2;255;0;0m" + std::string(kBlock) + "\\e[0m\\e[3;3H'");
   Region cell;
-  // The cursor alone, once the shell's line is cleared away.
   shownWhen(window, [&](const Picture& now) {
-    return (cell = now.near(0x0000ff, 6)).count > 100 && now.near(kGreen, 60).count == 0;
+    const Region marker = now.near(0xff0000, 6);
+    cell = now.near(0x0000ff, 6);
+    return marker.count > 100 && cell.count > 100 && now.near(kGreen, 60).count == 0 &&
+           cell.left > marker.right + marker.width() / 2 && cell.top > marker.bottom + marker.height() / 2;
   });
   // The longest line of text-coloured pixels that starts in the cursor's
   // column, below the middle of its row.
