@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <sstream>
 
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
@@ -304,9 +305,22 @@ class CanvasDisplay : public OrvaneDisplay {
       return rows.size() == lines && rows == before;
     }, 20s)) << rows.size() << " lines, " << popUps << " menus open"
              << (menu != 0 ? ", the menu " + std::to_string(x.sizeOf(menu).width) + "x" +
-                                 std::to_string(x.sizeOf(menu).height)
+                                 std::to_string(x.sizeOf(menu).height) + menuInk(menu)
                            : std::string());
     x.click(menu, x.sizeOf(menu).width / 3, rows[index]);
+  }
+
+  // What a menu that shows no lines holds: whether its pixels can be read
+  // at all, and the colours of its middle column from the top down.
+  std::string menuInk(::Window menu) {
+    const XServer::Size size = x.sizeOf(menu);
+    const std::vector<unsigned long> column = x.pixels(menu, size.width / 3, 0, 1, size.height);
+    if (column.empty()) return ", its pixels cannot be read";
+    std::ostringstream out;
+    out << ", its colours down the middle:" << std::hex;
+    for (size_t y = 0; y < column.size(); ++y)
+      if (y == 0 || column[y] != column[y - 1]) out << " " << std::dec << y << ":" << std::hex << column[y];
+    return out.str();
   }
 
   // How many pixels of the navigator's band are green, as a program's
