@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <set>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -162,6 +163,51 @@ TEST_F(AppIconChoiceDisplay, WithNoHelperRunningTheApplicationStartsOneThatShows
     return !shown.empty() && shown != chosen && shown != bundled;
   }, 20s)) << "the helper did not follow the second start's choice";
   EXPECT_EQ(seen, std::set<pid_t>(first.begin(), first.end())) << "a second helper started";
+}
+
+// The application and the helper each keep their own list of the icons:
+// every tile, pressed in turn, reaches the helper as a picture of its own,
+// and the last one chosen is what a helper started afresh, at the next
+// login, shows once the application has quit.
+TEST_F(AppIconChoiceDisplay, EveryIconChosenInTheSettingsReachesTheHelperAndOutlivesARestart) {
+  ASSERT_TRUE(fs::exists(kHelper));
+  const fs::path user = home / "user";
+  std::unique_ptr<App> helper = startHelper(user);
+  ASSERT_TRUE(fs::exists(themeIcon(user)));
+  std::map<std::string, std::string> pictures{{"1-bit", readFile(themeIcon(user))}};
+  App app(user, {.output = home / "output.log", .environment = environment()});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
+  ASSERT_TRUE(press(app, "General")) << "no General page";
+  auto shows = [&](const std::string& title) {
+    return waitFor([&] { return readFile(themeIcon(user)) == pictures.at(title); }, 20s);
+  };
+  for (const char* title : {"Colour Light", "Colour Dark", "Pixel", "Green Screen", "VT dots"}) {
+    ASSERT_TRUE(press(app, title)) << atspi("tree " + std::to_string(app.pid()));
+    std::string shown;
+    EXPECT_TRUE(waitFor([&] {
+      shown = readFile(themeIcon(user));
+      return !shown.empty() &&
+             std::none_of(pictures.begin(), pictures.end(), [&](const auto& seen) { return seen.second == shown; });
+    }, 20s)) << title << " did not reach the helper as a picture of its own; " << readFile(home / "output.log");
+    pictures[title] = shown;
+  }
+  ASSERT_TRUE(press(app, "1-bit"));
+  EXPECT_TRUE(shows("1-bit")) << "the default icon did not return";
+  ASSERT_TRUE(press(app, "Pixel"));
+  ASSERT_TRUE(shows("Pixel"));
+
+  // Quitting asks first, about restoring the windows.
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_q);
+  ASSERT_TRUE(press(app, "Quit")) << atspi("tree " + std::to_string(app.pid()));
+  ASSERT_EQ(app.waitForExit(), 0);
+  helper.reset();
+  ASSERT_TRUE(fs::remove(themeIcon(user)));
+  helper = startHelper(user);
+  EXPECT_TRUE(shows("Pixel")) << "a new helper did not show the choice the settings saved";
 }
 
 // The General page's icon tiles as the window draws them.

@@ -7,9 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <csignal>
 #include <filesystem>
+#include <optional>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/bench/bench_test_util.h"
@@ -32,9 +37,11 @@ std::string read_all(int fd) {
   return bytes;
 }
 
-// The driver beside this test, with `arguments` and `environment` only.
+// The driver beside this test, with `arguments` and `environment` only;
+// its standard input is a pipe that `input` is written into in small
+// pieces, so that its reads come back short, or else /dev/null.
 DriverRun run_driver(const std::string& home, const std::vector<std::string>& arguments,
-                     std::vector<std::string> environment = {}) {
+                     std::vector<std::string> environment = {}, const std::optional<std::string>& input = {}) {
   char self[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   std::string path(self, n > 0 ? size_t(n) : 0);
@@ -51,15 +58,42 @@ DriverRun run_driver(const std::string& home, const std::vector<std::string>& ar
   const int err = memfd_create("err", MFD_CLOEXEC);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  int pipe_ends[2] = {-1, -1};
+  if (input) {
+    EXPECT_EQ(pipe2(pipe_ends, O_CLOEXEC), 0);
+    posix_spawn_file_actions_adddup2(&actions, pipe_ends[0], STDIN_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  }
   posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
   DriverRun run;
   pid_t pid = -1;
-  if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+  const bool spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
+  std::thread writer;
+  // A driver that ends before reading everything must not end this test.
+  struct sigaction ignore{}, saved{};
+  ignore.sa_handler = SIG_IGN;
+  if (input) {
+    sigaction(SIGPIPE, &ignore, &saved);
+    close(pipe_ends[0]);
+    writer = std::thread([&input, fd = pipe_ends[1]] {
+      for (size_t at = 0; at < input->size();) {
+        const ssize_t n = write(fd, input->data() + at, std::min<size_t>(1000, input->size() - at));
+        if (n <= 0) break;
+        at += size_t(n);
+      }
+      close(fd);
+    });
+  }
+  if (spawned) {
     int status = 0;
     waitpid(pid, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  if (writer.joinable()) {
+    writer.join();
+    sigaction(SIGPIPE, &saved, nullptr);
   }
   posix_spawn_file_actions_destroy(&actions);
   run.out = read_all(out);
@@ -82,8 +116,9 @@ class BenchToolTest : public BenchTest {
     std::filesystem::remove_all(home_);
     BenchTest::TearDown();
   }
-  DriverRun run_driver(const std::vector<std::string>& arguments, std::vector<std::string> environment = {}) {
-    return bench::run_driver(home_, arguments, std::move(environment));
+  DriverRun run_driver(const std::vector<std::string>& arguments, std::vector<std::string> environment = {},
+                       const std::optional<std::string>& input = {}) {
+    return bench::run_driver(home_, arguments, std::move(environment), input);
   }
 
  private:
@@ -109,6 +144,39 @@ TEST_F(BenchToolTest, ArgumentsWithSpacesAndQuotesStayWhole) {
   const DriverRun quoted = run_driver({"scrollback-search", data, "--mode=report", "--needle=\"hi\\\""});
   EXPECT_EQ(quoted.status, 0) << quoted.err;
   EXPECT_NE(quoted.err.find("needle=\"\"hi\\\"\" matches=1 "), std::string::npos) << quoted.err;
+}
+
+// "--data=-" reads a pipe to its end, whatever size its reads come back
+// in: each report reads the same from the pipe as from the file.
+TEST_F(BenchToolTest, DataFromStandardInputIsReadToItsEnd) {
+  std::string output;
+  for (int line = 0; output.size() < 200000; ++line)
+    output += "line " + std::to_string(line) + (line % 7 == 0 ? " \x1b[31merror\x1b[m\r\n" : " fine\r\n");
+  const std::string file = "--data=" + data_file(output);
+  // The timings differ from run to run; the rest of a report may not.
+  const std::regex timings(R"( (total|feed|max_feed)_us=\d+)");
+  const std::vector<std::vector<std::string>> reports = {
+      {"scrollback-search", "--mode=report", "--needle=error"},
+      {"page-compression", "--mode=report", "--page-size=65536"},
+      {"terminal-formatter", "--mode=report", "--emit=plain"},
+      {"terminal-snapshot", "--mode=report"},
+  };
+  std::string searched;
+  for (std::vector<std::string> arguments : reports) {
+    arguments.push_back(file);
+    const DriverRun from_file = run_driver(arguments);
+    arguments.back() = "--data=-";
+    const DriverRun from_pipe = run_driver(arguments, {}, output);
+    EXPECT_EQ(from_pipe.status, 0) << arguments[0] << ": " << from_pipe.err;
+    const std::string expected = std::regex_replace(from_file.err, timings, "");
+    EXPECT_NE(expected, "") << arguments[0];
+    EXPECT_EQ(std::regex_replace(from_pipe.err, timings, ""), expected) << arguments[0];
+    if (arguments[0] == "scrollback-search") searched = from_pipe.err;
+  }
+  // Every seventh line holds the needle once.
+  const size_t lines = size_t(std::count(output.begin(), output.end(), '\n'));
+  EXPECT_NE(searched.find("needle=\"error\" matches=" + std::to_string((lines + 6) / 7) + " "), std::string::npos)
+      << searched;
 }
 
 TEST_F(BenchToolTest, FailuresSayWhyOnStandardError) {
