@@ -9,10 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <unicode/datefmt.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "OrvaneApp/base/TerminalSnapshot.h"
 #include "platform/foundation/CryptoLibrary.h"
 #include "platform/foundation/FileAside.h"
+#include "platform/foundation/IcuI18nLibrary.h"
 
 namespace orvane {
 
@@ -118,14 +120,24 @@ bool isBar(const std::string& text) {
 }
 
 std::string formattedDate(ScrollbackStore::Clock::time_point at) {
-  static std::unique_ptr<icu::DateFormat> format(
-      icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort));
-  if (!format) return "";
+  const platform::IcuI18nLibrary* icu = platform::icuI18nLibrary();
+  if (icu == nullptr) return "";
+  // The user's locale and time zone, as the process has them.
+  static UDateFormat* const format = [icu] {
+    UErrorCode status = U_ZERO_ERROR;
+    UDateFormat* opened = icu->dateOpen(UDAT_SHORT, UDAT_MEDIUM, nullptr, nullptr, -1, nullptr, -1, &status);
+    if (U_SUCCESS(status)) return opened;
+    if (opened != nullptr) icu->dateClose(opened);
+    return static_cast<UDateFormat*>(nullptr);
+  }();
+  if (format == nullptr) return "";
   const auto millis = std::chrono::duration<double, std::milli>(at.time_since_epoch()).count();
-  icu::UnicodeString text;
-  format->format(millis, text);
+  std::array<UChar, 128> text{};
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t length = icu->dateFormat(format, millis, text.data(), int32_t(text.size()), nullptr, &status);
+  if (U_FAILURE(status) || length <= 0) return "";
   std::string out;
-  text.toUTF8String(out);
+  icu::UnicodeString(text.data(), length).toUTF8String(out);
   return out;
 }
 
