@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 
 #include "engine/base/log.h"
 #include "engine/configuration/load/config_open_file.h"
@@ -63,9 +62,11 @@ Result<std::span<char>> read_source(const Allocator& allocator, int fd, size_t& 
   return text;
 }
 
-void glslang_process() {
-  static std::once_flag once;
-  std::call_once(once, [] { glslang_initialize_process(); });
+// Set up with the first shader rather than with the process: its keyword
+// tables and the code that fills them stay out of a terminal that has none.
+bool glslang_process() {
+  static const bool ready = glslang_initialize_process() != 0;
+  return ready;
 }
 
 // One file; `skipped` for an optional one that does not exist.
@@ -106,7 +107,7 @@ void spvc_error_callback(void*, const char* message) {
 
 Result<std::span<uint32_t>> custom_shader_spirv(const Allocator& allocator, std::string_view path,
                                                 std::string_view source) {
-  glslang_process();
+  if (!glslang_process()) return fail(Error::GlslangInitFailed);
   std::string code(source);
   glslang_input_t input{};
   input.language = GLSLANG_SOURCE_GLSL;
