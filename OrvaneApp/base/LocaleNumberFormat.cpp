@@ -24,7 +24,8 @@ Formatter openFormatter(UNumberFormatStyle style, std::string_view locale, UErro
     return nullptr;
   }
   const std::string name(locale);
-  return Formatter(icu->numberOpen(style, nullptr, 0, name.empty() ? nullptr : name.c_str(), nullptr, &status));
+  return Formatter(
+      icu->numberOpen(style, nullptr, 0, name.empty() ? nullptr : name.c_str(), nullptr, &status));
 }
 
 std::optional<std::string> utf8(const UChar* text, int32_t length, UErrorCode& status) {
@@ -53,8 +54,8 @@ std::optional<std::string> LocaleNumberFormat::decimalSeparator(std::string_view
   Formatter formatter = openFormatter(UNUM_DECIMAL, locale, status);
   if (U_FAILURE(status) || !formatter) return std::nullopt;
   std::array<UChar, 16> symbol{};
-  const int32_t length = platform::icuI18nLibrary()->numberGetSymbol(formatter.get(), UNUM_DECIMAL_SEPARATOR_SYMBOL, symbol.data(),
-                                        int32_t(symbol.size()), &status);
+  const int32_t length = platform::icuI18nLibrary()->numberGetSymbol(
+      formatter.get(), UNUM_DECIMAL_SEPARATOR_SYMBOL, symbol.data(), int32_t(symbol.size()), &status);
   auto text = utf8(symbol.data(), length, status);
   if (!text || text->empty()) return std::nullopt;
   return text;
@@ -65,18 +66,20 @@ std::optional<std::string> LocaleNumberFormat::format(double value, std::string_
   Formatter formatter = configuredFormatter(*this, locale, status);
   if (U_FAILURE(status) || !formatter) return std::nullopt;
   std::array<UChar, 128> utf16{};
-  const int32_t length =
-      platform::icuI18nLibrary()->numberFormatDouble(formatter.get(), value, utf16.data(), int32_t(utf16.size()), nullptr, &status);
+  const int32_t length = platform::icuI18nLibrary()->numberFormatDouble(
+      formatter.get(), value, utf16.data(), int32_t(utf16.size()), nullptr, &status);
   return utf8(utf16.data(), length, status);
 }
 
-std::optional<std::string> LocaleNumberFormat::formatDecimal(std::string_view decimal, std::string_view locale) const {
+std::optional<std::string> LocaleNumberFormat::formatDecimal(std::string_view decimal,
+                                                             std::string_view locale) const {
   UErrorCode status = U_ZERO_ERROR;
   Formatter formatter = configuredFormatter(*this, locale, status);
   if (U_FAILURE(status) || !formatter) return std::nullopt;
   std::array<UChar, 128> utf16{};
-  const int32_t length = platform::icuI18nLibrary()->numberFormatDecimal(formatter.get(), decimal.data(), int32_t(decimal.size()), utf16.data(),
-                                            int32_t(utf16.size()), nullptr, &status);
+  const int32_t length = platform::icuI18nLibrary()->numberFormatDecimal(
+      formatter.get(), decimal.data(), int32_t(decimal.size()), utf16.data(), int32_t(utf16.size()), nullptr,
+      &status);
   return utf8(utf16.data(), length, status);
 }
 

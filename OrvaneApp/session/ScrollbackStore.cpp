@@ -7,11 +7,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -88,7 +87,8 @@ std::string plain(std::string_view line) {
         i = j + 1;
       } else if (line[i + 1] == ']') {
         size_t j = i + 2;
-        while (j < line.size() && line[j] != '\x07' && !(line[j] == '\x1b' && j + 1 < line.size() && line[j + 1] == '\\'))
+        while (j < line.size() && line[j] != '\x07' &&
+               !(line[j] == '\x1b' && j + 1 < line.size() && line[j + 1] == '\\'))
           ++j;
         i = j < line.size() && line[j] == '\x1b' ? j + 2 : j + 1;
       } else {
@@ -114,8 +114,11 @@ std::vector<Range> lastLines(std::string_view bytes, size_t count) {
 }
 
 bool isBar(const std::string& text) {
-  if (!text.starts_with(kRuleGlyphs) || !text.ends_with(kRuleGlyphs) || TerminalSession::characterCount(text) <= 4) return false;
-  const std::string_view inner = std::string_view(text).substr(kRuleGlyphs.size(), text.size() - 2 * kRuleGlyphs.size());
+  if (!text.starts_with(kRuleGlyphs) || !text.ends_with(kRuleGlyphs) ||
+      TerminalSession::characterCount(text) <= 4)
+    return false;
+  const std::string_view inner =
+      std::string_view(text).substr(kRuleGlyphs.size(), text.size() - 2 * kRuleGlyphs.size());
   return trimmed(inner).starts_with(kLabel.substr(1));
 }
 
@@ -330,7 +333,8 @@ void ScrollbackStore::setAside(const SessionUUID& terminal) {
   }
   std::error_code ignored;
   fs::remove(path, ignored);
-  std::fprintf(stderr, "Orvane: could not read the kept output %s nor move it aside; removed it\n", path.c_str());
+  std::fprintf(stderr, "Orvane: could not read the kept output %s nor move it aside; removed it\n",
+               path.c_str());
 }
 
 void ScrollbackStore::remove(const SessionUUID& terminal) {
