@@ -6,16 +6,26 @@
 #include <array>
 #include <memory>
 
+#include "platform/foundation/IcuI18nLibrary.h"
+
 namespace orvane {
 
 namespace {
 
-using Formatter = std::unique_ptr<UNumberFormat, decltype(&unum_close)>;
+struct CloseFormatter {
+  void operator()(UNumberFormat* formatter) const { platform::icuI18nLibrary()->numberClose(formatter); }
+};
+using Formatter = std::unique_ptr<UNumberFormat, CloseFormatter>;
 
 Formatter openFormatter(UNumberFormatStyle style, std::string_view locale, UErrorCode& status) {
+  const platform::IcuI18nLibrary* icu = platform::icuI18nLibrary();
+  if (icu == nullptr) {
+    status = U_MISSING_RESOURCE_ERROR;
+    return nullptr;
+  }
   const std::string name(locale);
-  return Formatter(unum_open(style, nullptr, 0, name.empty() ? nullptr : name.c_str(), nullptr, &status),
-                   &unum_close);
+  return Formatter(
+      icu->numberOpen(style, nullptr, 0, name.empty() ? nullptr : name.c_str(), nullptr, &status));
 }
 
 std::optional<std::string> utf8(const UChar* text, int32_t length, UErrorCode& status) {
@@ -30,9 +40,10 @@ std::optional<std::string> utf8(const UChar* text, int32_t length, UErrorCode& s
 Formatter configuredFormatter(const LocaleNumberFormat& format, std::string_view locale, UErrorCode& status) {
   Formatter formatter = openFormatter(format.percent ? UNUM_PERCENT : UNUM_DECIMAL, locale, status);
   if (U_FAILURE(status) || !formatter) return formatter;
-  unum_setAttribute(formatter.get(), UNUM_MIN_FRACTION_DIGITS, format.minimumFractionDigits);
-  unum_setAttribute(formatter.get(), UNUM_MAX_FRACTION_DIGITS, format.maximumFractionDigits);
-  unum_setAttribute(formatter.get(), UNUM_GROUPING_USED, format.grouping ? 1 : 0);
+  const auto set = platform::icuI18nLibrary()->numberSetAttribute;
+  set(formatter.get(), UNUM_MIN_FRACTION_DIGITS, format.minimumFractionDigits);
+  set(formatter.get(), UNUM_MAX_FRACTION_DIGITS, format.maximumFractionDigits);
+  set(formatter.get(), UNUM_GROUPING_USED, format.grouping ? 1 : 0);
   return formatter;
 }
 
@@ -43,8 +54,8 @@ std::optional<std::string> LocaleNumberFormat::decimalSeparator(std::string_view
   Formatter formatter = openFormatter(UNUM_DECIMAL, locale, status);
   if (U_FAILURE(status) || !formatter) return std::nullopt;
   std::array<UChar, 16> symbol{};
-  const int32_t length = unum_getSymbol(formatter.get(), UNUM_DECIMAL_SEPARATOR_SYMBOL, symbol.data(),
-                                        int32_t(symbol.size()), &status);
+  const int32_t length = platform::icuI18nLibrary()->numberGetSymbol(
+      formatter.get(), UNUM_DECIMAL_SEPARATOR_SYMBOL, symbol.data(), int32_t(symbol.size()), &status);
   auto text = utf8(symbol.data(), length, status);
   if (!text || text->empty()) return std::nullopt;
   return text;
@@ -55,18 +66,20 @@ std::optional<std::string> LocaleNumberFormat::format(double value, std::string_
   Formatter formatter = configuredFormatter(*this, locale, status);
   if (U_FAILURE(status) || !formatter) return std::nullopt;
   std::array<UChar, 128> utf16{};
-  const int32_t length =
-      unum_formatDouble(formatter.get(), value, utf16.data(), int32_t(utf16.size()), nullptr, &status);
+  const int32_t length = platform::icuI18nLibrary()->numberFormatDouble(
+      formatter.get(), value, utf16.data(), int32_t(utf16.size()), nullptr, &status);
   return utf8(utf16.data(), length, status);
 }
 
-std::optional<std::string> LocaleNumberFormat::formatDecimal(std::string_view decimal, std::string_view locale) const {
+std::optional<std::string> LocaleNumberFormat::formatDecimal(std::string_view decimal,
+                                                             std::string_view locale) const {
   UErrorCode status = U_ZERO_ERROR;
   Formatter formatter = configuredFormatter(*this, locale, status);
   if (U_FAILURE(status) || !formatter) return std::nullopt;
   std::array<UChar, 128> utf16{};
-  const int32_t length = unum_formatDecimal(formatter.get(), decimal.data(), int32_t(decimal.size()), utf16.data(),
-                                            int32_t(utf16.size()), nullptr, &status);
+  const int32_t length = platform::icuI18nLibrary()->numberFormatDecimal(
+      formatter.get(), decimal.data(), int32_t(decimal.size()), utf16.data(), int32_t(utf16.size()), nullptr,
+      &status);
   return utf8(utf16.data(), length, status);
 }
 

@@ -34,6 +34,25 @@ TEST_F(OrvaneDisplay, ATypedCommandRunsInTheShellAndClosingTheWindowQuits) {
   for (pid_t shell : shells) EXPECT_TRUE(waitFor([&] { return !alive(shell); }, 10s)) << "shell " << shell << " lives on";
 }
 
+// The libraries the application opens on first use stay out of a window
+// that only shows a shell: each kept memory resident for nothing.
+TEST_F(OrvaneDisplay, AWindowWithAShellLoadsNoneOfTheLibrariesOpenedOnFirstUse) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("echo done >$HOME/done.txt\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "done.txt") == "done\n"; })) << "the shell wrote nothing";
+  const std::string maps = readFile("/proc/" + std::to_string(app.pid()) + "/maps");
+  ASSERT_NE(maps.find("libgtk-4"), std::string::npos) << "the process's mappings could not be read";
+  std::vector<std::string_view> deferred = {"libspirv-cross-c-shared.so", "libcrypto.so", "libcurl.so"};
+  // Where the web views' library is linked (the sanitizer builds), it brings
+  // ICU's with it.
+  if (maps.find("libwebkitgtk") == std::string::npos) deferred.push_back("libicui18n.so");
+  for (std::string_view library : deferred) {
+    EXPECT_EQ(maps.find(library), std::string::npos) << library << " is loaded";
+  }
+}
+
 // Also for a program that a subshell runs, a command line in which bash
 // runs no simple command of its own.
 TEST_F(OrvaneDisplay, ClosingAWindowWithARunningProgramAsksFirst) {

@@ -1,13 +1,13 @@
 // What the viewer does with an analysed table: set a column's type and
 // count the cells that do not fit it, order the body rows by a column, and
 // write rows as delimited text.
-#include <unicode/coll.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
 #include <memory>
 
 #include "OrvaneApp/output/TabularData.h"
+#include "platform/foundation/IcuI18nLibrary.h"
 
 namespace orvane {
 
@@ -22,28 +22,40 @@ TableResult<void> pollEvery(const TableWork& work, size_t index) {
 // locale's collation, both done once per cell through a sort key.
 class TextKeys {
  public:
-  TextKeys() {
+  TextKeys() : icu_(platform::icuI18nLibrary()) {
+    if (icu_ == nullptr) return;
     UErrorCode status = U_ZERO_ERROR;
-    collator_.reset(icu::Collator::createInstance(icu::Locale("en_US_POSIX"), status));
-    if (U_FAILURE(status)) collator_.reset();
+    collator_ = icu_->collatorOpen("en_US_POSIX", &status);
+    if (U_FAILURE(status) && collator_ != nullptr) {
+      icu_->collatorClose(collator_);
+      collator_ = nullptr;
+    }
   }
+  ~TextKeys() {
+    if (collator_ != nullptr) icu_->collatorClose(collator_);
+  }
+  TextKeys(const TextKeys&) = delete;
+  TextKeys& operator=(const TextKeys&) = delete;
+
   std::string key(std::string_view cell) const {
     icu::UnicodeString text =
         icu::UnicodeString::fromUTF8(icu::StringPiece(cell.data(), int32_t(cell.size())));
     text.foldCase();
-    if (!collator_) {
+    if (collator_ == nullptr) {
       std::string folded;
       text.toUTF8String(folded);
       return folded;
     }
-    int32_t length = collator_->getSortKey(text, nullptr, 0);
+    int32_t length = icu_->collatorSortKey(collator_, text.getBuffer(), text.length(), nullptr, 0);
     std::string out(static_cast<size_t>(length), '\0');
-    collator_->getSortKey(text, reinterpret_cast<uint8_t*>(out.data()), length);
+    icu_->collatorSortKey(collator_, text.getBuffer(), text.length(), reinterpret_cast<uint8_t*>(out.data()),
+                          length);
     return out;
   }
 
  private:
-  std::unique_ptr<icu::Collator> collator_;
+  const platform::IcuI18nLibrary* icu_;
+  UCollator* collator_ = nullptr;
 };
 
 int rank(const TabularData::Key& key) {

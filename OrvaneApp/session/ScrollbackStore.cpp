@@ -7,12 +7,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
 #include <unistd.h>
 
-#include <unicode/datefmt.h>
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -20,6 +20,7 @@
 #include "OrvaneApp/base/TerminalSnapshot.h"
 #include "platform/foundation/CryptoLibrary.h"
 #include "platform/foundation/FileAside.h"
+#include "platform/foundation/IcuI18nLibrary.h"
 
 namespace orvane {
 
@@ -86,7 +87,8 @@ std::string plain(std::string_view line) {
         i = j + 1;
       } else if (line[i + 1] == ']') {
         size_t j = i + 2;
-        while (j < line.size() && line[j] != '\x07' && !(line[j] == '\x1b' && j + 1 < line.size() && line[j + 1] == '\\'))
+        while (j < line.size() && line[j] != '\x07' &&
+               !(line[j] == '\x1b' && j + 1 < line.size() && line[j + 1] == '\\'))
           ++j;
         i = j < line.size() && line[j] == '\x1b' ? j + 2 : j + 1;
       } else {
@@ -112,20 +114,33 @@ std::vector<Range> lastLines(std::string_view bytes, size_t count) {
 }
 
 bool isBar(const std::string& text) {
-  if (!text.starts_with(kRuleGlyphs) || !text.ends_with(kRuleGlyphs) || TerminalSession::characterCount(text) <= 4) return false;
-  const std::string_view inner = std::string_view(text).substr(kRuleGlyphs.size(), text.size() - 2 * kRuleGlyphs.size());
+  if (!text.starts_with(kRuleGlyphs) || !text.ends_with(kRuleGlyphs) ||
+      TerminalSession::characterCount(text) <= 4)
+    return false;
+  const std::string_view inner =
+      std::string_view(text).substr(kRuleGlyphs.size(), text.size() - 2 * kRuleGlyphs.size());
   return trimmed(inner).starts_with(kLabel.substr(1));
 }
 
 std::string formattedDate(ScrollbackStore::Clock::time_point at) {
-  static std::unique_ptr<icu::DateFormat> format(
-      icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort));
-  if (!format) return "";
+  const platform::IcuI18nLibrary* icu = platform::icuI18nLibrary();
+  if (icu == nullptr) return "";
+  // The user's locale and time zone, as the process has them.
+  static UDateFormat* const format = [icu] {
+    UErrorCode status = U_ZERO_ERROR;
+    UDateFormat* opened = icu->dateOpen(UDAT_SHORT, UDAT_MEDIUM, nullptr, nullptr, -1, nullptr, -1, &status);
+    if (U_SUCCESS(status)) return opened;
+    if (opened != nullptr) icu->dateClose(opened);
+    return static_cast<UDateFormat*>(nullptr);
+  }();
+  if (format == nullptr) return "";
   const auto millis = std::chrono::duration<double, std::milli>(at.time_since_epoch()).count();
-  icu::UnicodeString text;
-  format->format(millis, text);
+  std::array<UChar, 128> text{};
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t length = icu->dateFormat(format, millis, text.data(), int32_t(text.size()), nullptr, &status);
+  if (U_FAILURE(status) || length <= 0) return "";
   std::string out;
-  text.toUTF8String(out);
+  icu::UnicodeString(text.data(), length).toUTF8String(out);
   return out;
 }
 
@@ -318,7 +333,8 @@ void ScrollbackStore::setAside(const SessionUUID& terminal) {
   }
   std::error_code ignored;
   fs::remove(path, ignored);
-  std::fprintf(stderr, "Orvane: could not read the kept output %s nor move it aside; removed it\n", path.c_str());
+  std::fprintf(stderr, "Orvane: could not read the kept output %s nor move it aside; removed it\n",
+               path.c_str());
 }
 
 void ScrollbackStore::remove(const SessionUUID& terminal) {

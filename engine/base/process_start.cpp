@@ -1,6 +1,5 @@
 #include "engine/base/global_state.h"
 
-#include <glslang/Include/glslang_c_interface.h>
 #include <oniguruma.h>
 #include <unistd.h>
 
@@ -100,7 +99,6 @@ Result<void> init_steps(GlobalState& state) {
   os_locale_setup(macos::system_locale_provider());
   state.environment = process_environment();
 
-  if (glslang_initialize_process() == 0) return fail(Error::GlslangInitFailed);
   if (auto regex = init_regex(); !regex) return regex;
 
   auto resources = resources_dir_find(env_map_from(state.environment));

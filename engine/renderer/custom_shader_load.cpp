@@ -3,6 +3,7 @@
 // (resources keep the bindings the prelude declares).
 #include "engine/renderer/custom_shader_load.h"
 
+#include <dlfcn.h>
 #include <glslang/Include/glslang_c_interface.h>
 #include <glslang/Public/resource_limits_c.h>
 #include <spirv_cross/spirv_cross_c.h>
@@ -10,7 +11,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 
 #include "engine/base/log.h"
 #include "engine/configuration/load/config_open_file.h"
@@ -20,6 +20,58 @@ namespace plinket::renderer {
 namespace {
 
 constexpr std::string_view kShadertoyScope = "shadertoy";
+
+// SPIRV-Cross's C library, opened with the first shader it translates
+// rather than with the program, which a terminal without custom shaders
+// never needs. All calls are bound, or it counts as missing.
+struct SpvcLibrary {
+  decltype(&spvc_context_create) context_create;
+  decltype(&spvc_context_destroy) context_destroy;
+  decltype(&spvc_context_set_error_callback) context_set_error_callback;
+  decltype(&spvc_context_parse_spirv) context_parse_spirv;
+  decltype(&spvc_context_create_compiler) context_create_compiler;
+  decltype(&spvc_compiler_create_compiler_options) compiler_create_compiler_options;
+  decltype(&spvc_compiler_options_set_uint) compiler_options_set_uint;
+  decltype(&spvc_compiler_options_set_bool) compiler_options_set_bool;
+  decltype(&spvc_compiler_install_compiler_options) compiler_install_compiler_options;
+  decltype(&spvc_compiler_compile) compiler_compile;
+};
+
+template <typename Function>
+bool spvc_bind(void* library, const char* name, Function& into) {
+  into = reinterpret_cast<Function>(dlsym(library, name));
+  return into != nullptr;
+}
+
+// Null when the library or one of its calls is missing; kept for the
+// process's life.
+const SpvcLibrary* spvc_library_open() {
+  void* library = dlopen("libspirv-cross-c-shared.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    const char* why = dlerror();
+    log_warn(kShadertoyScope, "spirv-cross library missing error={}", why != nullptr ? why : "");
+    return nullptr;
+  }
+  static SpvcLibrary spvc{};
+  const bool bound =
+      spvc_bind(library, "spvc_context_create", spvc.context_create) &&
+      spvc_bind(library, "spvc_context_destroy", spvc.context_destroy) &&
+      spvc_bind(library, "spvc_context_set_error_callback", spvc.context_set_error_callback) &&
+      spvc_bind(library, "spvc_context_parse_spirv", spvc.context_parse_spirv) &&
+      spvc_bind(library, "spvc_context_create_compiler", spvc.context_create_compiler) &&
+      spvc_bind(library, "spvc_compiler_create_compiler_options", spvc.compiler_create_compiler_options) &&
+      spvc_bind(library, "spvc_compiler_options_set_uint", spvc.compiler_options_set_uint) &&
+      spvc_bind(library, "spvc_compiler_options_set_bool", spvc.compiler_options_set_bool) &&
+      spvc_bind(library, "spvc_compiler_install_compiler_options", spvc.compiler_install_compiler_options) &&
+      spvc_bind(library, "spvc_compiler_compile", spvc.compiler_compile);
+  if (!bound) log_warn(kShadertoyScope, "spirv-cross library incomplete");
+  return bound ? &spvc : nullptr;
+}
+
+const SpvcLibrary* spvc_library() {
+  static const SpvcLibrary* const library = spvc_library_open();
+  return library;
+}
 
 // The file's bytes after the prelude and two line feeds, NUL-terminated;
 // `length` leaves the NUL out.
@@ -63,9 +115,11 @@ Result<std::span<char>> read_source(const Allocator& allocator, int fd, size_t& 
   return text;
 }
 
-void glslang_process() {
-  static std::once_flag once;
-  std::call_once(once, [] { glslang_initialize_process(); });
+// Set up with the first shader rather than with the process: its keyword
+// tables and the code that fills them stay out of a terminal that has none.
+bool glslang_process() {
+  static const bool ready = glslang_initialize_process() != 0;
+  return ready;
 }
 
 // One file; `skipped` for an optional one that does not exist.
@@ -106,7 +160,7 @@ void spvc_error_callback(void*, const char* message) {
 
 Result<std::span<uint32_t>> custom_shader_spirv(const Allocator& allocator, std::string_view path,
                                                 std::string_view source) {
-  glslang_process();
+  if (!glslang_process()) return fail(Error::GlslangInitFailed);
   std::string code(source);
   glslang_input_t input{};
   input.language = GLSLANG_SOURCE_GLSL;
@@ -149,30 +203,32 @@ Result<std::span<uint32_t>> custom_shader_spirv(const Allocator& allocator, std:
 }
 
 Result<std::span<char>> custom_shader_cross(const Allocator& allocator, std::span<const uint32_t> spirv) {
+  const SpvcLibrary* spvc = spvc_library();
+  if (spvc == nullptr) return fail(Error::SpvcFailed);
   spvc_context context = nullptr;
-  if (spvc_context_create(&context) != SPVC_SUCCESS) return fail(Error::SpvcFailed);
-  spvc_context_set_error_callback(context, spvc_error_callback, nullptr);
+  if (spvc->context_create(&context) != SPVC_SUCCESS) return fail(Error::SpvcFailed);
+  spvc->context_set_error_callback(context, spvc_error_callback, nullptr);
   spvc_parsed_ir ir = nullptr;
   spvc_compiler compiler = nullptr;
   spvc_compiler_options options = nullptr;
   const char* result = nullptr;
   bool ok =
-      spvc_context_parse_spirv(context, spirv.data(), spirv.size(), &ir) == SPVC_SUCCESS &&
-      spvc_context_create_compiler(context, SPVC_BACKEND_GLSL, ir, SPVC_CAPTURE_MODE_TAKE_OWNERSHIP,
-                                   &compiler) == SPVC_SUCCESS &&
-      spvc_compiler_create_compiler_options(compiler, &options) == SPVC_SUCCESS &&
-      spvc_compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION, 430) == SPVC_SUCCESS &&
-      spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES, SPVC_FALSE) == SPVC_SUCCESS &&
-      spvc_compiler_install_compiler_options(compiler, options) == SPVC_SUCCESS &&
-      spvc_compiler_compile(compiler, &result) == SPVC_SUCCESS;
+      spvc->context_parse_spirv(context, spirv.data(), spirv.size(), &ir) == SPVC_SUCCESS &&
+      spvc->context_create_compiler(context, SPVC_BACKEND_GLSL, ir, SPVC_CAPTURE_MODE_TAKE_OWNERSHIP,
+                                    &compiler) == SPVC_SUCCESS &&
+      spvc->compiler_create_compiler_options(compiler, &options) == SPVC_SUCCESS &&
+      spvc->compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION, 430) == SPVC_SUCCESS &&
+      spvc->compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES, SPVC_FALSE) == SPVC_SUCCESS &&
+      spvc->compiler_install_compiler_options(compiler, options) == SPVC_SUCCESS &&
+      spvc->compiler_compile(compiler, &result) == SPVC_SUCCESS;
   if (!ok || result == nullptr) {
-    spvc_context_destroy(context);
+    spvc->context_destroy(context);
     return fail(Error::SpvcFailed);
   }
   size_t length = std::strlen(result);
   std::span<char> text = allocator.alloc_array<char>(length + 1);
   if (!text.empty()) std::memcpy(text.data(), result, length + 1);
-  spvc_context_destroy(context);
+  spvc->context_destroy(context);
   if (text.empty()) return fail(Error::OutOfMemory);
   return text;
 }

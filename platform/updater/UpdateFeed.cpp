@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/updater/UpdateVersion.h"
+#include "platform/updater/XmlLibrary.h"
 
 namespace orvane::platform {
 
@@ -106,11 +107,14 @@ UpdateFeedItem readItem(const xmlNode* item) {
 std::expected<std::vector<UpdateFeedItem>, FeedParseError> parseUpdateFeed(std::string_view bytes) {
   // No entity substitution, no DTD loading, no network.
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-  xmlResetLastError();
-  std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> document(
-      xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, options), &xmlFreeDoc);
+  const XmlLibrary* xml = xmlLibrary();
+  if (xml == nullptr)
+    return std::unexpected(FeedParseError{"The update feed cannot be read without libxml2."});
+  xml->resetLastError();
+  std::unique_ptr<xmlDoc, decltype(xml->freeDoc)> document(
+      xml->readMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, options), xml->freeDoc);
   if (!document) {
-    const xmlError* error = xmlGetLastError();
+    const xmlError* error = xml->getLastError();
     std::string message = "The update feed is not a valid XML document.";
     if (error != nullptr && error->message != nullptr) {
       std::string detail = error->message;
@@ -120,7 +124,7 @@ std::expected<std::vector<UpdateFeedItem>, FeedParseError> parseUpdateFeed(std::
     return std::unexpected(FeedParseError{std::move(message)});
   }
   std::vector<UpdateFeedItem> items;
-  const xmlNode* root = xmlDocGetRootElement(document.get());
+  const xmlNode* root = xml->docGetRootElement(document.get());
   if (root == nullptr) return items;
   const xmlNode* channel = firstChild(root, "channel");
   if (channel == nullptr) return items;

@@ -1,7 +1,7 @@
 #include "OrvaneApp/settings/model/ThemeCatalog.h"
 
 #include <unicode/brkiter.h>
-#include <unicode/coll.h>
+#include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -19,6 +19,7 @@
 #include "OrvaneApp/settings/model/OrvaneFile.h"
 #include "OrvaneApp/settings/model/SettingsConfig.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/IcuI18nLibrary.h"
 
 namespace orvane {
 namespace {
@@ -408,25 +409,27 @@ std::optional<std::string> ThemeCatalog::adjacent(const std::vector<std::string>
 
 bool ThemeCatalog::standardLess(std::string_view a, std::string_view b) {
   static std::once_flag once;
-  static std::unique_ptr<icu::Collator> collator;
-  std::call_once(once, [] {
+  static UCollator* collator = nullptr;
+  const platform::IcuI18nLibrary* icu = platform::icuI18nLibrary();
+  if (icu == nullptr) return a < b;
+  std::call_once(once, [icu] {
     UErrorCode status = U_ZERO_ERROR;
     // The C locale's collation orders by code point: a file browser would not.
     const icu::Locale user = icu::Locale::getDefault();
     const bool posix = std::string_view(user.getVariant()) == "POSIX";
-    collator.reset(icu::Collator::createInstance(posix ? icu::Locale::getRoot() : user, status));
+    UCollator* opened = icu->collatorOpen(posix ? "" : user.getName(), &status);
     if (U_FAILURE(status)) {
-      collator.reset();
+      if (opened != nullptr) icu->collatorClose(opened);
       return;
     }
-    collator->setStrength(icu::Collator::SECONDARY);
-    collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+    icu->collatorSetStrength(opened, UCOL_SECONDARY);
+    icu->collatorSetAttribute(opened, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+    collator = opened;
   });
-  if (!collator) return a < b;
+  if (collator == nullptr) return a < b;
   UErrorCode status = U_ZERO_ERROR;
-  const auto order =
-      collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
-                            icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+  const UCollationResult order = icu->collatorCompareUTF8(collator, a.data(), static_cast<int32_t>(a.size()),
+                                                          b.data(), static_cast<int32_t>(b.size()), &status);
   return U_SUCCESS(status) ? order == UCOL_LESS : a < b;
 }
 

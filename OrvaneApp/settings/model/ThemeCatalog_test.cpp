@@ -193,6 +193,14 @@ TEST(ThemeCatalogTest, MatchingAndStepping) {
   EXPECT_EQ(ThemeCatalog::matching(themes, "zzz"), std::vector<std::string>{});
 }
 
+// Names sort as a file browser lists them: digits by their value, case
+// and accents only where nothing else differs.
+TEST(ThemeCatalogTest, StandardOrderReadsNumbersAndIgnoresCase) {
+  std::vector<std::string> names = {"Theme 10", "theme 2", "Zenburn", "Café", "Theme 2", "cafe"};
+  ThemeCatalog::sortStandard(names);
+  EXPECT_EQ(names, (std::vector<std::string>{"cafe", "Café", "theme 2", "Theme 2", "Theme 10", "Zenburn"}));
+}
+
 TEST(ThemeCatalogTest, ModesAndFolders) {
   EXPECT_EQ(ThemeCatalog::modeNamed("dark"), Mode::dark);
   EXPECT_EQ(ThemeCatalog::modeNamed("Dark"), std::nullopt);
