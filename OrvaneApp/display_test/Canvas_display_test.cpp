@@ -16,7 +16,8 @@
 // pointer's highlight on the navigator, and the secure-input badge show;
 // pan mode shows an open hand over the panes; with the sidebar hidden the
 // window's left edge points right, and a drag from it shows the sidebar;
-// the space beside a lone narrowed column shows the logo.
+// the space beside a lone narrowed column shows the logo; a column a
+// wider window brings into sight is seen again.
 // Every shell writes its terminal's identifier to a file when it starts.
 #include <nlohmann/json.hpp>
 
@@ -1256,6 +1257,34 @@ TEST_F(CanvasDisplay, WithTheSidebarHiddenTheLeftEdgePointsRightAndADragFromItSh
   EXPECT_TRUE(waitFor([&] { return pointerShape(x) != "e-resize"; }, 20s)) << "the pointer is " << pointerShape(x);
   drag(window, 6, down, 130, down);
   EXPECT_TRUE(waitFor([&] { return panesLeft() > 100; }, 20s)) << "no sidebar shown: " << panesLeft();
+}
+
+// A window made wider brings a column beside the one in view into sight
+// without scrolling: its program, which asked for visibility reports,
+// hears that it is seen again, and what it prints shows.
+TEST_F(CanvasDisplay, AColumnAWiderWindowBringsIntoSightIsSeenAgain) {
+  App app(home);
+  ::Window window = 0;
+  const auto [left, right] = startWithTwoColumns(app, window);
+  ASSERT_FALSE(right.empty()) << "no second column";
+  x.type("stty -echo -icanon; printf '\\033[?2033h'; cat -v >$HOME/heard.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "heard.txt"); })) << "the program did not start";
+  // The left column takes the keys and the canvas scrolls back to it; the
+  // right one, as wide as the window, goes out of sight.
+  chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_Left);
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "heard.txt").find("^[[?999;2n") != std::string::npos; }, 20s))
+      << "heard: " << readFile(home / "heard.txt");
+  const size_t hidden = readFile(home / "heard.txt").find("^[[?999;2n");
+
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(x.display, window, &attributes));
+  XResizeWindow(x.display, window, attributes.width + 500, attributes.height);
+  XSync(x.display, False);
+  EXPECT_TRUE(waitFor([&] {
+    const std::string heard = readFile(home / "heard.txt");
+    return heard.find("^[[?999;1n", hidden) != std::string::npos;
+  }, 20s)) << "heard: " << readFile(home / "heard.txt");
+  EXPECT_EQ(focusedShell(), left) << "the wider window moved the keys";
 }
 
 }  // namespace
