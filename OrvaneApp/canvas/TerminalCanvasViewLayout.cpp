@@ -223,9 +223,11 @@ void TerminalCanvasView::arrangeColumns() {
   columnLayout_.reset();
   const Point origin = scrollView_->bounds().origin;
   keepPanInDocument();
+  // A viewport that only grew or shrank shows other panes all the same; a
+  // hidden canvas is refreshed when it is shown.
   const platform::Size viewportSize = viewport().size;
   if (viewportSize != std::exchange(arrangedViewportSize_, viewportSize) &&
-      scrollView_->bounds().origin == origin && window() != nullptr) {
+      scrollView_->bounds().origin == origin && window() != nullptr && !isHiddenOrHasHiddenAncestor()) {
     viewportDidChange();
   }
   updateEmptySpaceLogo();
