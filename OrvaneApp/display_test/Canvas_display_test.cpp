@@ -17,13 +17,14 @@
 // pan mode shows an open hand over the panes; with the sidebar hidden the
 // window's left edge points right, and a drag from it shows the sidebar;
 // the space beside a lone narrowed column shows the logo; a column a
-// wider window brings into sight is seen again.
+// wider or full-screen window brings into sight is seen again.
 // Every shell writes its terminal's identifier to a file when it starts.
 #include <nlohmann/json.hpp>
 
 #include <array>
 #include <sstream>
 
+#include "OrvaneApp/display_test/PrintedBindings_test_util.h"
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 #include "OrvaneApp/display_test/SettingsPortal_test_util.h"
@@ -78,6 +79,21 @@ class CanvasDisplay : public OrvaneDisplay {
     if (right.empty() || !waitFor([&] { return focusedShell() == right; })) return {};
     return {left, right};
   }
+  // Two columns as wide as the window, the right one running a program
+  // that asked for visibility reports, and the left one with the keys and
+  // in view: where in the program's reports it heard itself go out of
+  // sight, or npos when it did not.
+  size_t hideAListeningRightColumn(App& app, ::Window& window, std::string& left) {
+    const auto shells = startWithTwoColumns(app, window);
+    left = shells.first;
+    if (shells.second.empty()) return std::string::npos;
+    x.type("stty -echo -icanon; printf '\\033[?2033h'; cat -v >$HOME/heard.txt\n");
+    if (!waitFor([&] { return fs::exists(home / "heard.txt"); })) return std::string::npos;
+    chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_Left);
+    waitFor([&] { return readFile(home / "heard.txt").find("^[[?999;2n") != std::string::npos; }, 20s);
+    return readFile(home / "heard.txt").find("^[[?999;2n");
+  }
+
   std::vector<std::string> shells() const {
     std::vector<std::string> ids;
     for (const auto& entry : fs::directory_iterator(home / "started")) ids.push_back(entry.path().filename());
@@ -1259,32 +1275,44 @@ TEST_F(CanvasDisplay, WithTheSidebarHiddenTheLeftEdgePointsRightAndADragFromItSh
   EXPECT_TRUE(waitFor([&] { return panesLeft() > 100; }, 20s)) << "no sidebar shown: " << panesLeft();
 }
 
-// A window made wider brings a column beside the one in view into sight
-// without scrolling: its program, which asked for visibility reports,
-// hears that it is seen again, and what it prints shows.
+// A window made wider, or full screen, brings a column beside the one in
+// view into sight without scrolling: its program, which asked for
+// visibility reports, hears that it is seen again.
 TEST_F(CanvasDisplay, AColumnAWiderWindowBringsIntoSightIsSeenAgain) {
   App app(home);
   ::Window window = 0;
-  const auto [left, right] = startWithTwoColumns(app, window);
-  ASSERT_FALSE(right.empty()) << "no second column";
-  x.type("stty -echo -icanon; printf '\\033[?2033h'; cat -v >$HOME/heard.txt\n");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "heard.txt"); })) << "the program did not start";
-  // The left column takes the keys and the canvas scrolls back to it; the
-  // right one, as wide as the window, goes out of sight.
-  chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_Left);
-  ASSERT_TRUE(waitFor([&] { return readFile(home / "heard.txt").find("^[[?999;2n") != std::string::npos; }, 20s))
-      << "heard: " << readFile(home / "heard.txt");
-  const size_t hidden = readFile(home / "heard.txt").find("^[[?999;2n");
-
+  std::string left;
+  const size_t hidden = hideAListeningRightColumn(app, window, left);
+  ASSERT_NE(hidden, std::string::npos);
   XWindowAttributes attributes;
   ASSERT_TRUE(XGetWindowAttributes(x.display, window, &attributes));
   XResizeWindow(x.display, window, attributes.width + 500, attributes.height);
   XSync(x.display, False);
-  EXPECT_TRUE(waitFor([&] {
-    const std::string heard = readFile(home / "heard.txt");
-    return heard.find("^[[?999;1n", hidden) != std::string::npos;
-  }, 20s)) << "heard: " << readFile(home / "heard.txt");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "heard.txt").find("^[[?999;1n", hidden) != std::string::npos; },
+                      20s))
+      << "heard: " << readFile(home / "heard.txt");
   EXPECT_EQ(focusedShell(), left) << "the wider window moved the keys";
+}
+
+TEST_F(CanvasDisplay, AColumnAFullScreenWindowBringsIntoSightIsSeenAgain) {
+  const std::vector<Chord> fullScreen = printedChords("toggle_fullscreen");
+  ASSERT_FALSE(fullScreen.empty()) << "nothing printed for toggle_fullscreen";
+  WindowManager manager(x, home);
+  if (!manager.running()) GTEST_SKIP() << "needs openbox (scripts/setup installs it)";
+  App app(home);
+  ::Window window = 0;
+  std::string left;
+  const size_t hidden = hideAListeningRightColumn(app, window, left);
+  ASSERT_NE(hidden, std::string::npos);
+  ASSERT_TRUE(waitFor([&] {
+    x.focus(window);
+    return x.focusIsIn(window);
+  })) << "the window has not the keyboard";
+  x.chord(fullScreen.front().modifiers, fullScreen.front().key);
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "heard.txt").find("^[[?999;1n", hidden) != std::string::npos; },
+                      20s))
+      << "heard: " << readFile(home / "heard.txt");
+  EXPECT_EQ(focusedShell(), left) << "full screen moved the keys";
 }
 
 }  // namespace
