@@ -4,7 +4,9 @@
 // shortcut, a workspace chosen in it by keyboard or the tile under the
 // pointer, the application's shortcuts at work while it has the keys and
 // its own chords that resize a pane, a pane moved by its keys into another
-// workspace or put down as its terminal ends, and the pane focus keys
+// workspace or put down as its terminal ends, a tile dragged by the
+// pointer onto another, cancelled by Escape or ending while dragged, and
+// the pane focus keys
 // going on to the next workspace when cycling is on, also once it is
 // turned on in the settings while the application runs.
 #include <functional>
