@@ -617,6 +617,9 @@ class TerminalCanvasView : public WorkspaceCanvas {
     double start;
   };
   std::optional<PanMotion> panMotion_;
+  // The viewport's size at the last arrangement: a window that grows or
+  // shrinks changes what is in view without moving the scroll position.
+  platform::Size arrangedViewportSize_;
   bool stepPan();
   // A scroll position within the document.
   double panLimit(double x) const;

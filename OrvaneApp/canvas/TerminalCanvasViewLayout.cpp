@@ -3,6 +3,7 @@
 // divider views between and inside columns reused by their identity.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "OrvaneApp/canvas/CanvasNavigationView.h"
 #include "OrvaneApp/canvas/NavigationRevealView.h"
@@ -220,7 +221,15 @@ void TerminalCanvasView::arrangeColumns() {
   updateChromeBackdrop();
   updateDividerLines();
   columnLayout_.reset();
+  const Point origin = scrollView_->bounds().origin;
   keepPanInDocument();
+  // A viewport that only grew or shrank shows other panes all the same; a
+  // hidden canvas is refreshed when it is shown.
+  const platform::Size viewportSize = viewport().size;
+  if (viewportSize != std::exchange(arrangedViewportSize_, viewportSize) &&
+      scrollView_->bounds().origin == origin && window() != nullptr && !isHiddenOrHasHiddenAncestor()) {
+    viewportDidChange();
+  }
   updateEmptySpaceLogo();
   placeFocusFrame();
   placeResizeOutline();

@@ -16,13 +16,15 @@
 // pointer's highlight on the navigator, and the secure-input badge show;
 // pan mode shows an open hand over the panes; with the sidebar hidden the
 // window's left edge points right, and a drag from it shows the sidebar;
-// the space beside a lone narrowed column shows the logo.
+// the space beside a lone narrowed column shows the logo; a column a
+// wider or full-screen window brings into sight is seen again.
 // Every shell writes its terminal's identifier to a file when it starts.
 #include <nlohmann/json.hpp>
 
 #include <array>
 #include <sstream>
 
+#include "OrvaneApp/display_test/PrintedBindings_test_util.h"
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 #include "OrvaneApp/display_test/SettingsPortal_test_util.h"
@@ -77,6 +79,21 @@ class CanvasDisplay : public OrvaneDisplay {
     if (right.empty() || !waitFor([&] { return focusedShell() == right; })) return {};
     return {left, right};
   }
+  // Two columns as wide as the window, the right one running a program
+  // that asked for visibility reports, and the left one with the keys and
+  // in view: where in the program's reports it heard itself go out of
+  // sight, or npos when it did not.
+  size_t hideAListeningRightColumn(App& app, ::Window& window, std::string& left) {
+    const auto shells = startWithTwoColumns(app, window);
+    left = shells.first;
+    if (shells.second.empty()) return std::string::npos;
+    x.type("stty -echo -icanon; printf '\\033[?2033h'; cat -v >$HOME/heard.txt\n");
+    if (!waitFor([&] { return fs::exists(home / "heard.txt"); })) return std::string::npos;
+    chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_Left);
+    waitFor([&] { return readFile(home / "heard.txt").find("^[[?999;2n") != std::string::npos; }, 20s);
+    return readFile(home / "heard.txt").find("^[[?999;2n");
+  }
+
   std::vector<std::string> shells() const {
     std::vector<std::string> ids;
     for (const auto& entry : fs::directory_iterator(home / "started")) ids.push_back(entry.path().filename());
@@ -1256,6 +1273,46 @@ TEST_F(CanvasDisplay, WithTheSidebarHiddenTheLeftEdgePointsRightAndADragFromItSh
   EXPECT_TRUE(waitFor([&] { return pointerShape(x) != "e-resize"; }, 20s)) << "the pointer is " << pointerShape(x);
   drag(window, 6, down, 130, down);
   EXPECT_TRUE(waitFor([&] { return panesLeft() > 100; }, 20s)) << "no sidebar shown: " << panesLeft();
+}
+
+// A window made wider, or full screen, brings a column beside the one in
+// view into sight without scrolling: its program, which asked for
+// visibility reports, hears that it is seen again.
+TEST_F(CanvasDisplay, AColumnAWiderWindowBringsIntoSightIsSeenAgain) {
+  App app(home);
+  ::Window window = 0;
+  std::string left;
+  const size_t hidden = hideAListeningRightColumn(app, window, left);
+  ASSERT_NE(hidden, std::string::npos);
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(x.display, window, &attributes));
+  XResizeWindow(x.display, window, attributes.width + 500, attributes.height);
+  XSync(x.display, False);
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "heard.txt").find("^[[?999;1n", hidden) != std::string::npos; },
+                      20s))
+      << "heard: " << readFile(home / "heard.txt");
+  EXPECT_EQ(focusedShell(), left) << "the wider window moved the keys";
+}
+
+TEST_F(CanvasDisplay, AColumnAFullScreenWindowBringsIntoSightIsSeenAgain) {
+  const std::vector<Chord> fullScreen = printedChords("toggle_fullscreen");
+  ASSERT_FALSE(fullScreen.empty()) << "nothing printed for toggle_fullscreen";
+  WindowManager manager(x, home);
+  if (!manager.running()) GTEST_SKIP() << "needs openbox (scripts/setup installs it)";
+  App app(home);
+  ::Window window = 0;
+  std::string left;
+  const size_t hidden = hideAListeningRightColumn(app, window, left);
+  ASSERT_NE(hidden, std::string::npos);
+  ASSERT_TRUE(waitFor([&] {
+    x.focus(window);
+    return x.focusIsIn(window);
+  })) << "the window has not the keyboard";
+  x.chord(fullScreen.front().modifiers, fullScreen.front().key);
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "heard.txt").find("^[[?999;1n", hidden) != std::string::npos; },
+                      20s))
+      << "heard: " << readFile(home / "heard.txt");
+  EXPECT_EQ(focusedShell(), left) << "full screen moved the keys";
 }
 
 }  // namespace

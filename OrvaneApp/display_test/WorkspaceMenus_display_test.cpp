@@ -328,14 +328,23 @@ TEST_F(WorkspaceMenusDisplay, AHeadersMenuRenamesAndClosesItsWorkspace) {
   App app(home);
   ASSERT_NO_FATAL_FAILURE(openThreeInTheFullSidebar(app));
 
+  // The first workspace's offered name saved as it stands leaves it
+  // unnamed, numbered by its place.
+  choose(app.pid(), window, 130, rows[0], kRename, kMenuLines);
+  std::optional<::Window> prompt = dialog(app.pid(), window);
+  ASSERT_TRUE(prompt) << "no rename prompt";
+  x.type("\n");
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }, 20s)) << "the prompt stayed";
+
   choose(app.pid(), window, 130, rows[1], kRename, kMenuLines);
-  const std::optional<::Window> prompt = dialog(app.pid(), window);
+  prompt = dialog(app.pid(), window);
   ASSERT_TRUE(prompt) << "no rename prompt";
   x.chord({XK_Control_L}, XK_a);
   x.type("Build\n");
   EXPECT_TRUE(savedUntil([&](const json& workspaces) {
     return workspaces.size() == 3 && workspaces[1].value("title", "") == "Build" && ids(workspaces) == before;
   })) << "the second workspace is not named Build";
+  EXPECT_FALSE(savedWorkspaces(3)[0].contains("title")) << savedWorkspaces(3).dump();
 
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }, 20s)) << "the prompt stayed";
   choose(app.pid(), window, 130, rows[0], kClose, kMenuLines);

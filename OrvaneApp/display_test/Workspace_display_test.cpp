@@ -4,7 +4,9 @@
 // shortcut, a workspace chosen in it by keyboard or the tile under the
 // pointer, the application's shortcuts at work while it has the keys and
 // its own chords that resize a pane, a pane moved by its keys into another
-// workspace or put down as its terminal ends, and the pane focus keys
+// workspace or put down as its terminal ends, a tile dragged by the
+// pointer onto another, cancelled by Escape or ending while dragged, and
+// the pane focus keys
 // going on to the next workspace when cycling is on, also once it is
 // turned on in the settings while the application runs.
 #include <functional>
@@ -733,6 +735,126 @@ TEST_F(WorkspaceDisplay, TheTileUnderThePointerInTheOverviewIsSelected) {
   x.pointerAt(window, size.width / 2, 4);
   EXPECT_TRUE(waitFor([&] { return accentPixels(window) <= unselected; }, 20s))
       << unselected << " accent pixels before, " << accentPixels(window) << " after leaving the tile";
+}
+
+// The pointer arranges the overview too: a tile dragged onto the lower
+// half of another stacks its pane below that one, and choosing closes the
+// overview keeping it; Escape during a drag closes it throwing the drag
+// away; a tile whose terminal ends while it is dragged goes with it, and
+// the release moves nothing.
+TEST_F(WorkspaceDisplay, ATileDraggedInTheOverviewStacksItsPaneUnlessEscapedOrGone) {
+  preferLessMotion();
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // Each terminal fills its screen with one colour and ends once told.
+  std::ofstream(home / "paint.sh") << "printf '%s\\n' \"$ORVANE_TERMINAL_ID\" >\"$HOME/$1.tmp\"\n"
+                                   << "mv \"$HOME/$1.tmp\" \"$HOME/$1.id\"\n"
+                                   << "printf '\\e[?25l\\e[48;2;%sm\\e[2J' \"$2\"\n"
+                                   << "until [ -e \"$HOME/$1.go\" ]; do sleep 0.1; done\n";
+  const auto paint = [&](const std::string& name, const std::string& rgb) {
+    x.type("exec bash $HOME/paint.sh " + name + " '" + rgb + "'\n");
+    std::string id;
+    EXPECT_TRUE(waitFor([&] { return !(id = readFile(home / (name + ".id"))).empty(); })) << name << " did not run";
+    return id;
+  };
+  focusedTerminal(window);
+  const std::string red = paint("red", "220;30;30");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] {
+    const json session = savedSessionIn(home);
+    return session.is_object() && session.contains("groups") &&
+           session["groups"][0]["workspaces"][0]["canvas"].value("columns", json::array()).size() == 2;
+  })) << savedSessionIn(home).dump();
+  const std::string green = paint("green", "30;200;30");
+
+  // Where the pixels of a colour's hue stand: red or green, dimmed or
+  // not, where the overview's tiles and the panes paint them.
+  const auto box = [&](int channel) {
+    const XServer::Size size = x.sizeOf(window);
+    const std::vector<unsigned long> pixels = x.pixels(window, 0, 0, size.width, size.height);
+    struct {
+      int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+      size_t count = 0;
+    } found;
+    for (int py = 0; py < size.height && !pixels.empty(); ++py)
+      for (int px = 0; px < size.width; ++px) {
+        const unsigned long p = pixels[size_t(py) * size_t(size.width) + size_t(px)];
+        const int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
+        if (channel == 0 ? r - std::max(g, b) < 80 : g - std::max(r, b) < 80) continue;
+        found.left = std::min(found.left, px), found.right = std::max(found.right, px);
+        found.top = std::min(found.top, py), found.bottom = std::max(found.bottom, py);
+        ++found.count;
+      }
+    return found;
+  };
+  constexpr int kRed = 0, kGreen = 1;
+  const auto open = [&] {
+    x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
+    ASSERT_TRUE(waitFor([&] { return overviewShows(window); }, 20s)) << "the overview did not open";
+    ASSERT_TRUE(x.settle(window));
+  };
+  // A press on the green tile's middle, moved in steps to (`tx`, `ty`).
+  const auto dragGreenTo = [&](int tx, int ty) {
+    const auto from = box(kGreen);
+    ASSERT_GT(from.count, 100u) << "no green tile";
+    const int sx = (from.left + from.right) / 2, sy = (from.top + from.bottom) / 2;
+    x.pointerAt(window, sx, sy);
+    x.button(1, true);
+    for (int step = 1; step <= 10; ++step) x.pointerAt(window, sx + (tx - sx) * step / 10, sy + (ty - sy) * step / 10);
+  };
+  // The terminals of the saved workspace's columns, each top down.
+  const auto columns = [&] {
+    std::vector<std::vector<std::string>> out;
+    const json session = savedSessionIn(home);
+    if (!session.is_object() || !session.contains("groups")) return out;
+    for (const json& column : session["groups"][0]["workspaces"][0]["canvas"].value("columns", json::array())) {
+      out.emplace_back();
+      topDown(column.value("layout", json::object()), out.back());
+    }
+    return out;
+  };
+  using Columns = std::vector<std::vector<std::string>>;
+
+  // Onto the lower half of the red tile, then chosen with Return.
+  ASSERT_NO_FATAL_FAILURE(open());
+  const auto target = box(kRed);
+  ASSERT_GT(target.count, 100u) << "no red tile";
+  ASSERT_NO_FATAL_FAILURE(dragGreenTo((target.left + target.right) / 2, target.top + (target.bottom - target.top) * 3 / 4));
+  x.button(1, false);
+  x.key(XK_Return, false);
+  ASSERT_TRUE(waitFor([&] { return !overviewShows(window); }, 20s)) << "the overview stays";
+  EXPECT_TRUE(waitFor([&] { return columns() == Columns{{red, green}}; })) << savedSessionIn(home).dump();
+
+  // Dragged beside the red pane, Escape before the release: the overview
+  // closes and the panes stay stacked.
+  ASSERT_NO_FATAL_FAILURE(open());
+  const auto stacked = box(kRed);
+  ASSERT_NO_FATAL_FAILURE(dragGreenTo(stacked.left - 4, (stacked.top + stacked.bottom) / 2));
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return !overviewShows(window); }, 20s)) << "Escape during a drag left the overview open";
+  x.button(1, false);
+  ASSERT_TRUE(x.settle(window));
+  const auto redPane = box(kRed), greenPane = box(kGreen);
+  EXPECT_LT(std::abs(redPane.left - greenPane.left), 4) << "the panes no longer share a column";
+  EXPECT_GT(greenPane.top, redPane.bottom) << "green no longer stands below red";
+
+  // The green terminal ends while its tile is dragged: the release over
+  // the red tile moves nothing, and the overview still chooses.
+  ASSERT_NO_FATAL_FAILURE(open());
+  const auto above = box(kRed);
+  const size_t greenTile = box(kGreen).count;
+  ASSERT_NO_FATAL_FAILURE(dragGreenTo((above.left + above.right) / 2, above.top + 4));
+  std::ofstream(home / "green.go");
+  EXPECT_TRUE(waitFor([&] { return columns() == Columns{{red}}; }, 20s)) << savedSessionIn(home).dump();
+  // The pane's badge, in the same green, is all that may stay of it.
+  EXPECT_TRUE(waitFor([&] { return box(kGreen).count < greenTile / 10; }, 20s)) << "the ended pane's tile stays";
+  x.pointerAt(window, (above.left + above.right) / 2, above.bottom - 4);
+  x.button(1, false);
+  EXPECT_TRUE(overviewShows(window)) << "the release closed the overview";
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return !overviewShows(window); }, 20s)) << "the overview stays";
+  EXPECT_EQ(columns(), Columns{{red}});
 }
 
 }  // namespace

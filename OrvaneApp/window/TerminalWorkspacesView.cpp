@@ -383,12 +383,16 @@ void TerminalWorkspacesView::rename(size_t index) {
   if (index >= workspaces_.size() || window() == nullptr || !promptForText) return;
   std::weak_ptr<TerminalWorkspace> target = workspaces_[index];
   renaming_ = target;
-  endRename_ = promptForText("Rename Workspace", displayName(index), "Save",
-                             [weak = weakSelf(), target](std::optional<std::string> answer) {
+  const std::string shown = displayName(index);
+  endRename_ = promptForText("Rename Workspace", shown, "Save",
+                             [weak = weakSelf(), target, shown](std::optional<std::string> answer) {
                                auto self = weak.lock();
                                if (self) self->endRename_ = nullptr;
                                auto workspace = target.lock();
                                if (!self || !workspace || !answer) return;
+                               // The offered number saved as it stands would
+                               // stop it following the workspace's place.
+                               if (!workspace->title && TerminalSession::normalizedTitle(*answer) == shown) return;
                                if (const auto now = self->indexOf(workspace)) self->setTitle(*answer, *now);
                              });
 }

@@ -171,8 +171,16 @@ TEST(WorkspaceMenu, CopiesTheIDAndRenamesTheSameWorkspace) {
     answer = std::move(done);
     return std::function<void()>();
   };
+  // Saved as offered, an unnamed workspace's number stays a number that
+  // follows its place.
+  int changes = 0;
+  view.onChange = [&] { ++changes; };
   w.item(workspaceMenu(view, first), "Rename Workspace\u2026").invoke();
   EXPECT_EQ(shownText, "Workspace 1");
+  answer(" Workspace 1 ");
+  EXPECT_FALSE(first->title);
+  EXPECT_EQ(changes, 0);
+  w.item(workspaceMenu(view, first), "Rename Workspace\u2026").invoke();
   view.reorder(first);  // moved while the prompt is up
   answer("Logs");
   EXPECT_EQ(first->title, "Logs");
