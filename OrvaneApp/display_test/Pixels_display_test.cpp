@@ -944,6 +944,64 @@ TEST_F(PixelsDisplay, ABlockCursorOnAWideCharacterCoversBothItsCells) {
   }
 }
 
+// A wide character printed on the last column goes whole to the start of
+// the next row, drawn as it is anywhere else, and leaves the last column
+// blank; with wraparound off it is dropped.
+TEST_F(PixelsDisplay, AWideCharacterOnTheLastColumnIsDrawnWholeOnTheNextRowOrDropped) {
+  static constexpr unsigned long kBackground = 0x102030;
+  importSettings({"--background=#102030", "--foreground=#ffffff", "--font-size=20"});
+  App app(home);
+  const ::Window window = showing(app, kBackground);
+  ASSERT_NE(window, 0u);
+  // 漢 on row 3's last column, the same at the start of row 6, and again on
+  // row 9's last column with wraparound off.
+  run("c=$(stty size | cut -d' ' -f2)\n"
+      "printf '\\e[?25l\\e[2J\\e[3;%dH\\346\\274\\242\\e[6;1H\\346\\274\\242\\e[?7l\\e[9;%dH\\346\\274\\242\\e[?7h' "
+      "\"$c\" \"$c\"");
+  // The ink of the terminal's rectangle inside its rounded corners (its
+  // padding is wider), in bands of rows with ink separated by rows without.
+  struct Band {
+    int top, bottom, left, right;
+    std::vector<uint8_t> ink;
+  };
+  std::vector<Band> bands;
+  const auto banded = [&](const Picture& now) {
+    bands.clear();
+    Region terminal = now.near(kBackground, 0);
+    if (terminal.count == 0) return false;
+    terminal.left += 8, terminal.right -= 8;
+    const auto inked = [&](int x0, int y) { return XServer::distance(now.at(x0, y), kBackground) > 100; };
+    for (int y = terminal.top; y <= terminal.bottom; ++y) {
+      int left = terminal.right + 1, right = -1;
+      for (int x0 = terminal.left; x0 <= terminal.right; ++x0)
+        if (inked(x0, y)) left = std::min(left, x0), right = std::max(right, x0);
+      if (right < 0) continue;
+      if (bands.empty() || bands.back().bottom != y - 1) bands.push_back({y, y, left, right, {}});
+      Band& band = bands.back();
+      band.bottom = y, band.left = std::min(band.left, left), band.right = std::max(band.right, right);
+    }
+    for (Band& band : bands)
+      for (int y = band.top; y <= band.bottom; ++y)
+        for (int x0 = band.left; x0 <= band.right; ++x0) band.ink.push_back(inked(x0, y));
+    return bands.size() >= 2;
+  };
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && banded(picture(window)); }))
+      << bands.size() << " bands of ink";
+  // The wrapped one and the one at row 6, and nothing on the rows printed
+  // at their last column.
+  std::string where;
+  for (const Band& band : bands)
+    where += " " + std::to_string(band.left) + "," + std::to_string(band.top) + "-" + std::to_string(band.right) + "," +
+             std::to_string(band.bottom);
+  ASSERT_EQ(bands.size(), 2u) << "ink beside the two characters:" << where;
+  const Band &wrapped = bands[0], &placed = bands[1];
+  EXPECT_EQ(wrapped.left, placed.left) << "the wrapped character does not start its row";
+  EXPECT_EQ(wrapped.right, placed.right) << "the wrapped character is cut";
+  EXPECT_EQ(wrapped.ink, placed.ink) << "the wrapped character is drawn otherwise";
+  const int row = (placed.top - wrapped.top) / 2;
+  EXPECT_EQ(wrapped.top + 2 * row, placed.top) << "not two rows apart";
+}
+
 // The find bar's matches show in the search colour and the chosen one in
 // its own, which moves on to the next match; closing the bar takes the
 // colours away.
@@ -1990,6 +2048,60 @@ TEST_F(CustomShaderDisplay, APaneClosedWhileItsShaderAnimatesLeavesTheOtherAnima
   const unsigned long first = pixel(4);
   EXPECT_TRUE(waitFor([&] { return XServer::distance(pixel(4), first) > 20; }))
       << "the time stands still: " << std::hex << first;
+}
+
+// The times the renderer threads of a process have woken, from their
+// voluntary context switches; none when the process has no such thread.
+std::optional<long> rendererWakes(pid_t pid) {
+  std::optional<long> sum;
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator(fs::path("/proc") / std::to_string(pid) / "task", error)) {
+    if (readFile(task.path() / "comm") != "renderer\n") continue;
+    const std::string status = readFile(task.path() / "status");
+    const size_t at = status.find("\nvoluntary_ctxt_switches:");
+    if (at == std::string::npos) continue;
+    sum = sum.value_or(0) + std::stol(status.substr(at + 25));
+  }
+  return sum;
+}
+
+// A shader that runs with the time, removed while the application runs,
+// leaves the frame as the terminal draws it, and the renderer stops waking
+// for the animation.
+TEST_F(CustomShaderDisplay, AnAnimatedShaderRemovedWhileRunningStopsAnimating) {
+  AppOptions options = withShader("void mainImage(out vec4 colour, in vec2 at) {\n"
+                                   "  colour = vec4(fract(iTime * 0.5), 1.0, 0.0, 1.0);\n"
+                                   "}\n",
+                                   {"--custom-shader-animation=always", "--cursor-style-blink=false"});
+  options.environment["Q"] = ORVANE_QUERY_CLIENT;
+  App app(home, options);
+  std::optional<::Window> window;
+  ASSERT_TRUE(waitFor([&] { return (window = x.windowOf(app.pid())).has_value(); })) << "no window appeared";
+  x.focus(*window);
+  const auto middle = [&] {
+    const XServer::Size size = x.sizeOf(*window);
+    const std::vector<unsigned long> pixel = x.pixels(*window, size.width / 2, size.height / 2, 1, 1);
+    return pixel.empty() ? 0ul : pixel[0];
+  };
+  ASSERT_TRUE(waitFor([&] { return ((middle() >> 8) & 0xff) == 0xff; })) << "the shader does not draw";
+  // Woken more than a few times in half a second: the animation's pace.
+  const auto wakesOften = [&] {
+    const std::optional<long> before = rendererWakes(app.pid());
+    std::this_thread::sleep_for(500ms);
+    const std::optional<long> after = rendererWakes(app.pid());
+    return before && after && *after - *before > 5;
+  };
+  ASSERT_TRUE(waitFor(wakesOften)) << "the renderer does not wake for the animation";
+  std::ofstream(home / "remove.sh") << "\"$Q\" settingsImport 'text=custom-shader = ' >\"$HOME/imported.txt\"\n"
+                                    << "printf '\\e[?25l\\e[2J'\nexec sleep 600\n";
+  x.type("bash $HOME/remove.sh\n");
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {*window}));
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+      << readFile(home / "imported.txt");
+  x.focus(*window);
+  EXPECT_TRUE(waitFor([&] { return XServer::distance(middle(), kBackground) < 12; }))
+      << "the shader still draws: " << std::hex << middle();
+  EXPECT_TRUE(waitFor([&] { return !wakesOften(); })) << "the renderer still wakes for the animation";
 }
 
 // A shader is told the cursor's rectangle where the cursor is drawn, and
