@@ -309,6 +309,38 @@ TEST_F(PixelsDisplay, AKittyImagesSourceRectangleIsAllItShows) {
   EXPECT_NEAR(blue.height(), green.height(), 1);
 }
 
+// A kitty image given neither columns nor rows shows at its own pixel
+// size; given one of them, it fills those cells and keeps its proportions
+// the other way.
+TEST_F(PixelsDisplay, AKittyImageGivenOneSideOfItsCellsKeepsItsProportions) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  constexpr unsigned long kYellow = 0xffff00;
+  const auto wide = [](unsigned long colour) {
+    return base64(png(16, 8, [colour](uint32_t, uint32_t) { return colour; }));
+  };
+  const auto place = [](const std::string& image, const std::string& keys) {
+    return "printf '\\e_Ga=T,f=100,C=1,q=2" + keys + ";" + image + "\\e\\\\'\n";
+  };
+  // Green fills two cells by two, for the cell's size.
+  run("printf '\\e[?25l\\e[2J\\e[3;3H'\n" + placeAtCursor(solidImage(kGreen), "") + "printf '\\e[3;10H'\n" +
+      place(wide(kRed), ",c=4") + "printf '\\e[8;3H'\n" + place(wide(kBlue), ",r=2") + "printf '\\e[14;3H'\n" +
+      place(wide(kYellow), ""));
+  const Picture now = shownWhen(window, [&](const Picture& p) {
+    return p.near(kGreen).count > 0 && p.near(kRed).count > 0 && p.near(kBlue).count > 0 &&
+           p.near(kYellow).count > 0;
+  });
+  const Region green = now.near(kGreen), red = now.near(kRed), blue = now.near(kBlue), yellow = now.near(kYellow);
+  const double cellWidth = green.width() / 2.0, cellHeight = green.height() / 2.0;
+  EXPECT_NEAR(red.width(), 4 * cellWidth, 1) << "not four columns wide";
+  EXPECT_NEAR(red.height(), red.width() / 2.0, 1) << "not half as high as wide";
+  EXPECT_NEAR(blue.height(), 2 * cellHeight, 1) << "not two rows high";
+  EXPECT_NEAR(blue.width(), blue.height() * 2.0, 1) << "not twice as wide as high";
+  EXPECT_EQ(yellow.width(), 16) << "not its own width";
+  EXPECT_EQ(yellow.height(), 8) << "not its own height";
+}
+
 // A pixel offset moves the image inside its first cell, and a placement
 // given a parent stands its cells away from the parent's, wherever the
 // cursor is.
