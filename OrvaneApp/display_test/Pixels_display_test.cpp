@@ -1968,6 +1968,36 @@ TEST_F(CustomShaderDisplay, AShaderThatFailsToCompileIsLeftOutWithItsMessage) {
       << output;
 }
 
+// A shader that does not compile, set while running in place of one that
+// inverts the frame, leaves the frame as the terminal draws it, and says
+// why.
+TEST_F(CustomShaderDisplay, AShaderThatFailsToCompileSetWhileRunningLeavesTheFrameAsDrawn) {
+  AppOptions options = withShader("void mainImage(out vec4 colour, in vec2 at) {\n"
+                                  "  vec4 c = texture(iChannel0, at / iResolution.xy);\n"
+                                  "  colour = vec4(1.0 - c.rgb, 1.0);\n"
+                                  "}\n");
+  options.environment["Q"] = ORVANE_QUERY_CLIENT;
+  App app(home, options);
+  const ::Window window = showing(app, invertedLinear(kBackground));
+  ASSERT_NE(window, 0u) << readFile(home / "output.txt");
+  const fs::path broken = home / "broken.glsl";
+  std::ofstream(broken) << "void mainImage(out vec4 colour, in vec2 at) { colour = nonsense; }\n";
+  std::ofstream(home / "import.sh") << "\"$Q\" settingsImport 'text=custom-shader = " << broken.string()
+                                    << "' >\"$HOME/imported.txt\"\nprintf '\\e[?25l\\e[2J'\nexec sleep 600\n";
+  x.type("bash $HOME/import.sh\n");
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+      << readFile(home / "imported.txt");
+  x.focus(window);
+  const Picture shown = shownWhen(
+      window, [&](const Picture& now) { return now.near(kBackground, 12).count > now.pixels.size() / 2; });
+  EXPECT_EQ(shown.near(invertedLinear(kBackground), 12).count, 0u) << "the first shader still inverts";
+  EXPECT_TRUE(waitFor([&] {
+    return readFile(home / "output.txt").find("warning(shadertoy): spirv error path=" + broken.string()) !=
+           std::string::npos;
+  })) << readFile(home / "output.txt");
+}
+
 // Two shaders set while the application runs take effect in the order
 // given: the first reads the terminal's frame and the second the first's
 // output. Here the first turns red full on, the second swaps red and blue.
