@@ -978,18 +978,21 @@ TEST_F(PixelsDisplay, ABlockCursorOnAWideCharacterCoversBothItsCells) {
 
 // A wide character printed on the last column goes whole to the start of
 // the next row, drawn as it is anywhere else, and leaves the last column
-// blank; with wraparound off it is dropped.
+// blank; with wraparound off it is dropped. So does a narrow heart that
+// its emoji selector widens there.
 TEST_F(PixelsDisplay, AWideCharacterOnTheLastColumnIsDrawnWholeOnTheNextRowOrDropped) {
   static constexpr unsigned long kBackground = 0x102030;
   importSettings({"--background=#102030", "--foreground=#ffffff", "--font-size=20"});
   App app(home);
   const ::Window window = showing(app, kBackground);
   ASSERT_NE(window, 0u);
-  // 漢 on row 3's last column, the same at the start of row 6, and again on
-  // row 9's last column with wraparound off.
+  // 漢 on row 3's last column and at the start of row 6, again on row 9's
+  // last column with wraparound off; the heart on row 12's last column and
+  // at the start of row 15.
+  const std::string han = "\\346\\274\\242", heart = "\\342\\235\\244\\357\\270\\217";
   run("c=$(stty size | cut -d' ' -f2)\n"
-      "printf '\\e[?25l\\e[2J\\e[3;%dH\\346\\274\\242\\e[6;1H\\346\\274\\242\\e[?7l\\e[9;%dH\\346\\274\\242\\e[?7h' "
-      "\"$c\" \"$c\"");
+      "printf '\\e[?25l\\e[2J\\e[3;%dH" + han + "\\e[6;1H" + han + "\\e[?7l\\e[9;%dH" + han + "\\e[?7h\\e[12;%dH" +
+      heart + "\\e[15;1H" + heart + "' \"$c\" \"$c\" \"$c\"");
   // The ink of the terminal's rectangle inside its rounded corners (its
   // padding is wider), in bands of rows with ink separated by rows without.
   struct Band {
@@ -1015,23 +1018,26 @@ TEST_F(PixelsDisplay, AWideCharacterOnTheLastColumnIsDrawnWholeOnTheNextRowOrDro
     for (Band& band : bands)
       for (int y = band.top; y <= band.bottom; ++y)
         for (int x0 = band.left; x0 <= band.right; ++x0) band.ink.push_back(inked(x0, y));
-    return bands.size() >= 2;
+    return bands.size() >= 4;
   };
   ASSERT_TRUE(waitFor([&] { return x.settle(window) && banded(picture(window)); }))
       << bands.size() << " bands of ink";
-  // The wrapped one and the one at row 6, and nothing on the rows printed
-  // at their last column.
+  // Each wrapped one and its like placed two rows below, and nothing on
+  // the rows printed at their last column.
   std::string where;
   for (const Band& band : bands)
     where += " " + std::to_string(band.left) + "," + std::to_string(band.top) + "-" + std::to_string(band.right) + "," +
              std::to_string(band.bottom);
-  ASSERT_EQ(bands.size(), 2u) << "ink beside the two characters:" << where;
-  const Band &wrapped = bands[0], &placed = bands[1];
-  EXPECT_EQ(wrapped.left, placed.left) << "the wrapped character does not start its row";
-  EXPECT_EQ(wrapped.right, placed.right) << "the wrapped character is cut";
-  EXPECT_EQ(wrapped.ink, placed.ink) << "the wrapped character is drawn otherwise";
-  const int row = (placed.top - wrapped.top) / 2;
-  EXPECT_EQ(wrapped.top + 2 * row, placed.top) << "not two rows apart";
+  ASSERT_EQ(bands.size(), 4u) << "ink beside the four characters:" << where;
+  const int row = (bands[1].top - bands[0].top) / 2;
+  for (const size_t first : {0u, 2u}) {
+    SCOPED_TRACE(first == 0 ? "han" : "heart");
+    const Band &wrapped = bands[first], &placed = bands[first + 1];
+    EXPECT_EQ(wrapped.left, placed.left) << "the wrapped character does not start its row";
+    EXPECT_EQ(wrapped.right, placed.right) << "the wrapped character is cut";
+    EXPECT_EQ(wrapped.ink, placed.ink) << "the wrapped character is drawn otherwise";
+    EXPECT_EQ(wrapped.top + 2 * row, placed.top) << "not two rows apart:" << where;
+  }
 }
 
 // The find bar's matches show in the search colour and the chosen one in
