@@ -341,6 +341,40 @@ TEST_F(PixelsDisplay, AKittyImageGivenOneSideOfItsCellsKeepsItsProportions) {
   EXPECT_EQ(yellow.height(), 8) << "not its own height";
 }
 
+// A kitty image placed over two cells by two follows its cells when the
+// font size changes while the application runs: beside two red blocks, it
+// stays as wide as they are.
+TEST_F(PixelsDisplay, AKittyImageFollowsItsCellsWhenTheFontSizeChangesWhileRunning) {
+  importSettings({"--font-size=12"});
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "image.sh") << "printf '\\e[?25l\\e[2J\\e[3;3H'\n"
+                                   << placeAtCursor(solidImage(kGreen), "")
+                                   << "printf '\\e[3;10H\\e[38;2;255;0;0m" << kBlock << kBlock << "'\n"
+                                   << ": >\"$HOME/shown\"\nwhile [ ! -e \"$HOME/go\" ]; do sleep 0.1; done\n"
+                                   << "\"$Q\" settingsImport 'text=font-size = 24' >\"$HOME/imported.txt\"\n"
+                                   << "exec sleep 600\n";
+  x.type("bash $HOME/image.sh\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); })) << "the script did not run";
+  Region image, blocks;
+  const auto sized = [&](int width) {
+    return [&, width](const Picture& now) {
+      image = now.near(kGreen), blocks = now.near(kRed);
+      return blocks.width() >= width && image.count > 0 && std::abs(image.width() - blocks.width()) <= 1 &&
+             std::abs(image.height() - 2 * blocks.height()) <= 1;
+    };
+  };
+  shownWhen(window, sized(1));
+  const int before = blocks.width();
+  std::ofstream(home / "go");
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+      << readFile(home / "imported.txt");
+  shownWhen(window, sized(before * 3 / 2));
+  EXPECT_NEAR(image.width(), 2 * before, 2) << "the image keeps its first size";
+}
+
 // A pixel offset moves the image inside its first cell, and a placement
 // given a parent stands its cells away from the parent's, wherever the
 // cursor is.
