@@ -113,6 +113,35 @@ struct Picture {
   }
 };
 
+// Rows of ink (pixels far from the background) between rows without, in
+// the terminal's rectangle inside its rounded corners (its padding is
+// wider): where each lies and its ink, a row at a time.
+struct InkBand {
+  int top, bottom, left, right;
+  std::vector<uint8_t> ink;
+  size_t count() const { return size_t(std::count(ink.begin(), ink.end(), 1)); }
+};
+std::vector<InkBand> inkBands(const Picture& now, unsigned long background) {
+  std::vector<InkBand> bands;
+  Region terminal = now.near(background, 0);
+  if (terminal.count == 0) return bands;
+  terminal.left += 8, terminal.right -= 8;
+  const auto inked = [&](int x0, int y) { return XServer::distance(now.at(x0, y), background) > 100; };
+  for (int y = terminal.top; y <= terminal.bottom; ++y) {
+    int left = terminal.right + 1, right = -1;
+    for (int x0 = terminal.left; x0 <= terminal.right; ++x0)
+      if (inked(x0, y)) left = std::min(left, x0), right = std::max(right, x0);
+    if (right < 0) continue;
+    if (bands.empty() || bands.back().bottom != y - 1) bands.push_back({y, y, left, right, {}});
+    InkBand& band = bands.back();
+    band.bottom = y, band.left = std::min(band.left, left), band.right = std::max(band.right, right);
+  }
+  for (InkBand& band : bands)
+    for (int y = band.top; y <= band.bottom; ++y)
+      for (int x0 = band.left; x0 <= band.right; ++x0) band.ink.push_back(inked(x0, y));
+  return bands;
+}
+
 constexpr std::string_view kBlock = "\xe2\x96\x88";
 
 class PixelsDisplay : public OrvaneDisplay {
@@ -1027,46 +1056,21 @@ TEST_F(PixelsDisplay, AWideCharacterOnTheLastColumnIsDrawnWholeOnTheNextRowOrDro
   run("c=$(stty size | cut -d' ' -f2)\n"
       "printf '\\e[?25l\\e[2J\\e[3;%dH" + han + "\\e[6;1H" + han + "\\e[?7l\\e[9;%dH" + han + "\\e[?7h\\e[12;%dH" +
       heart + "\\e[15;1H" + heart + "' \"$c\" \"$c\" \"$c\"");
-  // The ink of the terminal's rectangle inside its rounded corners (its
-  // padding is wider), in bands of rows with ink separated by rows without.
-  struct Band {
-    int top, bottom, left, right;
-    std::vector<uint8_t> ink;
-  };
-  std::vector<Band> bands;
-  const auto banded = [&](const Picture& now) {
-    bands.clear();
-    Region terminal = now.near(kBackground, 0);
-    if (terminal.count == 0) return false;
-    terminal.left += 8, terminal.right -= 8;
-    const auto inked = [&](int x0, int y) { return XServer::distance(now.at(x0, y), kBackground) > 100; };
-    for (int y = terminal.top; y <= terminal.bottom; ++y) {
-      int left = terminal.right + 1, right = -1;
-      for (int x0 = terminal.left; x0 <= terminal.right; ++x0)
-        if (inked(x0, y)) left = std::min(left, x0), right = std::max(right, x0);
-      if (right < 0) continue;
-      if (bands.empty() || bands.back().bottom != y - 1) bands.push_back({y, y, left, right, {}});
-      Band& band = bands.back();
-      band.bottom = y, band.left = std::min(band.left, left), band.right = std::max(band.right, right);
-    }
-    for (Band& band : bands)
-      for (int y = band.top; y <= band.bottom; ++y)
-        for (int x0 = band.left; x0 <= band.right; ++x0) band.ink.push_back(inked(x0, y));
-    return bands.size() >= 4;
-  };
+  std::vector<InkBand> bands;
+  const auto banded = [&](const Picture& now) { return (bands = inkBands(now, kBackground)).size() >= 4; };
   ASSERT_TRUE(waitFor([&] { return x.settle(window) && banded(picture(window)); }))
       << bands.size() << " bands of ink";
   // Each wrapped one and its like placed two rows below, and nothing on
   // the rows printed at their last column.
   std::string where;
-  for (const Band& band : bands)
+  for (const InkBand& band : bands)
     where += " " + std::to_string(band.left) + "," + std::to_string(band.top) + "-" + std::to_string(band.right) + "," +
              std::to_string(band.bottom);
   ASSERT_EQ(bands.size(), 4u) << "ink beside the four characters:" << where;
   const int row = (bands[1].top - bands[0].top) / 2;
   for (const size_t first : {0u, 2u}) {
     SCOPED_TRACE(first == 0 ? "han" : "heart");
-    const Band &wrapped = bands[first], &placed = bands[first + 1];
+    const InkBand &wrapped = bands[first], &placed = bands[first + 1];
     EXPECT_EQ(wrapped.left, placed.left) << "the wrapped character does not start its row";
     EXPECT_EQ(wrapped.right, placed.right) << "the wrapped character is cut";
     EXPECT_EQ(wrapped.ink, placed.ink) << "the wrapped character is drawn otherwise";
@@ -1631,6 +1635,34 @@ TEST_F(PixelsDisplay, BoldTextTakesTheRegularFaceWhenTheBoldStyleIsOff) {
       EXPECT_GT(bold, regular * 6 / 5) << "bold " << bold << ", regular " << regular;
     }
   }
+}
+
+// A family with a regular face alone draws bold text thicker and italic
+// text slanted, made from the regular face.
+TEST_F(PixelsDisplay, AFamilyWithOnlyARegularFaceDrawsMadeUpBoldAndItalic) {
+  static constexpr unsigned long kBackground = 0x102030;
+  importSettings({"--background=#102030", "--foreground=#ffffff", "--font-size=20",
+                  "--font-family=DejaVu Math TeX Gyre"});
+  App app(home);
+  const ::Window window = showing(app, kBackground);
+  ASSERT_NE(window, 0u);
+  run("printf '\\e[?25l\\e[2J\\e[3;3HHamburgefonstiv\\e[5;3H\\e[1mHamburgefonstiv\\e[7;3H\\e[22;3mHamburgefonstiv'");
+  std::vector<InkBand> bands;
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && (bands = inkBands(picture(window), kBackground)).size() == 3; }))
+      << bands.size() << " lines of ink";
+  const InkBand &regular = bands[0], &bold = bands[1], &italic = bands[2];
+  EXPECT_GT(bold.count(), regular.count() * 6 / 5) << "bold " << bold.count() << ", regular " << regular.count();
+  // Slanted, the letters' tops lean right of their feet.
+  const auto lean = [](const InkBand& band, bool top) {
+    const int width = band.right - band.left + 1, height = band.bottom - band.top + 1;
+    double sum = 0, n = 0;
+    for (int y = top ? 0 : height * 3 / 4; y < (top ? height / 4 : height); ++y)
+      for (int x0 = 0; x0 < width; ++x0)
+        if (band.ink[size_t(y) * width + x0]) sum += x0, ++n;
+    return n == 0 ? 0.0 : sum / n;
+  };
+  EXPECT_GT(lean(italic, true) - lean(italic, false), lean(regular, true) - lean(regular, false) + 1)
+      << "the italic letters do not lean";
 }
 
 // An emoji is drawn in its own colours, not in the text's: the yellow of
