@@ -2011,6 +2011,18 @@ class CustomShaderDisplay : public PixelsDisplay {
     importSettings(settings);
     return AppOptions{.output = home / "output.txt", .environment = {{"PLINKET_LOG", "stderr"}}};
   }
+  // Imports the settings `text` through the companion from the terminal's
+  // shell, which then runs `after` and waits; the window has the keyboard
+  // again once the import took.
+  void importWhileRunning(App& app, ::Window window, const std::string& text, const std::string& after = "") {
+    std::ofstream(home / "import.sh") << "\"$Q\" settingsImport 'text=" << text << "' >\"$HOME/imported.txt\"\n"
+                                      << after << "exec sleep 600\n";
+    x.type("bash $HOME/import.sh\n");
+    ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
+    ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+        << readFile(home / "imported.txt");
+    x.focus(window);
+  }
 };
 
 TEST_F(CustomShaderDisplay, AnInvertingShaderInvertsTheFrame) {
@@ -2054,13 +2066,8 @@ TEST_F(CustomShaderDisplay, AShaderThatFailsToCompileSetWhileRunningLeavesTheFra
   ASSERT_NE(window, 0u) << readFile(home / "output.txt");
   const fs::path broken = home / "broken.glsl";
   std::ofstream(broken) << "void mainImage(out vec4 colour, in vec2 at) { colour = nonsense; }\n";
-  std::ofstream(home / "import.sh") << "\"$Q\" settingsImport 'text=custom-shader = " << broken.string()
-                                    << "' >\"$HOME/imported.txt\"\nprintf '\\e[?25l\\e[2J'\nexec sleep 600\n";
-  x.type("bash $HOME/import.sh\n");
-  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
-  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
-      << readFile(home / "imported.txt");
-  x.focus(window);
+  ASSERT_NO_FATAL_FAILURE(
+      importWhileRunning(app, window, "custom-shader = " + broken.string(), "printf '\\e[?25l\\e[2J'\n"));
   const Picture shown = shownWhen(
       window, [&](const Picture& now) { return now.near(kBackground, 12).count > now.pixels.size() / 2; });
   EXPECT_EQ(shown.near(invertedLinear(kBackground), 12).count, 0u) << "the first shader still inverts";
@@ -2085,14 +2092,9 @@ TEST_F(CustomShaderDisplay, TwoShadersSetWhileRunningApplyOneAfterTheOther) {
   std::ofstream(home / "swap.glsl") << "void mainImage(out vec4 colour, in vec2 at) {\n"
                                        "  colour = vec4(texture(iChannel0, at / iResolution.xy).bgr, 1.0);\n"
                                        "}\n";
-  std::ofstream(home / "import.sh") << "\"$Q\" settingsImport 'text=custom-shader = " << (home / "red.glsl").string()
-                                    << "\ncustom-shader = " << (home / "swap.glsl").string()
-                                    << "' >\"$HOME/imported.txt\"\nexec sleep 600\n";
-  x.type("bash $HOME/import.sh\n");
-  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
-  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
-      << readFile(home / "imported.txt");
-  x.focus(window);
+  ASSERT_NO_FATAL_FAILURE(importWhileRunning(app, window,
+                                             "custom-shader = " + (home / "red.glsl").string() +
+                                                 "\ncustom-shader = " + (home / "swap.glsl").string()));
   // Red full on, then swapped into blue; the other order would leave red.
   const unsigned long expected = (kBackground & 0xff) << 16 | (kBackground & 0xff00) | 0xff;
   const Picture shown = shownWhen(
@@ -2226,13 +2228,7 @@ TEST_F(CustomShaderDisplay, AnAnimatedShaderRemovedWhileRunningStopsAnimating) {
     return before && after && *after - *before > 5;
   };
   ASSERT_TRUE(waitFor(wakesOften)) << "the renderer does not wake for the animation";
-  std::ofstream(home / "remove.sh") << "\"$Q\" settingsImport 'text=custom-shader = ' >\"$HOME/imported.txt\"\n"
-                                    << "printf '\\e[?25l\\e[2J'\nexec sleep 600\n";
-  x.type("bash $HOME/remove.sh\n");
-  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {*window}));
-  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
-      << readFile(home / "imported.txt");
-  x.focus(*window);
+  ASSERT_NO_FATAL_FAILURE(importWhileRunning(app, *window, "custom-shader = ", "printf '\\e[?25l\\e[2J'\n"));
   EXPECT_TRUE(waitFor([&] { return XServer::distance(middle(), kBackground) < 12; }))
       << "the shader still draws: " << std::hex << middle();
   EXPECT_TRUE(waitFor([&] { return !wakesOften(); })) << "the renderer still wakes for the animation";
