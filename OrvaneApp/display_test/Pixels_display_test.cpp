@@ -1078,6 +1078,48 @@ TEST_F(PixelsDisplay, AWideCharacterOnTheLastColumnIsDrawnWholeOnTheNextRowOrDro
   }
 }
 
+// The font joins "->" into one arrow, but not where the cursor stands: on
+// the third arrow's ">" the two characters are drawn as they are, and the
+// arrows before and after it stay joined.
+TEST_F(PixelsDisplay, TheCursorSplitsTheJoinedCharactersItStandsOn) {
+  static constexpr unsigned long kBackground = 0x102030;
+  importSettings({"--background=#102030", "--foreground=#ffffff", "--font-size=20", "--cursor-style=underline",
+                  "--cursor-style-blink=false", "--cursor-color=#ff0000"});
+  App app(home);
+  const ::Window window = showing(app, kBackground);
+  ASSERT_NE(window, 0u);
+  run("printf '\\e[2J\\e[3;3H-> -> -> ->\\e[3;10H'");
+  // The text's ink: near its white, which leaves out the red cursor.
+  Picture shown;
+  std::vector<InkBand> bands;
+  ASSERT_TRUE(waitFor([&] {
+    return x.settle(window) && !(bands = inkBands(shown = picture(window), kBackground)).empty() &&
+           shown.near(kRed, 60).count > 0;
+  })) << "no text and cursor";
+  // The arrows' band, above the cursor's line.
+  const InkBand& line = bands[0];
+  // The cursor is one cell wide, in column 10; the arrows start in columns
+  // 3, 6, 9 and 12.
+  const Region cursor = shown.near(kRed, 60);
+  const int cell = cursor.width();
+  const auto white = [&](int x0, int y) { return XServer::distance(shown.at(x0, y), 0xffffff) < 200; };
+  const auto arrow = [&](int k) {
+    const int left = cursor.left + (3 + 3 * k - 10) * cell;
+    std::vector<uint8_t> ink;
+    for (int y = line.top; y <= line.bottom; ++y)
+      for (int x0 = left; x0 < left + 2 * cell; ++x0) ink.push_back(white(x0, y));
+    return ink;
+  };
+  const auto differing = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+  };
+  EXPECT_LT(differing(arrow(0), arrow(1)), 4u) << "the joined arrows differ";
+  EXPECT_LT(differing(arrow(0), arrow(3)), 4u) << "the arrow after the cursor is not joined";
+  EXPECT_GT(differing(arrow(0), arrow(2)), 20u) << "the arrow under the cursor stays joined";
+}
+
 // The find bar's matches show in the search colour and the chosen one in
 // its own, which moves on to the next match; closing the bar takes the
 // colours away.
