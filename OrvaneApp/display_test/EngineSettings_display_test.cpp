@@ -312,6 +312,31 @@ TEST_F(EngineSettingsDisplay, AnEmojiFontAsTheFamilyStillGivesATerminal) {
   EXPECT_EQ(readFile(home / "ran"), "ran\n");
 }
 
+// A family that is not installed, kept in the settings file (written by
+// hand, or installed once and removed since), is named on standard error
+// and the letters are drawn as with no family set.
+TEST_F(EngineSettingsDisplay, AFamilyNotInstalledIsNamedAndTheLettersDrawnAsWithNoFamily) {
+  std::vector<uint8_t> drawn[2];
+  for (const bool missing : {false, true}) {
+    SCOPED_TRACE(missing ? "not installed" : "no family");
+    fs::remove(defaultsFile(home));
+    fs::remove(home / "shown");
+    presetSettings({"--font-thicken=false", "--background=#ffffff", "--foreground=#000000"});
+    if (missing) presetDefault(home, "terminalSettingOverrides", R"({"dictionary": {"font-family": {"string": "No Such Family"}}})");
+    App app(home, AppOptions{.output = home / "output.txt", .environment = {{"PLINKET_LOG", "stderr"}}});
+    const ::Window terminal = start(app);
+    ASSERT_NE(terminal, 0u) << readFile(home / "output.txt");
+    x.type("printf '\\e[?25l\\e[2J\\e[3;3HHamburgefonstiv'; : >$HOME/shown; exec sleep 600\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); })) << "the line did not run";
+    std::vector<uint8_t>& now = drawn[missing];
+    ASSERT_TRUE(waitFor([&] { return x.settle(terminal) && count(now = ink(terminal)) > 200; })) << "no letters drawn";
+    const bool named = readFile(home / "output.txt").find("font-family regular not found: No Such Family") !=
+                       std::string::npos;
+    EXPECT_EQ(named, missing) << readFile(home / "output.txt");
+  }
+  EXPECT_EQ(drawn[0], drawn[1]) << "the letters differ from those drawn with no family set";
+}
+
 TEST_F(EngineSettingsDisplay, AWeightSetOnAVariableFontsAxisWhileRunningDrawsHeavierLetters) {
   expectHeavierLetters({"--font-family=Inter"}, 300, 900);
 }

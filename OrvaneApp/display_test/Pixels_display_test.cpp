@@ -113,6 +113,35 @@ struct Picture {
   }
 };
 
+// Rows of ink (pixels far from the background) between rows without, in
+// the terminal's rectangle inside its rounded corners (its padding is
+// wider): where each lies and its ink, a row at a time.
+struct InkBand {
+  int top, bottom, left, right;
+  std::vector<uint8_t> ink;
+  size_t count() const { return size_t(std::count(ink.begin(), ink.end(), 1)); }
+};
+std::vector<InkBand> inkBands(const Picture& now, unsigned long background) {
+  std::vector<InkBand> bands;
+  Region terminal = now.near(background, 0);
+  if (terminal.count == 0) return bands;
+  terminal.left += 8, terminal.right -= 8;
+  const auto inked = [&](int x0, int y) { return XServer::distance(now.at(x0, y), background) > 100; };
+  for (int y = terminal.top; y <= terminal.bottom; ++y) {
+    int left = terminal.right + 1, right = -1;
+    for (int x0 = terminal.left; x0 <= terminal.right; ++x0)
+      if (inked(x0, y)) left = std::min(left, x0), right = std::max(right, x0);
+    if (right < 0) continue;
+    if (bands.empty() || bands.back().bottom != y - 1) bands.push_back({y, y, left, right, {}});
+    InkBand& band = bands.back();
+    band.bottom = y, band.left = std::min(band.left, left), band.right = std::max(band.right, right);
+  }
+  for (InkBand& band : bands)
+    for (int y = band.top; y <= band.bottom; ++y)
+      for (int x0 = band.left; x0 <= band.right; ++x0) band.ink.push_back(inked(x0, y));
+  return bands;
+}
+
 constexpr std::string_view kBlock = "\xe2\x96\x88";
 
 class PixelsDisplay : public OrvaneDisplay {
@@ -307,6 +336,72 @@ TEST_F(PixelsDisplay, AKittyImagesSourceRectangleIsAllItShows) {
   const Region blue = now.near(kBlue), green = now.near(kGreen);
   EXPECT_NEAR(blue.width(), green.width(), 1) << "the half is not scaled to its two columns";
   EXPECT_NEAR(blue.height(), green.height(), 1);
+}
+
+// A kitty image given neither columns nor rows shows at its own pixel
+// size; given one of them, it fills those cells and keeps its proportions
+// the other way.
+TEST_F(PixelsDisplay, AKittyImageGivenOneSideOfItsCellsKeepsItsProportions) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  constexpr unsigned long kYellow = 0xffff00;
+  const auto wide = [](unsigned long colour) {
+    return base64(png(16, 8, [colour](uint32_t, uint32_t) { return colour; }));
+  };
+  const auto place = [](const std::string& image, const std::string& keys) {
+    return "printf '\\e_Ga=T,f=100,C=1,q=2" + keys + ";" + image + "\\e\\\\'\n";
+  };
+  // Green fills two cells by two, for the cell's size.
+  run("printf '\\e[?25l\\e[2J\\e[3;3H'\n" + placeAtCursor(solidImage(kGreen), "") + "printf '\\e[3;10H'\n" +
+      place(wide(kRed), ",c=4") + "printf '\\e[8;3H'\n" + place(wide(kBlue), ",r=2") + "printf '\\e[14;3H'\n" +
+      place(wide(kYellow), ""));
+  const Picture now = shownWhen(window, [&](const Picture& p) {
+    return p.near(kGreen).count > 0 && p.near(kRed).count > 0 && p.near(kBlue).count > 0 &&
+           p.near(kYellow).count > 0;
+  });
+  const Region green = now.near(kGreen), red = now.near(kRed), blue = now.near(kBlue), yellow = now.near(kYellow);
+  const double cellWidth = green.width() / 2.0, cellHeight = green.height() / 2.0;
+  EXPECT_NEAR(red.width(), 4 * cellWidth, 1) << "not four columns wide";
+  EXPECT_NEAR(red.height(), red.width() / 2.0, 1) << "not half as high as wide";
+  EXPECT_NEAR(blue.height(), 2 * cellHeight, 1) << "not two rows high";
+  EXPECT_NEAR(blue.width(), blue.height() * 2.0, 1) << "not twice as wide as high";
+  EXPECT_EQ(yellow.width(), 16) << "not its own width";
+  EXPECT_EQ(yellow.height(), 8) << "not its own height";
+}
+
+// A kitty image placed over two cells by two follows its cells when the
+// font size changes while the application runs: beside two red blocks, it
+// stays as wide as they are.
+TEST_F(PixelsDisplay, AKittyImageFollowsItsCellsWhenTheFontSizeChangesWhileRunning) {
+  importSettings({"--font-size=12"});
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "image.sh") << "printf '\\e[?25l\\e[2J\\e[3;3H'\n"
+                                   << placeAtCursor(solidImage(kGreen), "")
+                                   << "printf '\\e[3;10H\\e[38;2;255;0;0m" << kBlock << kBlock << "'\n"
+                                   << ": >\"$HOME/shown\"\nwhile [ ! -e \"$HOME/go\" ]; do sleep 0.1; done\n"
+                                   << "\"$Q\" settingsImport 'text=font-size = 24' >\"$HOME/imported.txt\"\n"
+                                   << "exec sleep 600\n";
+  x.type("bash $HOME/image.sh\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); })) << "the script did not run";
+  Region image, blocks;
+  const auto sized = [&](int width) {
+    return [&, width](const Picture& now) {
+      image = now.near(kGreen), blocks = now.near(kRed);
+      return blocks.width() >= width && image.count > 0 && std::abs(image.width() - blocks.width()) <= 1 &&
+             std::abs(image.height() - 2 * blocks.height()) <= 1;
+    };
+  };
+  shownWhen(window, sized(1));
+  const int before = blocks.width();
+  std::ofstream(home / "go");
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+      << readFile(home / "imported.txt");
+  shownWhen(window, sized(before * 3 / 2));
+  EXPECT_NEAR(image.width(), 2 * before, 2) << "the image keeps its first size";
 }
 
 // A pixel offset moves the image inside its first cell, and a placement
@@ -944,6 +1039,87 @@ TEST_F(PixelsDisplay, ABlockCursorOnAWideCharacterCoversBothItsCells) {
   }
 }
 
+// A wide character printed on the last column goes whole to the start of
+// the next row, drawn as it is anywhere else, and leaves the last column
+// blank; with wraparound off it is dropped. So does a narrow heart that
+// its emoji selector widens there.
+TEST_F(PixelsDisplay, AWideCharacterOnTheLastColumnIsDrawnWholeOnTheNextRowOrDropped) {
+  static constexpr unsigned long kBackground = 0x102030;
+  importSettings({"--background=#102030", "--foreground=#ffffff", "--font-size=20"});
+  App app(home);
+  const ::Window window = showing(app, kBackground);
+  ASSERT_NE(window, 0u);
+  // 漢 on row 3's last column and at the start of row 6, again on row 9's
+  // last column with wraparound off; the heart on row 12's last column and
+  // at the start of row 15.
+  const std::string han = "\\346\\274\\242", heart = "\\342\\235\\244\\357\\270\\217";
+  run("c=$(stty size | cut -d' ' -f2)\n"
+      "printf '\\e[?25l\\e[2J\\e[3;%dH" + han + "\\e[6;1H" + han + "\\e[?7l\\e[9;%dH" + han + "\\e[?7h\\e[12;%dH" +
+      heart + "\\e[15;1H" + heart + "' \"$c\" \"$c\" \"$c\"");
+  std::vector<InkBand> bands;
+  const auto banded = [&](const Picture& now) { return (bands = inkBands(now, kBackground)).size() >= 4; };
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && banded(picture(window)); }))
+      << bands.size() << " bands of ink";
+  // Each wrapped one and its like placed two rows below, and nothing on
+  // the rows printed at their last column.
+  std::string where;
+  for (const InkBand& band : bands)
+    where += " " + std::to_string(band.left) + "," + std::to_string(band.top) + "-" + std::to_string(band.right) + "," +
+             std::to_string(band.bottom);
+  ASSERT_EQ(bands.size(), 4u) << "ink beside the four characters:" << where;
+  const int row = (bands[1].top - bands[0].top) / 2;
+  for (const size_t first : {0u, 2u}) {
+    SCOPED_TRACE(first == 0 ? "han" : "heart");
+    const InkBand &wrapped = bands[first], &placed = bands[first + 1];
+    EXPECT_EQ(wrapped.left, placed.left) << "the wrapped character does not start its row";
+    EXPECT_EQ(wrapped.right, placed.right) << "the wrapped character is cut";
+    EXPECT_EQ(wrapped.ink, placed.ink) << "the wrapped character is drawn otherwise";
+    EXPECT_EQ(wrapped.top + 2 * row, placed.top) << "not two rows apart:" << where;
+  }
+}
+
+// The font joins "->" into one arrow, but not where the cursor stands: on
+// the third arrow's ">" the two characters are drawn as they are, and the
+// arrows before and after it stay joined.
+TEST_F(PixelsDisplay, TheCursorSplitsTheJoinedCharactersItStandsOn) {
+  static constexpr unsigned long kBackground = 0x102030;
+  importSettings({"--background=#102030", "--foreground=#ffffff", "--font-size=20", "--cursor-style=underline",
+                  "--cursor-style-blink=false", "--cursor-color=#ff0000"});
+  App app(home);
+  const ::Window window = showing(app, kBackground);
+  ASSERT_NE(window, 0u);
+  run("printf '\\e[2J\\e[3;3H-> -> -> ->\\e[3;10H'");
+  // The text's ink: near its white, which leaves out the red cursor.
+  Picture shown;
+  std::vector<InkBand> bands;
+  ASSERT_TRUE(waitFor([&] {
+    return x.settle(window) && !(bands = inkBands(shown = picture(window), kBackground)).empty() &&
+           shown.near(kRed, 60).count > 0;
+  })) << "no text and cursor";
+  // The arrows' band, above the cursor's line.
+  const InkBand& line = bands[0];
+  // The cursor is one cell wide, in column 10; the arrows start in columns
+  // 3, 6, 9 and 12.
+  const Region cursor = shown.near(kRed, 60);
+  const int cell = cursor.width();
+  const auto white = [&](int x0, int y) { return XServer::distance(shown.at(x0, y), 0xffffff) < 200; };
+  const auto arrow = [&](int k) {
+    const int left = cursor.left + (3 + 3 * k - 10) * cell;
+    std::vector<uint8_t> ink;
+    for (int y = line.top; y <= line.bottom; ++y)
+      for (int x0 = left; x0 < left + 2 * cell; ++x0) ink.push_back(white(x0, y));
+    return ink;
+  };
+  const auto differing = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+  };
+  EXPECT_LT(differing(arrow(0), arrow(1)), 4u) << "the joined arrows differ";
+  EXPECT_LT(differing(arrow(0), arrow(3)), 4u) << "the arrow after the cursor is not joined";
+  EXPECT_GT(differing(arrow(0), arrow(2)), 20u) << "the arrow under the cursor stays joined";
+}
+
 // The find bar's matches show in the search colour and the chosen one in
 // its own, which moves on to the next match; closing the bar takes the
 // colours away.
@@ -1503,6 +1679,34 @@ TEST_F(PixelsDisplay, BoldTextTakesTheRegularFaceWhenTheBoldStyleIsOff) {
   }
 }
 
+// A family with a regular face alone draws bold text thicker and italic
+// text slanted, made from the regular face.
+TEST_F(PixelsDisplay, AFamilyWithOnlyARegularFaceDrawsMadeUpBoldAndItalic) {
+  static constexpr unsigned long kBackground = 0x102030;
+  importSettings({"--background=#102030", "--foreground=#ffffff", "--font-size=20",
+                  "--font-family=DejaVu Math TeX Gyre"});
+  App app(home);
+  const ::Window window = showing(app, kBackground);
+  ASSERT_NE(window, 0u);
+  run("printf '\\e[?25l\\e[2J\\e[3;3HHamburgefonstiv\\e[5;3H\\e[1mHamburgefonstiv\\e[7;3H\\e[22;3mHamburgefonstiv'");
+  std::vector<InkBand> bands;
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && (bands = inkBands(picture(window), kBackground)).size() == 3; }))
+      << bands.size() << " lines of ink";
+  const InkBand &regular = bands[0], &bold = bands[1], &italic = bands[2];
+  EXPECT_GT(bold.count(), regular.count() * 6 / 5) << "bold " << bold.count() << ", regular " << regular.count();
+  // Slanted, the letters' tops lean right of their feet.
+  const auto lean = [](const InkBand& band, bool top) {
+    const int width = band.right - band.left + 1, height = band.bottom - band.top + 1;
+    double sum = 0, n = 0;
+    for (int y = top ? 0 : height * 3 / 4; y < (top ? height / 4 : height); ++y)
+      for (int x0 = 0; x0 < width; ++x0)
+        if (band.ink[size_t(y) * width + x0]) sum += x0, ++n;
+    return n == 0 ? 0.0 : sum / n;
+  };
+  EXPECT_GT(lean(italic, true) - lean(italic, false), lean(regular, true) - lean(regular, false) + 1)
+      << "the italic letters do not lean";
+}
+
 // An emoji is drawn in its own colours, not in the text's: the yellow of
 // a smiling face on a terminal whose text is white on black.
 TEST_F(PixelsDisplay, AnEmojiIsDrawnInItsOwnColours) {
@@ -1849,6 +2053,18 @@ class CustomShaderDisplay : public PixelsDisplay {
     importSettings(settings);
     return AppOptions{.output = home / "output.txt", .environment = {{"PLINKET_LOG", "stderr"}}};
   }
+  // Imports the settings `text` through the companion from the terminal's
+  // shell, which then runs `after` and waits; the window has the keyboard
+  // again once the import took.
+  void importWhileRunning(App& app, ::Window window, const std::string& text, const std::string& after = "") {
+    std::ofstream(home / "import.sh") << "\"$Q\" settingsImport 'text=" << text << "' >\"$HOME/imported.txt\"\n"
+                                      << after << "exec sleep 600\n";
+    x.type("bash $HOME/import.sh\n");
+    ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
+    ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+        << readFile(home / "imported.txt");
+    x.focus(window);
+  }
 };
 
 TEST_F(CustomShaderDisplay, AnInvertingShaderInvertsTheFrame) {
@@ -1878,6 +2094,31 @@ TEST_F(CustomShaderDisplay, AShaderThatFailsToCompileIsLeftOutWithItsMessage) {
       << output;
 }
 
+// A shader that does not compile, set while running in place of one that
+// inverts the frame, leaves the frame as the terminal draws it, and says
+// why.
+TEST_F(CustomShaderDisplay, AShaderThatFailsToCompileSetWhileRunningLeavesTheFrameAsDrawn) {
+  AppOptions options = withShader("void mainImage(out vec4 colour, in vec2 at) {\n"
+                                  "  vec4 c = texture(iChannel0, at / iResolution.xy);\n"
+                                  "  colour = vec4(1.0 - c.rgb, 1.0);\n"
+                                  "}\n");
+  options.environment["Q"] = ORVANE_QUERY_CLIENT;
+  App app(home, options);
+  const ::Window window = showing(app, invertedLinear(kBackground));
+  ASSERT_NE(window, 0u) << readFile(home / "output.txt");
+  const fs::path broken = home / "broken.glsl";
+  std::ofstream(broken) << "void mainImage(out vec4 colour, in vec2 at) { colour = nonsense; }\n";
+  ASSERT_NO_FATAL_FAILURE(
+      importWhileRunning(app, window, "custom-shader = " + broken.string(), "printf '\\e[?25l\\e[2J'\n"));
+  const Picture shown = shownWhen(
+      window, [&](const Picture& now) { return now.near(kBackground, 12).count > now.pixels.size() / 2; });
+  EXPECT_EQ(shown.near(invertedLinear(kBackground), 12).count, 0u) << "the first shader still inverts";
+  EXPECT_TRUE(waitFor([&] {
+    return readFile(home / "output.txt").find("warning(shadertoy): spirv error path=" + broken.string()) !=
+           std::string::npos;
+  })) << readFile(home / "output.txt");
+}
+
 // Two shaders set while the application runs take effect in the order
 // given: the first reads the terminal's frame and the second the first's
 // output. Here the first turns red full on, the second swaps red and blue.
@@ -1893,14 +2134,9 @@ TEST_F(CustomShaderDisplay, TwoShadersSetWhileRunningApplyOneAfterTheOther) {
   std::ofstream(home / "swap.glsl") << "void mainImage(out vec4 colour, in vec2 at) {\n"
                                        "  colour = vec4(texture(iChannel0, at / iResolution.xy).bgr, 1.0);\n"
                                        "}\n";
-  std::ofstream(home / "import.sh") << "\"$Q\" settingsImport 'text=custom-shader = " << (home / "red.glsl").string()
-                                    << "\ncustom-shader = " << (home / "swap.glsl").string()
-                                    << "' >\"$HOME/imported.txt\"\nexec sleep 600\n";
-  x.type("bash $HOME/import.sh\n");
-  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
-  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
-      << readFile(home / "imported.txt");
-  x.focus(window);
+  ASSERT_NO_FATAL_FAILURE(importWhileRunning(app, window,
+                                             "custom-shader = " + (home / "red.glsl").string() +
+                                                 "\ncustom-shader = " + (home / "swap.glsl").string()));
   // Red full on, then swapped into blue; the other order would leave red.
   const unsigned long expected = (kBackground & 0xff) << 16 | (kBackground & 0xff00) | 0xff;
   const Picture shown = shownWhen(
@@ -1990,6 +2226,54 @@ TEST_F(CustomShaderDisplay, APaneClosedWhileItsShaderAnimatesLeavesTheOtherAnima
   const unsigned long first = pixel(4);
   EXPECT_TRUE(waitFor([&] { return XServer::distance(pixel(4), first) > 20; }))
       << "the time stands still: " << std::hex << first;
+}
+
+// The times the renderer threads of a process have woken, from their
+// voluntary context switches; none when the process has no such thread.
+std::optional<long> rendererWakes(pid_t pid) {
+  std::optional<long> sum;
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator(fs::path("/proc") / std::to_string(pid) / "task", error)) {
+    if (readFile(task.path() / "comm") != "renderer\n") continue;
+    const std::string status = readFile(task.path() / "status");
+    const size_t at = status.find("\nvoluntary_ctxt_switches:");
+    if (at == std::string::npos) continue;
+    sum = sum.value_or(0) + std::stol(status.substr(at + 25));
+  }
+  return sum;
+}
+
+// A shader that runs with the time, removed while the application runs,
+// leaves the frame as the terminal draws it, and the renderer stops waking
+// for the animation.
+TEST_F(CustomShaderDisplay, AnAnimatedShaderRemovedWhileRunningStopsAnimating) {
+  AppOptions options = withShader("void mainImage(out vec4 colour, in vec2 at) {\n"
+                                   "  colour = vec4(fract(iTime * 0.5), 1.0, 0.0, 1.0);\n"
+                                   "}\n",
+                                   {"--custom-shader-animation=always", "--cursor-style-blink=false"});
+  options.environment["Q"] = ORVANE_QUERY_CLIENT;
+  App app(home, options);
+  std::optional<::Window> window;
+  ASSERT_TRUE(waitFor([&] { return (window = x.windowOf(app.pid())).has_value(); })) << "no window appeared";
+  x.focus(*window);
+  const auto middle = [&] {
+    const XServer::Size size = x.sizeOf(*window);
+    const std::vector<unsigned long> pixel = x.pixels(*window, size.width / 2, size.height / 2, 1, 1);
+    return pixel.empty() ? 0ul : pixel[0];
+  };
+  ASSERT_TRUE(waitFor([&] { return ((middle() >> 8) & 0xff) == 0xff; })) << "the shader does not draw";
+  // Woken more than a few times in half a second: the animation's pace.
+  const auto wakesOften = [&] {
+    const std::optional<long> before = rendererWakes(app.pid());
+    std::this_thread::sleep_for(500ms);
+    const std::optional<long> after = rendererWakes(app.pid());
+    return before && after && *after - *before > 5;
+  };
+  ASSERT_TRUE(waitFor(wakesOften)) << "the renderer does not wake for the animation";
+  ASSERT_NO_FATAL_FAILURE(importWhileRunning(app, *window, "custom-shader = ", "printf '\\e[?25l\\e[2J'\n"));
+  EXPECT_TRUE(waitFor([&] { return XServer::distance(middle(), kBackground) < 12; }))
+      << "the shader still draws: " << std::hex << middle();
+  EXPECT_TRUE(waitFor([&] { return !wakesOften(); })) << "the renderer still wakes for the animation";
 }
 
 // A shader is told the cursor's rectangle where the cursor is drawn, and
