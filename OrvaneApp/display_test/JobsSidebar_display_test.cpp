@@ -176,6 +176,58 @@ TEST_F(JobsSidebarDisplay, AJobsProgressMovesInItsRowUntilTheRowShowsItDone) {
   EXPECT_FALSE(anyHas(rows, {"ID: build", "Working"})) << joined(rows);
 }
 
+// A job goes from working to waiting to done, each state its row's; a
+// second job cleared by its program leaves the list; and reports the
+// application cannot read, of status or of context, change no row.
+TEST_F(JobsSidebarDisplay, AJobsRowFollowsEachOfItsStatesAndAnUnreadableReportChangesNothing) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "job.sh")
+      << "s() { printf '\\e]7501;%s\\a' \"$1\"; }\n"
+         "step() { while [ ! -e \"$HOME/$1\" ]; do sleep 0.05; done; }\n"
+         "s 'state=working:id=build:app=make:progress=20'\n"
+         "s 'state=working:id=lint:app=lint'\n"
+         "step bad\n"
+         "s 'state=Done:id=build:app=make'\n"
+         "s 'state=done:id=build:app=make:progress=many'\n"
+         "s \"state=done:id=build:app=make:msg=$(head -c 6000 /dev/zero | tr '\\0' A)\"\n"
+         "printf '\\e]3008;start=;cwd=/\\a\\e]3008;end\\a\\e]3008;start=x\\001y\\a'\n"
+         "printf '\\e]2;unreadable\\a'\n"
+         "step wait\n"
+         "s 'state=blocked:id=build:app=make:kind=question'\n"
+         "s 'state=clear:id=lint'\n"
+         "step done\n"
+         "s 'state=done:id=build:app=make'\n"
+         "read line\n";
+  x.type("bash job.sh\n");
+  ASSERT_NO_FATAL_FAILURE(showActivity(app));
+
+  std::vector<std::string> rows;
+  ASSERT_TRUE(waitFor([&] {
+    rows = jobRows(app);
+    return anyHas(rows, {"ID: build", "Working", "20%"}) && anyHas(rows, {"ID: lint", "Working"});
+  })) << "the running jobs are not listed:\n" << joined(rows);
+  std::ofstream(home / "bad");
+  ASSERT_TRUE(waitFor([&] { return terminalList().find("\"title\":\"unreadable\"") != std::string::npos; }))
+      << terminalList();
+  rows = jobRows(app);
+  EXPECT_TRUE(anyHas(rows, {"ID: build", "Working", "20%"})) << "an unreadable report changed the job:\n"
+                                                               << joined(rows);
+  EXPECT_FALSE(anyHas(rows, {"ID: build", "Done"})) << joined(rows);
+
+  std::ofstream(home / "wait");
+  EXPECT_TRUE(waitFor([&] {
+    rows = jobRows(app);
+    return anyHas(rows, {"ID: build", "Blocked"}) && !anyHas(rows, {"ID: lint"});
+  })) << "the job does not wait, or the cleared one stays:\n" << joined(rows);
+  EXPECT_FALSE(anyHas(rows, {"ID: build", "Working"})) << joined(rows);
+  std::ofstream(home / "done");
+  EXPECT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"ID: build", "Done"}); }))
+      << "the job does not show done:\n" << joined(rows);
+  EXPECT_FALSE(anyHas(rows, {"ID: build", "Blocked"})) << joined(rows);
+}
+
 TEST_F(JobsSidebarDisplay, AFailedCommandMarksItsTerminalsRowAndIsListedAsFailed) {
   App app(home, kOnTheBus);
   const ::Window window = start(app);
