@@ -1457,5 +1457,83 @@ TEST_F(JobsSidebarDisplay, ARowDroppedOnAnotherWorkspacesHeaderMovesItsTerminalT
   EXPECT_EQ(inWorkspace(1).size(), 2u);
 }
 
+// A terminal's row dropped on a row of another workspace moves the
+// terminal into that workspace: onto the lower of two stacked rows, it
+// becomes a column of its own before their column, in the canvas and in
+// the sidebar.
+TEST_F(JobsSidebarDisplay, ARowDroppedOnAStackedRowOfAnotherWorkspaceMovesItsTerminalThereAsAColumn) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  for (const char* folder : {"alpha", "beta", "gamma", "delta"}) fs::create_directories(home / folder);
+  // The folders of each workspace's terminals, in canvas order, as the
+  // saved session holds them.
+  const auto folders = [&](size_t index) {
+    std::vector<std::string> out;
+    const nlohmann::json session = savedSessionIn(home);
+    if (!session.is_object() || !session.contains("groups") || session["groups"].empty()) return out;
+    const nlohmann::json& workspaces = session["groups"][0]["workspaces"];
+    if (index >= workspaces.size()) return out;
+    const std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
+      if (node.contains("terminal")) {
+        out.push_back(fs::path(node["terminal"].value("directory", "")).filename().string());
+      } else if (node.contains("split")) {
+        walk(node["split"]["first"]);
+        walk(node["split"]["second"]);
+      }
+    };
+    for (const nlohmann::json& column : workspaces[index]["canvas"]["columns"]) walk(column["layout"]);
+    return out;
+  };
+  using Folders = std::vector<std::string>;
+  x.type("cd ~/alpha\n");
+  ASSERT_TRUE(waitFor([&] { return folders(0) == Folders{"alpha"}; }));
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] { return folders(0).size() == 2; })) << "no split";
+  x.type("cd ~/beta\n");
+  ASSERT_TRUE(waitFor([&] { return folders(0) == Folders{"alpha", "beta"}; }));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitFor([&] { return folders(1).size() == 1; })) << "no second workspace";
+  x.type("cd ~/gamma\n");
+  ASSERT_TRUE(waitFor([&] { return folders(1) == Folders{"gamma"}; }));
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] { return folders(1).size() == 2; })) << "no split";
+  x.type("cd ~/delta\n");
+  ASSERT_TRUE(waitFor([&] { return folders(1) == Folders{"gamma", "delta"}; }));
+  ASSERT_TRUE(press(app, "Expand Workspace 1"));
+  ASSERT_TRUE(press(app, "Expand Workspace 2"));
+
+  const auto rowOf = [&](const std::string& folder) -> std::optional<Spot> {
+    for (const std::string& name : named(app, "label"))
+      if (name.ends_with("/" + folder)) return spot(app, "label", name);
+    return std::nullopt;
+  };
+  std::optional<Spot> from, onto;
+  ASSERT_TRUE(waitFor([&] {
+    from = rowOf("alpha");
+    onto = rowOf("delta");
+    return from && onto && x.settle(window, 0, 0, kSidebarWidth, x.sizeOf(window).height);
+  })) << "no rows of both workspaces:\n" << joined(named(app, "label"));
+  ASSERT_TRUE((from = rowOf("alpha")) && (onto = rowOf("delta")));
+  ASSERT_GT(onto->y, from->y);
+
+  // The upper half of delta's row: above its title's middle.
+  const int toY = onto->y - 3;
+  x.pointerAt(window, from->x, from->y);
+  x.button(1, true);
+  constexpr int kSteps = 30;
+  for (int step = 1; step <= kSteps; ++step) x.pointerAt(window, from->x, from->y + (toY - from->y) * step / kSteps);
+  x.button(1, false);
+  EXPECT_TRUE(waitFor([&] { return folders(1) == Folders{"alpha", "gamma", "delta"}; }))
+      << "the second workspace holds: " << ::testing::PrintToString(folders(1));
+  EXPECT_EQ(folders(0), Folders{"beta"});
+  // The sidebar lists it there too, above gamma's and delta's rows and
+  // below beta's.
+  EXPECT_TRUE(waitFor([&] {
+    const auto beta = rowOf("beta"), alpha = rowOf("alpha"), gamma = rowOf("gamma");
+    return beta && alpha && gamma && beta->y < alpha->y && alpha->y < gamma->y;
+  })) << joined(named(app, "label"));
+}
+
 }  // namespace
 }  // namespace orvane::testing
