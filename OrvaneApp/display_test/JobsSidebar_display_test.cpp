@@ -1535,5 +1535,39 @@ TEST_F(JobsSidebarDisplay, ARowDroppedOnAStackedRowOfAnotherWorkspaceMovesItsTer
   })) << joined(named(app, "label"));
 }
 
+// After a restart the sidebar shows each workspace unfolded or folded as
+// the user left it: the first unfolded with its terminal's row, the
+// second, the one in front at the quit, folded.
+TEST_F(JobsSidebarDisplay, AfterARestartEachWorkspaceIsUnfoldedOrFoldedAsItWas) {
+  const auto collapsed = [&](size_t index) -> std::optional<bool> {
+    const nlohmann::json session = savedSessionIn(home);
+    if (!session.is_object() || !session.contains("groups") || session["groups"].empty()) return std::nullopt;
+    const nlohmann::json& workspaces = session["groups"][0]["workspaces"];
+    if (index >= workspaces.size()) return std::nullopt;
+    return workspaces[index].value("sidebarCollapsed", true);
+  };
+  {
+    App app(home, kOnTheBus);
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+    ASSERT_TRUE(waitFor([&] { return collapsed(1).has_value(); })) << "no second workspace";
+    ASSERT_TRUE(press(app, "Expand Workspace 1"));
+    ASSERT_TRUE(waitFor([&] { return collapsed(0) == false && collapsed(1) == true; }))
+        << "the session did not take the unfolded workspace";
+    ASSERT_EQ(kill(app.pid(), SIGTERM), 0);
+    ASSERT_EQ(app.waitForExit(), 0);
+  }
+  App app(home, kOnTheBus);
+  ASSERT_NE(start(app), 0u);
+  std::vector<std::string> buttons;
+  EXPECT_TRUE(waitFor([&] {
+    buttons = named(app, "push button");
+    return anyHas(buttons, {"Collapse Workspace 1"}) && anyHas(buttons, {"Expand Workspace 2"});
+  })) << joined(buttons);
+  EXPECT_TRUE(waitFor([&] { return anyHas(named(app, "label"), {"bash"}); }))
+      << "the unfolded workspace lists no terminal:\n" << joined(named(app, "label"));
+}
+
 }  // namespace
 }  // namespace orvane::testing
