@@ -321,7 +321,10 @@ TEST_P(NotificationFromAfarDisplay, ItsClickBringsItsTerminalBackInItsWorkspaceO
   })) << "no second terminal took the keys";
   std::ofstream(home / "go");
   ASSERT_TRUE(pumpUntil([&] { return !server.received().empty(); })) << "no notification";
-  EXPECT_TRUE(server.received()[0].summary.starts_with("afar")) << server.received()[0].summary;
+  const std::string summary = server.received()[0].summary;
+  EXPECT_TRUE(summary.starts_with("afar \u00b7 ")) << summary;
+  // Its workspace is named where the window has several.
+  EXPECT_EQ(summary.ends_with(" \u00b7 Workspace 1"), !otherWindow) << summary;
 
   server.click(server.received()[0].id, ("_TIME" + std::to_string(x.serverTime())).c_str());
   ASSERT_TRUE(pumpUntil([&] { return x.focusIsIn(window); }, 20s)) << "the terminal's window did not come forward";
