@@ -178,7 +178,9 @@ TEST_F(JobsSidebarDisplay, AJobsProgressMovesInItsRowUntilTheRowShowsItDone) {
 
 // A job goes from working to waiting to done, each state its row's; a
 // second job cleared by its program leaves the list; and reports the
-// application cannot read, of status or of context, change no row.
+// application cannot read, of status or of context, change no row and add
+// none. A report read after them shows that they were taken: the list is
+// built whole from the jobs as they then are.
 TEST_F(JobsSidebarDisplay, AJobsRowFollowsEachOfItsStatesAndAnUnreadableReportChangesNothing) {
   App app(home, kOnTheBus);
   const ::Window window = start(app);
@@ -189,11 +191,15 @@ TEST_F(JobsSidebarDisplay, AJobsRowFollowsEachOfItsStatesAndAnUnreadableReportCh
          "s 'state=working:id=build:app=make:progress=20'\n"
          "s 'state=working:id=lint:app=lint'\n"
          "step bad\n"
+         // A state word in capitals, a message too long, a title and a
+         // message that are no text, and an identifier with an empty part.
          "s 'state=Done:id=build:app=make'\n"
-         "s 'state=done:id=build:app=make:progress=many'\n"
          "s \"state=done:id=build:app=make:msg=$(head -c 6000 /dev/zero | tr '\\0' A)\"\n"
+         "s 'state=done:id=build:title=A'\n"
+         "s 'state=working:id=bad:msg=AAECAw=='\n"
+         "s 'state=working:id=bad/'\n"
          "printf '\\e]3008;start=;cwd=/\\a\\e]3008;end\\a\\e]3008;start=x\\001y\\a'\n"
-         "printf '\\e]2;unreadable\\a'\n"
+         "s 'state=working:id=seen:app=mark'\n"
          "step wait\n"
          "s 'state=blocked:id=build:app=make:kind=question'\n"
          "s 'state=clear:id=lint'\n"
@@ -209,12 +215,12 @@ TEST_F(JobsSidebarDisplay, AJobsRowFollowsEachOfItsStatesAndAnUnreadableReportCh
     return anyHas(rows, {"ID: build", "Working", "20%"}) && anyHas(rows, {"ID: lint", "Working"});
   })) << "the running jobs are not listed:\n" << joined(rows);
   std::ofstream(home / "bad");
-  ASSERT_TRUE(waitFor([&] { return terminalList().find("\"title\":\"unreadable\"") != std::string::npos; }))
-      << terminalList();
-  rows = jobRows(app);
+  ASSERT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"ID: seen"}); }))
+      << "the report after the unreadable ones is not listed:\n" << joined(rows);
   EXPECT_TRUE(anyHas(rows, {"ID: build", "Working", "20%"})) << "an unreadable report changed the job:\n"
                                                                << joined(rows);
   EXPECT_FALSE(anyHas(rows, {"ID: build", "Done"})) << joined(rows);
+  EXPECT_FALSE(anyHas(rows, {"ID: bad"})) << "an unreadable report added a job:\n" << joined(rows);
 
   std::ofstream(home / "wait");
   EXPECT_TRUE(waitFor([&] {
