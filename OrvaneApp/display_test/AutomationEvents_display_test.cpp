@@ -1,10 +1,11 @@
 // The running application's event log, pictures and remembered answers as
 // automation callers meet them: a follower in one terminal receives the
 // event of a terminal that opens, and only its own terminal's once its
-// standing answer is removed in settings, a one-shot read lists the log, the
-// screenshot verb answers with a PNG of the pane, and an answer that lasts
-// until its program exits still holds for that process after Orvane
-// restarts, while a new process is asked again.
+// standing answer is removed in settings, a one-shot read lists the log,
+// a full log drops its oldest events and says so to a reader who missed
+// some, the screenshot verb answers with a PNG of the pane, and an answer
+// that lasts until its program exits still holds for that process after
+// Orvane restarts, while a new process is asked again.
 #include <gio/gio.h>
 #include <glib.h>
 

@@ -5,7 +5,10 @@
 // a folded workspace's status dots are spelt out under the pointer, a
 // job's line tells its headline in a tool tip of its own and is dismissed
 // from its button, and a program's notification opened from the desktop
-// is no longer told as unread. In the minimal style
+// is no longer told as unread. A job's row follows its states while
+// reports the application cannot read change nothing; a row dropped on a
+// row of another workspace moves its terminal there; and a restart shows
+// each workspace unfolded or folded as it was. In the minimal style
 // the same list opens in a popover beside the rail's activity count, and
 // the rail's workspace and count buttons are buttons a screen reader
 // presses. The rows are read as a screen reader reads them, through

@@ -9,8 +9,10 @@
 // the terminal is unfocused, a terminal beside the focused one notifies;
 // terminals notifying together each keep a limit of their own; a task
 // waiting for the user notifies once each time it starts to wait; a kind
-// of event left out of the events notifies nobody; and a command in a
-// remote shell is named with its host and folder.
+// of event left out of the events notifies nobody; a command in a
+// remote shell is named with its host and folder; and a click on the
+// notification of a terminal in another workspace or window brings that
+// terminal back.
 #include <unistd.h>
 
 #include "OrvaneApp/display_test/LoopbackSSHD_test_util.h"
