@@ -439,8 +439,6 @@ class TerminalCanvasView : public WorkspaceCanvas {
   bool rearrange(const std::vector<WorkspaceArrangedColumn>& columns) override;
   // Refused for another kind of canvas.
   bool movePane(platform::View& pane, WorkspaceCanvas& target, platform::View* before) override;
-  const platform::View* sidebarInsertionAnchor(const platform::View* dragged, const platform::View* target,
-                                               bool after) const;
 
   // The workspace's side, as the workspaces view showing the canvas
   // answers it. The workspace or the navigator is putting focus back.

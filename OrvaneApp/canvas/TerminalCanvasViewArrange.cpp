@@ -209,18 +209,4 @@ bool TerminalCanvasView::movePane(View& pane, WorkspaceCanvas& other, View* befo
   return true;
 }
 
-const View* TerminalCanvasView::sidebarInsertionAnchor(const View* dragged, const View* target, bool after) const {
-  const auto column = columnIndexContaining(target);
-  if (!column) return nullptr;
-  const auto nextTop = [&]() -> const View* { return *column + 1 < columns_.size() ? paneViews(*column + 1).front() : nullptr; };
-  const auto views = paneViews(*column);
-  if (columnIndexContaining(dragged) == column) {
-    if (!after) return target;
-    const auto at = std::find(views.begin(), views.end(), target);
-    if (at != views.end() && at + 1 != views.end()) return *(at + 1);
-    return nextTop();
-  }
-  return after ? nextTop() : views.front();
-}
-
 }  // namespace orvane

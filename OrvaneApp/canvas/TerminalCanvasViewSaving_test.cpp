@@ -234,9 +234,9 @@ TEST(TerminalCanvasViewArrange, MovingPanesWithinAndBetweenCanvases) {
   EXPECT_EQ(f.canvas->panels().back()->canvas(), f.canvas.get());
   EXPECT_EQ(other.canvas->panels()[0]->canvas(), other.canvas.get());
 
-  EXPECT_EQ(f.canvas->sidebarInsertionAnchor(e.get(), b.get(), true), nullptr);
-  EXPECT_EQ(f.canvas->sidebarInsertionAnchor(e.get(), c.get(), false), a.get());
-  EXPECT_EQ(f.canvas->sidebarInsertionAnchor(a.get(), a.get(), true), c.get());
+  EXPECT_EQ(f.canvas->sidebarInsertionAnchor(*e, *b, true), nullptr);
+  EXPECT_EQ(f.canvas->sidebarInsertionAnchor(*e, *c, false), a);
+  EXPECT_EQ(f.canvas->sidebarInsertionAnchor(*a, *a, true), c);
 }
 
 TEST(TerminalCanvasViewArrange, AFullCanvasTakesNoPaneFromAnother) {

@@ -88,6 +88,12 @@ class WorkspaceCanvas : public platform::View {
   // panes; false leaves the canvas as it was.
   virtual bool rearrange(const std::vector<WorkspaceArrangedColumn>& columns) = 0;
   bool hasPane(const platform::View& pane) const;
+  // The pane that a pane dragged onto `target` (the upper half, or the
+  // lower with `after`) goes before, none for the end: within its own
+  // column it goes beside the target; from elsewhere it becomes a column,
+  // since a move from another column can only insert whole columns.
+  std::shared_ptr<platform::View> sidebarInsertionAnchor(const platform::View& dragged,
+                                                         const platform::View& target, bool after) const;
 };
 
 // A new random identifier in the UUID text form.

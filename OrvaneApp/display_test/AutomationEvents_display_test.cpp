@@ -1,10 +1,11 @@
 // The running application's event log, pictures and remembered answers as
 // automation callers meet them: a follower in one terminal receives the
 // event of a terminal that opens, and only its own terminal's once its
-// standing answer is removed in settings, a one-shot read lists the log, the
-// screenshot verb answers with a PNG of the pane, and an answer that lasts
-// until its program exits still holds for that process after Orvane
-// restarts, while a new process is asked again.
+// standing answer is removed in settings, a one-shot read lists the log,
+// a full log drops its oldest events and says so to a reader who missed
+// some, the screenshot verb answers with a PNG of the pane, and an answer
+// that lasts until its program exits still holds for that process after
+// Orvane restarts, while a new process is asked again.
 #include <gio/gio.h>
 #include <glib.h>
 
@@ -132,6 +133,52 @@ TEST_F(AutomationDisplay, AFollowerReceivesEachNewStateOfAReportedTaskOnce) {
     states.push_back(event.value("state", ""));
   }
   EXPECT_EQ(states, (std::vector<std::string>{"working", "done"})) << readFile(home / "events.txt");
+}
+
+// The log keeps the latest ten thousand events: past them a reader whose
+// next event was dropped is told it missed some, one whose next event is
+// the oldest kept is not, and a read hands back the newest thousand.
+TEST_F(AutomationDisplay, AFullLogDropsItsOldestEventsAndTellsAReaderWhoseNextOneWent) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // 10,002 changes of state, each one event; once the application has
+  // taken them all, reads from the same script, so that no command of the
+  // shell adds events between them. The oldest kept event is then the
+  // latest - 9999.
+  std::ofstream(home / "flood.sh")
+      << "i=0; while [ $i -lt 5001 ]; do\n"
+         "  printf '\\e]7501;state=working:id=t\\a\\e]7501;state=done:id=t\\a'; i=$((i + 1))\n"
+         "done\n"
+         "printf '\\e]2;flooded\\a'\n"
+         "while [ ! -e \"$HOME/go\" ]; do sleep 0.1; done\n"
+         "$Q events id=. types=program.status >\"$HOME/all.txt\"\n"
+         "latest=$(python3 -c 'import json, sys; print(json.loads(json.load(open(sys.argv[1]))[\"data\"])[\"latest\"])' "
+         "\"$HOME/all.txt\")\n"
+         "$Q --frames=2 events id=. since=$((latest - 10001)) -- events id=. since=$((latest - 10000)) "
+         ">\"$HOME/since.txt\"\n";
+  x.type("bash flood.sh\n");
+  ASSERT_TRUE(waitFor([&] { return terminalList().find("\"title\":\"flooded\"") != std::string::npos; }, 180s))
+      << "the reports were never all taken";
+  std::ofstream(home / "go");
+
+  const std::vector<json> all = replies(home / "all.txt", 1);
+  ASSERT_EQ(all.size(), 1u) << readFile(home / "all.txt");
+  const json read = data(all[0]);
+  ASSERT_TRUE(read.is_object()) << all[0].dump();
+  EXPECT_EQ(read["missed"], true) << "the first event is gone";
+  const uint64_t latest = read["latest"].get<uint64_t>();
+  ASSERT_GT(latest, 10002u);
+  ASSERT_EQ(read["events"].size(), 1000u) << "a read hands back the newest thousand";
+  const uint64_t newest = read["events"].back()["seq"].get<uint64_t>();
+  EXPECT_EQ(read["events"].front()["seq"].get<uint64_t>(), newest - 999);
+  EXPECT_EQ(read["events"].back()["state"], "done");
+
+  const std::vector<json> since = replies(home / "since.txt", 2);
+  ASSERT_EQ(since.size(), 2u) << readFile(home / "since.txt");
+  EXPECT_EQ(data(since[0])["missed"], true) << "event " << latest - 10000 << " was dropped";
+  EXPECT_EQ(data(since[1])["missed"], false) << "event " << latest - 9999 << " is kept";
+  EXPECT_EQ(data(since[1])["latest"].get<uint64_t>(), latest) << "the reads were not one after the other";
 }
 
 // A workspace brought back by Undo Close is the one that closed: its

@@ -5,7 +5,10 @@
 // a folded workspace's status dots are spelt out under the pointer, a
 // job's line tells its headline in a tool tip of its own and is dismissed
 // from its button, and a program's notification opened from the desktop
-// is no longer told as unread. In the minimal style
+// is no longer told as unread. A job's row follows its states while
+// reports the application cannot read change nothing; a row dropped on a
+// row of another workspace moves its terminal there; and a restart shows
+// each workspace unfolded or folded as it was. In the minimal style
 // the same list opens in a popover beside the rail's activity count, and
 // the rail's workspace and count buttons are buttons a screen reader
 // presses. The rows are read as a screen reader reads them, through
@@ -174,6 +177,64 @@ TEST_F(JobsSidebarDisplay, AJobsProgressMovesInItsRowUntilTheRowShowsItDone) {
   EXPECT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"ID: build", "Done"}); }))
       << "the job does not show done:\n" << joined(rows);
   EXPECT_FALSE(anyHas(rows, {"ID: build", "Working"})) << joined(rows);
+}
+
+// A job goes from working to waiting to done, each state its row's; a
+// second job cleared by its program leaves the list; and reports the
+// application cannot read, of status or of context, change no row and add
+// none. A report read after them shows that they were taken: the list is
+// built whole from the jobs as they then are.
+TEST_F(JobsSidebarDisplay, AJobsRowFollowsEachOfItsStatesAndAnUnreadableReportChangesNothing) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "job.sh")
+      << "s() { printf '\\e]7501;%s\\a' \"$1\"; }\n"
+         "step() { while [ ! -e \"$HOME/$1\" ]; do sleep 0.05; done; }\n"
+         "s 'state=working:id=build:app=make:progress=20'\n"
+         "s 'state=working:id=lint:app=lint'\n"
+         "step bad\n"
+         // A state word in capitals, a message too long, a title and a
+         // message that are no text, and an identifier with an empty part.
+         "s 'state=Done:id=build:app=make'\n"
+         "s \"state=done:id=build:app=make:msg=$(head -c 6000 /dev/zero | tr '\\0' A)\"\n"
+         "s 'state=done:id=build:title=A'\n"
+         "s 'state=working:id=bad:msg=AAECAw=='\n"
+         "s 'state=working:id=bad/'\n"
+         "printf '\\e]3008;start=;cwd=/\\a\\e]3008;end\\a\\e]3008;start=x\\001y\\a'\n"
+         "s 'state=working:id=seen:app=mark'\n"
+         "step wait\n"
+         "s 'state=blocked:id=build:app=make:kind=question'\n"
+         "s 'state=clear:id=lint'\n"
+         "step done\n"
+         "s 'state=done:id=build:app=make'\n"
+         "read line\n";
+  x.type("bash job.sh\n");
+  ASSERT_NO_FATAL_FAILURE(showActivity(app));
+
+  std::vector<std::string> rows;
+  ASSERT_TRUE(waitFor([&] {
+    rows = jobRows(app);
+    return anyHas(rows, {"ID: build", "Working", "20%"}) && anyHas(rows, {"ID: lint", "Working"});
+  })) << "the running jobs are not listed:\n" << joined(rows);
+  std::ofstream(home / "bad");
+  ASSERT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"ID: seen"}); }))
+      << "the report after the unreadable ones is not listed:\n" << joined(rows);
+  EXPECT_TRUE(anyHas(rows, {"ID: build", "Working", "20%"})) << "an unreadable report changed the job:\n"
+                                                               << joined(rows);
+  EXPECT_FALSE(anyHas(rows, {"ID: build", "Done"})) << joined(rows);
+  EXPECT_FALSE(anyHas(rows, {"ID: bad"})) << "an unreadable report added a job:\n" << joined(rows);
+
+  std::ofstream(home / "wait");
+  EXPECT_TRUE(waitFor([&] {
+    rows = jobRows(app);
+    return anyHas(rows, {"ID: build", "Blocked"}) && !anyHas(rows, {"ID: lint"});
+  })) << "the job does not wait, or the cleared one stays:\n" << joined(rows);
+  EXPECT_FALSE(anyHas(rows, {"ID: build", "Working"})) << joined(rows);
+  std::ofstream(home / "done");
+  EXPECT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"ID: build", "Done"}); }))
+      << "the job does not show done:\n" << joined(rows);
+  EXPECT_FALSE(anyHas(rows, {"ID: build", "Blocked"})) << joined(rows);
 }
 
 TEST_F(JobsSidebarDisplay, AFailedCommandMarksItsTerminalsRowAndIsListedAsFailed) {
@@ -1403,6 +1464,118 @@ TEST_F(JobsSidebarDisplay, ARowDroppedOnAnotherWorkspacesHeaderMovesItsTerminalT
   EXPECT_TRUE(waitFor([&] { return inWorkspace(1).contains(moved) && !inWorkspace(0).contains(moved); }))
       << "the terminal did not move to the second workspace";
   EXPECT_EQ(inWorkspace(1).size(), 2u);
+}
+
+// A terminal's row dropped on a row of another workspace moves the
+// terminal into that workspace: onto the lower of two stacked rows, it
+// becomes a column of its own before their column, in the canvas and in
+// the sidebar.
+TEST_F(JobsSidebarDisplay, ARowDroppedOnAStackedRowOfAnotherWorkspaceMovesItsTerminalThereAsAColumn) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  for (const char* folder : {"alpha", "beta", "gamma", "delta"}) fs::create_directories(home / folder);
+  // The folders of each workspace's terminals, in canvas order, as the
+  // saved session holds them.
+  const auto folders = [&](size_t index) {
+    std::vector<std::string> out;
+    const nlohmann::json session = savedSessionIn(home);
+    if (!session.is_object() || !session.contains("groups") || session["groups"].empty()) return out;
+    const nlohmann::json& workspaces = session["groups"][0]["workspaces"];
+    if (index >= workspaces.size()) return out;
+    const std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
+      if (node.contains("terminal")) {
+        out.push_back(fs::path(node["terminal"].value("directory", "")).filename().string());
+      } else if (node.contains("split")) {
+        walk(node["split"]["first"]);
+        walk(node["split"]["second"]);
+      }
+    };
+    for (const nlohmann::json& column : workspaces[index]["canvas"]["columns"]) walk(column["layout"]);
+    return out;
+  };
+  using Folders = std::vector<std::string>;
+  x.type("cd ~/alpha\n");
+  ASSERT_TRUE(waitFor([&] { return folders(0) == Folders{"alpha"}; }));
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] { return folders(0).size() == 2; })) << "no split";
+  x.type("cd ~/beta\n");
+  ASSERT_TRUE(waitFor([&] { return folders(0) == Folders{"alpha", "beta"}; }));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitFor([&] { return folders(1).size() == 1; })) << "no second workspace";
+  x.type("cd ~/gamma\n");
+  ASSERT_TRUE(waitFor([&] { return folders(1) == Folders{"gamma"}; }));
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] { return folders(1).size() == 2; })) << "no split";
+  x.type("cd ~/delta\n");
+  ASSERT_TRUE(waitFor([&] { return folders(1) == Folders{"gamma", "delta"}; }));
+  ASSERT_TRUE(press(app, "Expand Workspace 1"));
+  ASSERT_TRUE(press(app, "Expand Workspace 2"));
+
+  const auto rowOf = [&](const std::string& folder) -> std::optional<Spot> {
+    for (const std::string& name : named(app, "label"))
+      if (name.ends_with("/" + folder)) return spot(app, "label", name);
+    return std::nullopt;
+  };
+  std::optional<Spot> from, onto;
+  ASSERT_TRUE(waitFor([&] {
+    from = rowOf("alpha");
+    onto = rowOf("delta");
+    return from && onto && x.settle(window, 0, 0, kSidebarWidth, x.sizeOf(window).height);
+  })) << "no rows of both workspaces:\n" << joined(named(app, "label"));
+  ASSERT_TRUE((from = rowOf("alpha")) && (onto = rowOf("delta")));
+  ASSERT_GT(onto->y, from->y);
+
+  // The upper half of delta's row: above its title's middle.
+  const int toY = onto->y - 3;
+  x.pointerAt(window, from->x, from->y);
+  x.button(1, true);
+  constexpr int kSteps = 30;
+  for (int step = 1; step <= kSteps; ++step) x.pointerAt(window, from->x, from->y + (toY - from->y) * step / kSteps);
+  x.button(1, false);
+  EXPECT_TRUE(waitFor([&] { return folders(1) == Folders{"alpha", "gamma", "delta"}; }))
+      << "the second workspace holds: " << ::testing::PrintToString(folders(1));
+  EXPECT_EQ(folders(0), Folders{"beta"});
+  // The sidebar lists it there too, above gamma's and delta's rows and
+  // below beta's.
+  EXPECT_TRUE(waitFor([&] {
+    const auto beta = rowOf("beta"), alpha = rowOf("alpha"), gamma = rowOf("gamma");
+    return beta && alpha && gamma && beta->y < alpha->y && alpha->y < gamma->y;
+  })) << joined(named(app, "label"));
+}
+
+// After a restart the sidebar shows each workspace unfolded or folded as
+// the user left it: the first unfolded with its terminal's row, the
+// second, the one in front at the quit, folded.
+TEST_F(JobsSidebarDisplay, AfterARestartEachWorkspaceIsUnfoldedOrFoldedAsItWas) {
+  const auto collapsed = [&](size_t index) -> std::optional<bool> {
+    const nlohmann::json session = savedSessionIn(home);
+    if (!session.is_object() || !session.contains("groups") || session["groups"].empty()) return std::nullopt;
+    const nlohmann::json& workspaces = session["groups"][0]["workspaces"];
+    if (index >= workspaces.size()) return std::nullopt;
+    return workspaces[index].value("sidebarCollapsed", true);
+  };
+  {
+    App app(home, kOnTheBus);
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+    ASSERT_TRUE(waitFor([&] { return collapsed(1).has_value(); })) << "no second workspace";
+    ASSERT_TRUE(press(app, "Expand Workspace 1"));
+    ASSERT_TRUE(waitFor([&] { return collapsed(0) == false && collapsed(1) == true; }))
+        << "the session did not take the unfolded workspace";
+    ASSERT_EQ(kill(app.pid(), SIGTERM), 0);
+    ASSERT_EQ(app.waitForExit(), 0);
+  }
+  App app(home, kOnTheBus);
+  ASSERT_NE(start(app), 0u);
+  std::vector<std::string> buttons;
+  EXPECT_TRUE(waitFor([&] {
+    buttons = named(app, "push button");
+    return anyHas(buttons, {"Collapse Workspace 1"}) && anyHas(buttons, {"Expand Workspace 2"});
+  })) << joined(buttons);
+  EXPECT_TRUE(waitFor([&] { return anyHas(named(app, "label"), {"bash"}); }))
+      << "the unfolded workspace lists no terminal:\n" << joined(named(app, "label"));
 }
 
 }  // namespace

@@ -9,12 +9,15 @@
 // the terminal is unfocused, a terminal beside the focused one notifies;
 // terminals notifying together each keep a limit of their own; a task
 // waiting for the user notifies once each time it starts to wait; a kind
-// of event left out of the events notifies nobody; and a command in a
-// remote shell is named with its host and folder.
+// of event left out of the events notifies nobody; a command in a
+// remote shell is named with its host and folder; and a click on the
+// notification of a terminal in another workspace or window brings that
+// terminal back.
 #include <unistd.h>
 
 #include "OrvaneApp/display_test/LoopbackSSHD_test_util.h"
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
+#include "OrvaneApp/display_test/ScreenText_test_util.h"
 #include "platform/usernotifications/NotificationTestServer.h"
 
 // Xlib's macros last, so that they reach nothing above.
@@ -289,6 +292,52 @@ TEST_F(ProgramStatusDisplay, AWaitingTaskNotifiesOnceEachTimeItStartsToWait) {
   ASSERT_TRUE(pumpUntil([&] { return server.received().size() >= 2; })) << "the new wait did not notify";
   EXPECT_EQ(server.received()[1].body, "Ask") << "the repeated wait notified";
 }
+
+// A notification from a terminal out of sight, clicked on the desktop,
+// brings that terminal back where it is: its workspace shown again in the
+// window, or its own window in front of another, with the keys.
+class NotificationFromAfarDisplay : public ProgramStatusDisplay, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NotificationFromAfarDisplay, ItsClickBringsItsTerminalBackInItsWorkspaceOrWindow) {
+  const bool otherWindow = GetParam();
+  presetDefault(home, "notifications.delivery", R"({"string": "terminal-unfocused"})");
+  App app(home);
+  const ::Window window = startServing(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = focusedShell();
+  ASSERT_FALSE(first.empty());
+  x.type("while [ ! -e \"$HOME/go\" ]; do sleep 0.1; done; printf '\\e]7501;state=done:app=afar\\a'\n");
+  if (otherWindow) {
+    x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+  } else {
+    x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  }
+  std::optional<::Window> second;
+  if (otherWindow) {
+    ASSERT_TRUE((second = windowBesides(app.pid(), {window})).has_value()) << "no second window";
+    x.focus(*second);
+  }
+  ASSERT_TRUE(waitFor([&] {
+    const std::string now = focusedShell();
+    return !now.empty() && now != first;
+  })) << "no second terminal took the keys";
+  std::ofstream(home / "go");
+  ASSERT_TRUE(pumpUntil([&] { return !server.received().empty(); })) << "no notification";
+  const std::string summary = server.received()[0].summary;
+  EXPECT_TRUE(summary.starts_with("afar \u00b7 ")) << summary;
+  // Its workspace is named where the window has several.
+  EXPECT_EQ(summary.ends_with(" \u00b7 Workspace 1"), !otherWindow) << summary;
+
+  server.click(server.received()[0].id, ("_TIME" + std::to_string(x.serverTime())).c_str());
+  ASSERT_TRUE(pumpUntil([&] { return x.focusIsIn(window); }, 20s)) << "the terminal's window did not come forward";
+  EXPECT_TRUE(pumpUntil([&] { return focusedShell() == first; })) << "the notification's terminal has not the keys";
+  // Drawn only when its workspace is the one shown.
+  x.type("clear; printf '\\e[48;2;255;0;0m%*s\\e[0m\\n' 40 ''\n");
+  EXPECT_TRUE(pumpUntil([&] { return redBarShown(x, window); })) << "the terminal is not in sight";
+}
+
+INSTANTIATE_TEST_SUITE_P(, NotificationFromAfarDisplay, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "AnotherWindow" : "AnotherWorkspace"; });
 
 // In a shell on another host (sshd on loopback, the session's shell with
 // Orvane's integration), a finished command is named in its notification

@@ -87,20 +87,12 @@ bool WindowSidebarView::isFull(const SidebarWorkspaceKey& key) const {
 }
 
 std::shared_ptr<platform::View> WindowSidebarView::sidebarInsertionAnchor(const SidebarWorkspaceKey& key,
-                                                                          const platform::View& /*moving*/,
+                                                                          const platform::View& moving,
                                                                           platform::View& relativeTo,
                                                                           bool after) {
   auto view = workspaces_.lock();
   auto workspace = view ? view->workspace(key) : nullptr;
-  if (!workspace) return nullptr;
-  for (const OverviewLiveColumn& column : workspace->canvas()->overviewColumns()) {
-    for (size_t i = 0; i < column.panes.size(); ++i) {
-      if (column.panes[i].view.get() != &relativeTo) continue;
-      if (!after) return column.panes[i].view;
-      return i + 1 < column.panes.size() ? column.panes[i + 1].view : nullptr;
-    }
-  }
-  return nullptr;
+  return workspace ? workspace->canvas()->sidebarInsertionAnchor(moving, relativeTo, after) : nullptr;
 }
 
 SidebarWorkspaceKey WindowSidebarView::workspaceOf(const platform::View& pane) const {

@@ -165,9 +165,15 @@ TEST_F(WindowSidebarViewTest, TheListFindsWhereADroppedPaneLands) {
   view->append(first);
   const auto workspace = view->workspaces().back();
   const auto panes = first->panes();  // a, b in one column, c in the next
+  // From another column a pane lands as a column of its own: before the
+  // target's column or after it, never inside it.
   EXPECT_EQ(sidebar->sidebarInsertionAnchor(workspace, *panes[2], *panes[0], false), panes[0]);
-  EXPECT_EQ(sidebar->sidebarInsertionAnchor(workspace, *panes[2], *panes[0], true), panes[1]);
+  EXPECT_EQ(sidebar->sidebarInsertionAnchor(workspace, *panes[2], *panes[1], false), panes[0]);
+  EXPECT_EQ(sidebar->sidebarInsertionAnchor(workspace, *panes[2], *panes[0], true), panes[2]);
   EXPECT_EQ(sidebar->sidebarInsertionAnchor(workspace, *panes[0], *panes[2], true), nullptr);
+  // Within its own column it goes beside the target.
+  EXPECT_EQ(sidebar->sidebarInsertionAnchor(workspace, *panes[1], *panes[0], false), panes[0]);
+  EXPECT_EQ(sidebar->sidebarInsertionAnchor(workspace, *panes[0], *panes[1], true), panes[2]);
   EXPECT_EQ(sidebar->workspaceOf(*panes[1]), workspace);
   EXPECT_EQ(sidebar->workspaceOf(View()), nullptr);
   EXPECT_FALSE(sidebar->isFull(workspace));
