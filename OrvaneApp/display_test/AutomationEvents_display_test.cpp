@@ -134,6 +134,63 @@ TEST_F(AutomationDisplay, AFollowerReceivesEachNewStateOfAReportedTaskOnce) {
   EXPECT_EQ(states, (std::vector<std::string>{"working", "done"})) << readFile(home / "events.txt");
 }
 
+// What a user does in the window reaches a follower in the order it
+// happened: a command's start, the notification and the bell it sent, its
+// end with its status and duration, and the focus moving to a new pane and
+// back by a click. The notification's words are the program's, so they
+// stand apart as untrusted.
+TEST_F(AutomationDisplay, AFollowerHearsACommandItsNotificationItsBellAndTheFocusInOrder) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("$Q --frames=7 events follow=true newOnly=true "
+         "types=command.started,command.finished,program.request,bell,pane.focused >$HOME/events.txt &\n");
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "events.txt");
+  clickButton(app.pid(), *question, 2, 3);
+  ASSERT_EQ(replies(home / "events.txt", 1).size(), 1u) << readFile(home / "events.txt");
+
+  x.focus(window);
+  x.type("printf '\\e]777;notify;Hello;World\\a'; printf '\\a'; sleep 0.2; false\n");
+  std::vector<json> lines = replies(home / "events.txt", 5);
+  ASSERT_EQ(lines.size(), 5u) << readFile(home / "events.txt");
+  std::vector<std::string> types;
+  for (size_t i = 1; i < lines.size(); ++i) types.push_back(lines[i]["event"].value("type", ""));
+  EXPECT_EQ(types, (std::vector<std::string>{"command.started", "program.request", "bell", "command.finished"}))
+      << readFile(home / "events.txt");
+  const std::string first = lines[1]["event"].value("pane", "");
+  ASSERT_EQ(first.size(), 32u) << lines[1].dump();
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const json& event = lines[i]["event"];
+    EXPECT_EQ(event.value("pane", ""), first) << event.dump();
+    EXPECT_EQ(event["actor"], (json{{"kind", "pane"}, {"pane", first}})) << event.dump();
+    EXPECT_EQ(event["untrusted"].value("directory", ""), home.string()) << event.dump();
+  }
+  const json request = lines[2]["event"];
+  EXPECT_EQ(request["untrusted"].value("title", ""), "Hello") << request.dump();
+  EXPECT_EQ(request["untrusted"].value("message", ""), "World") << request.dump();
+  EXPECT_FALSE(request.contains("title") || request.contains("message")) << request.dump();
+  const json finished = lines[4]["event"];
+  EXPECT_EQ(finished.value("exit", 0), 1) << finished.dump();
+  EXPECT_GE(finished.value("durationMs", 0), 200) << finished.dump();
+
+  // A split takes the focus, and a click on the first pane takes it back.
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  lines = replies(home / "events.txt", 6);
+  ASSERT_EQ(lines.size(), 6u) << readFile(home / "events.txt");
+  const json split = lines[5]["event"];
+  EXPECT_EQ(split.value("type", ""), "pane.focused") << split.dump();
+  EXPECT_NE(split.value("pane", first), first) << split.dump();
+  const XServer::Size size = x.sizeOf(window);
+  x.click(window, size.width / 4, size.height / 2);
+  lines = replies(home / "events.txt", 7);
+  ASSERT_EQ(lines.size(), 7u) << readFile(home / "events.txt");
+  const json back = lines[6]["event"];
+  EXPECT_EQ(back.value("type", ""), "pane.focused") << back.dump();
+  EXPECT_EQ(back.value("pane", ""), first) << back.dump();
+  EXPECT_EQ(back["actor"]["kind"], "user") << back.dump();
+}
+
 // A workspace brought back by Undo Close is the one that closed: its
 // opening and its panes' are reported under the identifier it had, which is
 // also the one the workspace list gives, never one it held only while it
