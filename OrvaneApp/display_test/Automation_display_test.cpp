@@ -309,6 +309,52 @@ TEST_F(AutomationDisplay, OptionsThatDoNotFitTheVerbAreRefusedWithWhatToChange) 
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a refused request asked a question";
 }
 
+// A reference that names no live pane is refused before anything is
+// asked: an alias whose terminal has closed matches nothing, a malformed
+// reference is repeated in quotes, and "." from outside every terminal
+// says it names none.
+TEST_F(AutomationDisplay, AReferenceToAClosedOrNoTerminalIsRefusedWithItsSentence) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  x.type(markPrompts("named") + "$Q alias id=. alias=gone >$HOME/named.txt\n");
+  const std::vector<json> named = replies(home / "named.txt", 1);
+  ASSERT_EQ(named.size(), 1u);
+  ASSERT_EQ(named[0].value("ok", false), true) << named[0].dump();
+  ASSERT_TRUE(commandEnded("named"));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return terminalList().find("\"alias\":\"gone\"") == std::string::npos; }))
+      << terminalList();
+
+  x.focus(window);
+  x.type("$Q cat id=@gone -- tail id=@ -- cat id=abc -- list alias=gone >$HOME/refused.txt\n");
+  const std::vector<json> replied = replies(home / "refused.txt", 4);
+  ASSERT_EQ(replied.size(), 4u) << readFile(home / "refused.txt");
+  const struct {
+    int64_t code;
+    const char* message;
+  } refusals[] = {
+      {-1728, "No live terminal matches @gone."},
+      {-1700, "Invalid terminal reference \"@\": use an ID (4\u201332 hex digits) or @alias. Find them with 'orvane ls'."},
+      {-1700, "Invalid terminal reference \"abc\": use an ID (4\u201332 hex digits) or @alias. Find them with 'orvane ls'."},
+  };
+  for (size_t i = 0; i < std::size(refusals); ++i) {
+    EXPECT_EQ(replied[i].value("ok", true), false) << replied[i].dump();
+    EXPECT_EQ(replied[i].value("code", 0), refusals[i].code) << replied[i].dump();
+    EXPECT_EQ(replied[i].value("message", ""), refusals[i].message) << replied[i].dump();
+  }
+  const json listed = data(replied[3]);
+  ASSERT_TRUE(listed.is_object()) << replied[3].dump();
+  EXPECT_EQ(listed["terminals"], json::array()) << listed.dump();
+
+  const std::string here = send("CaTr", "{'----': <'.'>}");
+  EXPECT_NE(here.find("-1700"), std::string::npos) << here;
+  EXPECT_NE(here.find("'.' means the terminal the command runs in, and this one runs in none."), std::string::npos)
+      << here;
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a refused request asked a question";
+}
+
 TEST_F(AutomationDisplay, RunningCommandsIsAskedAndTheAnswerLastsForTheRun) {
   App app(home, environment());
   const ::Window window = start(app);
