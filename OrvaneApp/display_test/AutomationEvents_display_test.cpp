@@ -436,6 +436,18 @@ TEST_F(AutomationSettingsDisplay, TheSettingsListAnAllowedProgramAndRemovingItAs
   ASSERT_TRUE(waitFor([&] { return atspi("tree " + std::to_string(app.pid())).find(kNoPrograms) != std::string::npos; }));
   x.closeWindow(*settings);
   ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }));
+  // The log says the user removed it, what it had, and under the name it
+  // gave, which stands apart as the program's. Read by the user, at the
+  // prompt, so nothing asks.
+  x.focus(window);
+  x.type("gdbus call --session --timeout 60 --dest dev.orvane.Orvane --object-path /dev/orvane/Orvane/AppleEvents "
+         "--method dev.orvane.Orvane.AppleEvents.Send Orvn EvTr \"{'evty': <['access.removed']>}\" "
+         ">$HOME/removed.part && mv $HOME/removed.part $HOME/removed.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "removed.txt"); }, 60s));
+  const std::string removed = readFile(home / "removed.txt");
+  for (const char* part : {R"("type":"access.removed","actor":{"kind":"user"})",
+                           R"("untrusted":{"title":"orvane_display_test"},"what":"read-panes")"})
+    EXPECT_NE(removed.find(part), std::string::npos) << part << " is not in " << removed;
 
   // Forgotten, the same process is asked again.
   auto again = std::async(std::launch::async, [&] { return sendFromHere("CaTr", id); });
