@@ -395,6 +395,34 @@ TEST_F(AutomationDisplay, RunningCommandsIsAskedAndTheAnswerLastsForTheRun) {
   EXPECT_EQ(replies(home / "again.txt", 1).size(), 1u);
 }
 
+// A question closed by the window manager, with no button clicked, is
+// unanswered: its asker is told so, nothing runs, and the next request of
+// the same run is asked again.
+TEST_F(AutomationDisplay, AQuestionClosedWithoutAnAnswerLeavesItsAskerUnanswered) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("$Q --delay=1 insert id=. 'text=echo one >$HOME/one.txt' run=true -- insert id=. "
+         "'text=echo two >$HOME/two.txt' run=true >$HOME/asked.txt &\n");
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "asked.txt");
+  x.closeWindow(*question);
+  std::vector<json> asked = replies(home / "asked.txt", 1);
+  ASSERT_EQ(asked.size(), 1u) << readFile(home / "asked.txt");
+  EXPECT_EQ(asked[0].value("code", 0), -10005) << asked[0].dump();
+  EXPECT_EQ(asked[0].value("message", ""),
+            "The user has not answered whether orvane_query_client may run commands. The question stays open in "
+            "Orvane; try again once they have.");
+  question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "the second request was not asked: " << readFile(home / "asked.txt");
+  clickButton(app.pid(), *question, 1, 3);
+  asked = replies(home / "asked.txt", 2);
+  ASSERT_EQ(asked.size(), 2u) << readFile(home / "asked.txt");
+  EXPECT_EQ(asked[1].value("ok", false), true) << asked[1].dump();
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "two.txt") == "two\n"; }, 20s));
+  EXPECT_FALSE(fs::exists(home / "one.txt")) << "the unanswered command ran";
+}
+
 // Keys typed on while a question comes up neither answer it nor close it:
 // only a click does.
 TEST_F(AutomationDisplay, KeysNeitherAnswerNorCloseAQuestionOnlyAClickDoes) {
