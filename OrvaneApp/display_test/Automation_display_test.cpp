@@ -355,6 +355,61 @@ TEST_F(AutomationDisplay, AReferenceToAClosedOrNoTerminalIsRefusedWithItsSentenc
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a refused request asked a question";
 }
 
+// An agent channel is registered only from inside the terminal it names:
+// naming another terminal, a malformed token, a host without a token and a
+// terminal that has closed are refused with their sentences, and nothing
+// is asked.
+TEST_F(AutomationDisplay, AnAgentChannelForAnotherOrAClosedTerminalIsRefused) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto ownPane = [&](const std::string& file) {
+    const std::vector<json> who = replies(home / file, 1);
+    return who.empty() ? std::string() : data(who[0]).value("pane", "");
+  };
+  x.type("$Q whoami >$HOME/a.txt\n");
+  const std::string first = ownPane("a.txt");
+  ASSERT_EQ(first.size(), 32u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  x.type(markPrompts("second") + "$Q whoami >$HOME/b.txt\n");
+  const std::string second = ownPane("b.txt");
+  ASSERT_EQ(second.size(), 32u);
+  ASSERT_NE(second, first);
+  ASSERT_TRUE(commandEnded("second"));
+
+  const std::string token = "0123456789abcdef0123456789abcdef";
+  const std::string session = " socket=/tmp/orvane-test-cm pid=$$ ";
+  x.type("$Q sshSession id=" + first + session + "agentToken=" + token + " host=loop -- sshSession id=." + session +
+         "agentToken=0123456789ABCDEF0123456789ABCDEF host=loop -- sshSession id=." + session +
+         "host=loop >$HOME/refused.txt\n");
+  const std::vector<json> refused = replies(home / "refused.txt", 3);
+  ASSERT_EQ(refused.size(), 3u) << readFile(home / "refused.txt");
+  const struct {
+    int64_t code;
+    const char* message;
+  } refusals[] = {
+      {-10005, "An agent channel is registered by the orvane ssh that runs in its own terminal."},
+      {-1700, "An agent channel needs a token of 32 hexadecimal digits and a host name."},
+      {-1700, "Only an agent channel takes a host."},
+  };
+  for (size_t i = 0; i < std::size(refusals); ++i) {
+    EXPECT_EQ(refused[i].value("code", 0), refusals[i].code) << refused[i].dump();
+    EXPECT_EQ(refused[i].value("message", ""), refusals[i].message) << refused[i].dump();
+  }
+
+  // Closed at its prompt, so nothing asks first.
+  ASSERT_TRUE(commandEnded("second"));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return terminalList().find(second) == std::string::npos; })) << terminalList();
+  x.focus(window);
+  x.type("$Q sshSession id=" + second + session + "agentToken=" + token + " host=loop >$HOME/closed.txt\n");
+  const std::vector<json> closed = replies(home / "closed.txt", 1);
+  ASSERT_EQ(closed.size(), 1u);
+  EXPECT_EQ(closed[0].value("code", 0), -1728) << closed[0].dump();
+  EXPECT_EQ(closed[0].value("message", ""), "No live terminal matches " + second + ".");
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a refused registration asked a question";
+}
+
 TEST_F(AutomationDisplay, RunningCommandsIsAskedAndTheAnswerLastsForTheRun) {
   App app(home, environment());
   const ::Window window = start(app);
