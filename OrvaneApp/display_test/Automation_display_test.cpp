@@ -478,6 +478,31 @@ TEST_F(AutomationDisplay, AQuestionClosedWithoutAnAnswerLeavesItsAskerUnanswered
   EXPECT_FALSE(fs::exists(home / "one.txt")) << "the unanswered command ran";
 }
 
+// The question says who asks, for what, in which pane (by its alias) and
+// what would run, and why it cannot be allowed always; its buttons are the
+// durations such a program can be given.
+TEST_F(AutomationSettingsDisplay, AQuestionNamesTheProgramThePaneAndTheCommand) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("$Q alias id=. alias=work -- whoami -- --delay=1 insert id=. 'text=echo one' run=true >$HOME/asked.txt &\n");
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "asked.txt");
+  const std::vector<json> before = replies(home / "asked.txt", 2);
+  ASSERT_EQ(before.size(), 2u) << readFile(home / "asked.txt");
+  const std::string pane = data(before[1]).value("pane", "");
+  ASSERT_EQ(pane.size(), 32u) << before[1].dump();
+  treeWith(app, {"label\tAllow orvane_query_client to control Orvane?",
+                 // The client prints each line feed as a space.
+                 "label\tIt wants to run commands. It runs in @work.  In " + pane +
+                     ": echo one  Orvane asks this even in terminals the program opened. Orvane cannot "
+                     "recognize this program once it exits, so it cannot be allowed always.",
+                 "push button\tNever", "push button\tOnce", "push button\tUntil It Exits"});
+  EXPECT_EQ(atspi("tree " + std::to_string(app.pid())).find("\tAlways\t"), std::string::npos);
+  clickButton(app.pid(), *question, 0, 3);
+  EXPECT_EQ(replies(home / "asked.txt", 3).size(), 3u);
+}
+
 // Keys typed on while a question comes up neither answer it nor close it:
 // only a click does.
 TEST_F(AutomationDisplay, KeysNeitherAnswerNorCloseAQuestionOnlyAClickDoes) {
