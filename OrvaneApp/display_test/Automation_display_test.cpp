@@ -737,6 +737,33 @@ TEST_F(AutomationDisplay, TheCompanionAtAPromptIsTheUserButNeverInAProgramsPlace
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a question was asked";
 }
 
+// The companion updated while it runs (its file replaced by a new one) is
+// still the companion it started as: typed at the prompt, it is the user.
+TEST_F(AutomationDisplay, TheCompanionUpdatedWhileItRunsIsStillTheCompanion) {
+  const AppOptions options = withTheClientAsCompanion(home, this->environment());
+  const fs::path companion = options.environment.at("C");
+  App app(home, options);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // Typed as the command the prompt runs, by its path.
+  x.type(companion.string() + " --delay=3 whoami >$HOME/user.txt\n");
+  // Replaced once it runs, before it asks.
+  ASSERT_TRUE(waitFor([&] {
+    std::error_code error;
+    for (auto it = fs::directory_iterator("/proc", error); !error && it != fs::directory_iterator(); it.increment(error)) {
+      std::error_code unreadable;
+      if (fs::read_symlink(it->path() / "exe", unreadable) == companion) return true;
+    }
+    return false;
+  })) << "the companion did not start";
+  fs::remove(companion);
+  fs::copy_file(ORVANE_QUERY_CLIENT, companion);
+  const std::vector<json> user = replies(home / "user.txt", 1);
+  ASSERT_EQ(user.size(), 1u);
+  EXPECT_EQ(callerOf(user[0]), "user");
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a question was asked";
+}
+
 // The companion run by a script is that script's, named after the shell
 // or interpreter and the script file; through a wrapper at the prompt, or
 // by inline code, it is the user's or the interpreter's.
