@@ -56,8 +56,7 @@ std::optional<CallerIdentity::Process> process(int32_t pid) {
   process.pid = pid;
   process.parent = relatives->parent;
   process.group = relatives->group;
-  process.executable =
-      TerminalProcessIdentity::executablePath(pid).value_or(std::string(unknownExecutable));
+  process.executable = TerminalProcessIdentity::executablePath(pid).value_or(std::string(unknownExecutable));
   process.arguments = ProcessArguments::read(pid).value_or(std::vector<std::string>{});
   process.start = *start;
   return process;

@@ -111,11 +111,9 @@ TEST_F(AutomationDisplay, AFollowerReceivesEachNewStateOfAReportedTaskOnce) {
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.type("$Q --frames=3 events follow=true newOnly=true types=program.status >$HOME/events.txt &\n");
-  std::optional<::Window> question = dialog(app.pid(), window);
-  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "events.txt");
-  clickButton(app.pid(), *question, 2, 3);
-  ASSERT_EQ(replies(home / "events.txt", 1).size(), 1u) << readFile(home / "events.txt");
+  ASSERT_TRUE(follow(
+      app, window, "$Q --frames=3 events follow=true newOnly=true types=program.status >$HOME/events.txt &\n",
+      home / "events.txt"));
 
   x.focus(window);
   std::ofstream(home / "job.sh") << "s() { printf '\\e]7501;state=%s:id=build:app=make\\a' \"$1\"; }\n"
@@ -143,12 +141,11 @@ TEST_F(AutomationDisplay, AFollowerHearsACommandItsNotificationItsBellAndTheFocu
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.type("$Q --frames=7 events follow=true newOnly=true "
-         "types=command.started,command.finished,program.request,bell,pane.focused >$HOME/events.txt &\n");
-  std::optional<::Window> question = dialog(app.pid(), window);
-  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "events.txt");
-  clickButton(app.pid(), *question, 2, 3);
-  ASSERT_EQ(replies(home / "events.txt", 1).size(), 1u) << readFile(home / "events.txt");
+  ASSERT_TRUE(
+      follow(app, window,
+             "$Q --frames=7 events follow=true newOnly=true "
+             "types=command.started,command.finished,program.request,bell,pane.focused >$HOME/events.txt &\n",
+             home / "events.txt"));
 
   x.focus(window);
   x.type("printf '\\e]777;notify;Hello;World\\a'; printf '\\a'; sleep 0.2; false\n");
@@ -156,7 +153,8 @@ TEST_F(AutomationDisplay, AFollowerHearsACommandItsNotificationItsBellAndTheFocu
   ASSERT_EQ(lines.size(), 5u) << readFile(home / "events.txt");
   std::vector<std::string> types;
   for (size_t i = 1; i < lines.size(); ++i) types.push_back(lines[i]["event"].value("type", ""));
-  EXPECT_EQ(types, (std::vector<std::string>{"command.started", "program.request", "bell", "command.finished"}))
+  EXPECT_EQ(types,
+            (std::vector<std::string>{"command.started", "program.request", "bell", "command.finished"}))
       << readFile(home / "events.txt");
   const std::string first = lines[1]["event"].value("pane", "");
   ASSERT_EQ(first.size(), 32u) << lines[1].dump();
@@ -199,13 +197,11 @@ TEST_F(AutomationDisplay, AnUndoneWorkspaceOpensUnderTheIdentifierItClosedWith) 
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.type(
+  ASSERT_TRUE(follow(
+      app, window,
       "$Q --frames=8 events follow=true newOnly=true types=workspace.opened,workspace.closed,pane.opened "
-      ">$HOME/events.txt &\n");
-  std::optional<::Window> question = dialog(app.pid(), window);
-  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "events.txt");
-  clickButton(app.pid(), *question, 2, 3);
-  ASSERT_EQ(replies(home / "events.txt", 1).size(), 1u) << readFile(home / "events.txt");
+      ">$HOME/events.txt &\n",
+      home / "events.txt"));
 
   // A second workspace of two columns, closed and brought back.
   x.focus(window);
@@ -249,11 +245,9 @@ TEST_F(AutomationDisplay, AFollowerHearsWhatEachUndoCloseBroughtBack) {
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.type("$Q --frames=3 events follow=true newOnly=true types=close.undone >$HOME/events.txt &\n");
-  std::optional<::Window> question = dialog(app.pid(), window);
-  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "events.txt");
-  clickButton(app.pid(), *question, 2, 3);
-  ASSERT_EQ(replies(home / "events.txt", 1).size(), 1u) << readFile(home / "events.txt");
+  ASSERT_TRUE(follow(app, window,
+                     "$Q --frames=3 events follow=true newOnly=true types=close.undone >$HOME/events.txt &\n",
+                     home / "events.txt"));
 
   // A split pane closed and brought back, then a second workspace, each
   // closed once its shell is known to be at its prompt, so nothing asks.
@@ -440,9 +434,11 @@ TEST_F(AutomationSettingsDisplay, TheSettingsListAnAllowedProgramAndRemovingItAs
   // gave, which stands apart as the program's. Read by the user, at the
   // prompt, so nothing asks.
   x.focus(window);
-  x.type("gdbus call --session --timeout 60 --dest dev.orvane.Orvane --object-path /dev/orvane/Orvane/AppleEvents "
-         "--method dev.orvane.Orvane.AppleEvents.Send Orvn EvTr \"{'evty': <['access.removed']>}\" "
-         ">$HOME/removed.part && mv $HOME/removed.part $HOME/removed.txt\n");
+  x.type(
+      "gdbus call --session --timeout 60 --dest dev.orvane.Orvane --object-path "
+      "/dev/orvane/Orvane/AppleEvents "
+      "--method dev.orvane.Orvane.AppleEvents.Send Orvn EvTr \"{'evty': <['access.removed']>}\" "
+      ">$HOME/removed.part && mv $HOME/removed.part $HOME/removed.txt\n");
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "removed.txt"); }, 60s));
   const std::string removed = readFile(home / "removed.txt");
   for (const char* part : {R"("type":"access.removed","actor":{"kind":"user"})",
@@ -463,12 +459,10 @@ TEST_F(AutomationSettingsDisplay, AStreamLosesOtherPanesEventsWithItsStandingAns
   ASSERT_NE(window, 0u);
   // Its own pane's alias is set later by another run, when the test says.
   x.type("(while [ ! -e ~/go ]; do sleep 0.1; done; $Q alias id=. alias=first >$HOME/first.txt) &\n");
-  // Buttons from the left: Never, Once, Until It Exits.
-  x.type("$Q --frames=3 events follow=true newOnly=true types=pane.opened,pane.alias >$HOME/events.txt &\n");
-  std::optional<::Window> question = dialog(app.pid(), window);
-  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "events.txt");
-  clickButton(app.pid(), *question, 2, 3);
-  ASSERT_EQ(replies(home / "events.txt", 1).size(), 1u);
+  ASSERT_TRUE(follow(
+      app, window,
+      "$Q --frames=3 events follow=true newOnly=true types=pane.opened,pane.alias >$HOME/events.txt &\n",
+      home / "events.txt"));
 
   // Allowed to read every pane, it sees another pane open.
   x.focus(window);
@@ -509,13 +503,10 @@ TEST_F(AutomationSettingsDisplay, AFollowerHearsAFolderChangeAndASettingChangedI
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  // Buttons from the left: Never, Once, Until It Exits.
-  x.type("$Q --frames=5 events follow=true newOnly=true types=pane.directory,settings.changed "
-         ">$HOME/events.txt &\n");
-  std::optional<::Window> question = dialog(app.pid(), window);
-  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "events.txt");
-  clickButton(app.pid(), *question, 2, 3);
-  ASSERT_EQ(replies(home / "events.txt", 1).size(), 1u);
+  ASSERT_TRUE(follow(app, window,
+                     "$Q --frames=5 events follow=true newOnly=true types=pane.directory,settings.changed "
+                     ">$HOME/events.txt &\n",
+                     home / "events.txt"));
 
   x.focus(window);
   x.type("cd ~/project\n");

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <regex>
+#include <span>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
 
@@ -309,6 +310,21 @@ TEST_F(AutomationDisplay, OptionsThatDoNotFitTheVerbAreRefusedWithWhatToChange) 
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a refused request asked a question";
 }
 
+// A refusal a reply should be, in order.
+struct Refusal {
+  int64_t code;
+  std::string message;
+};
+
+void expectRefusals(const std::vector<json>& replied, std::span<const Refusal> refusals) {
+  ASSERT_GE(replied.size(), refusals.size());
+  for (size_t i = 0; i < refusals.size(); ++i) {
+    EXPECT_EQ(replied[i].value("ok", true), false) << replied[i].dump();
+    EXPECT_EQ(replied[i].value("code", 0), refusals[i].code) << replied[i].dump();
+    EXPECT_EQ(replied[i].value("message", ""), refusals[i].message) << replied[i].dump();
+  }
+}
+
 // A reference that names no live pane is refused before anything is
 // asked: an alias whose terminal has closed matches nothing, a malformed
 // reference is repeated in quotes, and "." from outside every terminal
@@ -331,26 +347,24 @@ TEST_F(AutomationDisplay, AReferenceToAClosedOrNoTerminalIsRefusedWithItsSentenc
   x.type("$Q cat id=@gone -- tail id=@ -- cat id=abc -- list alias=gone >$HOME/refused.txt\n");
   const std::vector<json> replied = replies(home / "refused.txt", 4);
   ASSERT_EQ(replied.size(), 4u) << readFile(home / "refused.txt");
-  const struct {
-    int64_t code;
-    const char* message;
-  } refusals[] = {
+  const Refusal refusals[] = {
       {-1728, "No live terminal matches @gone."},
-      {-1700, "Invalid terminal reference \"@\": use an ID (4\u201332 hex digits) or @alias. Find them with 'orvane ls'."},
-      {-1700, "Invalid terminal reference \"abc\": use an ID (4\u201332 hex digits) or @alias. Find them with 'orvane ls'."},
+      {-1700,
+       "Invalid terminal reference \"@\": use an ID (4\u201332 hex digits) or @alias. Find them with 'orvane "
+       "ls'."},
+      {-1700,
+       "Invalid terminal reference \"abc\": use an ID (4\u201332 hex digits) or @alias. Find them with "
+       "'orvane ls'."},
   };
-  for (size_t i = 0; i < std::size(refusals); ++i) {
-    EXPECT_EQ(replied[i].value("ok", true), false) << replied[i].dump();
-    EXPECT_EQ(replied[i].value("code", 0), refusals[i].code) << replied[i].dump();
-    EXPECT_EQ(replied[i].value("message", ""), refusals[i].message) << replied[i].dump();
-  }
+  expectRefusals(replied, refusals);
   const json listed = data(replied[3]);
   ASSERT_TRUE(listed.is_object()) << replied[3].dump();
   EXPECT_EQ(listed["terminals"], json::array()) << listed.dump();
 
   const std::string here = send("CaTr", "{'----': <'.'>}");
   EXPECT_NE(here.find("-1700"), std::string::npos) << here;
-  EXPECT_NE(here.find("'.' means the terminal the command runs in, and this one runs in none."), std::string::npos)
+  EXPECT_NE(here.find("'.' means the terminal the command runs in, and this one runs in none."),
+            std::string::npos)
       << here;
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a refused request asked a question";
 }
@@ -379,23 +393,17 @@ TEST_F(AutomationDisplay, AnAgentChannelForAnotherOrAClosedTerminalIsRefused) {
 
   const std::string token = "0123456789abcdef0123456789abcdef";
   const std::string session = " socket=/tmp/orvane-test-cm pid=$$ ";
-  x.type("$Q sshSession id=" + first + session + "agentToken=" + token + " host=loop -- sshSession id=." + session +
-         "agentToken=0123456789ABCDEF0123456789ABCDEF host=loop -- sshSession id=." + session +
+  x.type("$Q sshSession id=" + first + session + "agentToken=" + token + " host=loop -- sshSession id=." +
+         session + "agentToken=0123456789ABCDEF0123456789ABCDEF host=loop -- sshSession id=." + session +
          "host=loop >$HOME/refused.txt\n");
   const std::vector<json> refused = replies(home / "refused.txt", 3);
   ASSERT_EQ(refused.size(), 3u) << readFile(home / "refused.txt");
-  const struct {
-    int64_t code;
-    const char* message;
-  } refusals[] = {
+  const Refusal refusals[] = {
       {-10005, "An agent channel is registered by the orvane ssh that runs in its own terminal."},
       {-1700, "An agent channel needs a token of 32 hexadecimal digits and a host name."},
       {-1700, "Only an agent channel takes a host."},
   };
-  for (size_t i = 0; i < std::size(refusals); ++i) {
-    EXPECT_EQ(refused[i].value("code", 0), refusals[i].code) << refused[i].dump();
-    EXPECT_EQ(refused[i].value("message", ""), refusals[i].message) << refused[i].dump();
-  }
+  expectRefusals(refused, refusals);
 
   // Closed at its prompt, so nothing asks first.
   ASSERT_TRUE(commandEnded("second"));
@@ -457,17 +465,19 @@ TEST_F(AutomationDisplay, AQuestionClosedWithoutAnAnswerLeavesItsAskerUnanswered
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.type("$Q --delay=1 insert id=. 'text=echo one >$HOME/one.txt' run=true -- insert id=. "
-         "'text=echo two >$HOME/two.txt' run=true >$HOME/asked.txt &\n");
+  x.type(
+      "$Q --delay=1 insert id=. 'text=echo one >$HOME/one.txt' run=true -- insert id=. "
+      "'text=echo two >$HOME/two.txt' run=true >$HOME/asked.txt &\n");
   std::optional<::Window> question = dialog(app.pid(), window);
   ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "asked.txt");
   x.closeWindow(*question);
   std::vector<json> asked = replies(home / "asked.txt", 1);
   ASSERT_EQ(asked.size(), 1u) << readFile(home / "asked.txt");
   EXPECT_EQ(asked[0].value("code", 0), -10005) << asked[0].dump();
-  EXPECT_EQ(asked[0].value("message", ""),
-            "The user has not answered whether orvane_query_client may run commands. The question stays open in "
-            "Orvane; try again once they have.");
+  EXPECT_EQ(
+      asked[0].value("message", ""),
+      "The user has not answered whether orvane_query_client may run commands. The question stays open in "
+      "Orvane; try again once they have.");
   question = dialog(app.pid(), window);
   ASSERT_TRUE(question) << "the second request was not asked: " << readFile(home / "asked.txt");
   clickButton(app.pid(), *question, 1, 3);
@@ -485,7 +495,9 @@ TEST_F(AutomationSettingsDisplay, AQuestionNamesTheProgramThePaneAndTheCommand) 
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.type("$Q alias id=. alias=work -- whoami -- --delay=1 insert id=. 'text=echo one' run=true >$HOME/asked.txt &\n");
+  x.type(
+      "$Q alias id=. alias=work -- whoami -- --delay=1 insert id=. 'text=echo one' run=true >$HOME/asked.txt "
+      "&\n");
   std::optional<::Window> question = dialog(app.pid(), window);
   ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "asked.txt");
   const std::vector<json> before = replies(home / "asked.txt", 2);
@@ -750,7 +762,8 @@ TEST_F(AutomationDisplay, TheCompanionUpdatedWhileItRunsIsStillTheCompanion) {
   // Replaced once it runs, before it asks.
   ASSERT_TRUE(waitFor([&] {
     std::error_code error;
-    for (auto it = fs::directory_iterator("/proc", error); !error && it != fs::directory_iterator(); it.increment(error)) {
+    for (auto it = fs::directory_iterator("/proc", error); !error && it != fs::directory_iterator();
+         it.increment(error)) {
       std::error_code unreadable;
       if (fs::read_symlink(it->path() / "exe", unreadable) == companion) return true;
     }

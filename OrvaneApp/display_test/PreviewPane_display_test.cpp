@@ -227,7 +227,8 @@ TEST_F(PreviewPaneDisplay, AnAliasedPreviewTakesTheNewPageAndAnUnknownWorkspaceI
     const json& event = log["events"][i];
     EXPECT_EQ(event["pane"], first["id"]) << event.dump();
     EXPECT_EQ(event.value("alias", ""), "notes") << event.dump();
-    EXPECT_EQ(event["untrusted"].value("url", ""), "file://" + (home / "site" / pages[i][0]).string()) << event.dump();
+    EXPECT_EQ(event["untrusted"].value("url", ""), "file://" + (home / "site" / pages[i][0]).string())
+        << event.dump();
     EXPECT_EQ(event["untrusted"].value("title", ""), pages[i][1]) << event.dump();
   }
 }

@@ -182,16 +182,19 @@ TEST_F(TextPromptDisplay, AQuestionAboutATerminalGoesWhenTheTerminalCloses) {
 // A program's question that comes while a prompt is over its window waits
 // behind it, never over it, and shows once the prompt is answered.
 TEST_F(TextPromptDisplay, AQuestionWaitsBehindAPromptOverItsWindow) {
-  presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"workspace-rename": {"array": [{"string": "ctrl+alt+u"}]}}})");
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"workspace-rename": {"array": [{"string": "ctrl+alt+u"}]}}})");
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.type("(while [ ! -e ~/go ]; do sleep 0.1; done; $Q insert id=. 'text=echo one >$HOME/one.txt' run=true "
-         ">$HOME/asked.txt) &\n");
+  x.type(
+      "(while [ ! -e ~/go ]; do sleep 0.1; done; $Q insert id=. 'text=echo one >$HOME/one.txt' run=true "
+      ">$HOME/asked.txt) &\n");
   const std::optional<::Window> prompt = ask(app, window, XK_u, "Rename Workspace", "Save");
   ASSERT_TRUE(prompt) << "Rename Workspace asked nothing";
   const auto descriptors = [&] {
-    return std::distance(fs::directory_iterator("/proc/" + std::to_string(app.pid()) + "/fd"), fs::directory_iterator());
+    return std::distance(fs::directory_iterator("/proc/" + std::to_string(app.pid()) + "/fd"),
+                         fs::directory_iterator());
   };
   const auto before = descriptors();
   std::ofstream(home / "go").close();

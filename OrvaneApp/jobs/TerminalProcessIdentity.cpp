@@ -133,7 +133,8 @@ std::optional<std::string> TerminalProcessIdentity::executablePath(pid_t pid) {
   const std::string link = "/proc/" + std::to_string(pid) + "/exe";
   auto path = readLink(link);
   if (!path || !path->ends_with(kDeletedSuffix)) return path;
-  struct stat running {}, named {};
+  struct stat running {
+  }, named{};
   if (::stat(link.c_str(), &running) == 0 && ::stat(path->c_str(), &named) == 0 &&
       running.st_dev == named.st_dev && running.st_ino == named.st_ino)
     return path;
