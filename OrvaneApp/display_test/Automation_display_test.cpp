@@ -495,9 +495,7 @@ TEST_F(AutomationSettingsDisplay, AQuestionNamesTheProgramThePaneAndTheCommand) 
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.type(
-      "$Q alias id=. alias=work -- whoami -- --delay=1 insert id=. 'text=echo one' run=true >$HOME/asked.txt "
-      "&\n");
+  x.type("$Q alias id=. alias=work -- whoami -- insert id=. 'text=echo one' run=true >$HOME/asked.txt &\n");
   std::optional<::Window> question = dialog(app.pid(), window);
   ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "asked.txt");
   const std::vector<json> before = replies(home / "asked.txt", 2);
