@@ -96,12 +96,13 @@ TEST_F(RemoteInvocationDisplay, TheHostsCommandRunsTheCompanionHereAndGetsWhatIt
   const std::string list = terminalList();
   const size_t id = list.find(R"("id":")");
   ASSERT_NE(id, std::string::npos) << list;
-  treeWith(app, {"label\tAllow programs on loop to control Orvane?",
-                 "label\tIt wants to read panes. They reach Orvane through orvane ssh --agent in " +
-                     list.substr(id + 6, 7) +
-                     ". Every program on loop that can reach this connection is treated alike, including other "
-                     "users with root there. Your answer lasts until it disconnects at most.",
-                 "push button\tNever", "push button\tOnce", "push button\tUntil Disconnected"});
+  treeWith(app,
+           {"label\tAllow programs on loop to control Orvane?",
+            "label\tIt wants to read panes. They reach Orvane through orvane ssh --agent in " +
+                list.substr(id + 6, 7) +
+                ". Every program on loop that can reach this connection is treated alike, including other "
+                "users with root there. Your answer lasts until it disconnects at most.",
+            "push button\tNever", "push button\tOnce", "push button\tUntil Disconnected"});
   clickButton(app.pid(), *question, 0, 3);
   const Invoked refused = ended(home);
   EXPECT_EQ(refused.status, 0);
