@@ -56,11 +56,7 @@ std::optional<CallerIdentity::Process> process(int32_t pid) {
   process.pid = pid;
   process.parent = relatives->parent;
   process.group = relatives->group;
-  char path[4096];
-  ssize_t length = ::readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), path, sizeof path);
-  process.executable = length > 0 && static_cast<size_t>(length) < sizeof path
-                           ? std::string(path, static_cast<size_t>(length))
-                           : std::string(unknownExecutable);
+  process.executable = TerminalProcessIdentity::executablePath(pid).value_or(std::string(unknownExecutable));
   process.arguments = ProcessArguments::read(pid).value_or(std::vector<std::string>{});
   process.start = *start;
   return process;

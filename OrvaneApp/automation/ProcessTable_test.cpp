@@ -1,6 +1,7 @@
 #include "OrvaneApp/automation/ProcessTable.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,37 @@ TEST(ProcessTable, ReadsThisProcess) {
   EXPECT_TRUE(ProcessTable::isRunning({self->pid, self->start}));
   EXPECT_FALSE(ProcessTable::isRunning({self->pid, self->start + 1}));  // another run of the same ID
   EXPECT_FALSE(ProcessTable::process(0));
+}
+
+// A program whose file is removed or replaced while it runs keeps the name
+// it started under; a file whose own name ends so keeps it whole.
+TEST(ProcessTable, AProgramWhoseFileIsGoneKeepsItsPath) {
+  char made[] = "/tmp/optXXXXXX";
+  const std::filesystem::path folder = ::mkdtemp(made);
+  for (const std::string name : {"worker", "worker (deleted)"}) {
+    const std::filesystem::path copy = folder / name;
+    std::filesystem::copy_file("/bin/sleep", copy);
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::execl(copy.c_str(), name.c_str(), "30", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    std::optional<CallerIdentity::Process> running;
+    for (int i = 0; i < 500; ++i) {
+      running = ProcessTable::process(child);
+      if (running && running->executable == copy.string()) break;
+      ::usleep(10000);
+    }
+    if (name == "worker") std::filesystem::remove(copy);
+    const std::optional<CallerIdentity::Process> later = ProcessTable::process(child);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(later) << name;
+    EXPECT_EQ(later->executable, copy.string()) << name;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(ProcessTable, FindsThePanesRootAndForgetsExitedRuns) {

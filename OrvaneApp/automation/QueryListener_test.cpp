@@ -1,7 +1,10 @@
 #include "OrvaneApp/automation/QueryListener.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -172,6 +175,49 @@ TEST(QueryListener, RefusedPeersAreClosedWithoutAReply) {
   EXPECT_TRUE(client.sawEnd());
   EXPECT_EQ(asked, std::vector<int32_t>{::getpid()});
   EXPECT_TRUE(received.requests.empty());
+}
+
+// A process of another user that reaches the socket (here because the
+// test opened it to everyone) is closed without a reply: the socket's
+// mode is not what keeps it out.
+TEST(QueryListener, APeerOfAnotherUserIsClosedWithoutAReply) {
+  if (::getuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+  ShortFolder folder;
+  Received received;
+  auto listener = listen(folder.path, received);
+  ASSERT_TRUE(listener);
+  ASSERT_EQ(::chmod(folder.path.c_str(), 0711), 0);
+  ASSERT_EQ(::chmod(listener->path().c_str(), 0666), 0);
+
+  enum Outcome { closed = 0, answered = 1, refusedToConnect = 2, noUser = 3, timedOut = 4 };
+  const std::string request = frameOf(kListRequest);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, listener->path().c_str(), sizeof address.sun_path - 1);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(noUser);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(refusedToConnect);
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    pollfd watch{fd, POLLIN, 0};
+    if (::poll(&watch, 1, 10000) <= 0) ::_exit(timedOut);
+    // Closed with the request unread, the connection is reset.
+    char byte;
+    const ssize_t n = ::read(fd, &byte, 1);
+    ::_exit(n == 0 || (n < 0 && errno == ECONNRESET) ? closed : answered);
+  }
+  ASSERT_GT(child, 0);
+  int status = -1;
+  ASSERT_TRUE(runMainUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 20));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), closed);
+  EXPECT_TRUE(received.requests.empty());
+
+  // The user's own process is still served.
+  Client client(listener->path());
+  ASSERT_TRUE(client.write(request));
+  EXPECT_TRUE(client.readReply());
 }
 
 TEST(QueryListener, AdmitsAtMost64ConnectionsAndTakesTheNextOnceOneEnds) {

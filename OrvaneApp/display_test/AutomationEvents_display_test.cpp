@@ -112,11 +112,9 @@ TEST_F(AutomationDisplay, AFollowerReceivesEachNewStateOfAReportedTaskOnce) {
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.type("$Q --frames=3 events follow=true newOnly=true types=program.status >$HOME/events.txt &\n");
-  std::optional<::Window> question = dialog(app.pid(), window);
-  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "events.txt");
-  clickButton(app.pid(), *question, 2, 3);
-  ASSERT_EQ(replies(home / "events.txt", 1).size(), 1u) << readFile(home / "events.txt");
+  ASSERT_TRUE(follow(
+      app, window, "$Q --frames=3 events follow=true newOnly=true types=program.status >$HOME/events.txt &\n",
+      home / "events.txt"));
 
   x.focus(window);
   std::ofstream(home / "job.sh") << "s() { printf '\\e]7501;state=%s:id=build:app=make\\a' \"$1\"; }\n"
@@ -181,6 +179,63 @@ TEST_F(AutomationDisplay, AFullLogDropsItsOldestEventsAndTellsAReaderWhoseNextOn
   EXPECT_EQ(data(since[1])["latest"].get<uint64_t>(), latest) << "the reads were not one after the other";
 }
 
+// What a user does in the window reaches a follower in the order it
+// happened: a command's start, the notification and the bell it sent, its
+// end with its status and duration, and the focus moving to a new pane and
+// back by a click. The notification's words are the program's, so they
+// stand apart as untrusted.
+TEST_F(AutomationDisplay, AFollowerHearsACommandItsNotificationItsBellAndTheFocusInOrder) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(
+      follow(app, window,
+             "$Q --frames=7 events follow=true newOnly=true "
+             "types=command.started,command.finished,program.request,bell,pane.focused >$HOME/events.txt &\n",
+             home / "events.txt"));
+
+  x.focus(window);
+  x.type("printf '\\e]777;notify;Hello;World\\a'; printf '\\a'; sleep 0.2; false\n");
+  std::vector<json> lines = replies(home / "events.txt", 5);
+  ASSERT_EQ(lines.size(), 5u) << readFile(home / "events.txt");
+  std::vector<std::string> types;
+  for (size_t i = 1; i < lines.size(); ++i) types.push_back(lines[i]["event"].value("type", ""));
+  EXPECT_EQ(types,
+            (std::vector<std::string>{"command.started", "program.request", "bell", "command.finished"}))
+      << readFile(home / "events.txt");
+  const std::string first = lines[1]["event"].value("pane", "");
+  ASSERT_EQ(first.size(), 32u) << lines[1].dump();
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const json& event = lines[i]["event"];
+    EXPECT_EQ(event.value("pane", ""), first) << event.dump();
+    EXPECT_EQ(event["actor"], (json{{"kind", "pane"}, {"pane", first}})) << event.dump();
+    EXPECT_EQ(event["untrusted"].value("directory", ""), home.string()) << event.dump();
+  }
+  const json request = lines[2]["event"];
+  EXPECT_EQ(request["untrusted"].value("title", ""), "Hello") << request.dump();
+  EXPECT_EQ(request["untrusted"].value("message", ""), "World") << request.dump();
+  EXPECT_FALSE(request.contains("title") || request.contains("message")) << request.dump();
+  const json finished = lines[4]["event"];
+  EXPECT_EQ(finished.value("exit", 0), 1) << finished.dump();
+  EXPECT_GE(finished.value("durationMs", 0), 200) << finished.dump();
+
+  // A split takes the focus, and a click on the first pane takes it back.
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  lines = replies(home / "events.txt", 6);
+  ASSERT_EQ(lines.size(), 6u) << readFile(home / "events.txt");
+  const json split = lines[5]["event"];
+  EXPECT_EQ(split.value("type", ""), "pane.focused") << split.dump();
+  EXPECT_NE(split.value("pane", first), first) << split.dump();
+  const XServer::Size size = x.sizeOf(window);
+  x.click(window, size.width / 4, size.height / 2);
+  lines = replies(home / "events.txt", 7);
+  ASSERT_EQ(lines.size(), 7u) << readFile(home / "events.txt");
+  const json back = lines[6]["event"];
+  EXPECT_EQ(back.value("type", ""), "pane.focused") << back.dump();
+  EXPECT_EQ(back.value("pane", ""), first) << back.dump();
+  EXPECT_EQ(back["actor"]["kind"], "user") << back.dump();
+}
+
 // A workspace brought back by Undo Close is the one that closed: its
 // opening and its panes' are reported under the identifier it had, which is
 // also the one the workspace list gives, never one it held only while it
@@ -189,13 +244,11 @@ TEST_F(AutomationDisplay, AnUndoneWorkspaceOpensUnderTheIdentifierItClosedWith) 
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.type(
+  ASSERT_TRUE(follow(
+      app, window,
       "$Q --frames=8 events follow=true newOnly=true types=workspace.opened,workspace.closed,pane.opened "
-      ">$HOME/events.txt &\n");
-  std::optional<::Window> question = dialog(app.pid(), window);
-  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "events.txt");
-  clickButton(app.pid(), *question, 2, 3);
-  ASSERT_EQ(replies(home / "events.txt", 1).size(), 1u) << readFile(home / "events.txt");
+      ">$HOME/events.txt &\n",
+      home / "events.txt"));
 
   // A second workspace of two columns, closed and brought back.
   x.focus(window);
@@ -239,11 +292,9 @@ TEST_F(AutomationDisplay, AFollowerHearsWhatEachUndoCloseBroughtBack) {
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.type("$Q --frames=3 events follow=true newOnly=true types=close.undone >$HOME/events.txt &\n");
-  std::optional<::Window> question = dialog(app.pid(), window);
-  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "events.txt");
-  clickButton(app.pid(), *question, 2, 3);
-  ASSERT_EQ(replies(home / "events.txt", 1).size(), 1u) << readFile(home / "events.txt");
+  ASSERT_TRUE(follow(app, window,
+                     "$Q --frames=3 events follow=true newOnly=true types=close.undone >$HOME/events.txt &\n",
+                     home / "events.txt"));
 
   // A split pane closed and brought back, then a second workspace, each
   // closed once its shell is known to be at its prompt, so nothing asks.
@@ -426,6 +477,20 @@ TEST_F(AutomationSettingsDisplay, TheSettingsListAnAllowedProgramAndRemovingItAs
   ASSERT_TRUE(waitFor([&] { return atspi("tree " + std::to_string(app.pid())).find(kNoPrograms) != std::string::npos; }));
   x.closeWindow(*settings);
   ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }));
+  // The log says the user removed it, what it had, and under the name it
+  // gave, which stands apart as the program's. Read by the user, at the
+  // prompt, so nothing asks.
+  x.focus(window);
+  x.type(
+      "gdbus call --session --timeout 60 --dest dev.orvane.Orvane --object-path "
+      "/dev/orvane/Orvane/AppleEvents "
+      "--method dev.orvane.Orvane.AppleEvents.Send Orvn EvTr \"{'evty': <['access.removed']>}\" "
+      ">$HOME/removed.part && mv $HOME/removed.part $HOME/removed.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "removed.txt"); }, 60s));
+  const std::string removed = readFile(home / "removed.txt");
+  for (const char* part : {R"("type":"access.removed","actor":{"kind":"user"})",
+                           R"("untrusted":{"title":"orvane_display_test"},"what":"read-panes")"})
+    EXPECT_NE(removed.find(part), std::string::npos) << part << " is not in " << removed;
 
   // Forgotten, the same process is asked again.
   auto again = std::async(std::launch::async, [&] { return sendFromHere("CaTr", id); });
@@ -441,12 +506,10 @@ TEST_F(AutomationSettingsDisplay, AStreamLosesOtherPanesEventsWithItsStandingAns
   ASSERT_NE(window, 0u);
   // Its own pane's alias is set later by another run, when the test says.
   x.type("(while [ ! -e ~/go ]; do sleep 0.1; done; $Q alias id=. alias=first >$HOME/first.txt) &\n");
-  // Buttons from the left: Never, Once, Until It Exits.
-  x.type("$Q --frames=3 events follow=true newOnly=true types=pane.opened,pane.alias >$HOME/events.txt &\n");
-  std::optional<::Window> question = dialog(app.pid(), window);
-  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "events.txt");
-  clickButton(app.pid(), *question, 2, 3);
-  ASSERT_EQ(replies(home / "events.txt", 1).size(), 1u);
+  ASSERT_TRUE(follow(
+      app, window,
+      "$Q --frames=3 events follow=true newOnly=true types=pane.opened,pane.alias >$HOME/events.txt &\n",
+      home / "events.txt"));
 
   // Allowed to read every pane, it sees another pane open.
   x.focus(window);
@@ -487,13 +550,10 @@ TEST_F(AutomationSettingsDisplay, AFollowerHearsAFolderChangeAndASettingChangedI
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  // Buttons from the left: Never, Once, Until It Exits.
-  x.type("$Q --frames=5 events follow=true newOnly=true types=pane.directory,settings.changed "
-         ">$HOME/events.txt &\n");
-  std::optional<::Window> question = dialog(app.pid(), window);
-  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "events.txt");
-  clickButton(app.pid(), *question, 2, 3);
-  ASSERT_EQ(replies(home / "events.txt", 1).size(), 1u);
+  ASSERT_TRUE(follow(app, window,
+                     "$Q --frames=5 events follow=true newOnly=true types=pane.directory,settings.changed "
+                     ">$HOME/events.txt &\n",
+                     home / "events.txt"));
 
   x.focus(window);
   x.type("cd ~/project\n");

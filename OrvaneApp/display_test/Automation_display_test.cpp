@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <regex>
+#include <span>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
 
@@ -309,6 +310,114 @@ TEST_F(AutomationDisplay, OptionsThatDoNotFitTheVerbAreRefusedWithWhatToChange) 
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a refused request asked a question";
 }
 
+// A refusal a reply should be, in order.
+struct Refusal {
+  int64_t code;
+  std::string message;
+};
+
+void expectRefusals(const std::vector<json>& replied, std::span<const Refusal> refusals) {
+  ASSERT_GE(replied.size(), refusals.size());
+  for (size_t i = 0; i < refusals.size(); ++i) {
+    EXPECT_EQ(replied[i].value("ok", true), false) << replied[i].dump();
+    EXPECT_EQ(replied[i].value("code", 0), refusals[i].code) << replied[i].dump();
+    EXPECT_EQ(replied[i].value("message", ""), refusals[i].message) << replied[i].dump();
+  }
+}
+
+// A reference that names no live pane is refused before anything is
+// asked: an alias whose terminal has closed matches nothing, a malformed
+// reference is repeated in quotes, and "." from outside every terminal
+// says it names none.
+TEST_F(AutomationDisplay, AReferenceToAClosedOrNoTerminalIsRefusedWithItsSentence) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  x.type(markPrompts("named") + "$Q alias id=. alias=gone >$HOME/named.txt\n");
+  const std::vector<json> named = replies(home / "named.txt", 1);
+  ASSERT_EQ(named.size(), 1u);
+  ASSERT_EQ(named[0].value("ok", false), true) << named[0].dump();
+  ASSERT_TRUE(commandEnded("named"));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return terminalList().find("\"alias\":\"gone\"") == std::string::npos; }))
+      << terminalList();
+
+  x.focus(window);
+  x.type("$Q cat id=@gone -- tail id=@ -- cat id=abc -- list alias=gone >$HOME/refused.txt\n");
+  const std::vector<json> replied = replies(home / "refused.txt", 4);
+  ASSERT_EQ(replied.size(), 4u) << readFile(home / "refused.txt");
+  const Refusal refusals[] = {
+      {-1728, "No live terminal matches @gone."},
+      {-1700,
+       "Invalid terminal reference \"@\": use an ID (4\u201332 hex digits) or @alias. Find them with 'orvane "
+       "ls'."},
+      {-1700,
+       "Invalid terminal reference \"abc\": use an ID (4\u201332 hex digits) or @alias. Find them with "
+       "'orvane ls'."},
+  };
+  expectRefusals(replied, refusals);
+  const json listed = data(replied[3]);
+  ASSERT_TRUE(listed.is_object()) << replied[3].dump();
+  EXPECT_EQ(listed["terminals"], json::array()) << listed.dump();
+
+  const std::string here = send("CaTr", "{'----': <'.'>}");
+  EXPECT_NE(here.find("-1700"), std::string::npos) << here;
+  EXPECT_NE(here.find("'.' means the terminal the command runs in, and this one runs in none."),
+            std::string::npos)
+      << here;
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a refused request asked a question";
+}
+
+// An agent channel is registered only from inside the terminal it names:
+// naming another terminal, a malformed token, a host without a token and a
+// terminal that has closed are refused with their sentences, and nothing
+// is asked.
+TEST_F(AutomationDisplay, AnAgentChannelForAnotherOrAClosedTerminalIsRefused) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto ownPane = [&](const std::string& file) {
+    const std::vector<json> who = replies(home / file, 1);
+    return who.empty() ? std::string() : data(who[0]).value("pane", "");
+  };
+  x.type("$Q whoami >$HOME/a.txt\n");
+  const std::string first = ownPane("a.txt");
+  ASSERT_EQ(first.size(), 32u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  x.type(markPrompts("second") + "$Q whoami >$HOME/b.txt\n");
+  const std::string second = ownPane("b.txt");
+  ASSERT_EQ(second.size(), 32u);
+  ASSERT_NE(second, first);
+  ASSERT_TRUE(commandEnded("second"));
+
+  const std::string token = "0123456789abcdef0123456789abcdef";
+  const std::string session = " socket=/tmp/orvane-test-cm pid=$$ ";
+  x.type("$Q sshSession id=" + first + session + "agentToken=" + token + " host=loop -- sshSession id=." +
+         session + "agentToken=0123456789ABCDEF0123456789ABCDEF host=loop -- sshSession id=." + session +
+         "host=loop >$HOME/refused.txt\n");
+  const std::vector<json> refused = replies(home / "refused.txt", 3);
+  ASSERT_EQ(refused.size(), 3u) << readFile(home / "refused.txt");
+  const Refusal refusals[] = {
+      {-10005, "An agent channel is registered by the orvane ssh that runs in its own terminal."},
+      {-1700, "An agent channel needs a token of 32 hexadecimal digits and a host name."},
+      {-1700, "Only an agent channel takes a host."},
+  };
+  expectRefusals(refused, refusals);
+
+  // Closed at its prompt, so nothing asks first.
+  ASSERT_TRUE(commandEnded("second"));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return terminalList().find(second) == std::string::npos; })) << terminalList();
+  x.focus(window);
+  x.type("$Q sshSession id=" + second + session + "agentToken=" + token + " host=loop >$HOME/closed.txt\n");
+  const std::vector<json> closed = replies(home / "closed.txt", 1);
+  ASSERT_EQ(closed.size(), 1u);
+  EXPECT_EQ(closed[0].value("code", 0), -1728) << closed[0].dump();
+  EXPECT_EQ(closed[0].value("message", ""), "No live terminal matches " + second + ".");
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a refused registration asked a question";
+}
+
 TEST_F(AutomationDisplay, RunningCommandsIsAskedAndTheAnswerLastsForTheRun) {
   App app(home, environment());
   const ::Window window = start(app);
@@ -347,6 +456,61 @@ TEST_F(AutomationDisplay, RunningCommandsIsAskedAndTheAnswerLastsForTheRun) {
   EXPECT_TRUE(question) << "a later run was not asked again";
   if (question) clickButton(app.pid(), *question, 0, 3);
   EXPECT_EQ(replies(home / "again.txt", 1).size(), 1u);
+}
+
+// A question closed by the window manager, with no button clicked, is
+// unanswered: its asker is told so, nothing runs, and the next request of
+// the same run is asked again.
+TEST_F(AutomationDisplay, AQuestionClosedWithoutAnAnswerLeavesItsAskerUnanswered) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type(
+      "$Q --delay=1 insert id=. 'text=echo one >$HOME/one.txt' run=true -- insert id=. "
+      "'text=echo two >$HOME/two.txt' run=true >$HOME/asked.txt &\n");
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "asked.txt");
+  x.closeWindow(*question);
+  std::vector<json> asked = replies(home / "asked.txt", 1);
+  ASSERT_EQ(asked.size(), 1u) << readFile(home / "asked.txt");
+  EXPECT_EQ(asked[0].value("code", 0), -10005) << asked[0].dump();
+  EXPECT_EQ(
+      asked[0].value("message", ""),
+      "The user has not answered whether orvane_query_client may run commands. The question stays open in "
+      "Orvane; try again once they have.");
+  question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "the second request was not asked: " << readFile(home / "asked.txt");
+  clickButton(app.pid(), *question, 1, 3);
+  asked = replies(home / "asked.txt", 2);
+  ASSERT_EQ(asked.size(), 2u) << readFile(home / "asked.txt");
+  EXPECT_EQ(asked[1].value("ok", false), true) << asked[1].dump();
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "two.txt") == "two\n"; }, 20s));
+  EXPECT_FALSE(fs::exists(home / "one.txt")) << "the unanswered command ran";
+}
+
+// The question says who asks, for what, in which pane (by its alias) and
+// what would run, and why it cannot be allowed always; its buttons are the
+// durations such a program can be given.
+TEST_F(AutomationSettingsDisplay, AQuestionNamesTheProgramThePaneAndTheCommand) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("$Q alias id=. alias=work -- whoami -- insert id=. 'text=echo one' run=true >$HOME/asked.txt &\n");
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "asked.txt");
+  const std::vector<json> before = replies(home / "asked.txt", 2);
+  ASSERT_EQ(before.size(), 2u) << readFile(home / "asked.txt");
+  const std::string pane = data(before[1]).value("pane", "");
+  ASSERT_EQ(pane.size(), 32u) << before[1].dump();
+  treeWith(app, {"label\tAllow orvane_query_client to control Orvane?",
+                 // The client prints each line feed as a space.
+                 "label\tIt wants to run commands. It runs in @work.  In " + pane +
+                     ": echo one  Orvane asks this even in terminals the program opened. Orvane cannot "
+                     "recognize this program once it exits, so it cannot be allowed always.",
+                 "push button\tNever", "push button\tOnce", "push button\tUntil It Exits"});
+  EXPECT_EQ(atspi("tree " + std::to_string(app.pid())).find("\tAlways\t"), std::string::npos);
+  clickButton(app.pid(), *question, 0, 3);
+  EXPECT_EQ(replies(home / "asked.txt", 3).size(), 3u);
 }
 
 // Keys typed on while a question comes up neither answer it nor close it:
@@ -580,6 +744,34 @@ TEST_F(AutomationDisplay, TheCompanionAtAPromptIsTheUserButNeverInAProgramsPlace
   const std::vector<json> shell = replies(home / "shell.txt", 1);
   ASSERT_EQ(shell.size(), 1u) << readFile(home / "shell.txt");
   EXPECT_EQ(shell[0].value("code", 0), -10005) << shell[0].dump();
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a question was asked";
+}
+
+// The companion updated while it runs (its file replaced by a new one) is
+// still the companion it started as: typed at the prompt, it is the user.
+TEST_F(AutomationDisplay, TheCompanionUpdatedWhileItRunsIsStillTheCompanion) {
+  const AppOptions options = withTheClientAsCompanion(home, this->environment());
+  const fs::path companion = options.environment.at("C");
+  App app(home, options);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // Typed as the command the prompt runs, by its path.
+  x.type(companion.string() + " --delay=3 whoami >$HOME/user.txt\n");
+  // Replaced once it runs, before it asks.
+  ASSERT_TRUE(waitFor([&] {
+    std::error_code error;
+    for (auto it = fs::directory_iterator("/proc", error); !error && it != fs::directory_iterator();
+         it.increment(error)) {
+      std::error_code unreadable;
+      if (fs::read_symlink(it->path() / "exe", unreadable) == companion) return true;
+    }
+    return false;
+  })) << "the companion did not start";
+  fs::remove(companion);
+  fs::copy_file(ORVANE_QUERY_CLIENT, companion);
+  const std::vector<json> user = replies(home / "user.txt", 1);
+  ASSERT_EQ(user.size(), 1u);
+  EXPECT_EQ(callerOf(user[0]), "user");
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a question was asked";
 }
 

@@ -66,6 +66,23 @@ class AutomationDisplay : public OrvaneDisplay {
     return lines;
   }
 
+  // Types a follower's command line, whose reading every pane the user
+  // allows until it exits when asked; true once its stream has begun in
+  // `file`.
+  bool follow(const App& app, ::Window window, const std::string& command, const fs::path& file) {
+    x.type(command);
+    const std::optional<::Window> question = dialog(app.pid(), window);
+    if (!question) {
+      ADD_FAILURE() << "no question was asked: " << readFile(file);
+      return false;
+    }
+    // Buttons from the left: Never, Once, Until It Exits.
+    clickButton(app.pid(), *question, 2, 3);
+    const bool started = replies(file, 1).size() == 1;
+    EXPECT_TRUE(started) << readFile(file);
+    return started;
+  }
+
   // The result record inside a successful reply.
   static json data(const json& reply) {
     if (!reply.is_object() || !reply.value("ok", false) || !reply.contains("data")) return nullptr;

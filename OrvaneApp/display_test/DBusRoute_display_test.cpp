@@ -42,6 +42,34 @@ TEST_F(AutomationDisplay, TheDBusMethodNamesItsCallerAndAsksLikeTheSocket) {
   EXPECT_NE(text.find("\\nmark-42\\n"), std::string::npos) << text;
 }
 
+// A query event whose parameters are of the wrong form is refused with the
+// sentence for it before anyone is asked.
+TEST_F(AutomationDisplay, AQueryEventOfTheWrongFormIsRefusedWithItsSentence) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const struct Case {
+    const char* event;
+    const char* parameters;
+    const char* message;
+  } cases[] = {
+      {"TlTr", "{'rows': <0>}", "Row count must be a positive integer."},
+      {"TlTr", "{'scop': <'Screen'>}", "Scope must be screen or scrollback."},
+      {"TlTr", "{'styl': <'yes'>}", "Styled must be a boolean."},
+      {"EvTr", "{'evsc': <int64 -1>}", "Since must not be negative."},
+      {"EvTr", "{'evsc': <'3'>}", "Since must be a positive integer."},
+      {"EvTr", "{'evty': <[1]>}", "Types must be a list of event types."},
+      {"EvTr", "{'evty': <['bell', 'bell']>}", "Give each event type once."},
+      {"CaTr", "{'----': <1>}", "Query parameters must have the declared types."},
+  };
+  for (const Case& c : cases) {
+    const std::string reply = send(c.event, c.parameters);
+    EXPECT_NE(reply.find("-1700"), std::string::npos) << c.event << " " << c.parameters << ": " << reply;
+    EXPECT_NE(reply.find(c.message), std::string::npos) << c.event << " " << c.parameters << ": " << reply;
+  }
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a refused query asked a question";
+}
+
 // gdbus typed at a prompt speaks for the user there; the same call made by
 // gdbus exec'd in the place of a program that has reached Orvane, through
 // the socket or by joining the bus, is refused and asks nothing.

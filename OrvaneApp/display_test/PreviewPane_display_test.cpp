@@ -212,6 +212,25 @@ TEST_F(PreviewPaneDisplay, AnAliasedPreviewTakesTheNewPageAndAnUnknownWorkspaceI
   EXPECT_EQ(workspaces["workspaces"][1]["title"], "Pages") << workspaces.dump();
   EXPECT_EQ(workspaces["workspaces"][1]["selected"], false) << workspaces.dump();
   EXPECT_EQ(workspaces["workspaces"][1]["panes"], 1) << workspaces.dump();
+
+  // Each page the preview showed is logged, its address and title apart
+  // as the page's own.
+  x.focus(window);
+  x.type("$Q events id=@notes types=preview.navigated >$HOME/events.txt\n");
+  const std::vector<json> events = answered(app.pid(), window, home / "events.txt", 1);
+  ASSERT_EQ(events.size(), 1u) << readFile(home / "events.txt");
+  const json log = data(events[0]);
+  ASSERT_TRUE(log.is_object()) << events[0].dump();
+  ASSERT_EQ(log["events"].size(), 2u) << log.dump();
+  const std::string pages[][2] = {{"index.html", "Garden Notes"}, {"other.html", "Second Page"}};
+  for (size_t i = 0; i < 2; ++i) {
+    const json& event = log["events"][i];
+    EXPECT_EQ(event["pane"], first["id"]) << event.dump();
+    EXPECT_EQ(event.value("alias", ""), "notes") << event.dump();
+    EXPECT_EQ(event["untrusted"].value("url", ""), "file://" + (home / "site" / pages[i][0]).string())
+        << event.dump();
+    EXPECT_EQ(event["untrusted"].value("title", ""), pages[i][1]) << event.dump();
+  }
 }
 
 // The page is zoomed to the terminals' font from the first preview of the

@@ -47,7 +47,7 @@ Invoked ended(const fs::path& home) {
   return {readFile(home / "invoke.out"), readFile(home / "invoke.err"), std::stoi(readFile(home / "invoke.status"))};
 }
 
-class RemoteInvocationDisplay : public AutomationDisplay {};
+class RemoteInvocationDisplay : public AutomationSettingsDisplay {};
 
 TEST_F(RemoteInvocationDisplay, TheHostsCommandRunsTheCompanionHereAndGetsWhatItWritesAndItsStatus) {
   LoopbackSSHD sshd(home / "ssh");
@@ -66,7 +66,7 @@ TEST_F(RemoteInvocationDisplay, TheHostsCommandRunsTheCompanionHereAndGetsWhatIt
   std::ofstream(home / "connect.sh") << connectScript(
       "", "agentToken=" + agent.token + " host=loop >\"$HOME/session.txt\"", true);
   MasterExit masterExit{home};
-  App app(home, AppOptions{.program = program, .environment = {{"Q", ORVANE_QUERY_CLIENT}}});
+  App app(home, AppOptions{.program = program, .environment = environment()});
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   x.type(". $HOME/connect.sh\n");
@@ -91,6 +91,18 @@ TEST_F(RemoteInvocationDisplay, TheHostsCommandRunsTheCompanionHereAndGetsWhatIt
   invoke(home, agent.socket(), "--remote read");
   std::optional<::Window> question = dialog(app.pid(), window);
   ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "invoke.out");
+  // It names the host and the pane whose connection they come through (by
+  // its identifier's first digits), and its answer ends with the connection.
+  const std::string list = terminalList();
+  const size_t id = list.find(R"("id":")");
+  ASSERT_NE(id, std::string::npos) << list;
+  treeWith(app,
+           {"label\tAllow programs on loop to control Orvane?",
+            "label\tIt wants to read panes. They reach Orvane through orvane ssh --agent in " +
+                list.substr(id + 6, 7) +
+                ". Every program on loop that can reach this connection is treated alike, including other "
+                "users with root there. Your answer lasts until it disconnects at most.",
+            "push button\tNever", "push button\tOnce", "push button\tUntil Disconnected"});
   clickButton(app.pid(), *question, 0, 3);
   const Invoked refused = ended(home);
   EXPECT_EQ(refused.status, 0);

@@ -179,6 +179,41 @@ TEST_F(TextPromptDisplay, AQuestionAboutATerminalGoesWhenTheTerminalCloses) {
 
 // The address field of New Preview, empty, hints at what it takes: a web
 // address, then after "or" a file.
+// A program's question that comes while a prompt is over its window waits
+// behind it, never over it, and shows once the prompt is answered.
+TEST_F(TextPromptDisplay, AQuestionWaitsBehindAPromptOverItsWindow) {
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"workspace-rename": {"array": [{"string": "ctrl+alt+u"}]}}})");
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type(
+      "(while [ ! -e ~/go ]; do sleep 0.1; done; $Q insert id=. 'text=echo one >$HOME/one.txt' run=true "
+      ">$HOME/asked.txt) &\n");
+  const std::optional<::Window> prompt = ask(app, window, XK_u, "Rename Workspace", "Save");
+  ASSERT_TRUE(prompt) << "Rename Workspace asked nothing";
+  const auto descriptors = [&] {
+    return std::distance(fs::directory_iterator("/proc/" + std::to_string(app.pid()) + "/fd"),
+                         fs::directory_iterator());
+  };
+  const auto before = descriptors();
+  std::ofstream(home / "go").close();
+  // The asker's connection is open once the application holds one more
+  // descriptor; its question then waits.
+  ASSERT_TRUE(waitFor([&] { return descriptors() > before; })) << "the asker never connected";
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 2u) << "the question came over the prompt";
+  answer(app, *prompt, [&] { x.type("Tools\n"); });
+
+  // Buttons from the left: Never, Once, Until It Exits.
+  const std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "the question never showed: " << readFile(home / "asked.txt");
+  clickButton(app.pid(), *question, 1, 3);
+  const std::vector<json> asked = replies(home / "asked.txt", 1);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].value("ok", false), true) << asked[0].dump();
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "one.txt") == "one\n"; }, 20s));
+}
+
 TEST_F(TextPromptDisplay, NewPreviewsEmptyFieldShowsAWebAddressOrAFile) {
   presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"web-new": {"array": [{"string": "ctrl+alt+o"}]}}})");
   App app(home, environment());

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -123,12 +124,28 @@ const std::set<std::string>& TerminalProcessIdentity::scriptShells() {
   return names;
 }
 
-std::optional<std::string> TerminalProcessIdentity::executable(pid_t pid) {
+// The kernel writes " (deleted)" after the path of a file that was removed
+// or replaced since (a program updated while it runs), which is still the
+// program it started as; a file that is named so is told apart by being
+// that very file.
+std::optional<std::string> TerminalProcessIdentity::executablePath(pid_t pid) {
   if (pid <= 0) return std::nullopt;
+  const std::string link = "/proc/" + std::to_string(pid) + "/exe";
+  auto path = readLink(link);
+  if (!path || !path->ends_with(kDeletedSuffix)) return path;
+  struct stat running {
+  }, named{};
+  if (::stat(link.c_str(), &running) == 0 && ::stat(path->c_str(), &named) == 0 &&
+      running.st_dev == named.st_dev && running.st_ino == named.st_ino)
+    return path;
+  path->resize(path->size() - kDeletedSuffix.size());
+  return path;
+}
+
+std::optional<std::string> TerminalProcessIdentity::executable(pid_t pid) {
   // The file the process runs, not the 15-byte name it may set itself.
-  auto path = readLink("/proc/" + std::to_string(pid) + "/exe");
+  auto path = executablePath(pid);
   if (!path) return std::nullopt;
-  if (path->ends_with(kDeletedSuffix)) path->resize(path->size() - kDeletedSuffix.size());
   std::string name(lastPathComponent(*path));
   if (name.empty()) return std::nullopt;
   return name;

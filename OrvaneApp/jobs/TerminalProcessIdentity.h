@@ -52,7 +52,8 @@ struct TerminalProcessIdentity {
   static const std::set<std::string>& scriptShells();
 
   // Reading processes; each is absent (or false) once the process is gone.
-  static std::optional<std::string> executable(pid_t pid);
+  static std::optional<std::string> executable(pid_t pid);  // the file's name
+  static std::optional<std::string> executablePath(pid_t pid);
   static std::optional<Identity> identity(pid_t pid);
   static bool isIdleShell(pid_t group, const std::optional<std::string>& startupShell);
   static std::optional<uint64_t> startTime(pid_t pid);  // microseconds since 1970
