@@ -1,7 +1,8 @@
 // Selections a user makes with the pointer beyond a drag or a double
-// click: a Shift-click that moves the end of the selection, and the right
-// button, which takes the word under it (into the primary selection)
-// before its menu shows.
+// click: a triple click that takes a whole line the terminal wrapped, a
+// Shift-click that moves the end of the selection, and the right button,
+// which takes the word under it (into the primary selection) before its
+// menu shows.
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 
@@ -37,6 +38,40 @@ class PointerSelectionDisplay : public OrvaneDisplay {
 
   OtherProgram other;
 };
+
+// A triple click on a row of a line longer than the terminal is wide
+// takes the whole line, from the row before and the row after; output
+// that then pushes the line into the history leaves the selection on it,
+// and a copy still copies that line.
+TEST_F(PointerSelectionDisplay, ATripleClickTakesTheWholeWrappedLineAndKeepsItAsItScrollsAway) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  x.chord({XK_Control_L}, XK_c);
+  // Words to two and a half widths of the terminal, on row 8 and on; then,
+  // once told, more lines than the screen holds.
+  x.type("clear; w=$(stty size | cut -d' ' -f2); s=; while [ ${#s} -lt $((w * 5 / 2)) ]; do s=\"$s word${#s}\"; done; "
+         "printf '%s' \"${s# }\" >$HOME/line; printf '\\e[8;1H%s\\n' \"${s# }\"; "
+         "until [ -e $HOME/go ]; do sleep 0.1; done; seq 1 200; : >$HOME/scrolled; sleep 600\n");
+  ASSERT_TRUE(waitFor([&] { return !readFile(home / "line").empty(); }));
+  ASSERT_TRUE(x.settle(window));
+  const std::string line = readFile(home / "line");
+  const auto [atX, atY] = grid->at(3, 8);
+  moveTo(x, atX, atY);
+  press(Button1);
+  press(Button1);
+  press(Button1);
+  ASSERT_EQ(primaryBecomes(line), line);
+  std::ofstream(home / "go");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "scrolled"); }));
+  ASSERT_TRUE(x.settle(window));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+  std::optional<std::string> copied;
+  other.pumpUntil([&] { return (copied = other.readText(false)) == line; }, 20s);
+  EXPECT_EQ(copied, line);
+}
 
 // A Shift-click after a double click takes the selection on to the word
 // clicked, as a click-and-drag would have.
