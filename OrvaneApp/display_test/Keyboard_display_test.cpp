@@ -168,6 +168,27 @@ TEST_F(OrvaneDisplay, F10ReachesTheProgramAndOpensNoMenu) {
   EXPECT_EQ(readFile(home / "f10.txt"), "^[[21~x\n");
 }
 
+// A password prompt holds the keyboard for the window so that no other
+// program reads the password; the window lets go while the focus is
+// elsewhere and takes it again as the focus comes back, and the prompt's
+// end lets go for good.
+TEST_F(OrvaneDisplay, APasswordPromptHoldsTheKeyboardUntilThePasswordIsIn) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(x.keyboardFree()) << "the keyboard is held before any prompt";
+  x.type("read -rs -p 'Password: ' secret; printf %s \"$secret\" >$HOME/secret\n");
+  ASSERT_TRUE(waitFor([&] { return !x.keyboardFree(); })) << "the prompt left the keyboard free";
+  x.focus(DefaultRootWindow(x.display));
+  EXPECT_TRUE(waitFor([&] { return x.keyboardFree(); })) << "the keyboard stayed held with the focus elsewhere";
+  x.focus(window);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(window) && !x.keyboardFree(); }))
+      << "the keyboard was not held again as the focus came back";
+  x.type("hunter2\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "secret") == "hunter2"; })) << readFile(home / "secret");
+  EXPECT_TRUE(waitFor([&] { return x.keyboardFree(); })) << "the keyboard stayed held after the prompt";
+}
+
 }  // namespace
 }  // namespace orvane::testing
 
