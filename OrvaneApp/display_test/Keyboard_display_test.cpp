@@ -189,6 +189,23 @@ TEST_F(OrvaneDisplay, APasswordPromptHoldsTheKeyboardUntilThePasswordIsIn) {
   EXPECT_TRUE(waitFor([&] { return x.keyboardFree(); })) << "the keyboard stayed held after the prompt";
 }
 
+// The Secure Input key holds the keyboard for the pane, even with the
+// automatic one for password prompts off, while the keys still reach the
+// shell; pressed again, it lets go.
+TEST_F(OrvaneDisplay, TheSecureInputKeyHoldsTheKeyboardUntilPressedAgain) {
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--macos-auto-secure-input=false\"]"})");
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(x.keyboardFree());
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_s);
+  ASSERT_TRUE(waitFor([&] { return !x.keyboardFree(); })) << "the key left the keyboard free";
+  x.type("echo typed-$((6 * 7)) >$HOME/typed\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "typed") == "typed-42\n"; })) << readFile(home / "typed");
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_s);
+  EXPECT_TRUE(waitFor([&] { return x.keyboardFree(); })) << "the keyboard stayed held";
+}
+
 }  // namespace
 }  // namespace orvane::testing
 
