@@ -72,6 +72,12 @@ TEST_F(MouseReportsDisplay, AProgramHearsMovesModifiersAndTheWheelInTheModesItAs
          click(Button5);
        },
        esc + "[<64;6;4M" + esc + "[<65;6;4M"},
+      {"the back button, as the middle one", "\\e[?1000h\\e[?1006h",
+       [&] {
+         moveTo(x, cell(5).first, cell(5).second);
+         click(8);
+       },
+       esc + "[<1;6;4M" + esc + "[<1;6;4m"},
       {"a Ctrl wheel notch", "\\e[?1000h\\e[?1006h",
        [&] {
          moveTo(x, cell(5).first, cell(5).second);
