@@ -189,6 +189,24 @@ TEST_F(OrvaneDisplay, APasswordPromptHoldsTheKeyboardUntilThePasswordIsIn) {
   EXPECT_TRUE(waitFor([&] { return x.keyboardFree(); })) << "the keyboard stayed held after the prompt";
 }
 
+// A pane whose program ends while it reads a password lets the keyboard
+// go as it closes, though its window stays with the other pane.
+TEST_F(OrvaneDisplay, APaneThatClosesAtAPasswordPromptLetsTheKeyboardGo) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  x.type("exec sh -c 'stty -echo; : >$HOME/asking; until [ -e $HOME/go ]; do sleep 0.1; done'\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "asking"); }));
+  ASSERT_TRUE(waitFor([&] { return !x.keyboardFree(); })) << "the prompt left the keyboard free";
+  std::ofstream(home / "go");
+  EXPECT_TRUE(waitFor([&] { return x.keyboardFree(); })) << "the keyboard stayed held after the pane closed";
+  ASSERT_FALSE(x.windowsOf(app.pid()).empty()) << "the window closed with the pane";
+  // The pane left has the keys.
+  x.type("echo left-$((6 * 7)) >$HOME/left\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "left") == "left-42\n"; })) << readFile(home / "left");
+}
+
 // The Secure Input key holds the keyboard for the pane, even with the
 // automatic one for password prompts off, while the keys still reach the
 // shell; pressed again, it lets go.
