@@ -189,6 +189,29 @@ TEST_F(OrvaneDisplay, APasswordPromptHoldsTheKeyboardUntilThePasswordIsIn) {
   EXPECT_TRUE(waitFor([&] { return x.keyboardFree(); })) << "the keyboard stayed held after the prompt";
 }
 
+// The keyboard is held for the window whose focused pane reads a
+// password: a second window of the application, given the focus, lets it
+// go, and the first takes it again as the focus comes back.
+TEST_F(OrvaneDisplay, APasswordPromptHoldsTheKeyboardOnlyWhileItsWindowHasTheFocus) {
+  App app(home);
+  const ::Window first = start(app);
+  ASSERT_NE(first, 0u);
+  x.type("read -rs -p 'Password: ' secret\n");
+  ASSERT_TRUE(waitFor([&] { return !x.keyboardFree(); })) << "the prompt left the keyboard free";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+  std::optional<::Window> second;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window window : x.windowsOf(app.pid())) {
+      if (window != first && x.focusIsIn(window)) second = window;
+    }
+    return second.has_value();
+  })) << "no second window took the focus";
+  EXPECT_TRUE(waitFor([&] { return x.keyboardFree(); })) << "the keyboard stayed held for the first window";
+  x.focus(first);
+  EXPECT_TRUE(waitFor([&] { return x.focusIsIn(first) && !x.keyboardFree(); }))
+      << "the keyboard was not held again as the first window came back";
+}
+
 // A pane whose program ends while it reads a password lets the keyboard
 // go as it closes, though its window stays with the other pane.
 TEST_F(OrvaneDisplay, APaneThatClosesAtAPasswordPromptLetsTheKeyboardGo) {
