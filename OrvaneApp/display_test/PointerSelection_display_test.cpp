@@ -1,5 +1,6 @@
 // Selections a user makes with the pointer beyond a drag or a double
 // click: a triple click that takes a whole line the terminal wrapped, a
+// word of the history that stays selected while output arrives, a
 // Shift-click that moves the end of the selection, and the right button,
 // which takes the word under it (into the primary selection) before its
 // menu shows.
@@ -71,6 +72,44 @@ TEST_F(PointerSelectionDisplay, ATripleClickTakesTheWholeWrappedLineAndKeepsItAs
   std::optional<std::string> copied;
   other.pumpUntil([&] { return (copied = other.readText(false)) == line; }, 20s);
   EXPECT_EQ(copied, line);
+}
+
+// Output that goes on arriving leaves the history scrolled back to where
+// the wheel took it, so a double click there takes a word of the history,
+// and the copy made while the output goes on copies that same word.
+TEST_F(PointerSelectionDisplay, AWordSelectedInTheHistoryStaysSelectedWhileOutputArrives) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  x.chord({XK_Control_L}, XK_c);
+  x.type("clear; seq -f 'row-%g' 300; : >$HOME/printed; "
+         "n=0; until [ -e $HOME/stop ]; do echo tick; n=$((n + 1)); echo $n >$HOME/ticks; sleep 0.05; done\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed"); }));
+  const auto [atX, atY] = grid->at(1, 4);
+  moveTo(x, atX, atY);
+  for (int notch = 0; notch < 20; ++notch) press(Button4);
+  ASSERT_TRUE(x.settle(window));
+  press(Button1);
+  press(Button1);
+  std::optional<std::string> word;
+  other.pumpUntil([&] { return (word = other.readText(true)) && word->starts_with("row-"); }, 20s);
+  ASSERT_TRUE(word && word->starts_with("row-")) << (word ? *word : "nothing selected");
+  // More ticks than the screen has rows.
+  const auto ticks = [&] {
+    int n = 0;
+    std::istringstream(readFile(home / "ticks")) >> n;
+    return n;
+  };
+  const int selectedAt = ticks();
+  other.pumpUntil([&] { return ticks() > selectedAt + 60; }, 30s);
+  ASSERT_GT(ticks(), selectedAt + 60);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+  std::optional<std::string> copied;
+  other.pumpUntil([&] { return (copied = other.readText(false)) == word; }, 20s);
+  EXPECT_EQ(copied, word);
+  std::ofstream(home / "stop");
 }
 
 // A Shift-click after a double click takes the selection on to the word
