@@ -212,6 +212,52 @@ TEST_F(OrvaneDisplay, APasswordPromptHoldsTheKeyboardOnlyWhileItsWindowHasTheFoc
       << "the keyboard was not held again as the first window came back";
 }
 
+// A menu of the menu bar opens at a password prompt: the window's hold of
+// the keyboard steps aside while the pointer is over the bar, and comes
+// back once the menu has closed and the pointer left.
+TEST_F(OrvaneDisplay, AMenuOfTheBarOpensAtAPasswordPromptAndTheKeyboardIsHeldAgainAfter) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("read -rs -p 'Password: ' secret; printf %s \"$secret\" >$HOME/secret\n");
+  ASSERT_TRUE(waitFor([&] { return !x.keyboardFree(); })) << "the prompt left the keyboard free";
+  const std::vector<int> titles = x.menuTitles(window);
+  ASSERT_FALSE(titles.empty());
+  x.pointerAt(window, titles[0], 11);
+  ASSERT_TRUE(waitFor([&] { return x.keyboardFree(); })) << "the keyboard stayed held over the bar";
+  const size_t shown = x.popUpWindows(app.pid()).size();
+  x.click(window, titles[0], 11);
+  ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).size() > shown; })) << "no menu opened";
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).size() == shown; })) << "the menu stayed";
+  x.pointerAt(window, 200, 200);
+  x.focus(window);
+  EXPECT_TRUE(waitFor([&] { return x.focusIsIn(window) && !x.keyboardFree(); }))
+      << "the keyboard stayed free after the menu";
+  x.type("hunter2\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "secret") == "hunter2"; })) << readFile(home / "secret");
+}
+
+// The terminal's menu opened at a password prompt takes the keys while it
+// is open; once it closes the window holds the keyboard again.
+TEST_F(OrvaneDisplay, TheTerminalsMenuAtAPasswordPromptGivesTheKeyboardBackAsItCloses) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("read -rs -p 'Password: ' secret; printf %s \"$secret\" >$HOME/secret\n");
+  ASSERT_TRUE(waitFor([&] { return !x.keyboardFree(); })) << "the prompt left the keyboard free";
+  x.click(window, 200, 200, Button3);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; })) << "no menu opened";
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; })) << "the menu stayed";
+  // No window manager here gives the window the focus back.
+  x.focus(window);
+  EXPECT_TRUE(waitFor([&] { return x.focusIsIn(window) && !x.keyboardFree(); }))
+      << "the keyboard stayed free after the menu";
+  x.type("hunter2\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "secret") == "hunter2"; })) << readFile(home / "secret");
+}
+
 // A pane whose program ends while it reads a password lets the keyboard
 // go as it closes, though its window stays with the other pane.
 TEST_F(OrvaneDisplay, APaneThatClosesAtAPasswordPromptLetsTheKeyboardGo) {
