@@ -212,10 +212,11 @@ TEST_F(OrvaneDisplay, APasswordPromptHoldsTheKeyboardOnlyWhileItsWindowHasTheFoc
       << "the keyboard was not held again as the first window came back";
 }
 
-// A menu of the menu bar opens at a password prompt: the window's hold of
-// the keyboard steps aside while the pointer is over the bar, and comes
-// back once the menu has closed and the pointer left.
-TEST_F(OrvaneDisplay, AMenuOfTheBarOpensAtAPasswordPromptAndTheKeyboardIsHeldAgainAfter) {
+// Menus open at a password prompt and take the keys while they are open:
+// over the menu bar, whose menus take the keyboard on the press itself, the
+// window's hold steps aside before any press; the terminal's menu opens at
+// the release. Once a menu has closed the window holds the keyboard again.
+TEST_F(OrvaneDisplay, MenusOpenAtAPasswordPromptAndTheKeyboardIsHeldAgainAfter) {
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
@@ -223,37 +224,23 @@ TEST_F(OrvaneDisplay, AMenuOfTheBarOpensAtAPasswordPromptAndTheKeyboardIsHeldAga
   ASSERT_TRUE(waitFor([&] { return !x.keyboardFree(); })) << "the prompt left the keyboard free";
   const std::vector<int> titles = x.menuTitles(window);
   ASSERT_FALSE(titles.empty());
+  const size_t shown = x.popUpWindows(app.pid()).size();
+  const auto openAndClose = [&](const char* which, int atX, int atY, unsigned button) {
+    SCOPED_TRACE(which);
+    x.click(window, atX, atY, button);
+    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).size() > shown; })) << "no menu opened";
+    x.key(XK_Escape, false);
+    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).size() == shown; })) << "the menu stayed";
+    x.pointerAt(window, 200, 200);
+    // No window manager here gives the window the focus back.
+    x.focus(window);
+    EXPECT_TRUE(waitFor([&] { return x.focusIsIn(window) && !x.keyboardFree(); }))
+        << "the keyboard stayed free after the menu";
+  };
   x.pointerAt(window, titles[0], 11);
   ASSERT_TRUE(waitFor([&] { return x.keyboardFree(); })) << "the keyboard stayed held over the bar";
-  const size_t shown = x.popUpWindows(app.pid()).size();
-  x.click(window, titles[0], 11);
-  ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).size() > shown; })) << "no menu opened";
-  x.key(XK_Escape, false);
-  ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).size() == shown; })) << "the menu stayed";
-  x.pointerAt(window, 200, 200);
-  x.focus(window);
-  EXPECT_TRUE(waitFor([&] { return x.focusIsIn(window) && !x.keyboardFree(); }))
-      << "the keyboard stayed free after the menu";
-  x.type("hunter2\n");
-  EXPECT_TRUE(waitFor([&] { return readFile(home / "secret") == "hunter2"; })) << readFile(home / "secret");
-}
-
-// The terminal's menu opened at a password prompt takes the keys while it
-// is open; once it closes the window holds the keyboard again.
-TEST_F(OrvaneDisplay, TheTerminalsMenuAtAPasswordPromptGivesTheKeyboardBackAsItCloses) {
-  App app(home);
-  const ::Window window = start(app);
-  ASSERT_NE(window, 0u);
-  x.type("read -rs -p 'Password: ' secret; printf %s \"$secret\" >$HOME/secret\n");
-  ASSERT_TRUE(waitFor([&] { return !x.keyboardFree(); })) << "the prompt left the keyboard free";
-  x.click(window, 200, 200, Button3);
-  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; })) << "no menu opened";
-  x.key(XK_Escape, false);
-  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; })) << "the menu stayed";
-  // No window manager here gives the window the focus back.
-  x.focus(window);
-  EXPECT_TRUE(waitFor([&] { return x.focusIsIn(window) && !x.keyboardFree(); }))
-      << "the keyboard stayed free after the menu";
+  openAndClose("a menu of the bar", titles[0], 11, Button1);
+  openAndClose("the terminal's menu", 200, 200, Button3);
   x.type("hunter2\n");
   EXPECT_TRUE(waitFor([&] { return readFile(home / "secret") == "hunter2"; })) << readFile(home / "secret");
 }
