@@ -192,6 +192,32 @@ TEST_F(AccessibilityDisplay, TheWindowItsPanesAndTheNavigatorAreListedWithTheirR
   closeIdle(window);
 }
 
+// A screen reader reads the pane's text again as it changes: a clear takes
+// the old output away from it, and what comes after is there.
+TEST_F(AccessibilityDisplay, APanesTextFollowsOutputAndAClear) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  enter("reads");
+  const auto textHas = [&](const std::string& wanted, bool present) {
+    std::string text;
+    const bool found = waitFor([&] {
+      const auto [out, status] = client("text " + std::to_string(app.pid()) + " text '~/reads'");
+      if (status != 0) return false;
+      text = out.substr(out.find('\n') + 1);
+      return (text.find(wanted) != std::string::npos) == present;
+    });
+    EXPECT_TRUE(found) << (present ? "missing " : "still there: ") << wanted << "\nin:\n" << text;
+  };
+  // Words that only the output holds, not the lines typed.
+  x.type("echo before-$((6 * 7))\n");
+  textHas("before-42", true);
+  x.type("clear; echo after-$((6 * 7))\n");
+  textHas("after-42", true);
+  textHas("before-42", false);
+  closeIdle(window);
+}
+
 // The strips along the terminal area's top and bottom edges, which draw
 // nothing, are read by what a drag or a double click on them does to the
 // navigation bar, and follow the bar as it is hidden.

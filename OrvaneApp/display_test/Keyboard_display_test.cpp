@@ -168,6 +168,118 @@ TEST_F(OrvaneDisplay, F10ReachesTheProgramAndOpensNoMenu) {
   EXPECT_EQ(readFile(home / "f10.txt"), "^[[21~x\n");
 }
 
+// A password prompt holds the keyboard for the window so that no other
+// program reads the password; the window lets go while the focus is
+// elsewhere and takes it again as the focus comes back, and the prompt's
+// end lets go for good.
+TEST_F(OrvaneDisplay, APasswordPromptHoldsTheKeyboardUntilThePasswordIsIn) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(x.keyboardFree()) << "the keyboard is held before any prompt";
+  x.type("read -rs -p 'Password: ' secret; printf %s \"$secret\" >$HOME/secret\n");
+  ASSERT_TRUE(waitFor([&] { return !x.keyboardFree(); })) << "the prompt left the keyboard free";
+  x.focus(DefaultRootWindow(x.display));
+  EXPECT_TRUE(waitFor([&] { return x.keyboardFree(); })) << "the keyboard stayed held with the focus elsewhere";
+  x.focus(window);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(window) && !x.keyboardFree(); }))
+      << "the keyboard was not held again as the focus came back";
+  x.type("hunter2\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "secret") == "hunter2"; })) << readFile(home / "secret");
+  EXPECT_TRUE(waitFor([&] { return x.keyboardFree(); })) << "the keyboard stayed held after the prompt";
+}
+
+// The keyboard is held for the window whose focused pane reads a
+// password: a second window of the application, given the focus, lets it
+// go, and the first takes it again as the focus comes back.
+TEST_F(OrvaneDisplay, APasswordPromptHoldsTheKeyboardOnlyWhileItsWindowHasTheFocus) {
+  App app(home);
+  const ::Window first = start(app);
+  ASSERT_NE(first, 0u);
+  x.type("read -rs -p 'Password: ' secret\n");
+  ASSERT_TRUE(waitFor([&] { return !x.keyboardFree(); })) << "the prompt left the keyboard free";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+  std::optional<::Window> second;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window window : x.windowsOf(app.pid())) {
+      if (window != first && x.focusIsIn(window)) second = window;
+    }
+    return second.has_value();
+  })) << "no second window took the focus";
+  EXPECT_TRUE(waitFor([&] { return x.keyboardFree(); })) << "the keyboard stayed held for the first window";
+  x.focus(first);
+  EXPECT_TRUE(waitFor([&] { return x.focusIsIn(first) && !x.keyboardFree(); }))
+      << "the keyboard was not held again as the first window came back";
+}
+
+// Menus open at a password prompt and take the keys while they are open:
+// over the menu bar, whose menus take the keyboard on the press itself, the
+// window's hold steps aside before any press; the terminal's menu opens at
+// the release. Once a menu has closed the window holds the keyboard again.
+TEST_F(OrvaneDisplay, MenusOpenAtAPasswordPromptAndTheKeyboardIsHeldAgainAfter) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("read -rs -p 'Password: ' secret; printf %s \"$secret\" >$HOME/secret\n");
+  ASSERT_TRUE(waitFor([&] { return !x.keyboardFree(); })) << "the prompt left the keyboard free";
+  const std::vector<int> titles = x.menuTitles(window);
+  ASSERT_FALSE(titles.empty());
+  const size_t shown = x.popUpWindows(app.pid()).size();
+  const auto openAndClose = [&](const char* which, int atX, int atY, unsigned button) {
+    SCOPED_TRACE(which);
+    x.click(window, atX, atY, button);
+    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).size() > shown; })) << "no menu opened";
+    x.key(XK_Escape, false);
+    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).size() == shown; })) << "the menu stayed";
+    x.pointerAt(window, 200, 200);
+    // No window manager here gives the window the focus back.
+    x.focus(window);
+    EXPECT_TRUE(waitFor([&] { return x.focusIsIn(window) && !x.keyboardFree(); }))
+        << "the keyboard stayed free after the menu";
+  };
+  x.pointerAt(window, titles[0], 11);
+  ASSERT_TRUE(waitFor([&] { return x.keyboardFree(); })) << "the keyboard stayed held over the bar";
+  openAndClose("a menu of the bar", titles[0], 11, Button1);
+  openAndClose("the terminal's menu", 200, 200, Button3);
+  x.type("hunter2\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "secret") == "hunter2"; })) << readFile(home / "secret");
+}
+
+// A pane whose program ends while it reads a password lets the keyboard
+// go as it closes, though its window stays with the other pane.
+TEST_F(OrvaneDisplay, APaneThatClosesAtAPasswordPromptLetsTheKeyboardGo) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  x.type("exec sh -c 'stty -echo; : >$HOME/asking; until [ -e $HOME/go ]; do sleep 0.1; done'\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "asking"); }));
+  ASSERT_TRUE(waitFor([&] { return !x.keyboardFree(); })) << "the prompt left the keyboard free";
+  std::ofstream(home / "go");
+  EXPECT_TRUE(waitFor([&] { return x.keyboardFree(); })) << "the keyboard stayed held after the pane closed";
+  ASSERT_FALSE(x.windowsOf(app.pid()).empty()) << "the window closed with the pane";
+  // The pane left has the keys.
+  x.type("echo left-$((6 * 7)) >$HOME/left\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "left") == "left-42\n"; })) << readFile(home / "left");
+}
+
+// The Secure Input key holds the keyboard for the pane, even with the
+// automatic one for password prompts off, while the keys still reach the
+// shell; pressed again, it lets go.
+TEST_F(OrvaneDisplay, TheSecureInputKeyHoldsTheKeyboardUntilPressedAgain) {
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--macos-auto-secure-input=false\"]"})");
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(x.keyboardFree());
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_s);
+  ASSERT_TRUE(waitFor([&] { return !x.keyboardFree(); })) << "the key left the keyboard free";
+  x.type("echo typed-$((6 * 7)) >$HOME/typed\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "typed") == "typed-42\n"; })) << readFile(home / "typed");
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_s);
+  EXPECT_TRUE(waitFor([&] { return x.keyboardFree(); })) << "the keyboard stayed held";
+}
+
 }  // namespace
 }  // namespace orvane::testing
 

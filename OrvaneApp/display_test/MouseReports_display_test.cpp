@@ -72,6 +72,12 @@ TEST_F(MouseReportsDisplay, AProgramHearsMovesModifiersAndTheWheelInTheModesItAs
          click(Button5);
        },
        esc + "[<64;6;4M" + esc + "[<65;6;4M"},
+      {"the back button, as the middle one", "\\e[?1000h\\e[?1006h",
+       [&] {
+         moveTo(x, cell(5).first, cell(5).second);
+         click(8);
+       },
+       esc + "[<1;6;4M" + esc + "[<1;6;4m"},
       {"a Ctrl wheel notch", "\\e[?1000h\\e[?1006h",
        [&] {
          moveTo(x, cell(5).first, cell(5).second);
@@ -92,6 +98,53 @@ TEST_F(MouseReportsDisplay, AProgramHearsMovesModifiersAndTheWheelInTheModesItAs
     // Keys typed before it ends would be read as the program's.
     ASSERT_TRUE(waitFor([&] { return fs::exists(heard.string() + ".done"); }));
   }
+}
+
+// A drag that goes on past the terminal's edges is heard at the grid's
+// nearest cell: beyond the window's bottom right corner, and at its top
+// left corner, where the release is heard too.
+TEST_F(MouseReportsDisplay, ADragPastTheTerminalsEdgesIsHeardAtTheNearestCell) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  writeMouseRecorder(home);
+  int left = 0, top = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), 0, 0, &left, &top, &child);
+  const XServer::Size size = x.sizeOf(window);
+  const int right = left + size.width + 30, bottom = top + size.height + 30;
+  if (right >= DisplayWidth(x.display, DefaultScreen(x.display)) ||
+      bottom >= DisplayHeight(x.display, DefaultScreen(x.display))) {
+    GTEST_SKIP() << "no room beyond the window";
+  }
+  const fs::path heard = home / "heard.txt";
+  x.type("stty size >$HOME/size; python3 $HOME/mouse.py " + heard.string() + " $(printf '\\e[?1002h\\e[?1006h')\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(heard); }));
+  int rows = 0, columns = 0;
+  std::istringstream(readFile(home / "size")) >> rows >> columns;
+  ASSERT_GT(rows * columns, 0);
+  const std::string esc = "\x1b";
+  const std::string corner = std::to_string(columns) + ";" + std::to_string(rows);
+  const auto [fromX, fromY] = grid->at(5, 3);
+  moveTo(x, fromX, fromY);
+  XTestFakeButtonEvent(x.display, Button1, True, CurrentTime);
+  XSync(x.display, False);
+  // Each move once the one before was heard: the toolkit merges moves.
+  const std::string pressed = esc + "[<0;6;4M";
+  const std::string out = pressed + esc + "[<32;" + corner + "M";
+  moveTo(x, right, bottom);
+  EXPECT_TRUE(waitFor([&] { return readFile(heard) == out; })) << "the program heard: " << readFile(heard);
+  const std::string back = out + esc + "[<32;1;1M";
+  moveTo(x, left + 1, top + 1);
+  EXPECT_TRUE(waitFor([&] { return readFile(heard) == back; })) << "the program heard: " << readFile(heard);
+  XTestFakeButtonEvent(x.display, Button1, False, CurrentTime);
+  XSync(x.display, False);
+  EXPECT_TRUE(waitFor([&] { return readFile(heard) == back + esc + "[<0;1;1m"; }))
+      << "the program heard: " << readFile(heard);
+  x.type("q");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(heard.string() + ".done"); }));
 }
 
 // In the pixel encoding a click reports the pointer's pixel from the

@@ -1,7 +1,9 @@
 // Selections a user makes with the pointer beyond a drag or a double
-// click: a Shift-click that moves the end of the selection, and the right
-// button, which takes the word under it (into the primary selection)
-// before its menu shows.
+// click: a triple click that takes a whole line the terminal wrapped, a
+// word of the history that stays selected while output arrives, a
+// Shift-click that moves the end of the selection, and the right button,
+// which takes the word under it (into the primary selection) before its
+// menu shows.
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 
@@ -37,6 +39,78 @@ class PointerSelectionDisplay : public OrvaneDisplay {
 
   OtherProgram other;
 };
+
+// A triple click on a row of a line longer than the terminal is wide
+// takes the whole line, from the row before and the row after; output
+// that then pushes the line into the history leaves the selection on it,
+// and a copy still copies that line.
+TEST_F(PointerSelectionDisplay, ATripleClickTakesTheWholeWrappedLineAndKeepsItAsItScrollsAway) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  x.chord({XK_Control_L}, XK_c);
+  // Words to two and a half widths of the terminal, on row 8 and on; then,
+  // once told, more lines than the screen holds.
+  x.type("clear; w=$(stty size | cut -d' ' -f2); s=; while [ ${#s} -lt $((w * 5 / 2)) ]; do s=\"$s word${#s}\"; done; "
+         "printf '%s' \"${s# }\" >$HOME/line; printf '\\e[8;1H%s\\n' \"${s# }\"; "
+         "until [ -e $HOME/go ]; do sleep 0.1; done; seq 1 200; : >$HOME/scrolled; sleep 600\n");
+  ASSERT_TRUE(waitFor([&] { return !readFile(home / "line").empty(); }));
+  ASSERT_TRUE(x.settle(window));
+  const std::string line = readFile(home / "line");
+  const auto [atX, atY] = grid->at(3, 8);
+  moveTo(x, atX, atY);
+  press(Button1);
+  press(Button1);
+  press(Button1);
+  ASSERT_EQ(primaryBecomes(line), line);
+  std::ofstream(home / "go");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "scrolled"); }));
+  ASSERT_TRUE(x.settle(window));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+  std::optional<std::string> copied;
+  other.pumpUntil([&] { return (copied = other.readText(false)) == line; }, 20s);
+  EXPECT_EQ(copied, line);
+}
+
+// Output that goes on arriving leaves the history scrolled back to where
+// the wheel took it, so a double click there takes a word of the history,
+// and the copy made while the output goes on copies that same word.
+TEST_F(PointerSelectionDisplay, AWordSelectedInTheHistoryStaysSelectedWhileOutputArrives) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  x.chord({XK_Control_L}, XK_c);
+  x.type("clear; seq -f 'row-%g' 300; : >$HOME/printed; "
+         "n=0; until [ -e $HOME/stop ]; do echo tick; n=$((n + 1)); echo $n >$HOME/ticks; sleep 0.05; done\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed"); }));
+  const auto [atX, atY] = grid->at(1, 4);
+  moveTo(x, atX, atY);
+  for (int notch = 0; notch < 20; ++notch) press(Button4);
+  ASSERT_TRUE(x.settle(window));
+  press(Button1);
+  press(Button1);
+  std::optional<std::string> word;
+  other.pumpUntil([&] { return (word = other.readText(true)) && word->starts_with("row-"); }, 20s);
+  ASSERT_TRUE(word && word->starts_with("row-")) << (word ? *word : "nothing selected");
+  // More ticks than the screen has rows.
+  const auto ticks = [&] {
+    int n = 0;
+    std::istringstream(readFile(home / "ticks")) >> n;
+    return n;
+  };
+  const int selectedAt = ticks();
+  other.pumpUntil([&] { return ticks() > selectedAt + 60; }, 30s);
+  ASSERT_GT(ticks(), selectedAt + 60);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+  std::optional<std::string> copied;
+  other.pumpUntil([&] { return (copied = other.readText(false)) == word; }, 20s);
+  EXPECT_EQ(copied, word);
+  std::ofstream(home / "stop");
+}
 
 // A Shift-click after a double click takes the selection on to the word
 // clicked, as a click-and-drag would have.

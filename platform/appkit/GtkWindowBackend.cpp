@@ -23,6 +23,7 @@
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/PictureWindow.h"
 #include "platform/appkit/PointerModifiers.h"
+#include "platform/appkit/SecureKeyboardEntry.h"
 #include "platform/appkit/ToolTip.h"
 #include "platform/appkit/ViewTreeRenderer.h"
 #include "platform/appkit/Window.h"
@@ -1296,6 +1297,22 @@ std::vector<GtkWidget*> barPopovers(GtkWidget* bar) {
   return popovers;
 }
 
+// Secure keyboard entry steps aside for `widget` until `reason` is cleared
+// on it, or the widget goes, whichever comes first.
+void holdSecureEntryAside(GtkWidget* widget, const char* reason, bool aside) {
+  if (!aside) {
+    g_object_set_data(G_OBJECT(widget), reason, nullptr);
+    return;
+  }
+  if (g_object_get_data(G_OBJECT(widget), reason) != nullptr) return;
+  SecureKeyboardEntry::menuOpened();
+  // Told on the next turn of the loop, once the popover's own grab of the
+  // keyboard has gone with it.
+  g_object_set_data_full(G_OBJECT(widget), reason, widget, [](gpointer) {
+    g_idle_add_once([](gpointer) { SecureKeyboardEntry::menuClosed(); }, nullptr);
+  });
+}
+
 // GTK builds every menu of a bar as it is given the model, tens of
 // milliseconds for the application's and about 2 MB of widgets that an idle
 // window never shows. A new window's bar shows the titles at once; each
@@ -1304,6 +1321,21 @@ void GtkWindowBackend::showMenuTitles(GMenuModel* model) {
   GMenuModel* titles = menuTitles(model);
   menuBar_ = gtk_popover_menu_bar_new_from_model(titles);
   g_object_unref(titles);
+  // A menu of the bar takes the keyboard as it opens, on the press itself,
+  // which fails while secure entry holds it for the window. Over the bar the
+  // hold steps aside before any press, and stays aside while a menu is open.
+  GtkEventController* hover = gtk_event_controller_motion_new();
+  g_signal_connect(hover, "enter", G_CALLBACK(+[](GtkEventControllerMotion* motion, double, double, gpointer) {
+                     holdSecureEntryAside(gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(motion)),
+                                          "orvane-secure-hover", true);
+                   }),
+                   nullptr);
+  g_signal_connect(hover, "leave", G_CALLBACK(+[](GtkEventControllerMotion* motion, gpointer) {
+                     holdSecureEntryAside(gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(motion)),
+                                          "orvane-secure-hover", false);
+                   }),
+                   nullptr);
+  gtk_widget_add_controller(menuBar_, hover);
   menus_ = G_MENU_MODEL(g_object_ref(model));
   // A menu added, removed or renamed at the top changes the titles.
   menusChanged_ = g_signal_connect_swapped(model, "items-changed", G_CALLBACK(+[](gpointer self) {
@@ -1399,13 +1431,15 @@ void GtkWindowBackend::watchMenuBar() {
   for (GtkWidget* child : barPopovers(menuBar_)) {
     if (g_object_get_data(G_OBJECT(child), "orvane-watched") != nullptr) continue;
     g_object_set_data(G_OBJECT(child), "orvane-watched", child);
-    g_signal_connect(child, "show", G_CALLBACK(+[](GtkWidget*, gpointer) {
+    g_signal_connect(child, "show", G_CALLBACK(+[](GtkWidget* popover, gpointer) {
+                       holdSecureEntryAside(popover, "orvane-secure-open", true);
                        if (Menu* menu = Application::shared().mainMenu()) menu->willOpen();
                      }),
                      nullptr);
     // A menu closed in a window that is no longer active keeps the
     // focus on its hidden item.
     g_signal_connect(child, "hide", G_CALLBACK(+[](GtkWidget* popover, gpointer) {
+                       holdSecureEntryAside(popover, "orvane-secure-open", false);
                        GtkRoot* root = gtk_widget_get_root(popover);
                        auto* backend = root != nullptr ? static_cast<GtkWindowBackend*>(
                                                              g_object_get_data(G_OBJECT(root), "orvane-backend"))

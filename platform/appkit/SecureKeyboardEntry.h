@@ -5,7 +5,8 @@
 // that the user can type elsewhere, and when no longer asked for. While a
 // menu of the application's own is up, GTK holds the keyboard for it, and
 // the window's grab, which would keep the menu from taking it, steps aside
-// until the menu closes. Other
+// until the menu closes; over the menu bar, whose menus open on the press
+// itself, it steps aside before any press. Other
 // desktops (Wayland) offer nothing of the kind: there, and without a
 // display, it is unavailable and asking for it does nothing.
 #pragma once
