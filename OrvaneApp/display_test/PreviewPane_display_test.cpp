@@ -1027,5 +1027,42 @@ TEST_F(PreviewPaneReaderDisplay, ThePagesMenuShowsTheChordsOfItsItems) {
   EXPECT_TRUE(waitFor([&] { return !treeHolds(app, "\tslider\tLeaf 0.", read); })) << read;
 }
 
+// A clicked link of a local page: to another local file it goes on in the
+// preview; to a web site it leaves the page where it is and goes to the
+// desktop's browser; of a scheme nothing on the desktop opens, it is
+// refused and says why. Each link fills a third of the page.
+TEST_F(PreviewPaneReaderDisplay, AClickedLinkStaysInThePreviewGoesToTheBrowserOrIsRefused) {
+  fs::create_directories(home / "site");
+  std::ofstream(home / "site/two.html") << "<!doctype html><title>Second Leaf</title><body>two";
+  writePage("<!doctype html><title>First Leaf</title><style>a { display: block; height: 33vh }</style>"
+            "<body style='margin: 0'><a href='http://127.0.0.1:8123/far'>far</a>"
+            "<a href='orvane-unclaimed:leaf'>odd</a><a href='two.html'>near</a>");
+  const fs::path opened = installNotingApplication(home, "x-scheme-handler/http");
+  App app(home, environment());
+  const ::Window window = showPage(app);
+  ASSERT_NE(window, 0u);
+  std::string read;
+  const auto shows = [&](const std::string& title) {
+    return waitFor([&] { return treeHolds(app, "\tslider\t" + title + "\t", read); });
+  };
+  ASSERT_TRUE(shows("First Leaf")) << read;
+  const std::optional<Box> page = pageOf(app);
+  ASSERT_TRUE(page);
+  const auto clickLink = [&](int third) {
+    x.click(window, page->midX(), page->y + page->height * (2 * third + 1) / 6);
+  };
+
+  clickLink(0);
+  EXPECT_TRUE(waitFor([&] { return readFile(opened) == "http://127.0.0.1:8123/far\n"; })) << readFile(opened);
+  clickLink(1);
+  EXPECT_TRUE(waitFor([&] {
+    return treeHolds(app, "Opening orvane-unclaimed:leaf refused: no application can open this link.", read);
+  })) << read;
+  EXPECT_TRUE(shows("First Leaf")) << "a link went on in the preview: " << read;
+  clickLink(2);
+  EXPECT_TRUE(shows("Second Leaf")) << read;
+  EXPECT_EQ(readFile(opened), "http://127.0.0.1:8123/far\n");
+}
+
 }  // namespace
 }  // namespace orvane::testing
