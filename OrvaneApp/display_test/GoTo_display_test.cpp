@@ -839,6 +839,54 @@ TEST_F(GoToCommandsDisplay, AClickOnATabOrTheTokenChangesTheScope) {
   EXPECT_TRUE(shows("Go to", "All")) << "the click on the token changed nothing";
 }
 
+// The rows a query finds stand in the order of how they match: a title
+// that is the query, then titles that begin with it, then titles that hold
+// it, then rows found only by their other words (a command's aliases), in
+// the palette's order within each. Searching everything, the best match
+// stands first as the top hit, and the commands under it leave it out.
+TEST_F(GoToCommandsDisplay, RowsStandInTheOrderOfHowTheyMatchTheQuery) {
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const std::string pid = std::to_string(app.pid());
+  // The titles of the list's rows, top to bottom.
+  const auto rows = [&] {
+    std::vector<std::string> titles;
+    std::istringstream tree(atspi("tree " + pid));
+    constexpr std::string_view kItem = "\tlist item\t";
+    for (std::string line; std::getline(tree, line);) {
+      const size_t at = line.find(kItem);
+      if (at == std::string::npos) continue;
+      const size_t from = at + kItem.size();
+      titles.push_back(line.substr(from, line.find_first_of(",\t", from) - from));
+    }
+    return titles;
+  };
+  struct Case {
+    const char* typed;
+    std::vector<std::string> titles;
+  };
+  const std::vector<Case> cases = {
+      {">preview", {"New Preview\u2026", "New Preview Below\u2026", "Reload Preview", "Undo Close"}},
+      {">columns", {"Fit All Columns in Viewport", "Fit Column to Default Width"}},
+      {">find",
+       {"Find\u2026", "Find Next", "Find Previous", "Find in All Panes\u2026", "Use Selection for Find"}},
+      {">title", {"Set Title\u2026", "Reset Title", "Name Window\u2026"}},
+      {">new window", {"New Window"}},
+      {"find", {"Find\u2026", "Find Next", "Find Previous", "Find in All Panes\u2026", "Use Selection for Find"}},
+  };
+  for (const Case& c : cases) {
+    x.focus(terminal);
+    ASSERT_TRUE(openSwitcher(app)) << "the switcher did not open";
+    x.type(c.typed);
+    std::vector<std::string> shown;
+    EXPECT_TRUE(waitFor([&] { return (shown = rows()) == c.titles; }))
+        << c.typed << ": " << ::testing::PrintToString(shown);
+    x.key(XK_Escape, false);
+    ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }, 20s)) << "the switcher stayed";
+  }
+}
+
 // A screen reader hears the titles of the list's sections and the notes
 // under them as they are drawn: the top hit, the commands with how many
 // of them show, and how many more there are.
