@@ -887,6 +887,43 @@ TEST_F(GoToCommandsDisplay, RowsStandInTheOrderOfHowTheyMatchTheQuery) {
   }
 }
 
+// A workspace that closes while the switcher lists it leaves the list at
+// once; the switcher, opened from another workspace, stays.
+TEST_F(GoToCommandsDisplay, AWorkspaceThatClosesLeavesTheOpenSwitchersList) {
+  std::ofstream(home / ".bashrc") << "touch \"$HOME/started-$ORVANE_TERMINAL_ID\"\n";
+  std::ofstream(home / ".bash_profile") << ". \"$HOME/.bashrc\"\n";
+  const auto shells = [&] {
+    size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(home))
+      count += entry.path().filename().string().starts_with("started-");
+    return count;
+  };
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  ASSERT_TRUE(waitFor([&] { return shells() == 1; }));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitFor([&] { return shells() == 2; })) << "no second workspace";
+  // The second workspace's shell has the keys; it ends when told.
+  x.type("touch $HOME/waiting; while [ ! -e $HOME/leave ]; do sleep 0.1; done; exit\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "waiting"); })) << "the second shell took no keys";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_Tab);
+  ASSERT_TRUE(openSwitcher(app)) << "the switcher did not open";
+  x.type("#");
+  const std::string pid = std::to_string(app.pid());
+  // Whether a row's text starts with `text`.
+  const auto listed = [&](const std::string& text) {
+    return atspi("tree " + pid).find("\tlist item\t" + text) != std::string::npos;
+  };
+  ASSERT_TRUE(waitFor([&] { return listed("Workspace 1,") && listed("Workspace 2,"); })) << atspi("tree " + pid);
+  EXPECT_TRUE(listed("Workspace 1, 1 pane, current\t")) << "the switcher was opened from the second workspace";
+
+  std::ofstream(home / "leave").flush();
+  EXPECT_TRUE(waitFor([&] { return !listed("Workspace 2,"); }, 20s)) << atspi("tree " + pid);
+  EXPECT_TRUE(listed("Workspace 1,"));
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 2u) << "the switcher closed";
+}
+
 // A screen reader hears the titles of the list's sections and the notes
 // under them as they are drawn: the top hit, the commands with how many
 // of them show, and how many more there are.
