@@ -407,6 +407,32 @@ TEST_F(GoToDisplay, TheAlternateChoiceOfAWorkspaceMovesItIntoANewWindow) {
   EXPECT_EQ(answered, std::set<std::string>(all.begin(), all.end()));
 }
 
+// A pane of another window, chosen in the switcher, has the keys in its
+// window: here the first of three panes, from a second window's switcher.
+TEST_F(GoToDisplay, APaneOfAnotherWindowChosenHasTheKeysThere) {
+  App app(home);
+  const std::vector<std::string> panes = threePanes(app);
+  ASSERT_EQ(panes.size(), 3u) << "the three panes did not start";
+  const ::Window first = x.windowsOf(appPid).front();
+  const ::Window second = openWindow(app, 20s);
+  ASSERT_NE(second, 0u);
+  ASSERT_TRUE(waitFor([&] { return shells().size() == 4 && x.settle(second); }, 20s)) << "no fourth shell";
+  x.focus(second);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(second); }));
+  ASSERT_TRUE(name("delta"));
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  ASSERT_TRUE(switcherShows()) << "the go-to shortcut showed no switcher";
+  x.type("alph");
+  ASSERT_TRUE(switcherShows());
+  x.type("\n");
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(appPid).size() == 2; }, 20s)) << "the switcher stayed";
+  // No window manager hands the chosen window the keyboard here.
+  x.focus(first);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(first); }));
+  EXPECT_EQ(focusedShell(), panes[0]);
+}
+
 // The panel moves with the pointer dragged from its background, here the
 // empty end of the scope tabs' row, and stays open with the keys.
 TEST_F(GoToDisplay, DraggingThePanelsBackgroundMovesIt) {
