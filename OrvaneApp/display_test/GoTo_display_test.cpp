@@ -950,6 +950,24 @@ TEST_F(GoToCommandsDisplay, AWorkspaceThatClosesLeavesTheOpenSwitchersList) {
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 2u) << "the switcher closed";
 }
 
+// Find in All Panes chosen in the command palette opens the search across
+// all panes over the same window, which takes the keys and finds a line.
+TEST_F(GoToCommandsDisplay, FindInAllPanesChosenInThePaletteOpensTheTextSearch) {
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  x.type("echo quince$((6*7))\n");
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_p);
+  treeWith(app, {"frame\tCommand Palette"});
+  x.type("find in all");
+  treeWith(app, {"list item\tFind in All Panes\u2026, Window & App"});
+  x.type("\n");
+  treeWith(app, {"frame\tFind in All Panes"});
+  x.type("quince");
+  treeWith(app, {"list item\tquince42, ~ \u00b7 line 2, Workspace 1"});
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 2u);
+}
+
 // A screen reader hears the titles of the list's sections and the notes
 // under them as they are drawn: the top hit, the commands with how many
 // of them show, and how many more there are.
