@@ -479,6 +479,11 @@ class PreviewPaneReaderDisplay : public AutomationSettingsDisplay {
   bool treeHolds(const App& app, const std::string& text, std::string& read) {
     return (read = atspi("tree " + std::to_string(app.pid()))).find(text) != std::string::npos;
   }
+  // Whether the preview comes to show the page titled `title`; the tree
+  // in `read`.
+  bool showsTitle(const App& app, const std::string& title, std::string& read) {
+    return waitFor([&] { return treeHolds(app, "\tslider\t" + title + "\t", read); });
+  }
   // The middles of an open menu's lines of text, greyed ones too, top to
   // bottom; read across its middle, clear of the dark margin around it.
   std::vector<int> menuLines(::Window menu) {
@@ -869,9 +874,7 @@ TEST_F(PreviewPaneReaderDisplay, ThePagesContextMenuGoesBackAndForward) {
   const ::Window window = showPage(app);
   ASSERT_NE(window, 0u);
   std::string read;
-  const auto shows = [&](const std::string& title) {
-    return waitFor([&] { return treeHolds(app, "\tslider\t" + title + "\t", read); });
-  };
+  const auto shows = [&](const std::string& title) { return showsTitle(app, title, read); };
   ASSERT_TRUE(shows("Second Leaf")) << read;
   std::optional<Box> page;
   ASSERT_TRUE(waitFor([&] { return (page = extents(app, "filler", "WebKitWebView")).has_value(); }));
@@ -1042,9 +1045,7 @@ TEST_F(PreviewPaneReaderDisplay, AClickedLinkStaysInThePreviewGoesToTheBrowserOr
   const ::Window window = showPage(app);
   ASSERT_NE(window, 0u);
   std::string read;
-  const auto shows = [&](const std::string& title) {
-    return waitFor([&] { return treeHolds(app, "\tslider\t" + title + "\t", read); });
-  };
+  const auto shows = [&](const std::string& title) { return showsTitle(app, title, read); };
   ASSERT_TRUE(shows("First Leaf")) << read;
   const std::optional<Box> page = pageOf(app);
   ASSERT_TRUE(page);
