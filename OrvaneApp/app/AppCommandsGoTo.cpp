@@ -19,6 +19,7 @@
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/Screen.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/URL.h"
 
 namespace orvane {
@@ -181,7 +182,10 @@ void AppCommands::presentGoTo(GoToScope scope, const std::string& query) {
     return;
   }
   auto delegate = delegate_.lock();
-  auto* key = dynamic_cast<TerminalWindow*>(platform::Window::keyWindow());
+  // A window asked to be key counts: the switcher that ran Find in All
+  // Panes has just handed the origin window the focus, which the desktop
+  // grants later.
+  auto* key = dynamic_cast<TerminalWindow*>(platform::Window::keyWindowOrRequested());
   if (!delegate || key == nullptr) return;
   const std::vector<std::shared_ptr<TerminalWindow>> windows = terminalWindows();
   const auto origin = std::find_if(windows.begin(), windows.end(), [&](const auto& w) { return w.get() == key; });
@@ -196,6 +200,9 @@ void AppCommands::presentGoTo(GoToScope scope, const std::string& query) {
   std::vector<GoToItem> recent = goToRecents_.items(placeItems, places.targets, commands);
   std::vector<GoToItem> entries = std::move(placeItems);
   entries.insert(entries.end(), commands.begin(), commands.end());
+  // A switcher whose chosen command opens the next one is still handling
+  // that key: it goes once the key is done.
+  if (goToPanel_) platform::DispatchQueue::main().async([previous = std::move(goToPanel_)] {});
   goToPanel_ = GoToController::make({.app = std::static_pointer_cast<AppCommands>(self_.lock()),
                                      .origin = *origin,
                                      .pane = pane,

@@ -407,6 +407,32 @@ TEST_F(GoToDisplay, TheAlternateChoiceOfAWorkspaceMovesItIntoANewWindow) {
   EXPECT_EQ(answered, std::set<std::string>(all.begin(), all.end()));
 }
 
+// A pane of another window, chosen in the switcher, has the keys in its
+// window: here the first of three panes, from a second window's switcher.
+TEST_F(GoToDisplay, APaneOfAnotherWindowChosenHasTheKeysThere) {
+  App app(home);
+  const std::vector<std::string> panes = threePanes(app);
+  ASSERT_EQ(panes.size(), 3u) << "the three panes did not start";
+  const ::Window first = x.windowsOf(appPid).front();
+  const ::Window second = openWindow(app, 20s);
+  ASSERT_NE(second, 0u);
+  ASSERT_TRUE(waitFor([&] { return shells().size() == 4 && x.settle(second); }, 20s)) << "no fourth shell";
+  x.focus(second);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(second); }));
+  ASSERT_TRUE(name("delta"));
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  ASSERT_TRUE(switcherShows()) << "the go-to shortcut showed no switcher";
+  x.type("alph");
+  ASSERT_TRUE(switcherShows());
+  x.type("\n");
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(appPid).size() == 2; }, 20s)) << "the switcher stayed";
+  // No window manager hands the chosen window the keyboard here.
+  x.focus(first);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(first); }));
+  EXPECT_EQ(focusedShell(), panes[0]);
+}
+
 // The panel moves with the pointer dragged from its background, here the
 // empty end of the scope tabs' row, and stays open with the keys.
 TEST_F(GoToDisplay, DraggingThePanelsBackgroundMovesIt) {
@@ -837,6 +863,109 @@ TEST_F(GoToCommandsDisplay, AClickOnATabOrTheTokenChangesTheScope) {
   ASSERT_TRUE(waitFor([&] { return (token = extents(app, "push button", "Searching workspaces")).has_value(); }));
   x.click(*panel, token->midX(), token->midY());
   EXPECT_TRUE(shows("Go to", "All")) << "the click on the token changed nothing";
+}
+
+// The rows a query finds stand in the order of how they match: a title
+// that is the query, then titles that begin with it, then titles that hold
+// it, then rows found only by their other words (a command's aliases), in
+// the palette's order within each. Searching everything, the best match
+// stands first as the top hit, and the commands under it leave it out.
+TEST_F(GoToCommandsDisplay, RowsStandInTheOrderOfHowTheyMatchTheQuery) {
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const std::string pid = std::to_string(app.pid());
+  // The titles of the list's rows, top to bottom.
+  const auto rows = [&] {
+    std::vector<std::string> titles;
+    std::istringstream tree(atspi("tree " + pid));
+    constexpr std::string_view kItem = "\tlist item\t";
+    for (std::string line; std::getline(tree, line);) {
+      const size_t at = line.find(kItem);
+      if (at == std::string::npos) continue;
+      const size_t from = at + kItem.size();
+      titles.push_back(line.substr(from, line.find_first_of(",\t", from) - from));
+    }
+    return titles;
+  };
+  struct Case {
+    const char* typed;
+    std::vector<std::string> titles;
+  };
+  const std::vector<Case> cases = {
+      {">preview", {"New Preview\u2026", "New Preview Below\u2026", "Reload Preview", "Undo Close"}},
+      {">columns", {"Fit All Columns in Viewport", "Fit Column to Default Width"}},
+      {">find",
+       {"Find\u2026", "Find Next", "Find Previous", "Find in All Panes\u2026", "Use Selection for Find"}},
+      {">title", {"Set Title\u2026", "Reset Title", "Name Window\u2026"}},
+      {">new window", {"New Window"}},
+      {"find", {"Find\u2026", "Find Next", "Find Previous", "Find in All Panes\u2026", "Use Selection for Find"}},
+  };
+  for (const Case& c : cases) {
+    x.focus(terminal);
+    ASSERT_TRUE(openSwitcher(app)) << "the switcher did not open";
+    x.type(c.typed);
+    std::vector<std::string> shown;
+    EXPECT_TRUE(waitFor([&] { return (shown = rows()) == c.titles; }))
+        << c.typed << ": " << ::testing::PrintToString(shown);
+    x.key(XK_Escape, false);
+    ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }, 20s)) << "the switcher stayed";
+  }
+}
+
+// A workspace that closes while the switcher lists it leaves the list at
+// once; the switcher, opened from another workspace, stays.
+TEST_F(GoToCommandsDisplay, AWorkspaceThatClosesLeavesTheOpenSwitchersList) {
+  std::ofstream(home / ".bashrc") << "touch \"$HOME/started-$ORVANE_TERMINAL_ID\"\n";
+  std::ofstream(home / ".bash_profile") << ". \"$HOME/.bashrc\"\n";
+  const auto shells = [&] {
+    size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(home))
+      count += entry.path().filename().string().starts_with("started-");
+    return count;
+  };
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  ASSERT_TRUE(waitFor([&] { return shells() == 1; }));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitFor([&] { return shells() == 2; })) << "no second workspace";
+  // The second workspace's shell has the keys; it ends when told.
+  x.type("touch $HOME/waiting; while [ ! -e $HOME/leave ]; do sleep 0.1; done; exit\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "waiting"); })) << "the second shell took no keys";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_Tab);
+  ASSERT_TRUE(openSwitcher(app)) << "the switcher did not open";
+  x.type("#");
+  const std::string pid = std::to_string(app.pid());
+  // Whether a row's text starts with `text`.
+  const auto listed = [&](const std::string& text) {
+    return atspi("tree " + pid).find("\tlist item\t" + text) != std::string::npos;
+  };
+  ASSERT_TRUE(waitFor([&] { return listed("Workspace 1,") && listed("Workspace 2,"); })) << atspi("tree " + pid);
+  EXPECT_TRUE(listed("Workspace 1, 1 pane, current\t")) << "the switcher was opened from the second workspace";
+
+  std::ofstream(home / "leave").flush();
+  EXPECT_TRUE(waitFor([&] { return !listed("Workspace 2,"); }, 20s)) << atspi("tree " + pid);
+  EXPECT_TRUE(listed("Workspace 1,"));
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 2u) << "the switcher closed";
+}
+
+// Find in All Panes chosen in the command palette opens the search across
+// all panes over the same window, which takes the keys and finds a line.
+TEST_F(GoToCommandsDisplay, FindInAllPanesChosenInThePaletteOpensTheTextSearch) {
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  x.type("echo quince$((6*7))\n");
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_p);
+  treeWith(app, {"frame\tCommand Palette"});
+  x.type("find in all");
+  treeWith(app, {"list item\tFind in All Panes\u2026, Window & App"});
+  x.type("\n");
+  treeWith(app, {"frame\tFind in All Panes"});
+  x.type("quince");
+  treeWith(app, {"list item\tquince42, ~ \u00b7 line 2, Workspace 1"});
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 2u);
 }
 
 // A screen reader hears the titles of the list's sections and the notes

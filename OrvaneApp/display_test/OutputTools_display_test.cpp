@@ -633,5 +633,52 @@ TEST_F(OutputToolsAlertDisplay, ATableExportsFailureBelongsToTheViewerWhereverTh
   EXPECT_EQ(x.transientFor(*alert), *viewer);
 }
 
+// An export where no file can be made says so, and why, in the alert of
+// every export failure: the terminal's text saved in a folder of the
+// kernel's, a picture saved there from the image export window, and the
+// text opened in the editor when no temporary folder can be made.
+TEST_F(OutputToolsAlertDisplay, AnExportWhereNoFileCanBeMadeSaysWhy) {
+  stillTextCursor();
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {)"
+                R"("terminal-save-all-output": {"array": [{"string": "ctrl+alt+o"}]}, )"
+                R"("terminal-export-image": {"array": [{"string": "ctrl+alt+e"}]}, )"
+                R"("terminal-open-all-output": {"array": [{"string": "ctrl+alt+y"}]}}})");
+  std::map<std::string, std::string> variables = environment();
+  variables["TMPDIR"] = "/proc";
+  App app(home, variables);
+  const ::Window terminal = startShowing(app, "kept");
+  ASSERT_NE(terminal, 0u);
+  const std::string pid = std::to_string(app.pid());
+  // The alert, once it gives `reason`, is answered; no window manager
+  // hands the keys back to the terminal's window after it.
+  const auto told = [&](const std::string& reason) {
+    std::string tree;
+    EXPECT_TRUE(waitFor([&] {
+      tree = atspi("tree " + pid);
+      return tree.find("\tdialog\tCould not export terminal output") != std::string::npos &&
+             tree.find("\tlabel\t" + reason) != std::string::npos;
+    })) << reason << ":\n"
+        << tree;
+    ASSERT_TRUE(press(app, "OK"));
+    ASSERT_TRUE(waitFor([&] { return atspi("tree " + pid).find("\tdialog\tCould not export") == std::string::npos; }));
+    x.focus(terminal);
+    ASSERT_TRUE(waitFor([&] { return x.focusIsIn(terminal); }));
+  };
+
+  x.chord({XK_Control_L, XK_Alt_L}, XK_y);
+  ASSERT_NO_FATAL_FAILURE(told("Could not create a temporary folder: "));
+  saveAs(app, [&] { x.chord({XK_Control_L, XK_Alt_L}, XK_o); }, "/proc/output.txt");
+  ASSERT_NO_FATAL_FAILURE(told("Could not save the file: "));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_e);
+  std::optional<::Window> image;
+  ASSERT_TRUE(waitFor([&] { return (image = x.windowTitled(app.pid(), "Export Selection as Image")).has_value(); }));
+  ASSERT_TRUE(x.settle(*image));
+  saveAs(app, [&] { ASSERT_TRUE(press(app, "Save PNG\u2026")); }, "/proc/picture.png");
+  ASSERT_NO_FATAL_FAILURE(told("Could not save the file: "));
+  EXPECT_FALSE(fs::exists("/proc/output.txt") || fs::exists("/proc/picture.png"));
+}
+
 }  // namespace
 }  // namespace orvane::testing

@@ -498,6 +498,11 @@ class PreviewPaneReaderDisplay : public AutomationSettingsDisplay {
   bool treeHolds(const App& app, const std::string& text, std::string& read) {
     return (read = atspi("tree " + std::to_string(app.pid()))).find(text) != std::string::npos;
   }
+  // Whether the preview comes to show the page titled `title`; the tree
+  // in `read`.
+  bool showsTitle(const App& app, const std::string& title, std::string& read) {
+    return waitFor([&] { return treeHolds(app, "\tslider\t" + title + "\t", read); });
+  }
   // The middles of an open menu's lines of text, greyed ones too, top to
   // bottom; read across its middle, clear of the dark margin around it.
   std::vector<int> menuLines(::Window menu) {
@@ -888,9 +893,7 @@ TEST_F(PreviewPaneReaderDisplay, ThePagesContextMenuGoesBackAndForward) {
   const ::Window window = showPage(app);
   ASSERT_NE(window, 0u);
   std::string read;
-  const auto shows = [&](const std::string& title) {
-    return waitFor([&] { return treeHolds(app, "\tslider\t" + title + "\t", read); });
-  };
+  const auto shows = [&](const std::string& title) { return showsTitle(app, title, read); };
   ASSERT_TRUE(shows("Second Leaf")) << read;
   std::optional<Box> page;
   ASSERT_TRUE(waitFor([&] { return (page = extents(app, "filler", "WebKitWebView")).has_value(); }));
@@ -1044,6 +1047,41 @@ TEST_F(PreviewPaneReaderDisplay, ThePagesMenuShowsTheChordsOfItsItems) {
   EXPECT_TRUE(reloaded(app, title)) << "the chord did not load the page again";
   x.chord({XK_Control_L, XK_Shift_L}, XK_w);
   EXPECT_TRUE(waitFor([&] { return !treeHolds(app, "\tslider\tLeaf 0.", read); })) << read;
+}
+
+// A clicked link of a local page: to another local file it goes on in the
+// preview; to a web site it leaves the page where it is and goes to the
+// desktop's browser; of a scheme nothing on the desktop opens, it is
+// refused and says why. Each link fills a third of the page.
+TEST_F(PreviewPaneReaderDisplay, AClickedLinkStaysInThePreviewGoesToTheBrowserOrIsRefused) {
+  fs::create_directories(home / "site");
+  std::ofstream(home / "site/two.html") << "<!doctype html><title>Second Leaf</title><body>two";
+  writePage("<!doctype html><title>First Leaf</title><style>a { display: block; height: 33vh }</style>"
+            "<body style='margin: 0'><a href='http://127.0.0.1:8123/far'>far</a>"
+            "<a href='orvane-unclaimed:leaf'>odd</a><a href='two.html'>near</a>");
+  const fs::path opened = installNotingApplication(home, "x-scheme-handler/http");
+  App app(home, environment());
+  const ::Window window = showPage(app);
+  ASSERT_NE(window, 0u);
+  std::string read;
+  const auto shows = [&](const std::string& title) { return showsTitle(app, title, read); };
+  ASSERT_TRUE(shows("First Leaf")) << read;
+  const std::optional<Box> page = pageOf(app);
+  ASSERT_TRUE(page);
+  const auto clickLink = [&](int third) {
+    x.click(window, page->midX(), page->y + page->height * (2 * third + 1) / 6);
+  };
+
+  clickLink(0);
+  EXPECT_TRUE(waitFor([&] { return readFile(opened) == "http://127.0.0.1:8123/far\n"; })) << readFile(opened);
+  clickLink(1);
+  EXPECT_TRUE(waitFor([&] {
+    return treeHolds(app, "Opening orvane-unclaimed:leaf refused: no application can open this link.", read);
+  })) << read;
+  EXPECT_TRUE(shows("First Leaf")) << "a link went on in the preview: " << read;
+  clickLink(2);
+  EXPECT_TRUE(shows("Second Leaf")) << read;
+  EXPECT_EQ(readFile(opened), "http://127.0.0.1:8123/far\n");
 }
 
 }  // namespace

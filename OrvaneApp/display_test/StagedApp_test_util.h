@@ -1303,7 +1303,11 @@ class OrvaneDisplay : public ::testing::Test {
       x.type(file.string());
     }));
     x.key(XK_Return, false);
-    ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == shown; }, 20s)) << "the dialog stays";
+    // An alert of a failed export may show as soon as the dialog goes.
+    ASSERT_TRUE(waitFor([&] {
+      const auto windows = x.windowsOf(app.pid());
+      return std::find(windows.begin(), windows.end(), *dialog) == windows.end();
+    }, 20s)) << "the dialog stays";
   }
 
   XServer x;

@@ -388,7 +388,8 @@ void Window::backingPropertiesDidChange() {
 
 void Window::becomeKeyWindow() {
   if (g_keyWindow == this || !canBecomeKeyWindow()) return;
-  g_keyRequested = nullptr;
+  // A window granted late keeps another's later request pending.
+  if (g_keyRequested == this) g_keyRequested = nullptr;
   if (g_keyWindow != nullptr) g_keyWindow->resignKeyWindow();
   g_keyWindow = this;
   windowDidBecomeKey();
