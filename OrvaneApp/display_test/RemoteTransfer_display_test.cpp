@@ -295,6 +295,37 @@ TEST_F(RemoteTransferDisplay, ADownloadThroughALinkToANameEndingInANewlineIsRefu
   EXPECT_EQ(std::distance(fs::directory_iterator(home / "got"), fs::directory_iterator()), 1);
 }
 
+// A download into a folder that cannot take it says why, in the words the
+// caller reads: a place that is not a folder, and a folder the system
+// refuses to write even for this user.
+TEST_F(RemoteTransferDisplay, ADownloadIntoAFolderThatCannotTakeItSaysWhy) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  fs::create_directories(home / "remote");
+  std::ofstream(home / "remote" / "ready.txt") << "r";
+  std::ofstream(home / "plain") << "a file";
+  connectWhenReady("ready.txt", "\"$Q\" download id=. files=ready.txt destination=\"$HOME/plain\" >\"$HOME/plain.json\"\n"
+                                "\"$Q\" download id=. files=ready.txt destination=/sys >\"$HOME/sys.json\"\n");
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  ASSERT_NE(connected(app, "ready.txt"), 0u) << readFile(home / "ready.json");
+
+  const auto message = [&](const std::string& name) {
+    const fs::path file = home / name;
+    waitFor([&] { return json::parse(readFile(file), nullptr, false).is_object(); }, 60s);
+    const json reply = json::parse(readFile(file), nullptr, false);
+    return reply.is_object() && !reply.value("ok", true) ? reply.value("message", std::string()) : reply.dump();
+  };
+  EXPECT_EQ(message("plain.json"), (home / "plain").string() + " is not an existing, writable directory.");
+  if (::geteuid() == 0) {
+    EXPECT_EQ(message("sys.json"), "Cannot prepare the copy: Operation not permitted");
+  } else {
+    EXPECT_EQ(message("sys.json"), "/sys is not an existing, writable directory.");
+  }
+  EXPECT_EQ(readFile(home / "plain"), "a file");
+}
+
 // A remote file's link opens from the Downloads folder that the desktop's
 // user folders name, here in the user's own language.
 TEST_F(RemoteTransferDisplay, ARemoteFilesLinkOpensItFromTheDesktopsDownloadsFolder) {
