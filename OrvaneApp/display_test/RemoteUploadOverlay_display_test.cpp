@@ -2,7 +2,8 @@
 // go to the host, against a real sshd on loopback whose tar waits at a
 // gate, so the upload is still running while the test looks at the card
 // and cancels it from the card or its activity row, and a download whose
-// connection drops half sent; and what a screen
+// connection drops half sent, and a forward's row when its connection
+// drops; and what a screen
 // reader hears of a remote path's target and of a host without tar.
 #include <random>
 
@@ -265,6 +266,26 @@ TEST_F(RemoteUploadOverlayDisplay, ADroppedConnectionEndsADownloadAndLeavesNoPar
   for (const auto& entry : fs::directory_iterator(home / "got")) left.push_back(entry.path().filename());
   EXPECT_EQ(left, std::vector<std::string>{"ready.txt"});
   std::ofstream(home / "gate") << "";
+}
+
+// A forward's row in Activity goes when the connection that carried it
+// drops: nothing is left claiming a port that no longer leads anywhere.
+TEST_F(RemoteUploadOverlayDisplay, AForwardsRowGoesWhenTheConnectionDrops) {
+  const auto sshd = gatedHost();
+  if (!sshd->problem.empty()) GTEST_SKIP() << sshd->problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  MasterExit masterExit{home};
+  App app(home, environment());
+  const ::Window window =
+      connected(app, "\"$Q\" forward id=. target=47123 >\"$HOME/forward.json\"\n");
+  ASSERT_NE(window, 0u) << readFile(home / "ssh" / "sshd.log");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "forward.json").find("\"ok\":true") != std::string::npos; }, 30s))
+      << readFile(home / "forward.json");
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_l);
+  ASSERT_TRUE(waitFor([&] { return treeHas(app, ":47123"); }, 30s)) << atspi("tree " + std::to_string(app.pid()));
+  ASSERT_TRUE(run({"/usr/bin/ssh", "-F", home / "ssh" / "ssh_config", "-S", home / "cm", "-O", "exit", "loop"}));
+  EXPECT_TRUE(waitFor([&] { return !treeHas(app, ":47123"); }, 30s)) << atspi("tree " + std::to_string(app.pid()));
 }
 
 // While the remote shell runs a program, the upload verb and a drop are
