@@ -1,7 +1,8 @@
 // A terminal's SSH session in the running application, against a real sshd
 // on loopback started here with keys of its own: a program in the terminal
 // starts a control master, registers it, and has the application forward
-// a port of the host to this computer through it, then close the forward;
+// a port of the host to this computer through it, then close the forward
+// (or, on a shared connection, close it with the terminal);
 // and +ssh typed in a terminal logging in to that host, whose sessions have
 // a home of their own, so that what it installs there stays in the test's.
 #include <nlohmann/json.hpp>
@@ -107,6 +108,47 @@ TEST_F(RemoteSSHDisplay, AForwardThroughTheTerminalsSessionReachesTheHostsPort) 
   EXPECT_TRUE(waitFor([&] { return readFile(home / "closed.txt").find("\"ok\":true") != std::string::npos; }, 30s))
       << readFile(home / "closed.txt");
   EXPECT_TRUE(waitFor([&] { return !greeting(localPort); }, 10s)) << "the closed forward still answers";
+}
+
+// A forward of a shared connection closes with its terminal: the master
+// lives on for its other users, and the port no longer reaches the host.
+TEST_F(RemoteSSHDisplay, ASharedConnectionsForwardClosesWithItsTerminal) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  GreetingService service;
+  ASSERT_TRUE(service.listening());
+  std::ofstream(home / "connect.sh") << connectScript(
+      "forward id=. target=" + std::to_string(service.port) + " >\"$HOME/forward.txt\"", "shared=true");
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type(". $HOME/connect.sh\n");
+  int localPort = 0;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        std::istringstream text(readFile(home / "forward.txt"));
+        for (std::string line; std::getline(text, line);) {
+          const json reply = json::parse(line, nullptr, false);
+          if (!reply.is_object() || !reply.contains("data")) continue;
+          const json forward = json::parse(reply.value("data", std::string()), nullptr, false);
+          if (forward.is_object()) localPort = forward.value("localPort", 0);
+        }
+        return localPort > 0;
+      },
+      40s))
+      << readFile(home / "forward.txt");
+  ASSERT_EQ(greeting(localPort), "pong\n");
+
+  x.focus(window);
+  const ::Window second = openWindow(app);
+  ASSERT_NE(second, 0u);
+  x.closeWindow(window);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()) == std::vector<::Window>{second}; }, 20s))
+      << "the window stayed";
+  EXPECT_TRUE(waitFor([&] { return !greeting(localPort); }, 20s)) << "the forward outlived its terminal";
+  EXPECT_TRUE(run({"/usr/bin/ssh", "-F", home / "ssh" / "ssh_config", "-S", home / "cm", "-O", "check", "loop"}))
+      << "the shared master ended with the terminal";
 }
 
 // The first login installs the entry in the host's home and records the

@@ -3,7 +3,8 @@
 // registers it, then logs in to the host through it with Orvane's
 // integration for the session's shell, which reports its directory and
 // drop folder; the upload and download verbs carry files and folders both
-// ways through bsdtar and the master, a drop lands in the drop folder, a
+// ways through bsdtar and the master (and refuse a remote name that ends
+// in a newline rather than bring its sibling), a drop lands in the drop folder, a
 // file dragged onto the terminal goes there too and its path on the host
 // is typed at the prompt, a remote file's link opens from the desktop's
 // Downloads folder, a remote folder's link has the file manager show its
@@ -267,6 +268,62 @@ TEST_F(RemoteTransferDisplay, WithAltHeldAFileDroppedOnTheRemoteShellTypesItsLoc
                    " -exec find {} -name kept.txt \\; 2>/dev/null"),
             "")
       << "the file went to the host";
+}
+
+// A remote link to a name that ends in a newline is refused by the download
+// verb; it never brings the sibling without the newline in its place.
+TEST_F(RemoteTransferDisplay, ADownloadThroughALinkToANameEndingInANewlineIsRefusedAndBringsNothing) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  fs::create_directories(home / "remote");
+  std::ofstream(home / "remote" / "ready.txt") << "r";
+  std::ofstream(home / "remote" / "notes") << "the sibling";
+  std::ofstream(home / "remote" / "notes\n") << "the named file";
+  fs::create_symlink("notes\n", home / "remote" / "latest");
+  connectWhenReady("ready.txt", "\"$Q\" download id=. files=latest destination=\"$HOME/got\" >\"$HOME/odd.json\"\n");
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  ASSERT_NE(connected(app, "ready.txt"), 0u) << readFile(home / "ready.json");
+
+  ASSERT_TRUE(waitFor([&] { return json::parse(readFile(home / "odd.json"), nullptr, false).is_object(); }, 60s))
+      << readFile(home / "odd.json");
+  const json reply = json::parse(readFile(home / "odd.json"));
+  EXPECT_FALSE(reply.value("ok", true)) << reply.dump();
+  EXPECT_NE(reply.dump().find("latest: The remote file cannot be downloaded."), std::string::npos) << reply.dump();
+  EXPECT_FALSE(fs::exists(home / "got" / "notes")) << "the sibling came instead";
+  EXPECT_EQ(std::distance(fs::directory_iterator(home / "got"), fs::directory_iterator()), 1);
+}
+
+// A download into a folder that cannot take it says why, in the words the
+// caller reads: a place that is not a folder, and a folder the system
+// refuses to write even for this user.
+TEST_F(RemoteTransferDisplay, ADownloadIntoAFolderThatCannotTakeItSaysWhy) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  fs::create_directories(home / "remote");
+  std::ofstream(home / "remote" / "ready.txt") << "r";
+  std::ofstream(home / "plain") << "a file";
+  connectWhenReady("ready.txt", "\"$Q\" download id=. files=ready.txt destination=\"$HOME/plain\" >\"$HOME/plain.json\"\n"
+                                "\"$Q\" download id=. files=ready.txt destination=/sys >\"$HOME/sys.json\"\n");
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  ASSERT_NE(connected(app, "ready.txt"), 0u) << readFile(home / "ready.json");
+
+  const auto message = [&](const std::string& name) {
+    const fs::path file = home / name;
+    waitFor([&] { return json::parse(readFile(file), nullptr, false).is_object(); }, 60s);
+    const json reply = json::parse(readFile(file), nullptr, false);
+    return reply.is_object() && !reply.value("ok", true) ? reply.value("message", std::string()) : reply.dump();
+  };
+  EXPECT_EQ(message("plain.json"), (home / "plain").string() + " is not an existing, writable directory.");
+  if (::geteuid() == 0) {
+    EXPECT_EQ(message("sys.json"), "Cannot prepare the copy: Operation not permitted");
+  } else {
+    EXPECT_EQ(message("sys.json"), "/sys is not an existing, writable directory.");
+  }
+  EXPECT_EQ(readFile(home / "plain"), "a file");
 }
 
 // A remote file's link opens from the Downloads folder that the desktop's

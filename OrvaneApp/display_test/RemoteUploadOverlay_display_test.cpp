@@ -1,7 +1,9 @@
 // The card that covers a terminal while files dropped on its remote shell
 // go to the host, against a real sshd on loopback whose tar waits at a
 // gate, so the upload is still running while the test looks at the card
-// and cancels it from the card or its activity row; and what a screen
+// and cancels it from the card or its activity row, and a download whose
+// connection drops half sent, and a forward's row when its connection
+// drops; and what a screen
 // reader hears of a remote path's target and of a host without tar.
 #include <random>
 
@@ -17,7 +19,8 @@ class RemoteUploadOverlayDisplay : public AutomationSettingsDisplay {
  protected:
   // An sshd whose sessions find the host's tar in home/hostbin: extracting
   // fails at once while home/refuse exists, otherwise it waits for
-  // home/gate, then notes tar's exit status in home/extracted. Their
+  // home/gate, then notes tar's exit status in home/extracted; packing
+  // slow.bin sends 4 MB and waits for the gate. Their
   // temporary folders are in home/hosttmp.
   std::unique_ptr<LoopbackSSHD> gatedHost() {
     fs::create_directories(home / "hostbin");
@@ -27,7 +30,11 @@ class RemoteUploadOverlayDisplay : public AutomationSettingsDisplay {
                        << "  [ -e '" << (home / "refuse").string() << "' ] && { echo 'the host is full' >&2; exit 1; }\n"
                        << "  for i in $(seq 1200); do [ -e '" << (home / "gate").string() << "' ] && break; sleep 0.1; done\n"
                        << "  /usr/bin/tar \"$@\"; status=$?\n"
-                       << "  echo $status >'" << (home / "extracted").string() << "'; exit $status;;\nesac\n"
+                       << "  echo $status >'" << (home / "extracted").string() << "'; exit $status;;\n"
+                       << "  -c*) case \"$*\" in *slow.bin) ;; *) exec /usr/bin/tar \"$@\";; esac\n"
+                       << "  /usr/bin/tar \"$@\" | { head -c 4000000; while ! [ -e '" << (home / "gate").string()
+                       << "' ]; do sleep 0.1; done; cat; };;\n"
+                       << "esac\n"
                        << "exec /usr/bin/tar \"$@\"\n";
     fs::permissions(tar, fs::perms::owner_all);
     return std::make_unique<LoopbackSSHD>(home / "ssh", "SetEnv PATH=" + (home / "hostbin").string() +
@@ -36,14 +43,16 @@ class RemoteUploadOverlayDisplay : public AutomationSettingsDisplay {
   }
 
   // The terminal's window once its shell has logged in to the host and the
-  // host's remote shell is at its prompt; 0 when it never is.
-  ::Window connected(App& app) {
+  // host's remote shell is at its prompt, `then` running beside it; 0 when
+  // it never is.
+  ::Window connected(App& app, const std::string& then = "") {
     fs::create_directories(home / "remote");
     fs::create_directories(home / "got");
     std::ofstream(home / "remote" / "ready.txt") << "ready\n";
     std::ofstream(home / "connect.sh") << connectScript("") << "(for i in $(seq 300); do\n"
                                        << "  \"$Q\" download id=. files=ready.txt destination=\"$HOME/got\" >/dev/null\n"
-                                       << "  [ -e \"$HOME/got/ready.txt\" ] && break; sleep 0.2\ndone) &\n"
+                                       << "  [ -e \"$HOME/got/ready.txt\" ] && break; sleep 0.2\ndone\n"
+                                       << then << ") &\n"
                                        << remoteShell(home / "remote");
     const ::Window window = start(app);
     if (window == 0) return 0;
@@ -223,6 +232,60 @@ TEST_F(RemoteUploadOverlayDisplay, ADroppedConnectionEndsTheUploadAndTheCardSays
   EXPECT_TRUE(waitFor([&] { return !treeHas(app, "\tUpload failed"); })) << "the card stayed";
   std::ofstream(home / "gate") << "";
   EXPECT_TRUE(waitFor([&] { return onHost("dropped.bin") == 0; }, 20s)) << "part of the file stayed on the host";
+}
+
+// A connection that drops while a download is half sent ends it with the
+// reason, and nothing half-written is left in the destination.
+TEST_F(RemoteUploadOverlayDisplay, ADroppedConnectionEndsADownloadAndLeavesNoPartOfIt) {
+  const auto sshd = gatedHost();
+  if (!sshd->problem.empty()) GTEST_SKIP() << sshd->problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  fs::create_directories(home / "remote");
+  fs::copy_file(bigFile("slow.bin"), home / "remote" / "slow.bin");
+  MasterExit masterExit{home};
+  App app(home, environment());
+  ASSERT_NE(connected(app, "\"$Q\" download id=. files=slow.bin destination=\"$HOME/got\" >\"$HOME/slow.json\"\n"), 0u)
+      << readFile(home / "ssh" / "sshd.log");
+  // The first bytes are saved in the copy's staging folder.
+  const auto partial = [&] {
+    std::error_code ignored;
+    for (auto entry = fs::recursive_directory_iterator(home / "got", ignored);
+         entry != fs::recursive_directory_iterator(); entry.increment(ignored)) {
+      if (entry->path().filename() == "slow.bin" && fs::file_size(entry->path(), ignored) > 0) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(waitFor(partial, 60s)) << "no part of the download arrived";
+  ASSERT_TRUE(run({"/usr/bin/ssh", "-F", home / "ssh" / "ssh_config", "-S", home / "cm", "-O", "exit", "loop"}));
+  ASSERT_TRUE(waitFor([&] { return json::parse(readFile(home / "slow.json"), nullptr, false).is_object(); }, 60s))
+      << readFile(home / "slow.json");
+  const json reply = json::parse(readFile(home / "slow.json"));
+  EXPECT_FALSE(reply.value("ok", true)) << reply.dump();
+  EXPECT_EQ(reply.value("message", std::string()), "The SSH connection has ended.") << reply.dump();
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(home / "got")) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"ready.txt"});
+  std::ofstream(home / "gate") << "";
+}
+
+// A forward's row in Activity goes when the connection that carried it
+// drops: nothing is left claiming a port that no longer leads anywhere.
+TEST_F(RemoteUploadOverlayDisplay, AForwardsRowGoesWhenTheConnectionDrops) {
+  const auto sshd = gatedHost();
+  if (!sshd->problem.empty()) GTEST_SKIP() << sshd->problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  MasterExit masterExit{home};
+  App app(home, environment());
+  const ::Window window =
+      connected(app, "\"$Q\" forward id=. target=47123 >\"$HOME/forward.json\"\n");
+  ASSERT_NE(window, 0u) << readFile(home / "ssh" / "sshd.log");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "forward.json").find("\"ok\":true") != std::string::npos; }, 30s))
+      << readFile(home / "forward.json");
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_l);
+  ASSERT_TRUE(waitFor([&] { return treeHas(app, ":47123"); }, 30s)) << atspi("tree " + std::to_string(app.pid()));
+  ASSERT_TRUE(run({"/usr/bin/ssh", "-F", home / "ssh" / "ssh_config", "-S", home / "cm", "-O", "exit", "loop"}));
+  EXPECT_TRUE(waitFor([&] { return !treeHas(app, ":47123"); }, 30s)) << atspi("tree " + std::to_string(app.pid()));
 }
 
 // While the remote shell runs a program, the upload verb and a drop are

@@ -20,25 +20,35 @@ constexpr std::string_view kLineSuffix =
     "  [ -e \"$q\" ] && p=$q\n"
     "fi\n";
 
+// Command substitution drops trailing newlines, so every name read back
+// carries an "x" sentinel; a name that holds a newline cannot stand on
+// one line of the answer and is refused rather than read as another file.
 constexpr std::string_view kDescribe =
     "n=0\n"
     "while [ -L \"$p\" ] && [ $n -lt 40 ]; do\n"
-    "  l=$(readlink \"$p\") || break\n"
-    "  case $l in /*) p=$l ;; *) p=$(dirname \"$p\")/$l ;; esac\n"
+    "  l=$(readlink \"$p\" && printf x) || break\n"
+    "  l=${l%??}\n"
+    "  case $l in /*) p=$l ;; *) p=${p%/*}/$l ;; esac\n"
     "  n=$((n + 1))\n"
     "done\n"
     "[ -e \"$p\" ] || { echo \"No such file or folder.\" >&2; exit 64; }\n"
     "[ -r \"$p\" ] || { echo \"Permission denied.\" >&2; exit 64; }\n"
     "if [ -d \"$p\" ]; then\n"
-    "  d=$(cd \"$p\" && pwd -P) || exit 1\n"
-    "  printf 'd\\n0\\n%s\\n' \"$d\"\n"
+    "  k=d; s=0\n"
+    "  r=$(cd \"$p\" && pwd -P && printf x) || exit 1\n"
+    "  r=${r%??}\n"
     "elif [ -f \"$p\" ]; then\n"
-    "  d=$(cd \"$(dirname \"$p\")\" && pwd -P) || exit 1\n"
+    "  k=f\n"
     "  s=$(wc -c < \"$p\" | tr -d ' ')\n"
-    "  printf 'f\\n%s\\n%s\\n' \"$s\" \"${d%/}/$(basename \"$p\")\"\n"
+    "  r=$(cd \"${p%/*}/\" && pwd -P && printf x) || exit 1\n"
+    "  r=${r%??}\n"
+    "  r=${r%/}/${p##*/}\n"
     "else\n"
     "  echo \"Not a regular file or folder.\" >&2; exit 64\n"
-    "fi";
+    "fi\n"
+    "case $r in *\"\n"
+    "\"*) echo \"The remote file cannot be downloaded.\" >&2; exit 64 ;; esac\n"
+    "printf '%s\\n%s\\n%s\\n' \"$k\" \"$s\" \"$r\"";
 
 }  // namespace
 

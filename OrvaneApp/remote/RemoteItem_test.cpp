@@ -95,6 +95,44 @@ TEST_F(RemoteItemResolve, DescribesFilesFoldersAndScreenTextWithLineNumbers) {
   }
 }
 
+// A name that ends in a newline must not come back as its sibling without
+// one; names that cannot stand on one line, or are not UTF-8, are refused.
+TEST_F(RemoteItemResolve, NamesComeBackByteForByteOrAreRefused) {
+  const std::string cannot = "The remote file cannot be downloaded.";
+  std::ofstream(base_ / "trail") << "wrong";
+  std::ofstream(base_ / "trail\n") << "right!";
+  std::ofstream(base_ / "in\nside") << "x";
+  fs::create_directories(base_ / "dir\n");
+  fs::create_directories(base_ / "sub\n");
+  std::ofstream(base_ / "sub\n" / "a") << "x";
+  fs::create_symlink("trail\n", base_ / "tolink");
+  std::ofstream(base_ / "\xff\xfe.bin") << "abc";
+  std::ofstream(base_ / "it's \"q\".bin") << "abc";
+  struct Case {
+    std::string path;
+    std::variant<RemoteItem, std::string> expected;
+  } cases[] = {
+      {"trail\n", cannot},
+      {"tolink", cannot},
+      {"in\nside", cannot},
+      {"dir\n", cannot},
+      {"sub\n/a", cannot},
+      {"trail", RemoteItem{(base_ / "trail").string(), false, 5}},
+      {"\xff\xfe.bin", "The remote host did not describe the file."},
+      {"it's \"q\".bin", RemoteItem{(base_ / "it's \"q\".bin").string(), false, 3}},
+  };
+  for (const auto& c : cases) {
+    const auto item = resolve(c.path, true);
+    if (const auto* message = std::get_if<std::string>(&c.expected)) {
+      ASSERT_FALSE(item) << c.path << " resolved to " << item->path;
+      EXPECT_EQ(item.error().message, *message) << c.path;
+    } else {
+      ASSERT_TRUE(item) << c.path << ": " << item.error().message;
+      EXPECT_EQ(*item, std::get<RemoteItem>(c.expected)) << c.path;
+    }
+  }
+}
+
 TEST_F(RemoteItemResolve, FollowsAtMostFortyLinks) {
   std::ofstream(base_ / "end") << "x";
   for (int i = 0; i < 41; ++i) {

@@ -28,6 +28,7 @@ struct RemoteUploadFiles : ::testing::Test {
 TEST_F(RemoteUploadFiles, ValidationNamesTheFirstProblem) {
   const auto a = file("a/x");
   const auto b = file("b/x");
+  const auto split = file("c/two\nlines");
   struct Case {
     std::string directory;
     std::vector<std::string> files;
@@ -43,6 +44,7 @@ TEST_F(RemoteUploadFiles, ValidationNamesTheFirstProblem) {
       {"/tmp", {(base / "missing").string()}, std::nullopt, "/", (base / "missing").string() + " does not exist."},
       {"/tmp", {"relative/x"}, std::nullopt, "/", "relative/x does not exist."},
       {"/tmp", {"/"}, std::nullopt, "/", "/ cannot be uploaded."},
+      {"/tmp", {a, split}, std::nullopt, "/", split + " cannot be uploaded."},
       {"/tmp", {a, b}, std::nullopt, "/", "Two uploaded items are named x; upload them separately."},
       {"/tmp", {}, std::nullopt, "/", "Nothing to upload."},
   };
