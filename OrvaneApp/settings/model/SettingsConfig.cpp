@@ -88,6 +88,13 @@ std::optional<std::string> overrideText(const platform::DefaultsValue& value) {
   return std::nullopt;
 }
 
+// The engine takes a size of 0 or a padding beyond any window, so a value
+// the settings window would refuse is kept from it too.
+std::optional<std::string> rangeProblem(std::string_view key, std::string_view value) {
+  if (auto problem = Typography::problem(key, value)) return problem;
+  return SettingSpec::problem(key, value);
+}
+
 }  // namespace
 
 void SettingsConfig::setAppearanceIsDark(std::function<bool()> provider) {
@@ -108,7 +115,7 @@ plinket_config_t SettingsConfig::load(const SettingValues& overrides, const std:
   // Catalogue order, never the dictionary's: later overrides may depend on
   // earlier ones.
   for (const auto& spec : SettingSpec::all())
-    if (auto it = overrides.find(spec.id); it != overrides.end())
+    if (auto it = overrides.find(spec.id); it != overrides.end() && !rangeProblem(spec.id, it->second))
       zindle_config_apply_setting(config, spec.id.c_str(), it->second.c_str());
   plinket_config_finalize(config);
   return config;
@@ -122,6 +129,15 @@ SettingValues SettingsConfig::savedOverrides(const platform::UserDefaults& defau
     if (!SettingSpec::isKey(key)) continue;
     if (auto text = overrideText(value)) out[key] = std::move(*text);
   }
+  return out;
+}
+
+std::vector<std::string> SettingsConfig::refused(const SettingValues& overrides) {
+  std::vector<std::string> out;
+  for (const auto& spec : SettingSpec::all())
+    if (auto it = overrides.find(spec.id); it != overrides.end())
+      if (auto problem = rangeProblem(spec.id, it->second))
+        out.push_back(spec.id + ": invalid value \"" + DisplayText::repairedUtf8(it->second) + "\": " + *problem);
   return out;
 }
 

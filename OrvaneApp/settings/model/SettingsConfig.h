@@ -64,6 +64,9 @@ struct SettingsConfig {
                                std::optional<bool> dark);
   static plinket_config_t loadSaved(const platform::UserDefaults& defaults);
   static SettingValues savedOverrides(const platform::UserDefaults& defaults);
+  // The overrides `load` leaves out for a value outside its setting's
+  // range, each as a diagnostic line: key, value and the range.
+  static std::vector<std::string> refused(const SettingValues& overrides);
   static std::optional<std::string> savedSnapshot(const platform::UserDefaults& defaults);
 
   static bool isSupportedKey(std::string_view key);
