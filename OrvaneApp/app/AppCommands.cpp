@@ -199,7 +199,7 @@ std::shared_ptr<platform::UserDefaults> AppCommands::savedSettings() {
 std::vector<std::string> AppCommands::refusedSavedSettings() {
   const auto defaults = savedSettings();
   if (!defaults) return {};
-  return SettingsConfig::refused(SettingsConfig::savedOverrides(*defaults));
+  return SettingsConfig::refused(SettingsConfig::savedOverrides(*defaults), SettingsConfig::savedSnapshot(*defaults));
 }
 
 plinket_config_t AppCommands::loadSavedConfig() {

@@ -71,6 +71,15 @@ TEST(SettingsConfigTest, OverridesOutOfRangeAreLeftOutAndNamed) {
     EXPECT_EQ(config.value("cursor-style"), "underline") << c.value;
     EXPECT_EQ(SettingsConfig::refused(overrides), std::vector<std::string>{c.refusal});
   }
+  // The same in the imported settings: the others there still apply.
+  const std::string snapshot = R"(["--font-size=0","--cursor-style=bar","--background-opacity=2"])";
+  Config imported(SettingsConfig::load({}, snapshot, false));
+  EXPECT_EQ(imported.snapshot(), R"(["--cursor-style=bar"])");
+  EXPECT_EQ(SettingsConfig::refused({{"font-size", "300"}}, snapshot),
+            (std::vector<std::string>{
+                R"(font-size: invalid value "0": Font size must be between 1 and 255.)",
+                R"(background-opacity: invalid value "2": Background opacity must be between 0 and 1.)",
+                R"(font-size: invalid value "300": Font size must be between 1 and 255.)"}));
   // In range, or no number at all (which the engine names itself): taken
   // to the engine.
   EXPECT_TRUE(SettingsConfig::refused({{"font-size", "255"}, {"background-opacity", "0"}}).empty());
