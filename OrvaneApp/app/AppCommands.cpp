@@ -188,13 +188,22 @@ void AppCommands::removeRemoteDownloads() {
   if (const auto& store = delegate->sharedTerminalSettings()->remoteDownloadStore) store->removeAll();
 }
 
-plinket_config_t AppCommands::loadSavedConfig() {
+std::shared_ptr<platform::UserDefaults> AppCommands::savedSettings() {
   auto delegate = delegate_.lock();
   // Where the settings model keeps them.
   const AppEnvironment* environment = delegate ? &delegate->environment() : nullptr;
-  const auto& defaults = !environment                 ? nullptr
-                         : environment->windowDefaults ? environment->windowDefaults
-                                                       : environment->defaults;
+  if (!environment) return nullptr;
+  return environment->windowDefaults ? environment->windowDefaults : environment->defaults;
+}
+
+std::vector<std::string> AppCommands::refusedSavedSettings() {
+  const auto defaults = savedSettings();
+  if (!defaults) return {};
+  return SettingsConfig::refused(SettingsConfig::savedOverrides(*defaults), SettingsConfig::savedSnapshot(*defaults));
+}
+
+plinket_config_t AppCommands::loadSavedConfig() {
+  const auto defaults = savedSettings();
   if (defaults) {
     // Values written into the file from outside count as saved: this
     // desktop has no tool of its own for them but an editor.

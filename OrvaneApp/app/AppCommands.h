@@ -80,6 +80,8 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
 
   // ---- Configuration and settings ----
   plinket_config_t loadSavedConfig();
+  // What the saved settings hold that `loadSavedConfig` left out.
+  std::vector<std::string> refusedSavedSettings();
   // Window colours and decorations from a configuration.
   void makeWindowSettings(plinket_config_t config);
   bool hasWindowSettings() const { return windowSettings_.has_value(); }
@@ -281,6 +283,8 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
 
  private:
   void startActivity(const std::shared_ptr<TerminalSettings>& settings);
+  // Where the settings model keeps the saved settings; none without a home.
+  std::shared_ptr<platform::UserDefaults> savedSettings();
   std::shared_ptr<AutomationActivity> activity_;
   std::shared_ptr<PermissionsController> permissions_;
   std::shared_ptr<platform::AppleEventBus> appleEvents_;

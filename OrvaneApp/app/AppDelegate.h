@@ -381,6 +381,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void updateFocusEverywhere();
   // Every window's sidebar, of the application's activity.
   void tellSidebarsOfActivity(bool active);
+  // The configuration's diagnostics and the saved settings it left out.
   void writeDiagnostics(plinket_config_t config);
   void applyAppIcon();
 

@@ -44,6 +44,8 @@ void AppDelegate::writeDiagnostics(plinket_config_t config) {
     const plinket_diagnostic_s diagnostic = plinket_config_get_diagnostic(config, i);
     diagnosticsSink_(fmt::format("Plinket config: {}\n", diagnostic.message != nullptr ? diagnostic.message : ""));
   }
+  for (const std::string& refused : commands_->refusedSavedSettings())
+    diagnosticsSink_(fmt::format("Plinket config: {}\n", refused));
 }
 
 void AppDelegate::applicationDidFinishLaunching() {

@@ -227,6 +227,30 @@ TEST_F(EngineSettingsDisplay, ABadValueEditedIntoTheSettingsFileIsNamedAtTheRelo
       << readFile(home / "output.log");
 }
 
+// A font size of 0 edited into the settings file, and an opacity of 2 into
+// its imported settings, are named at launch and left out, where the engine
+// would draw letters a point high; the size stays in the file for the user
+// to correct.
+TEST_F(EngineSettingsDisplay, AFontSizeOutOfRangeInTheSettingsFileIsNamedAndLeftOut) {
+  presetDefault(home, "terminalSettingOverrides",
+                R"({"dictionary": {"font-size": {"string": "0"}, "cursor-style": {"string": "underline"}}})");
+  presetSettings({"--background-opacity=2"});
+  App app(home, {.output = home / "output.log"});
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  for (const std::string named :
+       {"Plinket config: font-size: invalid value \"0\": Font size must be between 1 and 255.\n",
+        "Plinket config: background-opacity: invalid value \"2\": Background opacity must be between 0 and 1.\n"})
+    EXPECT_TRUE(waitFor([&] { return readFile(home / "output.log").find(named) != std::string::npos; }))
+        << readFile(home / "output.log");
+  // A command changes the title, which the application saves: the file
+  // still holds the user's size.
+  ASSERT_GT(columns("sized"), 0);
+  const nlohmann::json saved = nlohmann::json::parse(readFile(defaultsFile(home)), nullptr, false);
+  EXPECT_EQ(saved.value("/terminalSettingOverrides/dictionary/font-size/string"_json_pointer, std::string()), "0")
+      << readFile(defaultsFile(home));
+}
+
 // Unbalanced, the padding is the configured one alone: a wider one leaves
 // fewer columns.
 TEST_F(EngineSettingsDisplay, AnUnbalancedPaddingSetWhileRunningGivesTheTerminalFewerColumns) {

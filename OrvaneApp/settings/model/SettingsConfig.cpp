@@ -88,6 +88,27 @@ std::optional<std::string> overrideText(const platform::DefaultsValue& value) {
   return std::nullopt;
 }
 
+// The engine takes a size of 0 or a padding beyond any window, so a value
+// the settings window would refuse is kept from it too.
+std::optional<std::string> rangeProblem(std::string_view key, std::string_view value) {
+  if (auto problem = Typography::problem(key, value)) return problem;
+  return SettingSpec::problem(key, value);
+}
+
+std::string refusal(std::string_view key, std::string_view value, std::string_view problem) {
+  return std::string(key) + ": invalid value \"" + DisplayText::repairedUtf8(value) + "\": " + std::string(problem);
+}
+
+// The problem of a snapshot element "--key=value", if its value is out of range.
+std::optional<std::string> elementProblem(std::string_view element) {
+  auto key = AutomaticSettings::keyOfArgument(element);
+  size_t equals = element.find('=');
+  if (!key || equals == std::string_view::npos) return std::nullopt;
+  std::string_view value = element.substr(equals + 1);
+  if (auto problem = rangeProblem(*key, value)) return refusal(*key, value, *problem);
+  return std::nullopt;
+}
+
 }  // namespace
 
 void SettingsConfig::setAppearanceIsDark(std::function<bool()> provider) {
@@ -103,12 +124,13 @@ plinket_config_t SettingsConfig::load(const SettingValues& overrides, const std:
                                       std::optional<bool> dark) {
   plinket_config_t config = newConfig();
   bool isDark = dark ? *dark : appearanceIsDark();
-  std::string text = snapshot.value_or("[]");
+  std::string text =
+      filter(snapshot, [](const std::string& element) { return !elementProblem(element); }, true).value_or("[]");
   zindle_config_load_snapshot(config, text.c_str(), isDark);
   // Catalogue order, never the dictionary's: later overrides may depend on
   // earlier ones.
   for (const auto& spec : SettingSpec::all())
-    if (auto it = overrides.find(spec.id); it != overrides.end())
+    if (auto it = overrides.find(spec.id); it != overrides.end() && !rangeProblem(spec.id, it->second))
       zindle_config_apply_setting(config, spec.id.c_str(), it->second.c_str());
   plinket_config_finalize(config);
   return config;
@@ -122,6 +144,18 @@ SettingValues SettingsConfig::savedOverrides(const platform::UserDefaults& defau
     if (!SettingSpec::isKey(key)) continue;
     if (auto text = overrideText(value)) out[key] = std::move(*text);
   }
+  return out;
+}
+
+std::vector<std::string> SettingsConfig::refused(const SettingValues& overrides,
+                                                 const std::optional<std::string>& snapshot) {
+  std::vector<std::string> out;
+  if (auto list = snapshot ? elements(*snapshot) : std::nullopt)
+    for (const auto& element : *list)
+      if (auto problem = elementProblem(element)) out.push_back(std::move(*problem));
+  for (const auto& spec : SettingSpec::all())
+    if (auto it = overrides.find(spec.id); it != overrides.end())
+      if (auto problem = rangeProblem(spec.id, it->second)) out.push_back(refusal(spec.id, it->second, *problem));
   return out;
 }
 

@@ -64,6 +64,11 @@ struct SettingsConfig {
                                std::optional<bool> dark);
   static plinket_config_t loadSaved(const platform::UserDefaults& defaults);
   static SettingValues savedOverrides(const platform::UserDefaults& defaults);
+  // What `load` leaves out of the snapshot and the overrides for a value
+  // outside its setting's range, each as a diagnostic line: key, value and
+  // the range.
+  static std::vector<std::string> refused(const SettingValues& overrides,
+                                          const std::optional<std::string>& snapshot = std::nullopt);
   static std::optional<std::string> savedSnapshot(const platform::UserDefaults& defaults);
 
   static bool isSupportedKey(std::string_view key);

@@ -47,6 +47,45 @@ TEST(SettingsConfigTest, ValuesOfListsAndDiagnostics) {
   EXPECT_NE(diagnostics.front().find("font-size"), std::string::npos) << diagnostics.front();
 }
 
+// A value out of its setting's range is left out and named; the settings
+// beside it still apply.
+TEST(SettingsConfigTest, OverridesOutOfRangeAreLeftOutAndNamed) {
+  const struct {
+    std::string key, value, refusal;
+  } cases[] = {
+      {"font-size", "0", R"(font-size: invalid value "0": Font size must be between 1 and 255.)"},
+      {"font-size", "-5", R"(font-size: invalid value "-5": Font size must be between 1 and 255.)"},
+      {"font-size", "1000", R"(font-size: invalid value "1000": Font size must be between 1 and 255.)"},
+      {"font-size", "nan", R"(font-size: invalid value "nan": Font size must be between 1 and 255.)"},
+      {"background-opacity", "2",
+       R"(background-opacity: invalid value "2": Background opacity must be between 0 and 1.)"},
+      {"cursor-opacity", "-1", R"(cursor-opacity: invalid value "-1": Opacity must be between 0 and 1.)"},
+      {"adjust-cell-height", "inf%",
+       R"(adjust-cell-height: invalid value "inf%": Line spacing must be a finite number.)"},
+  };
+  for (const auto& c : cases) {
+    const SettingValues overrides = {{c.key, c.value}, {"cursor-style", "underline"}};
+    Config config(SettingsConfig::load(overrides, std::nullopt, false));
+    Config defaults(SettingsConfig::load({}, std::nullopt, false));
+    EXPECT_EQ(config.value(c.key), defaults.value(c.key)) << c.value;
+    EXPECT_EQ(config.value("cursor-style"), "underline") << c.value;
+    EXPECT_EQ(SettingsConfig::refused(overrides), std::vector<std::string>{c.refusal});
+  }
+  // The same in the imported settings: the others there still apply.
+  const std::string snapshot = R"(["--font-size=0","--cursor-style=bar","--background-opacity=2"])";
+  Config imported(SettingsConfig::load({}, snapshot, false));
+  EXPECT_EQ(imported.snapshot(), R"(["--cursor-style=bar"])");
+  EXPECT_EQ(SettingsConfig::refused({{"font-size", "300"}}, snapshot),
+            (std::vector<std::string>{
+                R"(font-size: invalid value "0": Font size must be between 1 and 255.)",
+                R"(background-opacity: invalid value "2": Background opacity must be between 0 and 1.)",
+                R"(font-size: invalid value "300": Font size must be between 1 and 255.)"}));
+  // In range, or no number at all (which the engine names itself): taken
+  // to the engine.
+  EXPECT_TRUE(SettingsConfig::refused({{"font-size", "255"}, {"background-opacity", "0"}}).empty());
+  EXPECT_TRUE(SettingsConfig::refused({{"font-size", "huge"}}).empty());
+}
+
 TEST(SettingsConfigTest, SnapshotFilters) {
   const std::string all =
       R"(["--font-size=12", "--palette=1=#000000", "--background-image=/a.png", "--custom-shader=/b.glsl", )"
