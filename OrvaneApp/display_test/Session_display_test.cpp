@@ -1538,6 +1538,79 @@ TEST_F(LayoutDisplay, ALayoutDocumentStacksZoomsAndNamesThePanesItArranges) {
 }
 
 
+// Documents that cannot be applied each say why, in the words the caller
+// reads, and leave the panes as they were: a newer format, an unknown key,
+// an alias nothing has, a pane left out, more columns than the panes fill
+// and a folder other than the one the running shell is in.
+TEST_F(LayoutDisplay, ADocumentThatCannotBeAppliedSaysWhyAndChangesNothing) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] {
+    fs::remove(home / "get.json");
+    x.type("$Q layoutGet >$HOME/get.json\n");
+    const std::vector<json> lines = replies(home / "get.json", 1, 10s);
+    const json got = lines.empty() ? json() : data(lines[0]);
+    return got.is_object() && got["workspace"]["columns"][0]["panes"].size() == 2;
+  })) << "no split";
+  const json document = data(replies(home / "get.json", 1)[0]);
+  const json panes = document["workspace"]["columns"][0]["panes"];
+  const std::string second = panes[1]["id"];
+  const auto byId = [](const json& pane) { return json{{"kind", "terminal"}, {"id", pane["id"]}}; };
+  const auto columnOf = [](json pane) { return json{{"width", 60}, {"panes", json::array({std::move(pane)})}}; };
+  const auto of = [](json columns) { return json{{"version", 1}, {"workspace", {{"columns", std::move(columns)}}}}; };
+
+  json newer = of(json::array({columnOf(byId(panes[0])), columnOf(byId(panes[1]))}));
+  newer["version"] = 2;
+  json unknown = of(json::array({columnOf(byId(panes[0])), columnOf(byId(panes[1]))}));
+  unknown["workspace"]["columns"][0]["panes"][0]["extra"] = true;
+  const json nameless =
+      of(json::array({columnOf(byId(panes[0])), columnOf({{"kind", "terminal"}, {"alias", "nosuch"}})}));
+  const json wider =
+      of(json::array({columnOf(byId(panes[0])), columnOf(byId(panes[1])), columnOf({{"kind", "terminal"}})}));
+  json elsewhere = of(json::array({columnOf(byId(panes[0])), columnOf(byId(panes[1]))}));
+  elsewhere["workspace"]["columns"][1]["panes"][0]["directory"] = "/nowhere";
+  const struct {
+    const char* file;
+    json document;
+    std::string message;
+  } cases[] = {
+      {"newer.json", newer, "This is a version 2 layout; this Orvane reads version 1."},
+      {"unknown.json", unknown,
+       "workspace.columns[0].panes[0]: unknown key \"extra\". 'orvane layout schema' lists the keys."},
+      {"nameless.json", nameless,
+       "@nosuch matches no pane in the workspace. Open it with 'orvane new --alias NAME'.\n" +
+           second.substr(0, 7) +
+           " is in the workspace but not in the document; set never closes a pane. Close it first, or add "
+           "it to the document."},
+      {"wider.json", wider,
+       "a terminal with no ID or alias matches no pane in the workspace. Open it with 'orvane new --alias "
+       "NAME'."},
+      {"elsewhere.json", elsewhere,
+       second.substr(0, 7) + " is in " + panes[1].value("directory", "") +
+           ", not /nowhere; set cannot move a running shell. Change directory in the shell, or open a new "
+           "terminal there."},
+  };
+  std::string run = "$Q --delay=1";
+  for (const auto& c : cases) {
+    std::ofstream(home / c.file) << c.document.dump();
+    run += std::string(" layoutSet \"text=$(cat $HOME/") + c.file + ")\" --";
+  }
+  x.type(run + " layoutGet >$HOME/set.json &\n");
+  const std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "arranging panes was not asked";
+  clickButton(app.pid(), *question, 2, 3);
+  const size_t count = std::size(cases) + 1;
+  const std::vector<json> set = replies(home / "set.json", count);
+  ASSERT_EQ(set.size(), count) << readFile(home / "set.json");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(set[i]["ok"], false) << cases[i].file << ": " << set[i].dump();
+    EXPECT_EQ(set[i].value("message", ""), cases[i].message) << cases[i].file;
+  }
+  EXPECT_EQ(data(set.back()), document) << "a refused document changed the layout";
+}
+
 // A closed terminal whose alias another terminal took meanwhile comes back
 // under its own identifier, without the alias, which stays where it went.
 using ClosedAliasDisplay = AutomationDisplay;
