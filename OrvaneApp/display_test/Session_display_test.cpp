@@ -1611,6 +1611,57 @@ TEST_F(LayoutDisplay, ADocumentThatCannotBeAppliedSaysWhyAndChangesNothing) {
   EXPECT_EQ(data(set.back()), document) << "a refused document changed the layout";
 }
 
+// Once the panes have aliases, a document that names them by alias alone
+// finds them, without ids, and arranges them.
+TEST_F(LayoutDisplay, ADocumentNamingPanesByAliasAloneArrangesThem) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] {
+    fs::remove(home / "get.json");
+    x.type("$Q layoutGet >$HOME/get.json\n");
+    const std::vector<json> lines = replies(home / "get.json", 1, 10s);
+    const json got = lines.empty() ? json() : data(lines[0]);
+    return got.is_object() && got["workspace"]["columns"][0]["panes"].size() == 2;
+  })) << "no split";
+  const json panes = data(replies(home / "get.json", 1)[0])["workspace"]["columns"][0]["panes"];
+  const json named = {{"version", 1},
+                      {"workspace",
+                       {{"columns", json::array({{{"width", 60},
+                                                  {"panes", json::array({{{"kind", "terminal"},
+                                                                           {"id", panes[0]["id"]},
+                                                                           {"alias", "upper"}},
+                                                                          {{"kind", "terminal"},
+                                                                           {"id", panes[1]["id"]},
+                                                                           {"alias", "lower"}}})}}})}}}};
+  json byAlias = {{"version", 1}, {"workspace", {{"columns", json::array()}}}};
+  for (const char* alias : {"lower", "upper"}) {
+    byAlias["workspace"]["columns"].push_back(
+        {{"width", 50}, {"panes", json::array({{{"kind", "terminal"}, {"alias", alias}}})}});
+  }
+  std::ofstream(home / "named.json") << named.dump();
+  std::ofstream(home / "alias.json") << byAlias.dump();
+  x.type("$Q --delay=1 layoutSet \"text=$(cat $HOME/named.json)\" -- layoutSet \"text=$(cat "
+         "$HOME/alias.json)\" -- layoutGet >$HOME/set.json &\n");
+  const std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "arranging panes was not asked";
+  clickButton(app.pid(), *question, 2, 3);
+  const std::vector<json> set = replies(home / "set.json", 3);
+  ASSERT_EQ(set.size(), 3u) << readFile(home / "set.json");
+  EXPECT_EQ(data(set[0])["applied"], true) << set[0].dump();
+  const json result = data(set[1]);
+  EXPECT_EQ(result["applied"], true) << set[1].dump();
+  EXPECT_NE(result.dump().find("Arrange the panes as the document has them: @lower | @upper."), std::string::npos)
+      << result.dump();
+  const json columns = data(set[2])["workspace"]["columns"];
+  ASSERT_EQ(columns.size(), 2u) << set[2].dump();
+  EXPECT_EQ(columns[0]["panes"][0]["id"], panes[1]["id"]);
+  EXPECT_EQ(columns[0]["panes"][0]["alias"], "lower");
+  EXPECT_EQ(columns[1]["panes"][0]["id"], panes[0]["id"]);
+  EXPECT_EQ(columns[1]["width"], 50);
+}
+
 // A closed terminal whose alias another terminal took meanwhile comes back
 // under its own identifier, without the alias, which stays where it went.
 using ClosedAliasDisplay = AutomationDisplay;
