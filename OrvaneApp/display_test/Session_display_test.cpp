@@ -564,6 +564,36 @@ TEST_F(SessionDisplay, AClosedPaneWithNoNeighbourLeftComesBackAsALastColumn) {
   EXPECT_FALSE(columns[1].value("pinned", false)) << columns.dump();
 }
 
+// A saved folder that has become a file by the next start: that terminal's
+// shell starts in the home folder, the one beside it where it was.
+TEST_F(SessionDisplay, ASavedFolderThatIsNowAFileStartsItsShellAtHome) {
+  fs::create_directories(home / "there");
+  std::ofstream(home / "was-a-folder") << "now a file\n";
+  const std::string inFile = "0a1b2c3d0000400080000000000000c1", inFolder = "0a1b2c3d0000400080000000000000c2";
+  const auto shell = [](const fs::path& folder, const char* id) {
+    return json{{"terminal", {{"directory", folder.string()}, {"id", id}}}};
+  };
+  writeSession(home, sessionOfColumns(json::array({{{"width", 640.0},
+                                                    {"layout",
+                                                     {{"split",
+                                                       {{"ratio", 0.5},
+                                                        {"first", shell(home / "was-a-folder",
+                                                                        "0A1B2C3D-0000-4000-8000-0000000000C1")},
+                                                        {"second", shell(home / "there",
+                                                                         "0A1B2C3D-0000-4000-8000-0000000000C2")}}}}}}}),
+                                      "0A1B2C3D-0000-4000-8000-00000000CCCC")
+                         .dump());
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitForShells(2));
+  const auto started = shells();
+  ASSERT_TRUE(started.contains(inFile) && started.contains(inFolder)) << "the saved terminals did not come back";
+  EXPECT_EQ(started.at(inFile), home.string());
+  EXPECT_EQ(started.at(inFolder), (home / "there").string());
+  EXPECT_TRUE(fs::is_regular_file(home / "was-a-folder"));
+}
+
 // A terminal with secure input on keeps none of its output, neither when
 // it closes for Undo Close nor at a quit; the terminal beside it keeps its.
 TEST_F(SessionDisplay, ATerminalWithSecureInputOnKeepsNoOutput) {
