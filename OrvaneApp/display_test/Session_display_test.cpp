@@ -1437,7 +1437,23 @@ TEST_F(QuitDisplay, TheQuitQuestionsCheckBoxDecidesWhetherOutputComesBack) {
 
 // Layout documents through the query socket, from a program in one of the
 // application's terminals.
-using LayoutDisplay = AutomationDisplay;
+class LayoutDisplay : public AutomationDisplay {
+ protected:
+  // Splits the focused terminal and gives the layout document of its
+  // workspace once it shows both panes, or null.
+  json splitLayout() {
+    chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+    json got;
+    waitFor([&] {
+      fs::remove(home / "get.json");
+      x.type("$Q layoutGet >$HOME/get.json\n");
+      const std::vector<json> lines = replies(home / "get.json", 1, 10s);
+      got = lines.empty() ? json() : data(lines[0]);
+      return got.is_object() && got["workspace"]["columns"][0]["panes"].size() == 2;
+    });
+    return got.is_object() && got["workspace"]["columns"][0]["panes"].size() == 2 ? got : json();
+  }
+};
 
 TEST_F(LayoutDisplay, ALayoutDocumentDescribesTheCanvasAndRearrangesItsPanes) {
   App app(home, environment());
@@ -1507,15 +1523,8 @@ TEST_F(LayoutDisplay, ALayoutDocumentStacksZoomsAndNamesThePanesItArranges) {
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
-  ASSERT_TRUE(waitFor([&] {
-    fs::remove(home / "get.json");
-    x.type("$Q layoutGet >$HOME/get.json\n");
-    const std::vector<json> lines = replies(home / "get.json", 1, 10s);
-    const json got = lines.empty() ? json() : data(lines[0]);
-    return got.is_object() && got["workspace"]["columns"][0]["panes"].size() == 2;
-  })) << "no split";
-  const json document = data(replies(home / "get.json", 1)[0]);
+  const json document = splitLayout();
+  ASSERT_TRUE(document.is_object()) << "no split";
   const json panes = document["workspace"]["columns"][0]["panes"];
 
   json arranged = {{"version", 1},
@@ -1576,15 +1585,8 @@ TEST_F(LayoutDisplay, ADocumentThatCannotBeAppliedSaysWhyAndChangesNothing) {
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
-  ASSERT_TRUE(waitFor([&] {
-    fs::remove(home / "get.json");
-    x.type("$Q layoutGet >$HOME/get.json\n");
-    const std::vector<json> lines = replies(home / "get.json", 1, 10s);
-    const json got = lines.empty() ? json() : data(lines[0]);
-    return got.is_object() && got["workspace"]["columns"][0]["panes"].size() == 2;
-  })) << "no split";
-  const json document = data(replies(home / "get.json", 1)[0]);
+  const json document = splitLayout();
+  ASSERT_TRUE(document.is_object()) << "no split";
   const json panes = document["workspace"]["columns"][0]["panes"];
   const std::string second = panes[1]["id"];
   const auto byId = [](const json& pane) { return json{{"kind", "terminal"}, {"id", pane["id"]}}; };
@@ -1647,15 +1649,9 @@ TEST_F(LayoutDisplay, ADocumentNamingPanesByAliasAloneArrangesThem) {
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
-  ASSERT_TRUE(waitFor([&] {
-    fs::remove(home / "get.json");
-    x.type("$Q layoutGet >$HOME/get.json\n");
-    const std::vector<json> lines = replies(home / "get.json", 1, 10s);
-    const json got = lines.empty() ? json() : data(lines[0]);
-    return got.is_object() && got["workspace"]["columns"][0]["panes"].size() == 2;
-  })) << "no split";
-  const json panes = data(replies(home / "get.json", 1)[0])["workspace"]["columns"][0]["panes"];
+  const json document = splitLayout();
+  ASSERT_TRUE(document.is_object()) << "no split";
+  const json panes = document["workspace"]["columns"][0]["panes"];
   const json named = {{"version", 1},
                       {"workspace",
                        {{"columns", json::array({{{"width", 60},
