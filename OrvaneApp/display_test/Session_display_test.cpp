@@ -1453,6 +1453,18 @@ class LayoutDisplay : public AutomationDisplay {
     });
     return got.is_object() && got["workspace"]["columns"][0]["panes"].size() == 2 ? got : json();
   }
+  // Runs the queries, one run of the test client in the background, allows
+  // its program Until It Exits when asked, and gives its `count` replies.
+  std::vector<json> layoutRun(const App& app, ::Window window, const std::string& queries, size_t count) {
+    x.type("$Q --delay=1 " + queries + " >$HOME/set.json &\n");
+    const std::optional<::Window> question = dialog(app.pid(), window);
+    if (!question) {
+      ADD_FAILURE() << "arranging panes was not asked";
+      return {};
+    }
+    clickButton(app.pid(), *question, 2, 3);
+    return replies(home / "set.json", count);
+  }
 };
 
 TEST_F(LayoutDisplay, ALayoutDocumentDescribesTheCanvasAndRearrangesItsPanes) {
@@ -1494,13 +1506,11 @@ TEST_F(LayoutDisplay, ALayoutDocumentDescribesTheCanvasAndRearrangesItsPanes) {
   bad["workspace"]["columns"][0]["width"] = 0;
   std::ofstream(home / "bad.json") << bad.dump();
   std::ofstream(home / "good.json") << sideBySide.dump();
-  x.type("$Q --delay=1 layoutSet \"text=$(cat $HOME/bad.json)\" -- layoutGet -- layoutSet \"text=$(cat "
-         "$HOME/good.json)\" -- layoutGet >$HOME/set.json &\n");
-  const std::optional<::Window> question = dialog(app.pid(), window);
-  ASSERT_TRUE(question) << "arranging panes was not asked";
-  // Until It Exits: the run's later documents are not asked about again.
-  clickButton(app.pid(), *question, 2, 3);
-  const std::vector<json> set = replies(home / "set.json", 4);
+  // Allowed until it exits, the run's later documents are not asked about again.
+  const std::vector<json> set = layoutRun(app, window,
+                                          "layoutSet \"text=$(cat $HOME/bad.json)\" -- layoutGet -- layoutSet "
+                                          "\"text=$(cat $HOME/good.json)\" -- layoutGet",
+                                          4);
   ASSERT_EQ(set.size(), 4u) << readFile(home / "set.json");
   EXPECT_EQ(set[0]["ok"], false) << set[0].dump();
   EXPECT_EQ(set[0]["code"], -1708) << set[0].dump();
@@ -1542,12 +1552,10 @@ TEST_F(LayoutDisplay, ALayoutDocumentStacksZoomsAndNamesThePanesItArranges) {
                                                    {"title", "Logs"}},
                                                   {{"kind", "terminal"}, {"id", panes[0]["id"]}, {"alias", "shell"}}})}}})}}}};
   std::ofstream(home / "arranged.json") << arranged.dump();
-  x.type("$Q --delay=1 layoutSet check=true \"text=$(cat $HOME/arranged.json)\" -- layoutSet \"text=$(cat "
-         "$HOME/arranged.json)\" -- layoutGet >$HOME/set.json &\n");
-  const std::optional<::Window> question = dialog(app.pid(), window);
-  ASSERT_TRUE(question) << "arranging panes was not asked";
-  clickButton(app.pid(), *question, 2, 3);
-  const std::vector<json> set = replies(home / "set.json", 3);
+  const std::vector<json> set = layoutRun(app, window,
+                                          "layoutSet check=true \"text=$(cat $HOME/arranged.json)\" -- layoutSet "
+                                          "\"text=$(cat $HOME/arranged.json)\" -- layoutGet",
+                                          3);
   ASSERT_EQ(set.size(), 3u) << readFile(home / "set.json");
   const json checked = data(set[0]);
   ASSERT_TRUE(checked.is_object()) << set[0].dump();
@@ -1624,17 +1632,13 @@ TEST_F(LayoutDisplay, ADocumentThatCannotBeAppliedSaysWhyAndChangesNothing) {
            ", not /nowhere; set cannot move a running shell. Change directory in the shell, or open a new "
            "terminal there."},
   };
-  std::string run = "$Q --delay=1";
+  std::string run;
   for (const auto& c : cases) {
     std::ofstream(home / c.file) << c.document.dump();
-    run += std::string(" layoutSet \"text=$(cat $HOME/") + c.file + ")\" --";
+    run += std::string("layoutSet \"text=$(cat $HOME/") + c.file + ")\" -- ";
   }
-  x.type(run + " layoutGet >$HOME/set.json &\n");
-  const std::optional<::Window> question = dialog(app.pid(), window);
-  ASSERT_TRUE(question) << "arranging panes was not asked";
-  clickButton(app.pid(), *question, 2, 3);
   const size_t count = std::size(cases) + 1;
-  const std::vector<json> set = replies(home / "set.json", count);
+  const std::vector<json> set = layoutRun(app, window, run + " layoutGet", count);
   ASSERT_EQ(set.size(), count) << readFile(home / "set.json");
   for (size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(set[i]["ok"], false) << cases[i].file << ": " << set[i].dump();
@@ -1668,12 +1672,9 @@ TEST_F(LayoutDisplay, ADocumentNamingPanesByAliasAloneArrangesThem) {
   }
   std::ofstream(home / "named.json") << named.dump();
   std::ofstream(home / "alias.json") << byAlias.dump();
-  x.type("$Q --delay=1 layoutSet \"text=$(cat $HOME/named.json)\" -- layoutSet \"text=$(cat "
-         "$HOME/alias.json)\" -- layoutGet >$HOME/set.json &\n");
-  const std::optional<::Window> question = dialog(app.pid(), window);
-  ASSERT_TRUE(question) << "arranging panes was not asked";
-  clickButton(app.pid(), *question, 2, 3);
-  const std::vector<json> set = replies(home / "set.json", 3);
+  const std::vector<json> set = layoutRun(
+      app, window, "layoutSet \"text=$(cat $HOME/named.json)\" -- layoutSet \"text=$(cat $HOME/alias.json)\" -- layoutGet",
+      3);
   ASSERT_EQ(set.size(), 3u) << readFile(home / "set.json");
   EXPECT_EQ(data(set[0])["applied"], true) << set[0].dump();
   const json result = data(set[1]);
