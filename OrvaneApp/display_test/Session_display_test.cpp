@@ -564,6 +564,36 @@ TEST_F(SessionDisplay, AClosedPaneWithNoNeighbourLeftComesBackAsALastColumn) {
   EXPECT_FALSE(columns[1].value("pinned", false)) << columns.dump();
 }
 
+// A saved folder that has become a file by the next start: that terminal's
+// shell starts in the home folder, the one beside it where it was.
+TEST_F(SessionDisplay, ASavedFolderThatIsNowAFileStartsItsShellAtHome) {
+  fs::create_directories(home / "there");
+  std::ofstream(home / "was-a-folder") << "now a file\n";
+  const std::string inFile = "0a1b2c3d0000400080000000000000c1", inFolder = "0a1b2c3d0000400080000000000000c2";
+  const auto shell = [](const fs::path& folder, const char* id) {
+    return json{{"terminal", {{"directory", folder.string()}, {"id", id}}}};
+  };
+  writeSession(home, sessionOfColumns(json::array({{{"width", 640.0},
+                                                    {"layout",
+                                                     {{"split",
+                                                       {{"ratio", 0.5},
+                                                        {"first", shell(home / "was-a-folder",
+                                                                        "0A1B2C3D-0000-4000-8000-0000000000C1")},
+                                                        {"second", shell(home / "there",
+                                                                         "0A1B2C3D-0000-4000-8000-0000000000C2")}}}}}}}),
+                                      "0A1B2C3D-0000-4000-8000-00000000CCCC")
+                         .dump());
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitForShells(2));
+  const auto started = shells();
+  ASSERT_TRUE(started.contains(inFile) && started.contains(inFolder)) << "the saved terminals did not come back";
+  EXPECT_EQ(started.at(inFile), home.string());
+  EXPECT_EQ(started.at(inFolder), (home / "there").string());
+  EXPECT_TRUE(fs::is_regular_file(home / "was-a-folder"));
+}
+
 // A terminal with secure input on keeps none of its output, neither when
 // it closes for Undo Close nor at a quit; the terminal beside it keeps its.
 TEST_F(SessionDisplay, ATerminalWithSecureInputOnKeepsNoOutput) {
@@ -1407,7 +1437,35 @@ TEST_F(QuitDisplay, TheQuitQuestionsCheckBoxDecidesWhetherOutputComesBack) {
 
 // Layout documents through the query socket, from a program in one of the
 // application's terminals.
-using LayoutDisplay = AutomationDisplay;
+class LayoutDisplay : public AutomationDisplay {
+ protected:
+  // Splits the focused terminal and gives the layout document of its
+  // workspace once it shows both panes, or null.
+  json splitLayout() {
+    chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+    json got;
+    waitFor([&] {
+      fs::remove(home / "get.json");
+      x.type("$Q layoutGet >$HOME/get.json\n");
+      const std::vector<json> lines = replies(home / "get.json", 1, 10s);
+      got = lines.empty() ? json() : data(lines[0]);
+      return got.is_object() && got["workspace"]["columns"][0]["panes"].size() == 2;
+    });
+    return got.is_object() && got["workspace"]["columns"][0]["panes"].size() == 2 ? got : json();
+  }
+  // Runs the queries, one run of the test client in the background, allows
+  // its program Until It Exits when asked, and gives its `count` replies.
+  std::vector<json> layoutRun(const App& app, ::Window window, const std::string& queries, size_t count) {
+    x.type("$Q --delay=1 " + queries + " >$HOME/set.json &\n");
+    const std::optional<::Window> question = dialog(app.pid(), window);
+    if (!question) {
+      ADD_FAILURE() << "arranging panes was not asked";
+      return {};
+    }
+    clickButton(app.pid(), *question, 2, 3);
+    return replies(home / "set.json", count);
+  }
+};
 
 TEST_F(LayoutDisplay, ALayoutDocumentDescribesTheCanvasAndRearrangesItsPanes) {
   App app(home, environment());
@@ -1448,13 +1506,11 @@ TEST_F(LayoutDisplay, ALayoutDocumentDescribesTheCanvasAndRearrangesItsPanes) {
   bad["workspace"]["columns"][0]["width"] = 0;
   std::ofstream(home / "bad.json") << bad.dump();
   std::ofstream(home / "good.json") << sideBySide.dump();
-  x.type("$Q --delay=1 layoutSet \"text=$(cat $HOME/bad.json)\" -- layoutGet -- layoutSet \"text=$(cat "
-         "$HOME/good.json)\" -- layoutGet >$HOME/set.json &\n");
-  const std::optional<::Window> question = dialog(app.pid(), window);
-  ASSERT_TRUE(question) << "arranging panes was not asked";
-  // Until It Exits: the run's later documents are not asked about again.
-  clickButton(app.pid(), *question, 2, 3);
-  const std::vector<json> set = replies(home / "set.json", 4);
+  // Allowed until it exits, the run's later documents are not asked about again.
+  const std::vector<json> set = layoutRun(app, window,
+                                          "layoutSet \"text=$(cat $HOME/bad.json)\" -- layoutGet -- layoutSet "
+                                          "\"text=$(cat $HOME/good.json)\" -- layoutGet",
+                                          4);
   ASSERT_EQ(set.size(), 4u) << readFile(home / "set.json");
   EXPECT_EQ(set[0]["ok"], false) << set[0].dump();
   EXPECT_EQ(set[0]["code"], -1708) << set[0].dump();
@@ -1477,15 +1533,8 @@ TEST_F(LayoutDisplay, ALayoutDocumentStacksZoomsAndNamesThePanesItArranges) {
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
-  ASSERT_TRUE(waitFor([&] {
-    fs::remove(home / "get.json");
-    x.type("$Q layoutGet >$HOME/get.json\n");
-    const std::vector<json> lines = replies(home / "get.json", 1, 10s);
-    const json got = lines.empty() ? json() : data(lines[0]);
-    return got.is_object() && got["workspace"]["columns"][0]["panes"].size() == 2;
-  })) << "no split";
-  const json document = data(replies(home / "get.json", 1)[0]);
+  const json document = splitLayout();
+  ASSERT_TRUE(document.is_object()) << "no split";
   const json panes = document["workspace"]["columns"][0]["panes"];
 
   json arranged = {{"version", 1},
@@ -1503,12 +1552,10 @@ TEST_F(LayoutDisplay, ALayoutDocumentStacksZoomsAndNamesThePanesItArranges) {
                                                    {"title", "Logs"}},
                                                   {{"kind", "terminal"}, {"id", panes[0]["id"]}, {"alias", "shell"}}})}}})}}}};
   std::ofstream(home / "arranged.json") << arranged.dump();
-  x.type("$Q --delay=1 layoutSet check=true \"text=$(cat $HOME/arranged.json)\" -- layoutSet \"text=$(cat "
-         "$HOME/arranged.json)\" -- layoutGet >$HOME/set.json &\n");
-  const std::optional<::Window> question = dialog(app.pid(), window);
-  ASSERT_TRUE(question) << "arranging panes was not asked";
-  clickButton(app.pid(), *question, 2, 3);
-  const std::vector<json> set = replies(home / "set.json", 3);
+  const std::vector<json> set = layoutRun(app, window,
+                                          "layoutSet check=true \"text=$(cat $HOME/arranged.json)\" -- layoutSet "
+                                          "\"text=$(cat $HOME/arranged.json)\" -- layoutGet",
+                                          3);
   ASSERT_EQ(set.size(), 3u) << readFile(home / "set.json");
   const json checked = data(set[0]);
   ASSERT_TRUE(checked.is_object()) << set[0].dump();
@@ -1537,6 +1584,110 @@ TEST_F(LayoutDisplay, ALayoutDocumentStacksZoomsAndNamesThePanesItArranges) {
   EXPECT_DOUBLE_EQ(top.value("share", 1.0) / bottom.value("share", 1.0), 3.0) << column.dump();
 }
 
+
+// Documents that cannot be applied each say why, in the words the caller
+// reads, and leave the panes as they were: a newer format, an unknown key,
+// an alias nothing has, a pane left out, more columns than the panes fill
+// and a folder other than the one the running shell is in.
+TEST_F(LayoutDisplay, ADocumentThatCannotBeAppliedSaysWhyAndChangesNothing) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const json document = splitLayout();
+  ASSERT_TRUE(document.is_object()) << "no split";
+  const json panes = document["workspace"]["columns"][0]["panes"];
+  const std::string second = panes[1]["id"];
+  const auto byId = [](const json& pane) { return json{{"kind", "terminal"}, {"id", pane["id"]}}; };
+  const auto columnOf = [](json pane) { return json{{"width", 60}, {"panes", json::array({std::move(pane)})}}; };
+  const auto of = [](json columns) { return json{{"version", 1}, {"workspace", {{"columns", std::move(columns)}}}}; };
+
+  json newer = of(json::array({columnOf(byId(panes[0])), columnOf(byId(panes[1]))}));
+  newer["version"] = 2;
+  json unknown = of(json::array({columnOf(byId(panes[0])), columnOf(byId(panes[1]))}));
+  unknown["workspace"]["columns"][0]["panes"][0]["extra"] = true;
+  const json nameless =
+      of(json::array({columnOf(byId(panes[0])), columnOf({{"kind", "terminal"}, {"alias", "nosuch"}})}));
+  const json wider =
+      of(json::array({columnOf(byId(panes[0])), columnOf(byId(panes[1])), columnOf({{"kind", "terminal"}})}));
+  json elsewhere = of(json::array({columnOf(byId(panes[0])), columnOf(byId(panes[1]))}));
+  elsewhere["workspace"]["columns"][1]["panes"][0]["directory"] = "/nowhere";
+  const struct {
+    const char* file;
+    json document;
+    std::string message;
+  } cases[] = {
+      {"newer.json", newer, "This is a version 2 layout; this Orvane reads version 1."},
+      {"unknown.json", unknown,
+       "workspace.columns[0].panes[0]: unknown key \"extra\". 'orvane layout schema' lists the keys."},
+      {"nameless.json", nameless,
+       "@nosuch matches no pane in the workspace. Open it with 'orvane new --alias NAME'.\n" +
+           second.substr(0, 7) +
+           " is in the workspace but not in the document; set never closes a pane. Close it first, or add "
+           "it to the document."},
+      {"wider.json", wider,
+       "a terminal with no ID or alias matches no pane in the workspace. Open it with 'orvane new --alias "
+       "NAME'."},
+      {"elsewhere.json", elsewhere,
+       second.substr(0, 7) + " is in " + panes[1].value("directory", "") +
+           ", not /nowhere; set cannot move a running shell. Change directory in the shell, or open a new "
+           "terminal there."},
+  };
+  std::string run;
+  for (const auto& c : cases) {
+    std::ofstream(home / c.file) << c.document.dump();
+    run += std::string("layoutSet \"text=$(cat $HOME/") + c.file + ")\" -- ";
+  }
+  const size_t count = std::size(cases) + 1;
+  const std::vector<json> set = layoutRun(app, window, run + " layoutGet", count);
+  ASSERT_EQ(set.size(), count) << readFile(home / "set.json");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(set[i]["ok"], false) << cases[i].file << ": " << set[i].dump();
+    EXPECT_EQ(set[i].value("message", ""), cases[i].message) << cases[i].file;
+  }
+  EXPECT_EQ(data(set.back()), document) << "a refused document changed the layout";
+}
+
+// Once the panes have aliases, a document that names them by alias alone
+// finds them, without ids, and arranges them.
+TEST_F(LayoutDisplay, ADocumentNamingPanesByAliasAloneArrangesThem) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const json document = splitLayout();
+  ASSERT_TRUE(document.is_object()) << "no split";
+  const json panes = document["workspace"]["columns"][0]["panes"];
+  const json named = {{"version", 1},
+                      {"workspace",
+                       {{"columns", json::array({{{"width", 60},
+                                                  {"panes", json::array({{{"kind", "terminal"},
+                                                                           {"id", panes[0]["id"]},
+                                                                           {"alias", "upper"}},
+                                                                          {{"kind", "terminal"},
+                                                                           {"id", panes[1]["id"]},
+                                                                           {"alias", "lower"}}})}}})}}}};
+  json byAlias = {{"version", 1}, {"workspace", {{"columns", json::array()}}}};
+  for (const char* alias : {"lower", "upper"}) {
+    byAlias["workspace"]["columns"].push_back(
+        {{"width", 50}, {"panes", json::array({{{"kind", "terminal"}, {"alias", alias}}})}});
+  }
+  std::ofstream(home / "named.json") << named.dump();
+  std::ofstream(home / "alias.json") << byAlias.dump();
+  const std::vector<json> set = layoutRun(
+      app, window, "layoutSet \"text=$(cat $HOME/named.json)\" -- layoutSet \"text=$(cat $HOME/alias.json)\" -- layoutGet",
+      3);
+  ASSERT_EQ(set.size(), 3u) << readFile(home / "set.json");
+  EXPECT_EQ(data(set[0])["applied"], true) << set[0].dump();
+  const json result = data(set[1]);
+  EXPECT_EQ(result["applied"], true) << set[1].dump();
+  EXPECT_NE(result.dump().find("Arrange the panes as the document has them: @lower | @upper."), std::string::npos)
+      << result.dump();
+  const json columns = data(set[2])["workspace"]["columns"];
+  ASSERT_EQ(columns.size(), 2u) << set[2].dump();
+  EXPECT_EQ(columns[0]["panes"][0]["id"], panes[1]["id"]);
+  EXPECT_EQ(columns[0]["panes"][0]["alias"], "lower");
+  EXPECT_EQ(columns[1]["panes"][0]["id"], panes[0]["id"]);
+  EXPECT_EQ(columns[1]["width"], 50);
+}
 
 // A closed terminal whose alias another terminal took meanwhile comes back
 // under its own identifier, without the alias, which stays where it went.
