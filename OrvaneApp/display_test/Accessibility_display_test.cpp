@@ -8,7 +8,7 @@
 // them, the alerts a link that could run code or is refused brings up,
 // the overview's panes as buttons that go to them, and presses buttons of
 // the settings window, whose page shown and highlighted search result it
-// hears as selected.
+// hears as selected; and why an ended command's terminal stays.
 #include <glib.h>
 
 #include <cstdio>
@@ -1088,6 +1088,44 @@ TEST_F(AccessibilityDisplay, AProgramsReadOfTheClipboardAsksNamingWhatItWouldRea
                                          "Allow"));
   EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "answer") == "c2VjcmV0"; }, 20s))
       << "answer: " << readFile(home / "answer");
+}
+
+// A command run in its own window that ends stays on screen with the
+// reason, read as a screen reader reads the terminal, until a key closes
+// it: a command that ran a while ended, one that ended at once failed to
+// start and its command line is shown as the shell that ran it was given it.
+TEST_F(AccessibilityDisplay, AnEndedCommandsTerminalSaysWhyUntilAKeyClosesIt) {
+  struct Case {
+    std::string label;
+    std::vector<std::string> arguments;
+    std::vector<std::string> shown;
+  };
+  const std::string exited = "Process exited. Press any key to close the terminal.";
+  const std::vector<Case> cases = {
+      {"a command that ran a while", {"-e", "sh", "-c", "sleep 1; exit 3"}, {exited}},
+      {"a command that ended at once",
+       {"-e", "sh", "-c", "exit 7"},
+       {"Plinket failed to launch the requested command:", "'exit 7'", "Runtime: ",
+        "Press any key to close the window."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    App app(home, AppOptions{.environment = kOnTheBus, .arguments = c.arguments});
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    std::string text;
+    EXPECT_TRUE(waitFor([&] {
+      const std::string tree = client("tree " + std::to_string(app.pid())).first;
+      std::smatch pane;
+      if (!std::regex_search(tree, pane, std::regex("\n[0-9]+\ttext\t([^\t]*)\tTerminal output"))) return false;
+      text = client("text " + std::to_string(app.pid()) + " text '" + pane[1].str() + "'").first;
+      return std::all_of(c.shown.begin(), c.shown.end(),
+                         [&](const std::string& line) { return text.find(line) != std::string::npos; });
+    })) << text;
+    x.focus(window);
+    x.key(XK_a, false);
+    EXPECT_EQ(app.waitForExit(), 0) << "a key did not close the terminal";
+  }
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // terminal's text copied with Ctrl+Shift+C read back by another program
 // (with its styles as HTML), a paste that could run a command asked about
 // first while a bracketed one arrives at once, wrapped, and a large one
-// reaches a slow reader whole and in order, a program's writes
+// reaches a slow reader whole and in order, or goes with a terminal that
+// closes while it is still written, a program's writes
 // to the clipboard and to the primary selection and its reads of the
 // clipboard once the user allows them (and its empty answers when the user
 // refuses, or when its terminal closes while they are asked about), by OSC
@@ -375,6 +376,37 @@ TEST_F(ClipboardDisplay, ALargePasteReachesASlowReaderWholeAndInOrder) {
   EXPECT_EQ(pasted.size(), sent.size());
   const size_t differs = size_t(std::mismatch(pasted.begin(), pasted.end(), sent.begin(), sent.end()).first - pasted.begin());
   EXPECT_EQ(differs, sent.size()) << "from there it read: " << pasted.substr(differs, 80);
+}
+
+// A terminal whose program ends while a paste larger than the program
+// read is still being written closes, and the rest of the paste goes
+// nowhere (under the sanitizers a write to the freed terminal ends the
+// application with a failure).
+TEST_F(ClipboardDisplay, ATerminalClosedWhileAPasteIsStillWrittenTakesTheRestWithIt) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = openSecondWorkspace();
+  ASSERT_FALSE(first.empty()) << "no second workspace";
+  // A program that reads the paste's first bytes and then nothing more:
+  // the rest fills the terminal's input and waits in the application.
+  x.type("stty raw -echo; echo $$ >$HOME/reader.pid; exec sh -c 'head -c 100 >$HOME/first; exec sleep 600'\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "reader.pid").ends_with('\n'); }));
+  other.offer(std::string(150000, 'x'));
+  other.pumpUntil([] { return false; }, 1s);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_v);
+  ASSERT_TRUE(other.pumpUntil([&] { return readFile(home / "first").size() == 100; }, 20s)) << "nothing was pasted";
+  const pid_t reader = std::stoi(readFile(home / "reader.pid"));
+  ASSERT_EQ(kill(reader, SIGKILL), 0);
+  const auto terminals = [] {
+    const std::string list = terminalList(), kind = "\"kind\":\"terminal\"";
+    size_t n = 0;
+    for (size_t at = list.find(kind); at != std::string::npos; at = list.find(kind, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_TRUE(other.pumpUntil([&] { return terminals() == 1; }, 20s)) << "the terminal stayed";
+  x.closeWindow(window);
+  EXPECT_EQ(app.waitForExit(), 0);
 }
 
 TEST_F(ClipboardDisplay, AProgramWritesTheClipboardAndThePrimarySelection) {
