@@ -633,7 +633,8 @@ void WebKitGtkWebView::loadFile(const std::string& url, const std::string& readA
     WebError e;
     e.domain = error ? g_quark_to_string(error->domain) : std::string(kWebKitErrorDomain);
     e.code = error ? error->code : 0;
-    e.description = "The file was not opened: its page could not be kept from reading files outside its folder.";
+    e.description =
+        "The file was not opened: its page could not be kept from reading files outside its folder.";
     self->delegate_->webViewDidFail(e);
   };
   const auto rules = readRules(readAccess);
@@ -641,26 +642,25 @@ void WebKitGtkWebView::loadFile(const std::string& url, const std::string& readA
     refuse(this, nullptr);
     return;
   }
-  ReadFilters::shared().compile(
-      *rules, [owner = std::weak_ptr(alive_), load, url, refuse](WebKitUserContentFilter* filter,
-                                                                 const GError* error) {
-        auto alive = owner.lock();
-        if (!alive || !*alive || (*alive)->loads_ != load) return;
-        WebKitGtkWebView* self = *alive;
-        if (!filter) {
-          refuse(self, error);
-          return;
-        }
-        if (self->readFilter_ != filter) {
-          if (self->readFilter_) {
-            webkit_user_content_manager_remove_filter(self->content_, self->readFilter_);
-            webkit_user_content_filter_unref(self->readFilter_);
-          }
-          self->readFilter_ = webkit_user_content_filter_ref(filter);
-          webkit_user_content_manager_add_filter(self->content_, filter);
-        }
-        webkit_web_view_load_uri(self->view_, url.c_str());
-      });
+  ReadFilters::shared().compile(*rules, [owner = std::weak_ptr(alive_), load, url, refuse](
+                                            WebKitUserContentFilter* filter, const GError* error) {
+    auto alive = owner.lock();
+    if (!alive || !*alive || (*alive)->loads_ != load) return;
+    WebKitGtkWebView* self = *alive;
+    if (!filter) {
+      refuse(self, error);
+      return;
+    }
+    if (self->readFilter_ != filter) {
+      if (self->readFilter_) {
+        webkit_user_content_manager_remove_filter(self->content_, self->readFilter_);
+        webkit_user_content_filter_unref(self->readFilter_);
+      }
+      self->readFilter_ = webkit_user_content_filter_ref(filter);
+      webkit_user_content_manager_add_filter(self->content_, filter);
+    }
+    webkit_web_view_load_uri(self->view_, url.c_str());
+  });
 }
 
 void WebKitGtkWebView::loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
