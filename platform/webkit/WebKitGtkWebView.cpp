@@ -175,7 +175,7 @@ std::optional<std::string> readRules(const std::string& folder) {
   std::string pattern = "^file://";
   for (const char ch : path) {
     const auto c = static_cast<unsigned char>(ch);
-    if (std::isalnum(c) || std::string_view("-_~!&',;=:@/").find(ch) != std::string_view::npos) {
+    if (g_ascii_isalnum(ch) || std::string_view("-_~!&',;=:@/").find(ch) != std::string_view::npos) {
       pattern += ch;
     } else if (std::string_view(".$()*+").find(ch) != std::string_view::npos) {
       // Escaped twice: once for the expression, once for JSON.
