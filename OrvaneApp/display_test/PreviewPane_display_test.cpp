@@ -16,7 +16,8 @@
 // cannot show fails a first load and leaves a shown page; the page's context
 // menu goes back and forward through its history, saves the page as a
 // PDF, copies its address and identifier, opens it in the browser,
-// reloads, prints, names and closes it, and shows the chords of its items.
+// reloads, prints, names and closes it, and shows the chords of its items;
+// a local page reads only within the folder its preview grants.
 
 #include <cairo.h>
 
@@ -878,6 +879,42 @@ TEST_F(PreviewPaneDisplay, AScriptsValueComesBackAsJSONAndAThrownErrorWithItsLin
   EXPECT_EQ(read[4].value("data", ""), "\"a\\u2028b\"") << read[4].dump();
   EXPECT_EQ(read[5]["ok"], false) << read[5].dump();
   EXPECT_EQ(read[5].value("message", ""), "TypeError: two (line 2)") << read[5].dump();
+}
+
+// A local page reads files only within the folder its preview grants: its
+// own folder's and a sub-folder's pictures show, one further up does not.
+// A preview opened above the page and taken down to it by the page keeps
+// that folder as its root: reloaded, the page reads from the root, still
+// not beyond it.
+TEST_F(PreviewPaneDisplay, ALocalPageReadsOnlyWithinTheFolderItsPreviewGrants) {
+  const auto picture = [](const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='5'/>";
+  };
+  for (const char* name : {"site/docs/own.svg", "site/docs/sub/inner.svg", "site/up.svg", "outside.svg"})
+    picture(home / name);
+  std::ofstream(home / "site/docs/page.html")
+      << "<!doctype html><title>Docs page</title><img src='own.svg'><img src='sub/inner.svg'>"
+         "<img src='../up.svg'><img src='../../outside.svg'>";
+  std::ofstream(home / "site/index.html") << "<!doctype html><title>Site</title>";
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+
+  // "y" for each picture that loaded, "n" for each refused.
+  const std::string shown = "'text=[...document.images].map(i => i.naturalWidth ? \"y\" : \"n\").join(\"\")'";
+  x.type("$Q webOpen url=file://$HOME/site/docs/page.html alias=own -- webEval id=@own " + shown +
+         " -- webOpen url=file://$HOME/site/index.html alias=root -- webEval id=@root "
+         "'text=location.href = \"docs/page.html\"' >$HOME/first.txt; "
+         "until $Q webEval id=@root 'text=document.title' | grep -q 'Docs page'; do sleep 0.1; done; "
+         "$Q webReload id=@root -- webEval id=@root " +
+         shown + " >$HOME/second.txt\n");
+  const std::vector<json> first = answered(app.pid(), window, home / "first.txt", 4);
+  ASSERT_EQ(first.size(), 4u) << readFile(home / "first.txt");
+  EXPECT_EQ(first[1].value("data", ""), "\"yynn\"") << first[1].dump();
+  const std::vector<json> second = answered(app.pid(), window, home / "second.txt", 2);
+  ASSERT_EQ(second.size(), 2u) << readFile(home / "second.txt");
+  EXPECT_EQ(second[1].value("data", ""), "\"yyyn\"") << second[1].dump();
 }
 
 // The page's context menu walks its history: Back is offered only once

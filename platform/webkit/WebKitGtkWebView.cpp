@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 namespace orvane::platform {
 namespace {
@@ -147,6 +148,104 @@ std::expected<WebImage, WebError> textureImage(GdkTexture* texture, GError* erro
   return WebImage{std::shared_ptr<cairo_surface_t>(part, cairo_surface_destroy), cut};
 }
 
+// The content rules that let a file page read only under `folder` (a
+// file URL): every file load is blocked, then loads whose canonical
+// address lies under the folder are let through. None for an address
+// that names no local folder. A byte the path keeps as it is stays
+// literal (escaped for the rule's regular expression); any other is
+// matched in its percent-encoded form, with either case of hex digit. An
+// address the page writes in another form (a raw bracket, say) is
+// refused, never granted. The canonical form has no dot segments, so
+// "../" cannot climb out of a granted folder.
+std::optional<std::string> readRules(const std::string& folder) {
+  gchar* decoded = g_filename_from_uri(folder.c_str(), nullptr, nullptr);
+  if (!decoded) return std::nullopt;
+  std::string path = std::filesystem::path(decoded).lexically_normal().string();
+  g_free(decoded);
+  if (path.empty() || path.front() != '/') return std::nullopt;
+  if (path.back() != '/') path += '/';
+  static constexpr char hex[] = "0123456789ABCDEF";
+  const auto digit = [](std::string& out, char c) {
+    if (c >= 'A' && c <= 'F') {
+      out += {'[', c, char(c - 'A' + 'a'), ']'};
+    } else {
+      out += c;
+    }
+  };
+  std::string pattern = "^file://";
+  for (const char ch : path) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (g_ascii_isalnum(ch) || std::string_view("-_~!&',;=:@/").find(ch) != std::string_view::npos) {
+      pattern += ch;
+    } else if (std::string_view(".$()*+").find(ch) != std::string_view::npos) {
+      // Escaped twice: once for the expression, once for JSON.
+      pattern += "\\\\";
+      pattern += ch;
+    } else {
+      pattern += '%';
+      digit(pattern, hex[c >> 4]);
+      digit(pattern, hex[c & 15]);
+    }
+  }
+  return R"([{"trigger":{"url-filter":"^file:"},"action":{"type":"block"}},)"
+         R"({"trigger":{"url-filter":")" +
+         pattern + R"(","url-filter-is-case-sensitive":true},"action":{"type":"ignore-previous-rules"}}])";
+}
+
+// Compiled rule lists, kept for the process: previews of one folder share
+// one, and a list is compiled once however many views ask at a time.
+class ReadFilters {
+ public:
+  using Done = std::function<void(WebKitUserContentFilter* filter, const GError* error)>;
+
+  static ReadFilters& shared() {
+    static ReadFilters* filters = new ReadFilters;
+    return *filters;
+  }
+
+  void compile(const std::string& source, Done done) {
+    gchar* sum = g_compute_checksum_for_string(G_CHECKSUM_SHA256, source.c_str(), -1);
+    const std::string identifier = std::string("read-") + sum;
+    g_free(sum);
+    if (auto found = compiled_.find(identifier); found != compiled_.end()) {
+      done(found->second, nullptr);
+      return;
+    }
+    auto& waiting = waiting_[identifier];
+    waiting.push_back(std::move(done));
+    if (waiting.size() > 1) return;
+    if (!store_) {
+      const std::string path = std::string(g_get_user_cache_dir()) + "/orvane/read-filters";
+      store_ = webkit_user_content_filter_store_new(path.c_str());
+    }
+    GBytes* bytes = g_bytes_new(source.data(), source.size());
+    webkit_user_content_filter_store_save(
+        store_, identifier.c_str(), bytes, nullptr,
+        +[](GObject* store, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<std::string> identifier(static_cast<std::string*>(data));
+          GError* error = nullptr;
+          WebKitUserContentFilter* filter = webkit_user_content_filter_store_save_finish(
+              WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error);
+          shared().finish(*identifier, filter, error);
+          if (error) g_error_free(error);
+        },
+        new std::string(identifier));
+    g_bytes_unref(bytes);
+  }
+
+ private:
+  void finish(const std::string& identifier, WebKitUserContentFilter* filter, const GError* error) {
+    if (filter) compiled_[identifier] = filter;
+    auto waiting = std::move(waiting_[identifier]);
+    waiting_.erase(identifier);
+    for (auto& done : waiting) done(filter, error);
+  }
+
+  WebKitUserContentFilterStore* store_ = nullptr;
+  std::map<std::string, WebKitUserContentFilter*> compiled_;
+  std::map<std::string, std::vector<Done>> waiting_;
+};
+
 class WebKitGtkWebView final : public WebView {
  public:
   explicit WebKitGtkWebView(const WebViewConfiguration& configuration);
@@ -157,17 +256,18 @@ class WebKitGtkWebView final : public WebView {
     // WebKitGTK's requests carry no time-out or cache policy: the cache is
     // emptied before each load instead, and the network layer's own
     // time-out applies.
+    ++loads_;
     webkit_web_view_load_uri(view_, url.c_str());
   }
-  void loadFile(const std::string& url, const std::string&) override {
-    // File pages may read other local files only as WebKitGTK's file rules
-    // allow; the folder grant has no counterpart.
-    webkit_web_view_load_uri(view_, url.c_str());
-  }
+  void loadFile(const std::string& url, const std::string& readAccess) override;
   void loadHTMLString(const std::string& html) override {
+    ++loads_;
     webkit_web_view_load_html(view_, html.c_str(), nullptr);
   }
-  void stopLoading() override { webkit_web_view_stop_loading(view_); }
+  void stopLoading() override {
+    ++loads_;
+    webkit_web_view_stop_loading(view_);
+  }
   void removeCaches(std::function<void()> completion) override;
   void removeScriptsAndHandlers() override;
 
@@ -267,6 +367,10 @@ class WebKitGtkWebView final : public WebView {
   uint32_t lastFindOptions_ = 0;
   std::deque<std::function<void(bool)>> finds_;
   GSimpleActionGroup* menuActions_ = nullptr;
+  // Loads asked for so far: a file whose rules compile after a later load
+  // was asked for is not loaded.
+  uint64_t loads_ = 0;
+  WebKitUserContentFilter* readFilter_ = nullptr;  // the grant in force
 };
 
 WebKitGtkWebView::WebKitGtkWebView(const WebViewConfiguration& configuration)
@@ -338,6 +442,7 @@ WebKitGtkWebView::~WebKitGtkWebView() {
   webkit_web_view_stop_loading(view_);
   removeFromHost();
   g_object_unref(view_);
+  if (readFilter_) webkit_user_content_filter_unref(readFilter_);
   g_object_unref(content_);
   g_object_unref(session_);
   g_object_unref(menuActions_);
@@ -517,6 +622,45 @@ gboolean WebKitGtkWebView::decidePolicy(WebKitWebView*, WebKitPolicyDecision* de
     webkit_policy_decision_ignore(decision);
   }
   return TRUE;
+}
+
+void WebKitGtkWebView::loadFile(const std::string& url, const std::string& readAccess) {
+  const uint64_t load = ++loads_;
+  // Never loaded without its rules: a page that could not be held to its
+  // folder could read any file of the user's.
+  const auto refuse = [](WebKitGtkWebView* self, const GError* error) {
+    if (!self->delegate_) return;
+    WebError e;
+    e.domain = error ? g_quark_to_string(error->domain) : std::string(kWebKitErrorDomain);
+    e.code = error ? error->code : 0;
+    e.description =
+        "The file was not opened: its page could not be kept from reading files outside its folder.";
+    self->delegate_->webViewDidFail(e);
+  };
+  const auto rules = readRules(readAccess);
+  if (!rules) {
+    refuse(this, nullptr);
+    return;
+  }
+  ReadFilters::shared().compile(*rules, [owner = std::weak_ptr(alive_), load, url, refuse](
+                                            WebKitUserContentFilter* filter, const GError* error) {
+    auto alive = owner.lock();
+    if (!alive || !*alive || (*alive)->loads_ != load) return;
+    WebKitGtkWebView* self = *alive;
+    if (!filter) {
+      refuse(self, error);
+      return;
+    }
+    if (self->readFilter_ != filter) {
+      if (self->readFilter_) {
+        webkit_user_content_manager_remove_filter(self->content_, self->readFilter_);
+        webkit_user_content_filter_unref(self->readFilter_);
+      }
+      self->readFilter_ = webkit_user_content_filter_ref(filter);
+      webkit_user_content_manager_add_filter(self->content_, filter);
+    }
+    webkit_web_view_load_uri(self->view_, url.c_str());
+  });
 }
 
 void WebKitGtkWebView::loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {

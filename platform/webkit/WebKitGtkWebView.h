@@ -4,8 +4,10 @@
 // does not say which frame a navigation decision targets: requests for
 // the frame schemes ("about", "blob", "data") are first decided as a
 // subframe's, and a main frame that commits one of them is decided again
-// as the main frame's and stopped when that refuses. PDF documents are
-// printed to a private file. Needs GTK initialised on the main thread.
+// as the main frame's and stopped when that refuses. A file page reads
+// only under the folder its load grants, held by content rules compiled
+// before the page loads. PDF documents are printed to a private file.
+// Needs GTK initialised on the main thread.
 #pragma once
 
 #include <memory>

@@ -228,5 +228,58 @@ TEST_F(WebKitGtkWebViewTest, ARefusedNavigationStaysOnThePage) {
   EXPECT_TRUE(view_->url()->ends_with("/page.html"));
 }
 
+// A file page reads only under the folder it was granted: its own images
+// and its sub-folder's, not a sibling's whose name starts the same nor one
+// reached by "../". A grant further up reads there, and the next load's
+// grant replaces the last. The folder's name needs escaping both in the
+// address and in the rule.
+TEST_F(WebKitGtkWebViewTest, AFilePageReadsOnlyWithinItsGrantedFolder) {
+  const auto picture = [](const std::filesystem::path& path, int width) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << "<svg xmlns='http://www.w3.org/2000/svg' width='" << width << "' height='5'/>";
+  };
+  const std::filesystem::path granted = folder_ / "gr \xC3\xBC+(1)";
+  picture(granted / "own.svg", 11);
+  picture(granted / "sub" / "inner.svg", 12);
+  picture(folder_ / "outside.svg", 13);
+  picture(folder_ / "gr \xC3\xBC+(1)x" / "prefix.svg", 14);
+  std::ofstream(granted / "page.html")
+      << "<!doctype html><img src='own.svg'><img src='sub/inner.svg'><img src='../outside.svg'>"
+         "<img src='../gr%20%C3%BC+(1)x/prefix.svg'><img src='sub/../../outside.svg'>"
+         "<script>onload = () => document.title = [...document.images].map(i => i.naturalWidth).join(' ');"
+         "</script>";
+  const std::string base = "file://" + folder_.string() + "/";
+  const std::string ownFolder = base + "gr%20%C3%BC+(1)/";
+  // The page's address escapes in lower case, the grant in upper.
+  const std::string page = base + "gr%20%c3%bc+(1)/page.html";
+
+  const struct {
+    std::string readAccess;
+    std::string widths;
+  } cases[] = {
+      {ownFolder, "11 12 0 0 0"},
+      {base, "11 12 13 14 13"},
+      {ownFolder, "11 12 0 0 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.readAccess);
+    delegate_.finished = 0;
+    view_->loadFile(page, c.readAccess);
+    ASSERT_TRUE(displayTestRunUntil([&] { return delegate_.finished > 0 || !delegate_.failures.empty(); }));
+    ASSERT_TRUE(delegate_.failures.empty()) << delegate_.failures[0].description;
+    ASSERT_TRUE(displayTestRunUntil([&] { return !view_->title().value_or("").empty(); }));
+    EXPECT_EQ(view_->title(), c.widths);
+  }
+
+  // A grant that names no local folder refuses the load.
+  delegate_.finished = 0;
+  view_->loadFile(base + "outside.svg", "https://example.org/");
+  ASSERT_EQ(delegate_.failures.size(), 1u);
+  EXPECT_NE(delegate_.failures[0].description.find("outside its folder"), std::string::npos);
+  displayTestRunFor(100);
+  EXPECT_EQ(delegate_.finished, 0);
+  EXPECT_TRUE(view_->url()->ends_with("/page.html"));
+}
+
 }  // namespace
 }  // namespace orvane::platform
