@@ -92,16 +92,21 @@ class AutomationDisplay : public OrvaneDisplay {
   // A window of the application other than its terminal window.
   std::optional<::Window> dialog(pid_t pid, ::Window main, std::chrono::seconds limit = 30s) {
     std::optional<::Window> found;
+    // Until it has drawn itself it takes no clicks: its buttons' row then
+    // shows more than the window's fill, and stays so. Each look lists the
+    // windows anew: a question just answered or closed may still show when
+    // the next one is looked for, and must not be waited on in its place.
     waitFor(
         [&] {
-          for (::Window w : x.windowsOf(pid))
-            if (w != main) found = w;
-          return found.has_value();
+          const std::vector<::Window> shown = x.windowsOf(pid);
+          for (auto w = shown.rbegin(); w != shown.rend(); ++w)
+            if (*w != main && buttonsDrawn(*w)) {
+              found = *w;
+              return true;
+            }
+          return false;
         },
         limit);
-    // Until it has drawn itself it takes no clicks: its buttons' row then
-    // shows more than the window's fill, and stays so.
-    if (found && !waitFor([&] { return buttonsDrawn(*found); }, limit)) return std::nullopt;
     return found;
   }
 
@@ -111,7 +116,9 @@ class AutomationDisplay : public OrvaneDisplay {
     if (!XGetWindowAttributes(x.display, dialog, &attributes) || attributes.map_state != IsViewable) return false;
     const std::vector<unsigned long> row = x.pixels(dialog, 0, attributes.height - 24, attributes.width, 1);
     if (row.empty() || std::all_of(row.begin(), row.end(), [&](unsigned long p) { return p == row.front(); })) return false;
-    return x.settle(dialog);
+    // Settled, and still shown: one going away is no question to answer.
+    return x.settle(dialog) && XGetWindowAttributes(x.display, dialog, &attributes) &&
+           attributes.map_state == IsViewable;
   }
 
   // Clicks the dialog's button `index` of `count`, counted from the left
