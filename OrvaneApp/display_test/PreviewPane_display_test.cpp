@@ -1072,6 +1072,10 @@ TEST_F(PreviewPaneReaderDisplay, ThePagesMenuShowsTheChordsOfItsItems) {
 
   std::string read;
   x.click(window, page.midX(), page.midY(), 3);
+  // The tree lists the menu's items before the menu holds the keys: an
+  // Escape sent then would leave it to open over the chord.
+  ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).size() == 1 && !x.keyboardFree(); }))
+      << "no menu took the keys";
   ASSERT_TRUE(waitFor([&] { return treeHolds(app, "\tmenu item\tSave as PDF\u2026", read); })) << read;
   EXPECT_EQ(menuItemChord(read, "Reload"), "Ctrl+Alt+U") << read;
   EXPECT_EQ(menuItemChord(read, "Close Preview"), "Shift+Ctrl+W") << read;
