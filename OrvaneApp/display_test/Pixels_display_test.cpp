@@ -2119,6 +2119,25 @@ TEST_F(CustomShaderDisplay, AShaderThatFailsToCompileSetWhileRunningLeavesTheFra
   })) << readFile(home / "output.txt");
 }
 
+// A shader file edited while the application runs is read again at the
+// reload chord, though the settings name the same file.
+TEST_F(CustomShaderDisplay, AShaderEditedInPlaceIsReadAgainAtTheReloadChord) {
+  App app(home, withShader("void mainImage(out vec4 colour, in vec2 at) {\n"
+                           "  vec4 c = texture(iChannel0, at / iResolution.xy);\n"
+                           "  colour = vec4(1.0 - c.rgb, 1.0);\n"
+                           "}\n"));
+  const ::Window window = shownWith(app, invertedLinear(kBackground));
+  ASSERT_NE(window, 0u) << readFile(home / "output.txt");
+  std::ofstream(home / "shader.glsl") << "void mainImage(out vec4 colour, in vec2 at) {\n"
+                                         "  colour = vec4(texture(iChannel0, at / iResolution.xy).bgr, 1.0);\n"
+                                         "}\n";
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_comma);
+  const unsigned long swapped = (kBackground & 0xff) << 16 | (kBackground & 0xff00) | kBackground >> 16;
+  const Picture shown = shownWhen(
+      window, [&](const Picture& now) { return now.near(swapped, 12).count > now.pixels.size() / 2; });
+  EXPECT_EQ(shown.near(invertedLinear(kBackground), 12).count, 0u) << "the old shader still inverts";
+}
+
 // Two shaders set while the application runs take effect in the order
 // given: the first reads the terminal's frame and the second the first's
 // output. Here the first turns red full on, the second swaps red and blue.
