@@ -130,7 +130,7 @@ TEST(KeybindsFormat, WhatIsWrittenReadsBackOverTheDefaultsAsTheSameBindings) {
       // Triggers apart only by a lock modifier, the lock keys themselves,
       // and the key "=" leading further steps.
       {"clear", "caps_lock+a=text:1", "a=text:2", "num_lock+b=text:3", "CapsLock=text:4", "ctrl+NumLock=text:5"},
-      {"=+ctrl>a=text:1", "=+>b>==text:2", "vim/=+>c=text:3"},
+      {"=+ctrl>a=text:1", "=+>b>==text:2", "vim/=+>c=text:3", "unconsumed:=+>d=text:4"},
   };
   for (const auto& history : histories) {
     FormatFixture original{};
