@@ -547,6 +547,16 @@ TEST_F(KeyBytesDisplay, DefaultBindingsThatTypeForTheShell) {
   });
 }
 
+// A shortcut whose default chord holds the key "=" moved elsewhere leaves
+// that chord to the program, as any other moved shortcut does: the
+// engine's binding of it gives way too.
+TEST_F(KeyBytesDisplay, AnEqualsChordLeftByItsShortcutReachesTheProgram) {
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"terminal-equalize": {"array": [{"string": "ctrl+alt+e"}]}}})");
+  record("");
+  expectBytes({{{kCtrl, kAlt}, XK_equal, "\x1b[61;7u"}});
+}
+
 }  // namespace
 }  // namespace orvane::testing
 
