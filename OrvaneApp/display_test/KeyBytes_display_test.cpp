@@ -294,12 +294,14 @@ TEST_F(KeyBytesDisplay, AltWithoutPrefixTypesTheText) {
 }
 
 // A performable binding with nothing to act on leaves its key to the
-// program: copy and scrolling to the selection without a selection.
+// program: copy and scrolling to the selection without a selection, and
+// redo, which the application has nothing to redo for.
 TEST_F(KeyBytesDisplay, PerformableBindingsThatDoNothingPassTheKeyOn) {
   record("");
   expectBytes({
       {{kCtrl, kShift}, XK_c, "\x1b[99;6u"},
       {{kCtrl, kShift}, XK_j, "\x1b[106;6u"},
+      {{kCtrl, kAlt, kShift}, XK_z, "\x1b[122;8u"},
   });
 }
 
