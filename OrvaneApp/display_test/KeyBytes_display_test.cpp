@@ -294,12 +294,14 @@ TEST_F(KeyBytesDisplay, AltWithoutPrefixTypesTheText) {
 }
 
 // A performable binding with nothing to act on leaves its key to the
-// program: copy and scrolling to the selection without a selection.
+// program: copy and scrolling to the selection without a selection, and
+// redo, which the application has nothing to redo for.
 TEST_F(KeyBytesDisplay, PerformableBindingsThatDoNothingPassTheKeyOn) {
   record("");
   expectBytes({
       {{kCtrl, kShift}, XK_c, "\x1b[99;6u"},
       {{kCtrl, kShift}, XK_j, "\x1b[106;6u"},
+      {{kCtrl, kAlt, kShift}, XK_z, "\x1b[122;8u"},
   });
 }
 
@@ -545,6 +547,16 @@ TEST_F(KeyBytesDisplay, DefaultBindingsThatTypeForTheShell) {
       {{kCtrl, kShift}, XK_BackSpace, "\x15"},
       {{kAlt}, XK_Right, "\x1b" "f"},
   });
+}
+
+// A shortcut whose default chord holds the key "=" moved elsewhere leaves
+// that chord to the program, as any other moved shortcut does: the
+// engine's binding of it gives way too.
+TEST_F(KeyBytesDisplay, AnEqualsChordLeftByItsShortcutReachesTheProgram) {
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"terminal-equalize": {"array": [{"string": "ctrl+alt+e"}]}}})");
+  record("");
+  expectBytes({{{kCtrl, kAlt}, XK_equal, "\x1b[61;7u"}});
 }
 
 }  // namespace

@@ -32,10 +32,7 @@ std::string test_written(const T& value, Write write) {
 inline std::string test_written(const Trigger& trigger) { return test_written(trigger, trigger_format); }
 inline std::string test_written(const BindingAction& action) { return test_written(action, action_format); }
 
-// The written form leaves caps_lock out; in set dumps it must show.
-inline std::string test_text_of(const Trigger& trigger) {
-  return ((trigger.mods & kModCapsLock) ? "caps_lock+" : "") + test_written(trigger);
-}
+inline std::string test_text_of(const Trigger& trigger) { return test_written(trigger); }
 inline std::string test_text_of(const BindingAction& action) { return test_written(action); }
 
 inline std::string test_flags(BindingFlags flags) {

@@ -24,8 +24,13 @@ Result<void> line_append_text(KeybindLine& line, std::string_view text) {
   return line_append(line, [&](ByteWriter& w) { return byte_writer_write_text(w, text); });
 }
 
-Result<void> line_append_trigger(KeybindLine& line, const Trigger& trigger) {
-  return line_append(line, [&](ByteWriter& w) { return trigger_format(trigger, w); });
+// A step that leads to more steps: a key "=" right before the ">" would end
+// the triggers there, so it takes the trailing "+" that the reader ignores.
+Result<void> line_append_trigger(KeybindLine& line, const Trigger& trigger, const BindingValue& value) {
+  Result<void> written = line_append(line, [&](ByteWriter& w) { return trigger_format(trigger, w); });
+  const bool equals_key = trigger.key.tag == TriggerKeyTag::unicode && (trigger.key.value & 0x1FFFFF) == '=';
+  if (written && equals_key && value.tag == BindingValueTag::leader) written = line_append_text(line, "+");
+  return written;
 }
 
 // The prefixes the reader turns into `flags` (consumed is its default).
@@ -90,7 +95,7 @@ Result<void> write_set(const BindingSet& set, std::string_view prefix, const Key
     line.length = 0;
     if (auto r = line_append_text(line, prefix); !r) return r;
     line.flags_at = line.length;
-    if (auto r = line_append_trigger(line, triggers[i]); !r) return r;
+    if (auto r = line_append_trigger(line, triggers[i], values[i]); !r) return r;
     if (auto r = keybinds_format(values[i], line, context); !r) return r;
   }
   return {};
@@ -120,7 +125,7 @@ Result<void> keybinds_format(const BindingValue& value, KeybindLine& line, const
       for (uint32_t i = 0; i < value.leader->bindings.count; ++i) {
         line.length = prefix;
         Result<void> written = line_append_text(line, ">");
-        if (written) written = line_append_trigger(line, triggers[i]);
+        if (written) written = line_append_trigger(line, triggers[i], values[i]);
         if (written) written = keybinds_format(values[i], line, context);
         if (!written) {
           line.length = prefix;

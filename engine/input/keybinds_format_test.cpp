@@ -127,6 +127,10 @@ TEST(KeybindsFormat, WhatIsWrittenReadsBackOverTheDefaultsAsTheSameBindings) {
       {"ctrl+a=new_tab", "unconsumed:ctrl+b>x=quit", "global:ctrl+c=reset"},
       {"super+c>x=new_tab"},  // a default trigger become a leader
       {"vim/a=reset", "chain=quit"},
+      // Triggers apart only by a lock modifier, the lock keys themselves,
+      // and the key "=" leading further steps.
+      {"clear", "caps_lock+a=text:1", "a=text:2", "num_lock+b=text:3", "CapsLock=text:4", "ctrl+NumLock=text:5"},
+      {"=+ctrl>a=text:1", "=+>b>==text:2", "vim/=+>c=text:3", "unconsumed:=+>d=text:4"},
   };
   for (const auto& history : histories) {
     FormatFixture original{};

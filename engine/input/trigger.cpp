@@ -64,13 +64,23 @@ Result<Trigger> trigger_parse(std::string_view text) {
 }
 
 Result<void> trigger_format(const Trigger& trigger, ByteWriter& writer) {
-  constexpr ModifierWord kWritten[] = {{"super+", kModSuper}, {"ctrl+", kModCtrl}, {"alt+", kModAlt}, {"shift+", kModShift}};
+  // Caps Lock and Num Lock are written too: a trigger that holds them is
+  // another binding than the one without, and would read back as that one.
+  constexpr ModifierWord kWritten[] = {{"super+", kModSuper},         {"ctrl+", kModCtrl},
+                                       {"alt+", kModAlt},             {"shift+", kModShift},
+                                       {"caps_lock+", kModCapsLock}, {"num_lock+", kModNumLock}};
   for (const ModifierWord& word : kWritten) {
     if ((trigger.mods & word.bit) == 0) continue;
     if (auto r = byte_writer_write_text(writer, word.word); !r) return r;
   }
   switch (trigger.key.tag) {
-    case TriggerKeyTag::physical: return byte_writer_write_text(writer, key_name(static_cast<Key>(trigger.key.value)));
+    case TriggerKeyTag::physical: {
+      // The code names of these two keys read as the modifier words.
+      const auto key = static_cast<Key>(trigger.key.value);
+      if (key == Key::caps_lock) return byte_writer_write_text(writer, "CapsLock");
+      if (key == Key::num_lock) return byte_writer_write_text(writer, "NumLock");
+      return byte_writer_write_text(writer, key_name(key));
+    }
     case TriggerKeyTag::catch_all: return byte_writer_write_text(writer, "catch_all");
     case TriggerKeyTag::unicode: break;
   }

@@ -42,8 +42,9 @@ struct Trigger {
 // modifier, a second key, or a part that names no key.
 Result<Trigger> trigger_parse(std::string_view text);
 
-// Modifiers as super+, ctrl+, alt+, shift+ in that order, then the key;
-// caps_lock, num_lock and the side bits are not written.
+// Modifiers as super+, ctrl+, alt+, shift+, caps_lock+, num_lock+ in that
+// order, then the key, in a form that reads back as the same trigger; the
+// side bits, which no text gives, are not written.
 Result<void> trigger_format(const Trigger& trigger, ByteWriter& writer);
 
 bool trigger_equal(const Trigger& a, const Trigger& b);

@@ -79,14 +79,24 @@ TEST(TriggerFormat, WritesModifiersInOneOrder) {
       {"shift+a+ctrl", "ctrl+shift+a"},
       {"cmd+shift+a", "super+shift+a"},
       {"alt+super+ctrl+shift+up", "super+ctrl+alt+shift+arrow_up"},
-      {"caps_lock+num_lock+a", "a"},
+      // Each reads back as the trigger written: the lock modifiers count
+      // for equality, and the lock keys' code names are modifier words.
+      {"num_lock+caps_lock+a", "caps_lock+num_lock+a"},
+      {"Caps_Lock", "CapsLock"},
+      {"ctrl+NumLock", "ctrl+NumLock"},
       {"A", "A"},
       {"KeyA", "key_a"},
       {"catch_all", "catch_all"},
       {"ctrl", "ctrl+unidentified"},
       {"\xe2\x82\xac", "\xe2\x82\xac"},
   };
-  for (const Case& c : cases) EXPECT_EQ(formatted(*trigger_parse(c.text)), c.written) << c.text;
+  for (const Case& c : cases) {
+    const Trigger trigger = *trigger_parse(c.text);
+    EXPECT_EQ(formatted(trigger), c.written) << c.text;
+    const Result<Trigger> back = trigger_parse(c.written);
+    ASSERT_TRUE(back) << c.written;
+    EXPECT_TRUE(trigger_equal(*back, trigger)) << c.written;
+  }
   EXPECT_EQ(formatted(Trigger{unicode(0xD800), 0}), "\xef\xbf\xbd");
   EXPECT_EQ(formatted(Trigger{unicode(0x110000), 0}), "\xef\xbf\xbd");
 }

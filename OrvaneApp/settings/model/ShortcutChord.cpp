@@ -186,7 +186,7 @@ std::optional<std::string> ShortcutChord::plinketKey() const {
   const std::string text = encoded();
   std::string prefix = text.substr(0, text.size() - key.size());
   if (const size_t at = prefix.find("cmd"); at != std::string::npos) prefix.replace(at, 3, "super");
-  return prefix + (key == "=" ? std::string("equal") : key);
+  return prefix + key;
 }
 
 }  // namespace orvane

@@ -107,7 +107,7 @@ TEST(ShortcutChord, LabelsMenuKeysAndEngineTriggers) {
       {"ctrl+tab", "Ctrl+⇥", "\t", "ctrl+tab"},
       {"ctrl+shift+tab", "Ctrl+Shift+⇥", "\t", "ctrl+shift+tab"},
       {"fn+f", "Fn+F", "f", std::nullopt},
-      {"ctrl+shift+=", "Ctrl+Shift+=", "=", "ctrl+shift+equal"},
+      {"ctrl+shift+=", "Ctrl+Shift+=", "=", "ctrl+shift+="},
       {"cmd+space", "Super+Space", " ", "super+space"},
       {"ctrl+alt+up", "Ctrl+Alt+↑", "\uF700", "ctrl+alt+up"},
       {"alt+cmd+left", "Alt+Super+←", "\uF702", "alt+super+left"},

@@ -2,6 +2,8 @@
 // arguments run through the argument parser, so they behave, are recorded
 // and report errors exactly as on the command line; and single settings
 // read back as configuration lines.
+#include <array>
+
 #include "engine/base/global_state.h"
 #include "engine/configuration/capi/config_handle.h"
 #include "engine/configuration/capi/extension_arguments.h"
@@ -9,6 +11,7 @@
 #include "engine/configuration/record/config_format.h"
 #include "engine/config/values/format_entry.h"
 #include "engine/config/values/text_trim.h"
+#include "engine/input/trigger.h"
 
 namespace plinket::config {
 namespace {
@@ -72,9 +75,16 @@ extern "C" bool zindle_config_host_setting(plinket_config_t handle, const char* 
 }
 
 extern "C" bool zindle_config_unbind_key(plinket_config_t handle, const char* trigger) {
+  // One trigger, read and written again in the form a keybind line reads:
+  // the key "=" then ends its trigger where the line expects it.
   std::string_view text(trigger);
-  if (has_line_break(text) || text.find('=') != std::string_view::npos) return false;
+  if (has_line_break(text) || text.empty() || text.find('>') != std::string_view::npos) return false;
+  Result<input::Trigger> parsed = input::trigger_parse(text);
+  if (!parsed) return false;
+  std::array<uint8_t, 128> bytes;
+  ByteWriter written = byte_writer_fixed(bytes);
+  if (!input::trigger_format(*parsed, written)) return false;
   Arguments arguments;
-  arguments.add("keybind", text, "=unbind");
+  arguments.add("keybind", {reinterpret_cast<const char*>(bytes.data()), written.end}, "=unbind");
   return arguments.run(config_from_handle(handle));
 }

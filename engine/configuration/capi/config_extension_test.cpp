@@ -102,8 +102,12 @@ TEST(ConfigExtension, HostSettingAndUnbind) {
   ASSERT_NE(bindings().find("keybind = performable:ctrl+shift+k="), std::string::npos);
   EXPECT_TRUE(zindle_config_unbind_key(config.handle, "ctrl+shift+k"));
   EXPECT_EQ(bindings().find("ctrl+shift+k="), std::string::npos);
-  EXPECT_FALSE(zindle_config_unbind_key(config.handle, "super+j=new_tab"));
-  EXPECT_FALSE(zindle_config_unbind_key(config.handle, "super+j\n"));
+  // The key "=" is the character's trigger, as a keybind line names it.
+  ASSERT_NE(bindings().find("keybind = ctrl+alt+==equalize_splits"), std::string::npos);
+  EXPECT_TRUE(zindle_config_unbind_key(config.handle, "ctrl+alt+="));
+  EXPECT_EQ(bindings().find("=equalize_splits"), std::string::npos);
+  for (const char* refused : {"super+j=new_tab", "super+j\n", "", "ctrl+a>b", "ctrl+nosuchkey"})
+    EXPECT_FALSE(zindle_config_unbind_key(config.handle, refused)) << refused;
 }
 
 }  // namespace
