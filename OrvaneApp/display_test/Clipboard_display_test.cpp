@@ -142,6 +142,38 @@ TEST_F(ClipboardDisplay, EachPrintedCopyAndPasteChordCopiesAndPastes) {
       << selection[0].printed << ": the program read " << readFile(home / "pasted");
 }
 
+// A selection whose lines then went out of the scrollback, with the least
+// memory that keeps one, is gone with them: Copy leaves the clipboard as
+// it was, where it used to copy the first letter left at the scrollback's
+// top.
+TEST_F(ClipboardDisplay, ASelectionWhoseLinesLeftTheScrollbackCopiesNothing) {
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--scrollback-limit=1\"]"})");
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  const std::string taken = "printf '\\e[6n'; read -rs -d R";  // the terminal has read all before it
+  x.type("seq -f 'old-%g' 100; " + taken + "; : >$HOME/printed; until [ -e $HOME/go ]; do sleep 0.1; done; " +
+         "seq -f 'new-%g' 5000; " + taken + "; : >$HOME/flooded\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed"); }));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+  std::optional<std::string> held;
+  const auto copiedOld = [&] {
+    return (held = other.readText()) && held->find("\nold-99\n") != std::string::npos;
+  };
+  ASSERT_TRUE(other.pumpUntil(copiedOld)) << "the selection was not copied: " << held.value_or("nothing");
+  other.offer("before");
+  ASSERT_TRUE(other.pumpUntil([&] { return other.readText() == "before"; }));
+  std::ofstream(home / "go");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "flooded"); }));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+  // Keys are taken in order: once this command ran, a copy would have
+  // taken the clipboard.
+  x.type(": >$HOME/after\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "after"); }));
+  other.catchUp();
+  EXPECT_EQ(other.readText(), "before");
+}
+
 // A file dragged from another program onto the terminal is typed as its
 // path, quoted for the shell.
 // Each printed chord that writes the screen to a file writes the whole of

@@ -98,6 +98,15 @@ void screen_clear_selection(Screen& screen) {
   screen.selection.reset();
 }
 
+void screen_drop_lost_selection(Screen& screen) {
+  if (!screen.selection || screen.selection->tracking != SelectionTracking::tracked) return;
+  const TrackedSelectionPins& ends = screen.selection->tracked;
+  const bool start_lost = ends.start != nullptr && ends.start->garbage;
+  const bool end_lost = ends.end != nullptr && ends.end->garbage;
+  const bool lost = screen.selection->rectangle ? start_lost || end_lost : start_lost && end_lost;
+  if (lost) screen_clear_selection(screen);
+}
+
 void viewport_scroll(Screen& screen, ScreenScroll request) {
   ++screen.images.revision;
   page_list_scroll(screen.pages, viewport_scroll_request(request));

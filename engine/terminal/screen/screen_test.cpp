@@ -3,9 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/terminal/formatter/formatter_test_util.h"
 #include "engine/terminal/page/page_check_test_util.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/screen/screen_test_util.h"
+#include "engine/terminal/screen/selection_order.h"
+#include "engine/terminal/stream_terminal_test_util.h"
+#include "engine/terminal/terminal_resize.h"
 
 namespace plinket::terminal {
 namespace screen_test {
@@ -99,6 +103,59 @@ TEST(Screen, IncreasingTheCursorPageKeepsTheCursorReferences) {
   EXPECT_EQ(page_style_refs(grown->page, screen.cursor.style_id), 4);  // three cells and the cursor
   EXPECT_EQ(page_hyperlink_refs(grown->page, screen.cursor.hyperlink_id), 1);
   EXPECT_THAT(screen_check(screen), ::testing::IsEmpty());
+}
+
+// Three thousand lines, then the history limited to ten rows: the next line
+// or a narrower grid drops every page above the one that shows the screen.
+// A selection in the dropped rows goes with them; a plain one that ends
+// below them keeps the rows that survive; a block cannot keep its columns.
+TEST(Screen, ASelectionInDroppedHistoryRowsIsForgotten) {
+  struct Case {
+    const char* name;
+    uint32_t start_row, end_row;
+    bool rectangle, resize;
+    const char* kept;  // how the selection's text ends, null when it is gone
+  };
+  const Case cases[] = {
+      {"both ends dropped", 2, 5, false, false, nullptr},
+      {"both ends dropped by a resize", 2, 5, false, true, nullptr},
+      {"start dropped", 2, 2999, false, false, "\nline2999"},
+      {"start dropped by a resize", 2, 2999, false, true, "\nline2999"},
+      {"block with its start dropped", 2, 2999, true, false, nullptr},
+      {"nothing dropped", 2998, 2999, false, false, "line2998\nline2999"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StreamTerminalTest t(20, 4);
+    for (int i = 0; i < 3000; ++i) t.feed("line" + std::to_string(i) + "\r\n");
+    Screen& screen = t.screen();
+    const auto pin = [&](uint16_t x, uint32_t y) {
+      return page_list_pin(screen.pages, {.x = x, .y = y, .tag = PointTag::screen}).value();
+    };
+    Pin* start = page_list_track_pin(screen.pages, pin(0, c.start_row)).value();
+    Pin* end = page_list_track_pin(screen.pages, pin(7, c.end_row)).value();
+    screen.selection =
+        Selection{.tracked = {start, end}, .tracking = SelectionTracking::tracked, .rectangle = c.rectangle};
+    screen.pages.max_history_rows = 10;
+    if (c.resize) {
+      ASSERT_TRUE(terminal_resize(t.terminal(), screen.allocator, {.cols = 19, .rows = 4}));
+    } else {
+      screen_drop_lost_selection(screen);  // nothing yet
+      ASSERT_TRUE(screen.selection);
+      t.feed("line3000\r\n");
+      screen_drop_lost_selection(screen);
+    }
+    ASSERT_LT(screen.pages.total_rows, 3000u) << "nothing was dropped";
+    if (c.kept == nullptr) {
+      EXPECT_FALSE(screen.selection);
+      EXPECT_EQ(tracked_pins_all(screen.pages.tracked_pins).size(), 2u);  // the selection's are untracked
+      continue;
+    }
+    ASSERT_TRUE(screen.selection);
+    const std::string text = format_screen_text(screen, {.unwrap = true}, *screen.selection);
+    EXPECT_TRUE(text.starts_with("line") && text.ends_with(c.kept)) << text.substr(0, 40);
+    EXPECT_EQ(text.find("line2\n"), std::string::npos);
+  }
 }
 
 }  // namespace screen_test
