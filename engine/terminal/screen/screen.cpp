@@ -107,6 +107,15 @@ void screen_drop_lost_selection(Screen& screen) {
   if (lost) screen_clear_selection(screen);
 }
 
+bool screen_lose_selection_end(const Screen& screen, Pin& pin) {
+  const std::optional<Selection>& selection = screen.selection;
+  if (!selection || selection->tracking != SelectionTracking::tracked) return false;
+  if (&pin != selection->tracked.start && &pin != selection->tracked.end) return false;
+  pin.x = 0;
+  pin.garbage = true;
+  return true;
+}
+
 void viewport_scroll(Screen& screen, ScreenScroll request) {
   ++screen.images.revision;
   page_list_scroll(screen.pages, viewport_scroll_request(request));

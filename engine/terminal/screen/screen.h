@@ -146,6 +146,12 @@ void screen_clear_selection(Screen& screen);
 // 0, so it goes with either end.
 void screen_drop_lost_selection(Screen& screen);
 
+// Called for a pin on a row that scrolled off a screen without history, or
+// out of a region's top: an end of the selection there has lost its text
+// too. It stays at column 0 of that row, which the next row's text now
+// fills, marked garbage. False, with nothing changed, for any other pin.
+bool screen_lose_selection_end(const Screen& screen, Pin& pin);
+
 // Moves the viewport; placements move on screen with it.
 void viewport_scroll(Screen& screen, ScreenScroll request);
 

@@ -158,5 +158,48 @@ TEST(Screen, ASelectionInDroppedHistoryRowsIsForgotten) {
   }
 }
 
+// Without history a row that scrolls off the top, or out of a region's top,
+// is discarded: a selection there goes with it as with a dropped history
+// row, and one reaching below keeps the rows left.
+TEST(Screen, ASelectionOnDiscardedRowsIsForgotten) {
+  struct Case {
+    const char* name;
+    const char* setup;  // after the alternate screen shows rows "r0" to "r3"
+    uint32_t start_row, end_row;
+    const char* scroll;
+    const char* kept;  // the selection's text, null when it is gone
+  };
+  const Case cases[] = {
+      {"off the screen", "", 0, 1, "\r\nr4\r\nr5", nullptr},
+      {"off the screen, printed at once", "", 0, 1, "\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10",
+       nullptr},
+      {"start off the screen", "", 0, 2, "\r\nr4", "r1\nr2"},
+      {"out of a region", "\x1b[2;4r\x1b[4;1H", 1, 1, "\r\nr4", nullptr},
+      {"above a region", "\x1b[2;4r\x1b[4;1H", 0, 0, "\r\nr4", "r0"},
+      {"start out of a region", "\x1b[2;4r\x1b[4;1H", 1, 2, "\r\nr4", "r2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StreamTerminalTest t(20, 4);
+    t.feed("\x1b[?1049hr0\r\nr1\r\nr2\r\nr3");
+    t.feed(c.setup);
+    Screen& screen = t.screen();
+    const auto pin = [&](uint16_t x, uint32_t y) {
+      return page_list_pin(screen.pages, {.x = x, .y = y, .tag = PointTag::active}).value();
+    };
+    Pin* start = page_list_track_pin(screen.pages, pin(0, c.start_row)).value();
+    Pin* end = page_list_track_pin(screen.pages, pin(1, c.end_row)).value();
+    screen.selection = Selection{.tracked = {start, end}, .tracking = SelectionTracking::tracked};
+    t.feed(c.scroll);
+    screen_drop_lost_selection(screen);
+    if (c.kept == nullptr) {
+      EXPECT_FALSE(screen.selection);
+      continue;
+    }
+    ASSERT_TRUE(screen.selection);
+    EXPECT_EQ(format_screen_text(screen, {.unwrap = true}, *screen.selection), c.kept);
+  }
+}
+
 }  // namespace screen_test
 }  // namespace plinket::terminal
