@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/terminal/screen/screen_cursor.h"
+#include "engine/terminal/screen/selection_order.h"
 
 namespace plinket::terminal {
 
@@ -103,7 +104,11 @@ void screen_drop_lost_selection(Screen& screen) {
   const TrackedSelectionPins& ends = screen.selection->tracked;
   const bool start_lost = ends.start != nullptr && ends.start->garbage;
   const bool end_lost = ends.end != nullptr && ends.end->garbage;
-  const bool lost = screen.selection->rectangle ? start_lost || end_lost : start_lost && end_lost;
+  bool lost = start_lost || end_lost;
+  if (!screen.selection->rectangle && start_lost != end_lost) {
+    const bool start_first = selection_order(*screen.selection, screen) == SelectionOrder::forward;
+    lost = start_lost != start_first;
+  }
   if (lost) screen_clear_selection(screen);
 }
 

@@ -121,6 +121,7 @@ TEST(Screen, ASelectionInDroppedHistoryRowsIsForgotten) {
       {"both ends dropped by a resize", 2, 5, false, true, nullptr},
       {"start dropped", 2, 2999, false, false, "\nline2999"},
       {"start dropped by a resize", 2, 2999, false, true, "\nline2999"},
+      {"the first end dropped, given last", 2999, 2, false, false, "\nl"},
       {"block with its start dropped", 2, 2999, true, false, nullptr},
       {"nothing dropped", 2998, 2999, false, false, "line2998\nline2999"},
   };
@@ -177,6 +178,7 @@ TEST(Screen, ASelectionOnDiscardedRowsIsForgotten) {
       {"out of a region", "\x1b[2;4r\x1b[4;1H", 1, 1, "\r\nr4", nullptr},
       {"above a region", "\x1b[2;4r\x1b[4;1H", 0, 0, "\r\nr4", "r0"},
       {"start out of a region", "\x1b[2;4r\x1b[4;1H", 1, 2, "\r\nr4", "r2"},
+      {"end out of a region, its start above", "\x1b[2;4r\x1b[4;1H", 0, 1, "\r\nr4", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
