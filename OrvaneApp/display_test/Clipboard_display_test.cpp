@@ -142,6 +142,53 @@ TEST_F(ClipboardDisplay, EachPrintedCopyAndPasteChordCopiesAndPastes) {
       << selection[0].printed << ": the program read " << readFile(home / "pasted");
 }
 
+// A selection whose lines then went away is gone with them: lines that left
+// the scrollback (with the least memory that keeps one) or scrolled off the
+// alternate screen. Copy leaves the clipboard as it was, where it used to
+// copy the letter now at the top of what is left.
+TEST_F(ClipboardDisplay, ASelectionWhoseLinesAreGoneCopiesNothing) {
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--scrollback-limit=1\"]"})");
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  const std::string taken = "printf '\\e[6n'; read -rs -d R";  // the terminal has read all before it
+  struct Case {
+    const char* name;
+    std::string shown, more, leave;
+  };
+  const Case cases[] = {
+      {"out of the scrollback", "seq -f 'old-%g' 100", "seq -f 'new-%g' 5000", ""},
+      {"off the alternate screen", "printf '\\e[?1049h\\e[H'; seq -f 'old-%g' 10", "seq -f 'new-%g' 100",
+       "; printf '\\e[?1049l'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* file : {"shown", "go", "flooded", "copied", "after"}) fs::remove(home / file);
+    x.type(c.shown + "; " + taken + "; : >$HOME/shown; until [ -e $HOME/go ]; do sleep 0.1; done; " + c.more +
+           "; " + taken + "; : >$HOME/flooded; until [ -e $HOME/copied ]; do sleep 0.1; done" + c.leave +
+           "\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); }));
+    x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+    std::optional<std::string> held;
+    const auto copiedShown = [&] {
+      return (held = other.readText()) && held->find("\nold-9\n") != std::string::npos;
+    };
+    ASSERT_TRUE(other.pumpUntil(copiedShown)) << "the selection was not copied: " << held.value_or("nothing");
+    other.offer("before");
+    ASSERT_TRUE(other.pumpUntil([&] { return other.readText() == "before"; }));
+    std::ofstream(home / "go");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "flooded"); }));
+    x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+    std::ofstream(home / "copied");
+    // Keys are taken in order: once this command ran, a copy would have
+    // taken the clipboard.
+    x.type(": >$HOME/after\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "after"); }));
+    other.catchUp();
+    EXPECT_EQ(other.readText(), "before");
+  }
+}
+
 // A file dragged from another program onto the terminal is typed as its
 // path, quoted for the shell.
 // Each printed chord that writes the screen to a file writes the whole of

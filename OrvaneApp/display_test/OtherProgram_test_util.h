@@ -36,6 +36,15 @@ class OtherProgram {
     gdk_clipboard_set_text(primary ? primary_ : clipboard_, text.c_str());
   }
 
+  // Takes in everything the X server sent so far: after it this program
+  // knows whether it still owns what it offered, so that a read asks
+  // whoever took the clipboard since.
+  void catchUp() {
+    XSync(gdk_x11_display_get_xdisplay(gdk_display_get_default()), False);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+  }
+
   // Whatever the owner of the clipboard (or of the primary selection)
   // hands over as text.
   std::optional<std::string> readText(bool primary = false) {

@@ -1,13 +1,14 @@
 #include "engine/terminal/terminal_index.h"
 
 #include <bit>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "engine/terminal/kitty/kitty_placement.h"
 #include "engine/terminal/page/page_clear.h"
 #include "engine/terminal/page/tracked_pins.h"
+#include "engine/terminal/screen/screen.h"
 #include "engine/terminal/screen/screen_cells.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/screen/screen_cursor_scroll.h"
@@ -126,7 +127,7 @@ template <bool kCarriageReturn, bool kLeaveStale, bool kNext>
   for (Pin* other : tracked_pins_all(list.tracked_pins)) {
     if (other == cursor.page_pin) continue;
     if (other->y == 0) {
-      other->x = 0;
+      if (!screen_lose_selection_end(screen, *other)) other->x = 0;
       continue;
     }
     other->y -= 1;

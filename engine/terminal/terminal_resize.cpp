@@ -150,6 +150,7 @@ Result<void> resize_screen(Screen& screen, TerminalFlags flags, const ScreenResi
   if (screen.no_scrollback && list.total_rows > list.rows) {
     page_list_erase_rows(list, Point{0, 0, PointTag::history});
   }
+  screen_drop_lost_selection(screen);
   screen_cursor_reload(screen);
   cursor.page_pin->garbage = false;
   move_cursor_past_pending_wrap(screen, list.cols);

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include "engine/runtime/inspector.h"
+#include "engine/terminal/screen/screen.h"
 #include "engine/termio/termio.h"
 
 namespace plinket::termio {
@@ -75,6 +76,9 @@ void termio_stream_next_slice(Termio& termio, std::span<const uint8_t> bytes) {
     terminal::stream_next_slice(termio.stream, bytes);
   }
   TermioStreamHandler& handler = termio.stream.handler;
+  // Output past the scrollback's limit takes the oldest rows, and with them
+  // a selection made there.
+  terminal::screen_drop_lost_selection(*handler.terminal->active);
   if (!handler.termio_messaged) return;
   handler.termio_messaged = false;
   runtime::termio_notify_writer(termio.io.wakeup);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/terminal/screen/screen_cursor.h"
+#include "engine/terminal/screen/selection_order.h"
 
 namespace plinket::terminal {
 
@@ -96,6 +97,28 @@ void screen_clear_selection(Screen& screen) {
   }
   screen.dirty |= kScreenDirtySelection;
   screen.selection.reset();
+}
+
+void screen_drop_lost_selection(Screen& screen) {
+  if (!screen.selection || screen.selection->tracking != SelectionTracking::tracked) return;
+  const TrackedSelectionPins& ends = screen.selection->tracked;
+  const bool start_lost = ends.start != nullptr && ends.start->garbage;
+  const bool end_lost = ends.end != nullptr && ends.end->garbage;
+  bool lost = start_lost || end_lost;
+  if (!screen.selection->rectangle && start_lost != end_lost) {
+    const bool start_first = selection_order(*screen.selection, screen) == SelectionOrder::forward;
+    lost = start_lost != start_first;
+  }
+  if (lost) screen_clear_selection(screen);
+}
+
+bool screen_lose_selection_end(const Screen& screen, Pin& pin) {
+  const std::optional<Selection>& selection = screen.selection;
+  if (!selection || selection->tracking != SelectionTracking::tracked) return false;
+  if (&pin != selection->tracked.start && &pin != selection->tracked.end) return false;
+  pin.x = 0;
+  pin.garbage = true;
+  return true;
 }
 
 void viewport_scroll(Screen& screen, ScreenScroll request) {

@@ -139,6 +139,19 @@ Result<PageNode*> screen_increase_capacity(Screen& screen, PageNode* node, std::
 // Forgets the selection, untracking its pins, and marks the screen changed.
 void screen_clear_selection(Screen& screen);
 
+// Forgets a selection whose text the page list dropped from the history,
+// or that scrolled away (screen_lose_selection_end). A dropped end is left
+// at the top of the rows that survive: a plain selection whose first end
+// alone was dropped keeps what survives, since its text runs on from there;
+// a block would take that end's column 0, so it goes with either end.
+void screen_drop_lost_selection(Screen& screen);
+
+// Called for a pin on a row that scrolled off a screen without history, or
+// out of a region's top: an end of the selection there has lost its text
+// too. It stays at column 0 of that row, which the next row's text now
+// fills, marked garbage. False, with nothing changed, for any other pin.
+bool screen_lose_selection_end(const Screen& screen, Pin& pin);
+
 // Moves the viewport; placements move on screen with it.
 void viewport_scroll(Screen& screen, ScreenScroll request);
 

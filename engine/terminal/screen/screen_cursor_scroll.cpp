@@ -56,7 +56,9 @@ void scroll_rows_up_to_cursor(Screen& screen, Pin top, bool discarded = false) {
   const Pin first_cell{.node = top.node, .y = top.y, .x = 0};
   const Pin last_cell{.node = bottom.node, .y = bottom.y, .x = kLastColumn};
   for (Pin* pin : tracked_pins_all(list.tracked_pins)) {
-    if (pin != cursor.page_pin && pin_is_between(*pin, first_cell, last_cell)) move_pin_up(list, *pin);
+    if (pin == cursor.page_pin || !pin_is_between(*pin, first_cell, last_cell)) continue;
+    if (pin->node == top.node && pin->y == top.y && screen_lose_selection_end(screen, *pin)) continue;
+    move_pin_up(list, *pin);
   }
   PageNode* node = top.node;
   uint32_t first = top.y;
@@ -211,6 +213,7 @@ Result<void> screen_cursor_scroll_region_up(Screen& screen, uint16_t height) {
   rows[top + height] = Row{.cells = blanked.cells, .dirty = 1};
   for (Pin* pin : tracked_pins_all(list.tracked_pins)) {
     if (pin == cursor.page_pin || pin->node != node || pin->y < top || pin->y > top + height) continue;
+    if (pin->y == top && screen_lose_selection_end(screen, *pin)) continue;
     if (pin == list.viewport_pin && list.viewport_row_offset_valid && list.viewport_row_offset > 0) list.viewport_row_offset -= 1;
     if (pin->y == 0) {
       pin->x = 0;
@@ -240,7 +243,7 @@ void screen_deferred_scroll_settle(Screen& screen, DeferredScroll& scroll) {
     if (pin == cursor.page_pin || pin->node != node) continue;
     const uint32_t steps = std::min<uint32_t>(pin->y, lines);
     pin->y = uint16_t(pin->y - steps);
-    if (steps < lines) pin->x = 0;
+    if (steps < lines && !screen_lose_selection_end(screen, *pin)) pin->x = 0;
     if (pin == list.viewport_pin && list.viewport_row_offset_valid) {
       list.viewport_row_offset -= std::min<uint64_t>(list.viewport_row_offset, steps);
     }
