@@ -56,10 +56,10 @@ TEST(CliArgsParse, NumbersOutsideTheirRangeAreNamedAndLeaveTheKeyAsItWas) {
   for (const Case& row : cases) {
     TestConfig record;
     std::string argument = "--font-size=" + std::string(row.value);
-    test_parse_argv(record, {"--font-size=9", argument, "--cursor-opacity=2", "--background-opacity=0.5"});
+    test_parse_argv(record, {"--font-size=9", argument, "--cursor-opacity=1e400", "--background-opacity=0.5"});
     std::vector<std::string> messages = test_messages(record.config);
     ASSERT_FALSE(messages.empty()) << row.value;
-    EXPECT_EQ(messages.back(), "cli:3:cursor-opacity: invalid value \"2\": must be between 0 and 1");
+    EXPECT_EQ(messages.back(), "cli:3:cursor-opacity: invalid value \"1e400\": must be between 0 and 1");
     EXPECT_EQ(record.config.cursor_opacity, 1.0);
     EXPECT_EQ(record.config.background_opacity, 0.5);
     if (row.refused) {

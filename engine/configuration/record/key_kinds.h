@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <type_traits>
 
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
@@ -162,11 +161,7 @@ struct BoundedFloat : Float<T> {
   static constexpr double maximum = Max;
   static Result<void> parse(T& field, const Allocator&, std::string_view text) {
     auto parsed = parse_float<T>(text);
-    if (!parsed) {
-      // Too large or too small for T, yet a number.
-      if (std::is_same_v<T, float> && parse_float<double>(text)) return fail(Error::OutOfRange);
-      return fail(Error::InvalidValue);
-    }
+    if (!parsed) return fail(parsed.error() == Error::Overflow ? Error::OutOfRange : Error::InvalidValue);
     if (!(*parsed >= Min && *parsed <= Max)) return fail(Error::OutOfRange);
     field = *parsed;
     return {};
