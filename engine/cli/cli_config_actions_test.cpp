@@ -22,6 +22,7 @@ TEST(CliConfigActions, ValidateConfig) {
   const std::string bad =
       home.write("bad.conf", "bogus-key = 1\nfont-size = zz\nkeybind = ctrl+a=new_tabb\n");
   const std::string good = home.write("good.conf", "font-size = 13\n");
+  const std::string cut = home.write("cut.conf", "title = " + std::string(5000, 'x') + "\nfont-size = zz\n");
   const std::string ranged = home.write("ranged.conf", "font-size = 0\nbackground-opacity = nan\nfont-size = 256\n");
   const std::string missing = (home.root / "missing.conf").string();
   const std::string theme = home.write("theme.conf", "bogus = 1\n");
@@ -37,6 +38,8 @@ TEST(CliConfigActions, ValidateConfig) {
        bad + ":1:bogus-key: unknown field\n" + bad + ":2:font-size: invalid value \"zz\"\n" + bad +
            ":3:keybind: invalid value \"ctrl+a=new_tabb\": no such action; +list-actions lists them\n"},
       {{"--config-file=" + good}, 0, "", ""},
+      // A file not read to its end is no valid file.
+      {{"--config-file=" + cut}, 1, "", cut + ":1: line longer than 4094 bytes, the rest of the file is not read\n"},
       {{"--config-file=" + ranged},
        1,
        "",

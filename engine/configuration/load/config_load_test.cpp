@@ -221,6 +221,23 @@ TEST(ConfigLoadOpenFile, SkipsAByteOrderMarkAtTheStartOnly) {
   EXPECT_TRUE(test_messages(record.config).empty());
 }
 
+// A file cut short by a line too long is named at that line, also after a
+// rebuild, so that it never passes for a whole file.
+TEST(ConfigLoadOpenFile, ALineTooLongIsNamedWhereTheFileStops) {
+  Home home;
+  std::string file = home.folder.write("c/config", "font-size = 9\ntitle = " + std::string(5000, 'x') +
+                                                       "\nfont-thicken\n");
+  TestConfig record;
+  input::test_logged([&] { EXPECT_TRUE(config_load_file(record.config, c_allocator(), file)); });
+  const std::string named = file + ":2: line longer than 4094 bytes, the rest of the file is not read";
+  EXPECT_THAT(test_messages(record.config), ElementsAre(named));
+  EXPECT_EQ(record.config.font_size, 9.0f);
+  EXPECT_FALSE(record.config.font_thicken);
+  TestConfig rebuilt;
+  test_replay(rebuilt, record.config);
+  EXPECT_THAT(test_messages(rebuilt.config), ElementsAre(named));
+}
+
 TEST(ConfigLoadAll, FilesCommandLineIncludesAndFinalisation) {
   TestFolder folder;
   folder.write("xdg/plinket/config.plinket", "font-size = 9\nconfig-file = extra\nwindow-width = 5\n");
