@@ -157,8 +157,6 @@ using F64 = Float<double>;
 // a consumer to clamp, so the user is told what cannot be drawn.
 template <typename T, double Min, double Max>
 struct BoundedFloat : Float<T> {
-  static constexpr double minimum = Min;
-  static constexpr double maximum = Max;
   static Result<void> parse(T& field, const Allocator&, std::string_view text) {
     auto parsed = parse_float<T>(text);
     if (!parsed) return fail(parsed.error() == Error::Overflow ? Error::OutOfRange : Error::InvalidValue);
