@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ TEST(CliConfigActions, ValidateConfig) {
   const std::string cut = home.write("cut.conf", "title = " + std::string(5000, 'x') + "\nfont-size = zz\n");
   const std::string ranged = home.write("ranged.conf", "font-size = 0\nbackground-opacity = nan\nfont-size = 256\n");
   const std::string missing = (home.root / "missing.conf").string();
+  const std::string empty = home.write("empty.conf", "");
+  const std::string folder = (home.root / "folder.conf").string();
+  std::filesystem::create_directory(folder);
   const std::string theme = home.write("theme.conf", "bogus = 1\n");
   struct Case {
     std::vector<std::string> arguments;
@@ -52,6 +56,13 @@ TEST(CliConfigActions, ValidateConfig) {
        "",
        "CLI action failed error=error.FileNotFound: the configuration file \"" + missing +
            "\" cannot be read: No such file or directory\n"},
+      // An empty file sets nothing and is valid; a folder is no file.
+      {{"--config-file=" + empty}, 0, "", ""},
+      {{"--config-file=" + folder},
+       1,
+       "",
+       "CLI action failed error=error.NotAFile: the configuration file \"" + folder +
+           "\" cannot be read: it is a directory\n"},
       {{"--config-file"},
        1,
        "",

@@ -1,5 +1,7 @@
 #include "engine/cli/cli_validate_config.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -14,6 +16,7 @@
 #include "engine/cli/print_config_error.h"
 #include "engine/configuration/load/config_finalize.h"
 #include "engine/configuration/load/config_load.h"
+#include "engine/configuration/load/config_open_file.h"
 #include "engine/configuration/record/config.h"
 
 namespace plinket::cli {
@@ -40,6 +43,14 @@ Result<std::string> resolve(std::string_view path) {
   }
   std::string absolute(resolved);
   if (absolute.size() >= kPathMax) return fail(Error::NameTooLong);
+  // The loader passes over what is no file with a warning alone; named
+  // here, it would pass for a valid configuration.
+  struct stat status {};
+  if (::stat(absolute.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    cli_failure_note("the configuration file \"" + absolute + "\" cannot be read: it is a " +
+                     std::string(config::file_kind_name(status.st_mode)));
+    return fail(Error::NotAFile);
+  }
   return absolute;
 }
 
@@ -53,6 +64,8 @@ Result<config::Config> load(const CliContext& context, std::optional<std::string
   auto config = config::config_default(context.allocator);
   if (!config) return config;
   Result<void> loaded = config::config_load_file(*config, context.allocator, *path);
+  // An empty file is a configuration without settings, nothing wrong.
+  if (!loaded && loaded.error() == Error::FileIsEmpty) loaded = {};
   if (!loaded) cli_failure_note("the configuration file \"" + *path + "\" cannot be read");
   if (loaded) loaded = config::config_load_recursive_files(*config, context.allocator);
   if (loaded) loaded = config::config_finalize(*config);
