@@ -58,11 +58,7 @@ TEST(CliConfigActions, ValidateConfig) {
            "\" cannot be read: No such file or directory\n"},
       // An empty file sets nothing and is valid; a folder is no file.
       {{"--config-file=" + empty}, 0, "", ""},
-      {{"--config-file=" + folder},
-       1,
-       "",
-       "CLI action failed error=error.NotAFile: the configuration file \"" + folder +
-           "\" cannot be read: it is a directory\n"},
+      {{"--config-file=" + folder}, 1, "", "config-file " + folder + ": not reading because it is not a file\n"},
       {{"--config-file"},
        1,
        "",

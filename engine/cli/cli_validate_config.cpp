@@ -1,7 +1,5 @@
 #include "engine/cli/cli_validate_config.h"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -16,7 +14,6 @@
 #include "engine/cli/print_config_error.h"
 #include "engine/configuration/load/config_finalize.h"
 #include "engine/configuration/load/config_load.h"
-#include "engine/configuration/load/config_open_file.h"
 #include "engine/configuration/record/config.h"
 
 namespace plinket::cli {
@@ -43,14 +40,6 @@ Result<std::string> resolve(std::string_view path) {
   }
   std::string absolute(resolved);
   if (absolute.size() >= kPathMax) return fail(Error::NameTooLong);
-  // The loader passes over what is no file with a warning alone; named
-  // here, it would pass for a valid configuration.
-  struct stat status {};
-  if (::stat(absolute.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-    cli_failure_note("the configuration file \"" + absolute + "\" cannot be read: it is a " +
-                     std::string(config::file_kind_name(status.st_mode)));
-    return fail(Error::NotAFile);
-  }
   return absolute;
 }
 

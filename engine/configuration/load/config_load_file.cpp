@@ -117,8 +117,11 @@ Result<void> config_load_file(Config& config, const Allocator& allocator, std::s
   auto fd = config_open_file(path);
   if (!fd) {
     if (fd.error() != Error::NotAFile) return fail(fd.error());
-    log_warn("config", "config-file {}: not reading because it is not a file", path);
-    return {};
+    // Said as a diagnostic too: a configuration whose file was passed over
+    // must not validate as one without problems.
+    std::string message = fmt::format("config-file {}: not reading because it is not a file", path);
+    log_warn("config", "{}", message);
+    return config_add_diagnostic(config, message, DiagnosticRecording::recorded);
   }
   auto loaded = config_load_open_file(config, allocator, *fd, path);
   ::close(*fd);

@@ -73,6 +73,24 @@ TEST(ConfigLoadDefaultFiles, AnEmptyOrOddFileCountsAsFound) {
                                 ": not reading because it is not a file"));
   EXPECT_THAT(logged, Not(HasSubstr("creating template")));
   EXPECT_FALSE(std::filesystem::exists(home.template_path()));
+  // The empty file sets nothing; the folder is a file not read.
+  EXPECT_THAT(test_messages(record.config),
+              ElementsAre("config-file " + home.folder.path("xdg/plinket/config.plinket") +
+                          ": not reading because it is not a file"));
+}
+
+// A default file that is there but cannot be opened is named, so that
+// settings left unread do not pass unnoticed.
+TEST(ConfigLoadDefaultFiles, AFileThatCannotBeOpenedIsNamed) {
+  Home home;
+  std::filesystem::create_directories(home.folder.path("xdg/plinket"));
+  std::filesystem::create_symlink("config", home.folder.path("xdg/plinket/config"));
+  TestConfig record;
+  home.load_defaults(record);
+  EXPECT_THAT(test_messages(record.config),
+              ElementsAre("error reading config file " + home.folder.path("xdg/plinket/config") +
+                          ": error.FileOpenFailed"));
+  EXPECT_FALSE(std::filesystem::exists(home.template_path()));
 }
 
 TEST(ConfigLoadDefaultFiles, OnlyTheLegacyAppSupportFileLoadsOnce) {
