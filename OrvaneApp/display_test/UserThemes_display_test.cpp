@@ -42,6 +42,22 @@ TEST_F(UserThemesDisplay, AThemeInTheUsersThemesFolderColoursTheTerminal) {
   }
 }
 
+// A size no terminal can be drawn at, in a theme the user wrote, is named on
+// standard error with its file, line and range, and the theme's other lines
+// still colour the terminal.
+TEST_F(UserThemesDisplay, AThemesFontSizeOutOfRangeIsNamedAndItsOtherLinesKept) {
+  writeTheme("Tiny", "font-size = 0\nbackground = #a04020\n");
+  importSettings({"--theme=Tiny"});
+  App app(home, {.output = home / "output.log"});
+  std::optional<::Window> window;
+  ASSERT_TRUE(waitFor([&] { return (window = x.windowOf(app.pid())).has_value(); }));
+  EXPECT_TRUE(waitFor([&] { return shows(*window, 0xa04020); })) << readFile(home / "output.log");
+  const std::string named = "Plinket config: " + (home / ".config/plinket/themes/Tiny").string() +
+                            ":1:font-size: invalid value \"0\": must be between 1 and 255\n";
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "output.log").find(named) != std::string::npos; }))
+      << readFile(home / "output.log");
+}
+
 // A theme found in neither folder is named on standard error once for each
 // folder tried, the user's first, and the terminal starts without it.
 TEST_F(UserThemesDisplay, AThemeFoundNowhereIsReportedForEachFolderAndTheTerminalStarts) {

@@ -67,6 +67,7 @@ TEST(WindowSettings, TheDividerTakesTheConfiguredColourElseOneBetweenBackgroundA
   }
 }
 
+// An opacity outside 0 to 1 is refused by the engine: the window stays opaque.
 TEST(WindowSettings, LimitsOpacityAndReadsDecorationsExactly) {
   struct Case {
     const char* text;
@@ -74,7 +75,8 @@ TEST(WindowSettings, LimitsOpacityAndReadsDecorationsExactly) {
     bool decorations;
   } cases[] = {
       {"background-opacity = 1.7\n", 1.0, true},
-      {"background-opacity = -0.2\nwindow-decoration = auto\n", 0.0, true},
+      {"background-opacity = -0.2\nwindow-decoration = auto\n", 1.0, true},
+      {"background-opacity = 0\n", 0.0, true},
       {"window-decoration = server\n", 1.0, true},
       {"", 1.0, true},
   };

@@ -17,7 +17,7 @@ namespace plinket {
   X(NoHomeDir) X(AppleAPIFailed) X(EndOfStream) X(WriteFailed) X(TooLong)       \
   X(InvalidArgument) X(InvalidState)                                            \
   X(IsDir) X(NotDir) X(SymLinkLoop) X(NameTooLong) X(FileChanged)              \
-  X(BufferTooSmall)                                                             \
+  X(BufferTooSmall) X(OutOfRange)                                              \
   /* process start */                                                           \
   X(InvalidAction) X(MultipleActions) X(GlslangInitFailed) X(SentryInitFailed)  \
   /* command-line actions */                                                    \

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,12 @@ TEST(CliConfigActions, ValidateConfig) {
   const std::string bad =
       home.write("bad.conf", "bogus-key = 1\nfont-size = zz\nkeybind = ctrl+a=new_tabb\n");
   const std::string good = home.write("good.conf", "font-size = 13\n");
+  const std::string cut = home.write("cut.conf", "title = " + std::string(5000, 'x') + "\nfont-size = zz\n");
+  const std::string ranged = home.write("ranged.conf", "font-size = 0\nbackground-opacity = nan\nfont-size = 256\n");
   const std::string missing = (home.root / "missing.conf").string();
+  const std::string empty = home.write("empty.conf", "");
+  const std::string folder = (home.root / "folder.conf").string();
+  std::filesystem::create_directory(folder);
   const std::string theme = home.write("theme.conf", "bogus = 1\n");
   struct Case {
     std::vector<std::string> arguments;
@@ -36,12 +42,23 @@ TEST(CliConfigActions, ValidateConfig) {
        bad + ":1:bogus-key: unknown field\n" + bad + ":2:font-size: invalid value \"zz\"\n" + bad +
            ":3:keybind: invalid value \"ctrl+a=new_tabb\": no such action; +list-actions lists them\n"},
       {{"--config-file=" + good}, 0, "", ""},
+      // A file not read to its end is no valid file.
+      {{"--config-file=" + cut}, 1, "", cut + ":1: line longer than 4094 bytes, the rest of the file is not read\n"},
+      {{"--config-file=" + ranged},
+       1,
+       "",
+       ranged + ":1:font-size: invalid value \"0\": must be between 1 and 255\n" + ranged +
+           ":2:background-opacity: invalid value \"nan\": must be between 0 and 1\n" + ranged +
+           ":3:font-size: invalid value \"256\": must be between 1 and 255\n"},
       {{"--config-file=" + bad, "--config-file=" + good}, 0, "", ""},
       {{"--config-file=" + missing},
        1,
        "",
        "CLI action failed error=error.FileNotFound: the configuration file \"" + missing +
            "\" cannot be read: No such file or directory\n"},
+      // An empty file sets nothing and is valid; a folder is no file.
+      {{"--config-file=" + empty}, 0, "", ""},
+      {{"--config-file=" + folder}, 1, "", "config-file " + folder + ": not reading because it is not a file\n"},
       {{"--config-file"},
        1,
        "",
@@ -56,6 +73,7 @@ TEST(CliConfigActions, ValidateConfig) {
       // and named as they were typed.
       {{"--font-size=zz"}, 1, "", "--font-size: invalid value \"zz\"\n"},
       {{"--font-size=14"}, 0, "", ""},
+      {{"--font-size=-1"}, 1, "", "--font-size: invalid value \"-1\": must be between 1 and 255\n"},
       // A theme's problems are said once, its own lines' with their place.
       {{"--theme=a/b"}, 1, "", "theme \"a/b\" cannot include path separators unless it is an absolute path\n"},
       {{"--theme=" + theme}, 1, "", theme + ":1:bogus: unknown field\n"},
@@ -109,6 +127,9 @@ TEST(CliConfigActions, ShowConfig) {
   EXPECT_EQ(option.status, 0);
   EXPECT_NE(option.out.find("font-size = 20\n"), std::string::npos) << option.out;
   EXPECT_EQ(option.err, "");
+  // A size no terminal can be drawn at leaves the file's.
+  ToolRun refused = run_tool({"+show-config", "--font-size=0"}, home.environment());
+  EXPECT_NE(refused.out.find("font-size = 15\n"), std::string::npos) << refused.out;
   ToolRun bad = run_tool({"+show-config", "--font-sizes=20"}, home.environment());
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.out, "");

@@ -53,6 +53,8 @@ Result<config::Config> load(const CliContext& context, std::optional<std::string
   auto config = config::config_default(context.allocator);
   if (!config) return config;
   Result<void> loaded = config::config_load_file(*config, context.allocator, *path);
+  // An empty file is a configuration without settings, nothing wrong.
+  if (!loaded && loaded.error() == Error::FileIsEmpty) loaded = {};
   if (!loaded) cli_failure_note("the configuration file \"" + *path + "\" cannot be read");
   if (loaded) loaded = config::config_load_recursive_files(*config, context.allocator);
   if (loaded) loaded = config::config_finalize(*config);

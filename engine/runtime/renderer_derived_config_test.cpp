@@ -18,10 +18,10 @@ struct Built {
 
 TEST(RendererDerivedConfigTest, ClampsAndNarrowsNumbers) {
   TestConfig config;
-  config.load({{"cursor-opacity", "1.5"},
-               {"background-opacity", "-0.25"},
-               {"faint-opacity", "0.5"},
-               {"minimum-contrast", "3.5"}});
+  config.load({{"faint-opacity", "0.5"}, {"minimum-contrast", "3.5"}});
+  // Out of range only in a record not read from text.
+  config.config.cursor_opacity = 1.5;
+  config.config.background_opacity = -0.25;
   Built built{*renderer_derived_config_init(c_allocator(), config.config)};
   EXPECT_EQ(built->cursor_opacity, 1.0);
   EXPECT_EQ(built->background_opacity, 0.0);

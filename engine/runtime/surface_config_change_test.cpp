@@ -34,11 +34,12 @@ TEST(SurfaceConfigChangeTest, FontSize) {
   const Case cases[] = {
       {"--font-size=13", false, 13, 13, false},
       {"--font-size=14.5", false, 13, 14.5f, true},
-      {"--font-size=0", false, 13, 1, true},
-      {"--font-size=-4", false, 13, 1, true},
+      // Refused by the configuration: the size it had stays.
+      {"--font-size=0", false, 13, 13, false},
+      {"--font-size=-4", false, 13, 13, false},
+      {"--font-size=300", false, 13, 13, false},
       {"--font-size=1", false, 1, 1, false},
       {"--font-size=255", false, 13, 255, true},
-      {"--font-size=300", false, 13, 255, true},
       // Set by hand: the current size stays, whatever the configuration says.
       {"--font-size=20", true, 17, 17, false},
       {"--font-size=0", true, 17, 17, false},
@@ -57,6 +58,8 @@ TEST(SurfaceConfigChangeTest, FontSize) {
 TEST(SurfaceConfigChangeTest, FontClampOfNaN) {
   EXPECT_EQ(surface_font_points_clamp(std::numeric_limits<float>::quiet_NaN()), 1.0f);
   EXPECT_EQ(surface_font_points_clamp(std::numeric_limits<float>::infinity()), 255.0f);
+  EXPECT_EQ(surface_font_points_clamp(0), 1.0f);
+  EXPECT_EQ(surface_font_points_clamp(300), 255.0f);
 }
 
 // A kept size still needs a new grid when another font key changed.

@@ -86,16 +86,18 @@ struct FontSizes {
 };
 
 TEST(SurfaceUpdateConfig, TheConfiguredFontSizeReachesTheSurfaceWithinOneTo255Points) {
+  // The text refuses sizes outside the range; a record given otherwise
+  // still reaches the surface clamped.
   const struct {
-    std::string_view value;
+    float value;
     float points;
-  } cases[] = {{"15", 15.0f}, {"0", 1.0f}, {"-3", 1.0f}, {"300", 255.0f}};
+  } cases[] = {{15, 15.0f}, {0, 1.0f}, {-3, 1.0f}, {300, 255.0f}};
   for (const auto& c : cases) {
     TestApp app;
     TestSurface ts(app);
     FontSizes sizes(app);
     ts.surface.font_size.points = 12;
-    set(app.config, "font-size", c.value);
+    app.config.font_size = c.value;
     plinket_surface_update_config(&ts.surface, &app.config);
     EXPECT_EQ(FontSizes::g_set, std::vector<float>{c.points}) << c.value;
   }

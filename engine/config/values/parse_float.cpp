@@ -69,7 +69,9 @@ Result<T> parse_float(std::string_view text) {
   T value{};
   auto format = hex ? std::chars_format::hex : std::chars_format::general;
   auto [end, error] = std::from_chars(begin, begin + length, value, format);
-  if (error != std::errc() || end != begin + length) return fail(Error::InvalidCharacter);
+  if (end != begin + length) return fail(Error::InvalidCharacter);
+  if (error == std::errc::result_out_of_range) return fail(Error::Overflow);
+  if (error != std::errc()) return fail(Error::InvalidCharacter);
   return sign * value;
 }
 

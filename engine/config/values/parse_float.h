@@ -9,8 +9,8 @@
 
 namespace plinket::config {
 
-// Untrimmed; InvalidCharacter for anything else, a value out of range
-// included. Instantiated for float and double; a float reads the nearest
+// Untrimmed; Overflow for a number too large or too close to zero for T,
+// InvalidCharacter for anything else. Instantiated for float and double; a float reads the nearest
 // 32-bit value directly, not through a double.
 template <typename T>
 Result<T> parse_float(std::string_view text);

@@ -66,6 +66,8 @@ bool get(Of<kind::U32>, uint32_t value, void* out) { return put(out, value); }
 bool get(Of<kind::OptI16>, std::optional<int16_t> value, void* out) { return put_optional(out, value, same); }
 bool get(Of<kind::F32>, float value, void* out) { return put(out, value); }
 bool get(Of<kind::F64>, double value, void* out) { return put(out, value); }
+bool get(Of<kind::FontPoints>, float value, void* out) { return put(out, value); }
+bool get(Of<kind::Opacity>, double value, void* out) { return put(out, value); }
 bool get(Of<kind::Dur>, Duration value, void* out) { return put(out, duration_milliseconds(value)); }
 bool get(Of<kind::OptDur>, std::optional<Duration> value, void* out) {
   return put_optional(out, value, duration_milliseconds);

@@ -27,21 +27,12 @@ Result<void> append_diagnostic(Parse& parse, std::string_view key, std::string_v
   return diagnostic_list_append(parse.config._diagnostics, parse.arena, Diagnostic{*location, *key_copy, message});
 }
 
-// `invalid value "VALUE"` and the key's valid values.
-Result<std::string_view> invalid_value_message(const Allocator& arena, std::string_view key, ValueText value) {
+// `invalid value "VALUE"` and what `tail` writes after it; the plain
+// "invalid value" when the text cannot be built.
+template <typename Tail>
+Result<std::string_view> invalid_value_message(const Allocator& arena, ValueText value, Tail tail) {
   ByteWriterGrowing text(arena);
-  bool written = diag_write_invalid_value(text.writer, value) && write_valid_values(key, text.writer) &&
-                 byte_writer_write_byte(text.writer, 0);
-  if (!written) return text_copy(arena, "invalid value");
-  std::string_view message = byte_writer_growing_text(text);
-  return message.substr(0, message.size() - 1);
-}
-
-// `invalid value "VALUE": no such action`, naming where the actions are listed.
-Result<std::string_view> unknown_action_message(const Allocator& arena, ValueText value) {
-  ByteWriterGrowing text(arena);
-  bool written = diag_write_invalid_value(text.writer, value) &&
-                 byte_writer_write_text(text.writer, ": no such action; +list-actions lists them") &&
+  bool written = diag_write_invalid_value(text.writer, value) && tail(text.writer) &&
                  byte_writer_write_byte(text.writer, 0);
   if (!written) return text_copy(arena, "invalid value");
   std::string_view message = byte_writer_growing_text(text);
@@ -55,12 +46,17 @@ Result<std::string_view> error_message(const Allocator& arena, std::string_view 
       auto message = value_required_message(arena, key);
       return message ? message : text_copy(arena, "value required");
     }
-    case Error::InvalidValue: return invalid_value_message(arena, key, value);
+    case Error::InvalidValue:
+    case Error::InvalidFormat:
+      return invalid_value_message(arena, value, [&](ByteWriter& w) { return write_valid_values(key, w); });
+    // A number outside the key's range: `: must be between MIN and MAX`.
+    case Error::OutOfRange:
+      return invalid_value_message(arena, value, [&](ByteWriter& w) { return write_valid_range(key, w); });
     // A key binding that names no action, or is not "trigger=action".
     case Error::InvalidAction:
-      return unknown_action_message(arena, value);
-    case Error::InvalidFormat:
-      return invalid_value_message(arena, key, value);
+      return invalid_value_message(arena, value, [](ByteWriter& w) {
+        return byte_writer_write_text(w, ": no such action; +list-actions lists them");
+      });
     default: return unknown_error_message(arena, error);
   }
 }

@@ -43,6 +43,37 @@ TEST(CliArgsParse, MessagesByError) {
   }
 }
 
+// A number no terminal can be drawn with is named with its range and the
+// key keeps its earlier value, as do the keys after it.
+TEST(CliArgsParse, NumbersOutsideTheirRangeAreNamedAndLeaveTheKeyAsItWas) {
+  struct Case {
+    std::string_view value;
+    bool refused;
+  } cases[] = {
+      {"0", true}, {"-12", true}, {"nan", true}, {"-inf", true}, {"256", true},
+      {"1e40", true}, {"1e-50", true}, {"1", false}, {"255", false}, {"0x10", false},
+  };
+  for (const Case& row : cases) {
+    TestConfig record;
+    std::string argument = "--font-size=" + std::string(row.value);
+    test_parse_argv(record, {"--font-size=9", argument, "--cursor-opacity=1e400", "--background-opacity=0.5"});
+    std::vector<std::string> messages = test_messages(record.config);
+    ASSERT_FALSE(messages.empty()) << row.value;
+    EXPECT_EQ(messages.back(), "cli:3:cursor-opacity: invalid value \"1e400\": must be between 0 and 1");
+    EXPECT_EQ(record.config.cursor_opacity, 1.0);
+    EXPECT_EQ(record.config.background_opacity, 0.5);
+    if (row.refused) {
+      EXPECT_THAT(messages, ElementsAre("cli:2:font-size: invalid value \"" + std::string(row.value) +
+                                            "\": must be between 1 and 255",
+                                        messages.back()));
+      EXPECT_EQ(record.config.font_size, 9.0f) << row.value;
+    } else {
+      EXPECT_EQ(messages.size(), 1u) << row.value;
+      EXPECT_NE(record.config.font_size, 9.0f) << row.value;
+    }
+  }
+}
+
 TEST(CliArgsParse, AValueIsNoArgumentOfItsOwn) {
   TestConfig record;
   test_parse_argv(record, {"--font-size", "12"});

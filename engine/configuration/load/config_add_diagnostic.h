@@ -3,6 +3,8 @@
 // rebuilt record shows them again.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "engine/base/error.h"
@@ -12,8 +14,16 @@ namespace plinket::config {
 
 enum class DiagnosticRecording : bool { not_recorded, recorded };
 
-// The message is copied into the record's arena. OutOfMemory.
+// A line of a file, for a problem that belongs to the file and no setting.
+struct DiagnosticPlace {
+  std::string_view path;
+  uint64_t line = 0;
+};
+
+// The message (and the place's path) is copied into the record's arena.
+// OutOfMemory.
 Result<void> config_add_diagnostic(Config& config, std::string_view message,
-                                   DiagnosticRecording recording = DiagnosticRecording::not_recorded);
+                                   DiagnosticRecording recording = DiagnosticRecording::not_recorded,
+                                   std::optional<DiagnosticPlace> place = std::nullopt);
 
 }  // namespace plinket::config

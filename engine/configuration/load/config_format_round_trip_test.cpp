@@ -29,6 +29,8 @@ std::string sample(Of<kind::OptU64>, std::optional<uint64_t>) { return "7"; }
 std::string sample(Of<kind::Limit>, uint64_t) { return "12345"; }
 std::string sample(Of<kind::F32>, float) { return "0.7"; }
 std::string sample(Of<kind::F64>, double) { return "0.3"; }
+std::string sample(Of<kind::FontPoints>, float) { return "10.5"; }
+std::string sample(Of<kind::Opacity>, double) { return "0.3"; }
 // Zero, which must not come back as the default.
 std::string sample(Of<kind::Dur>, Duration) { return "0"; }
 std::string sample(Of<kind::OptDur>, std::optional<Duration>) { return "1h 1us"; }

@@ -4,6 +4,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/xdg.h"
+#include "engine/configuration/load/config_add_diagnostic.h"
 #include "engine/configuration/load/config_load.h"
 #include "engine/configuration/load/config_open_file.h"
 #include "engine/configuration/load/config_template.h"
@@ -18,6 +19,12 @@ Result<bool> load_optional(Config& config, const Allocator& allocator, const std
   if (loaded) return true;
   if (loaded.error() == Error::FileNotFound) return false;
   log_warn(kDefaultScope, "error reading optional config file, not loading err={} path={}", loaded.error(), path);
+  // An empty file sets nothing; any other failure leaves the user's settings
+  // unread, which the diagnostics must tell.
+  if (loaded.error() == Error::FileIsEmpty) return true;
+  auto noted = config_add_diagnostic(config, fmt::format("error reading config file {}: {}", path, loaded.error()),
+                                     DiagnosticRecording::recorded);
+  if (!noted) return fail(noted.error());
   return true;
 }
 

@@ -100,9 +100,14 @@ Result<void> config_load_open_file(Config& config, const Allocator& allocator, i
   LineIterator iterator{fd, buffer, 0, 0, path};
   if (auto first = fill_first_block(iterator); !first) {
     log_warn("cli", "cannot read from \"{}\": {}", path, first.error());
-    iterator.stopped = true;
+    iterator.stopped = first.error();
   }
   if (auto parsed = cli_args_parse(config, allocator, line_iterator_source(iterator)); !parsed) return parsed;
+  if (auto stop = config_line_iterator_stop_message(iterator)) {
+    auto noted = config_add_diagnostic(config, *stop, DiagnosticRecording::recorded,
+                                       DiagnosticPlace{path, iterator.line + 1});
+    if (!noted) return noted;
+  }
   auto folder = file_folder(path);
   if (!folder) return fail(folder.error());
   return config_expand_paths(config, *folder);
@@ -112,8 +117,11 @@ Result<void> config_load_file(Config& config, const Allocator& allocator, std::s
   auto fd = config_open_file(path);
   if (!fd) {
     if (fd.error() != Error::NotAFile) return fail(fd.error());
-    log_warn("config", "config-file {}: not reading because it is not a file", path);
-    return {};
+    // Said as a diagnostic too: a configuration whose file was passed over
+    // must not validate as one without problems.
+    std::string message = fmt::format("config-file {}: not reading because it is not a file", path);
+    log_warn("config", "{}", message);
+    return config_add_diagnostic(config, message, DiagnosticRecording::recorded);
   }
   auto loaded = config_load_open_file(config, allocator, *fd, path);
   ::close(*fd);

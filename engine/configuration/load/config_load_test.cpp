@@ -73,6 +73,24 @@ TEST(ConfigLoadDefaultFiles, AnEmptyOrOddFileCountsAsFound) {
                                 ": not reading because it is not a file"));
   EXPECT_THAT(logged, Not(HasSubstr("creating template")));
   EXPECT_FALSE(std::filesystem::exists(home.template_path()));
+  // The empty file sets nothing; the folder is a file not read.
+  EXPECT_THAT(test_messages(record.config),
+              ElementsAre("config-file " + home.folder.path("xdg/plinket/config.plinket") +
+                          ": not reading because it is not a file"));
+}
+
+// A default file that is there but cannot be opened is named, so that
+// settings left unread do not pass unnoticed.
+TEST(ConfigLoadDefaultFiles, AFileThatCannotBeOpenedIsNamed) {
+  Home home;
+  std::filesystem::create_directories(home.folder.path("xdg/plinket"));
+  std::filesystem::create_symlink("config", home.folder.path("xdg/plinket/config"));
+  TestConfig record;
+  home.load_defaults(record);
+  EXPECT_THAT(test_messages(record.config),
+              ElementsAre("error reading config file " + home.folder.path("xdg/plinket/config") +
+                          ": error.FileOpenFailed"));
+  EXPECT_FALSE(std::filesystem::exists(home.template_path()));
 }
 
 TEST(ConfigLoadDefaultFiles, OnlyTheLegacyAppSupportFileLoadsOnce) {
@@ -219,6 +237,23 @@ TEST(ConfigLoadOpenFile, SkipsAByteOrderMarkAtTheStartOnly) {
   EXPECT_THAT(logged, HasSubstr("info(config): skipping UTF-8 byte order mark"));
   EXPECT_EQ(record.config.title.value_or(""), "a\xEF\xBB\xBF");
   EXPECT_TRUE(test_messages(record.config).empty());
+}
+
+// A file cut short by a line too long is named at that line, also after a
+// rebuild, so that it never passes for a whole file.
+TEST(ConfigLoadOpenFile, ALineTooLongIsNamedWhereTheFileStops) {
+  Home home;
+  std::string file = home.folder.write("c/config", "font-size = 9\ntitle = " + std::string(5000, 'x') +
+                                                       "\nfont-thicken\n");
+  TestConfig record;
+  input::test_logged([&] { EXPECT_TRUE(config_load_file(record.config, c_allocator(), file)); });
+  const std::string named = file + ":2: line longer than 4094 bytes, the rest of the file is not read";
+  EXPECT_THAT(test_messages(record.config), ElementsAre(named));
+  EXPECT_EQ(record.config.font_size, 9.0f);
+  EXPECT_FALSE(record.config.font_thicken);
+  TestConfig rebuilt;
+  test_replay(rebuilt, record.config);
+  EXPECT_THAT(test_messages(rebuilt.config), ElementsAre(named));
 }
 
 TEST(ConfigLoadAll, FilesCommandLineIncludesAndFinalisation) {

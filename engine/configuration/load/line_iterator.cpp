@@ -89,7 +89,7 @@ std::optional<std::string_view> config_line_iterator_next(LineIterator& iterator
   while (!iterator.stopped) {
     auto length = read_line(iterator);
     if (!length) {
-      iterator.stopped = true;
+      iterator.stopped = length.error();
       log_warn("cli", "cannot read from \"{}\": {}", iterator.path, length.error());
       return std::nullopt;
     }
@@ -103,5 +103,13 @@ std::optional<std::string_view> config_line_iterator_next(LineIterator& iterator
 }
 
 ArgumentSource line_iterator_source(LineIterator& iterator) { return ArgumentSource{&iterator, next, location}; }
+
+std::optional<std::string> config_line_iterator_stop_message(const LineIterator& iterator) {
+  if (!iterator.stopped) return std::nullopt;
+  if (*iterator.stopped == Error::WriteFailed) {
+    return fmt::format("line longer than {} bytes, the rest of the file is not read", kLineCapacity);
+  }
+  return fmt::format("cannot read the rest of the file: {}", *iterator.stopped);
+}
 
 }  // namespace plinket::config

@@ -5,9 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
+#include "engine/base/error.h"
 #include "engine/configuration/load/argument_source.h"
 
 namespace plinket::config {
@@ -24,7 +27,7 @@ struct LineIterator {
   size_t end = 0;
   std::string_view path;
   uint64_t line = 0;
-  bool stopped = false;  // by a line too long or a failed read
+  std::optional<Error> stopped;  // WriteFailed for a line too long, or the read's error
   char entry[kLineEntrySize] = {'-', '-'};
 };
 
@@ -34,5 +37,10 @@ struct LineIterator {
 std::optional<std::string_view> config_line_iterator_next(LineIterator& iterator);
 
 ArgumentSource line_iterator_source(LineIterator& iterator);
+
+// Where the file stopped early, the text of a diagnostic for the line that
+// could not be read (the line after `line`): a file cut short must not
+// pass for a whole one. Nothing when the file was read to its end.
+std::optional<std::string> config_line_iterator_stop_message(const LineIterator& iterator);
 
 }  // namespace plinket::config

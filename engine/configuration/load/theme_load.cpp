@@ -7,6 +7,7 @@
 #include <array>
 
 #include "engine/configuration/load/cli_args.h"
+#include "engine/configuration/load/config_add_diagnostic.h"
 #include "engine/configuration/load/line_iterator.h"
 #include "engine/configuration/load/replay_iterator.h"
 #include "engine/configuration/load/theme.h"
@@ -86,6 +87,11 @@ Result<void> fill(Config& fresh, const Config& config, ThemeFile& file) {
   ArgumentSource source{&theme, next, location};
   if (auto parsed = cli_args_parse(fresh, fresh._arena->parent, source); !parsed) return parsed;
   if (theme.error) return fail(*theme.error);
+  if (auto stop = config_line_iterator_stop_message(theme.lines)) {
+    auto noted = config_add_diagnostic(fresh, *stop, DiagnosticRecording::not_recorded,
+                                       DiagnosticPlace{file.path, theme.lines.line + 1});
+    if (!noted) return noted;
+  }
   if (auto r = make_conditional(fresh); !r) return r;
   ReplayIterator replay{&fresh, config._replay_steps.span()};
   return cli_args_parse(fresh, fresh._arena->parent, replay_iterator_source(replay));

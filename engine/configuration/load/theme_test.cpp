@@ -8,6 +8,7 @@
 #include "engine/configuration/load/config_finalize.h"
 #include "engine/configuration/load/files_test_util.h"
 #include "engine/configuration/load/load_test_util.h"
+#include "engine/input/input_test_util.h"
 
 namespace plinket::config {
 namespace {
@@ -81,6 +82,19 @@ TEST(ThemeLoad, TheUsersValuesWinAndRefusedKeysStayOut) {
   EXPECT_EQ(record.config._conditional_set & kConditionalSetTheme, 0u);
   std::vector<std::string> steps = test_steps(record.config);
   EXPECT_EQ(steps[0], "conditional_arg:--background=#101010");
+}
+
+TEST(ThemeLoad, AThemeCutShortByALineTooLongIsNamedThere) {
+  Themes themes;
+  themes.folder.write("res/themes/Long", "background = #101010\ntitle = " + std::string(5000, 'x') +
+                                             "\nforeground = #202020\n");
+  TestConfig record;
+  test_parse_argv(record, {"--theme=Long"});
+  input::test_logged([&] { ASSERT_TRUE(config_finalize(record.config)); });
+  EXPECT_EQ(record.config.background, (Rgb{0x10, 0x10, 0x10}));
+  EXPECT_NE(record.config.foreground, (Rgb{0x20, 0x20, 0x20}));
+  EXPECT_THAT(test_messages(record.config),
+              ElementsAre(themes.resources("Long") + ":2: line longer than 4094 bytes, the rest of the file is not read"));
 }
 
 // A record rebuilt from the source's steps for an appearance, finalised.

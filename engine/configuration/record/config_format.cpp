@@ -63,6 +63,12 @@ Result<void> format(Of<kind::Limit>, Key key, uint64_t value, ByteWriter& writer
 
 Result<void> format(Of<kind::F32>, Key key, float value, ByteWriter& writer) { return format_entry_f32(key, value, writer); }
 Result<void> format(Of<kind::F64>, Key key, double value, ByteWriter& writer) { return format_entry_f64(key, value, writer); }
+Result<void> format(Of<kind::FontPoints>, Key key, float value, ByteWriter& writer) {
+  return format_entry_f32(key, value, writer);
+}
+Result<void> format(Of<kind::Opacity>, Key key, double value, ByteWriter& writer) {
+  return format_entry_f64(key, value, writer);
+}
 
 Result<void> format(Of<kind::Dur>, Key key, Duration value, ByteWriter& writer) { return format_entry_duration(key, value, writer); }
 

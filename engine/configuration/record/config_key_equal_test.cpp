@@ -13,7 +13,7 @@ TEST(ConfigKeyEqual, AgainstTheDefaults) {
     std::vector<std::string_view> values;
     bool differs;
   } cases[] = {
-      {"background-opacity", {"nan"}, true},
+      {"faint-opacity", {"nan"}, true},
       {"background-opacity", {"1"}, false},
       {"cursor-opacity", {"-0"}, true},
       {"window-height", {"0"}, false},

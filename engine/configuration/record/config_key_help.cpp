@@ -66,7 +66,8 @@ several features separated by commas.
 
 An empty value clears the list.)"},
     {ConfigKey::font_size, R"(Font size in points. This value can be a non-integer and the nearest integer
-pixel size will be selected. The default is `13`.
+pixel size will be selected. It must lie between `1` and `255`; a size
+outside is refused and the previous one kept. The default is `13`.
 
 On macOS the size is in points of the display; elsewhere it is scaled by the
 display's scale factor.)"},
@@ -215,7 +216,7 @@ has an effect with `palette-generate`. The default is `false`.)"},
 Besides a color, the values `cell-foreground` and `cell-background` use the
 colors of the cell under the cursor.)"},
     {ConfigKey::cursor_opacity, R"(The opacity level (opposite of transparency) of the cursor, from `0` to
-`1`. The default is `1`.)"},
+`1`; a value outside is refused. The default is `1`.)"},
     {ConfigKey::cursor_style, R"(The style of the cursor. Valid values:
 
   * `bar`
@@ -254,8 +255,8 @@ applies to both precision (touchpad) and discrete (wheel) scrolling;
 `precision:N` and `discrete:N` set one of them. The defaults are `1` for
 precision and `3` for discrete scrolling.)"},
     {ConfigKey::background_opacity, R"(The opacity level (opposite of transparency) of the background. A value of
-`1` is fully opaque and a value of `0` is fully transparent. The default is
-`1`.)"},
+`1` is fully opaque and a value of `0` is fully transparent; a value
+outside `0` to `1` is refused. The default is `1`.)"},
     {ConfigKey::background_opacity_cells, R"(Apply the background opacity to cells with an explicit background color
 too. The default is `false`.)"},
     {ConfigKey::background_blur, R"(Whether to blur the background when `background-opacity` is less than `1`.

@@ -18,7 +18,7 @@
   X(font_style_bold_italic,                "font-style-bold-italic",                FontStyle)                       \
   X(font_synthetic_style,                  "font-synthetic-style",                  Flags<FlagSetKind::font_synthetic_style>, "bold,italic,bold-italic") \
   X(font_feature,                          "font-feature",                          Repeatable)                      \
-  X(font_size,                             "font-size",                             F32, 13)                         \
+  X(font_size,                             "font-size",                             FontPoints, 13)                  \
   X(font_variation,                        "font-variation",                        FontVariations)                  \
   X(font_variation_bold,                   "font-variation-bold",                   FontVariations)                  \
   X(font_variation_italic,                 "font-variation-italic",                 FontVariations)                  \
@@ -62,7 +62,7 @@
   X(palette_generate,                      "palette-generate",                      Bool, false)                     \
   X(palette_harmonious,                    "palette-harmonious",                    Bool, false)                     \
   X(cursor_color,                          "cursor-color",                          OptTermColor)                    \
-  X(cursor_opacity,                        "cursor-opacity",                        F64, 1)                          \
+  X(cursor_opacity,                        "cursor-opacity",                        Opacity, 1)                      \
   X(cursor_style,                          "cursor-style",                          Enum<EnumKind::cursor_style>, "bar") \
   X(cursor_style_blink,                    "cursor-style-blink",                    OptBool)                         \
   X(cursor_text,                           "cursor-text",                           OptTermColor)                    \
@@ -72,7 +72,7 @@
   X(mouse_shift_capture,                   "mouse-shift-capture",                   Enum<EnumKind::mouse_shift_capture>, "false") \
   X(mouse_reporting,                       "mouse-reporting",                       Bool, true)                      \
   X(mouse_scroll_multiplier,               "mouse-scroll-multiplier",               ScrollMultiplier, 1, 3)          \
-  X(background_opacity,                    "background-opacity",                    F64, 1)                          \
+  X(background_opacity,                    "background-opacity",                    Opacity, 1)                      \
   X(background_opacity_cells,              "background-opacity-cells",              Bool, false)                     \
   X(background_blur,                       "background-blur",                       Blur)                            \
   X(unfocused_split_opacity,               "unfocused-split-opacity",               F64, 0.7)                        \

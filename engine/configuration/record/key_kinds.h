@@ -153,6 +153,22 @@ struct Float : Value<T> {
 using F32 = Float<float>;
 using F64 = Float<double>;
 
+// A number outside [Min, Max] is refused as OutOfRange rather than kept for
+// a consumer to clamp, so the user is told what cannot be drawn.
+template <typename T, double Min, double Max>
+struct BoundedFloat : Float<T> {
+  static Result<void> parse(T& field, const Allocator&, std::string_view text) {
+    auto parsed = parse_float<T>(text);
+    if (!parsed) return fail(parsed.error() == Error::Overflow ? Error::OutOfRange : Error::InvalidValue);
+    if (!(*parsed >= Min && *parsed <= Max)) return fail(Error::OutOfRange);
+    field = *parsed;
+    return {};
+  }
+};
+
+using FontPoints = BoundedFloat<float, 1.0, 255.0>;
+using Opacity = BoundedFloat<double, 0.0, 1.0>;
+
 struct Dur : Value<Duration> {
   static Duration initial(std::string_view text) { return parse_duration(text).value_or(Duration{}); }
   static Result<void> parse(Duration& field, const Allocator&, std::string_view text) {

@@ -1,6 +1,7 @@
 #include "engine/configuration/record/valid_values.h"
 
 #include <array>
+#include <charconv>
 #include <optional>
 
 #include "engine/configuration/record/config.h"
@@ -31,7 +32,45 @@ constexpr std::array<std::optional<EnumKind>, kConfigKeyCount> kListed = {
 #undef PLINKET_CONFIG_KEY_LISTED
 };
 
+struct Bounds {
+  double minimum;
+  double maximum;
+};
+
+template <typename Kind>
+struct RangeOf {
+  static constexpr std::optional<Bounds> bounds = std::nullopt;
+};
+
+template <typename T, double Min, double Max>
+struct RangeOf<kind::BoundedFloat<T, Min, Max>> {
+  static constexpr std::optional<Bounds> bounds = Bounds{Min, Max};
+};
+
+constexpr std::array<std::optional<Bounds>, kConfigKeyCount> kBounds = {
+#define PLINKET_CONFIG_KEY_BOUNDS(field, name, Kind, ...) RangeOf<kind::Kind>::bounds,
+    PLINKET_CONFIG_KEYS(PLINKET_CONFIG_KEY_BOUNDS)
+#undef PLINKET_CONFIG_KEY_BOUNDS
+};
+
+Result<void> write_number(ByteWriter& writer, double value) {
+  char digits[32];
+  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  return byte_writer_write_text(writer, {digits, static_cast<size_t>(end - digits)});
+}
+
 }  // namespace
+
+Result<void> write_valid_range(std::string_view key, ByteWriter& writer) {
+  std::optional<ConfigKey> found = config_key_find(key);
+  if (!found) return {};
+  std::optional<Bounds> bounds = kBounds[static_cast<size_t>(*found)];
+  if (!bounds) return {};
+  if (auto r = byte_writer_write_text(writer, ": must be between "); !r) return r;
+  if (auto r = write_number(writer, bounds->minimum); !r) return r;
+  if (auto r = byte_writer_write_text(writer, " and "); !r) return r;
+  return write_number(writer, bounds->maximum);
+}
 
 Result<void> write_valid_values_lead(ByteWriter& writer) {
   return byte_writer_write_text(writer, ", valid values are: ");

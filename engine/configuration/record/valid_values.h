@@ -20,6 +20,10 @@ Result<void> write_value_name(ByteWriter& writer, std::string_view name);
 // For the key as written (exact match); the writer's error otherwise.
 Result<void> write_valid_values(std::string_view key, ByteWriter& writer);
 
+// For a key with a bounded number, ": must be between MIN and MAX";
+// nothing for any other key.
+Result<void> write_valid_range(std::string_view key, ByteWriter& writer);
+
 // "value required" and the key's valid values, NUL-terminated in
 // `allocator`; WriteFailed when the text cannot grow.
 Result<std::string_view> value_required_message(const Allocator& allocator, std::string_view key);
