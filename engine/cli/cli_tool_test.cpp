@@ -95,8 +95,15 @@ TEST(CliTool, FailuresSayWhatWentWrong) {
        "",
        "CLI action failed error=error.InvalidField: \"extra\" is not an option of +edit-config; options are "
        "written --name or --name=value\n"},
-      // Why start-up failed goes to the system log only.
-      {{"+bogus", "--font-size=3"}, 1, "", "Unable to initialize libplinket\n"},
+      // A refused action fails start-up, and says why before the host's line.
+      {{"+bogus", "--font-size=3"},
+       1,
+       "",
+       "\"+bogus\" is not an action; +help lists the actions\nUnable to initialize libplinket\n"},
+      {{"+list-fonts", "--bold", "+list-themes"},
+       1,
+       "",
+       "\"+list-themes\" is a second action, and one action runs at a time\nUnable to initialize libplinket\n"},
       // This folder holds no resources and the home no themes.
       {{"+list-themes"},
        1,
