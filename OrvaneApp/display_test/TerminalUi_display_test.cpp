@@ -4,6 +4,7 @@
 // driven with keys and clicks, and the shell's terminal as it was after;
 // the theme browser's list in the colour scheme of the desktop.
 #include <cstring>
+#include <fstream>
 
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 #include "OrvaneApp/display_test/SettingsPortal_test_util.h"
@@ -223,6 +224,41 @@ TEST_F(TerminalUiDisplay, TheThemeBrowsersListFollowsTheDesktopsColourScheme) {
   x.type("q");
   ASSERT_TRUE(ended());
   expectTerminalAsItWas();
+}
+
+// The terminal starts with grapheme clustering on (the width method is
+// unicode); a listing drawn inline with it on leaves it on, as the shell's
+// later lines need it. The mode as the terminal reports it, before and after.
+TEST_F(TerminalUiDisplay, AnInlineListingLeavesGraphemeClusteringAsItFoundIt) {
+  std::ofstream(home / "mode.py") << R"(import os, re, sys, termios, tty
+fd = os.open('/dev/tty', os.O_RDWR)
+old = termios.tcgetattr(fd)
+tty.setraw(fd)
+reply = b''
+try:
+    os.write(fd, b'\x1b[?2027$p\x1b[c')
+    while not re.search(rb'\x1b\[\?[0-9;]*c', reply):
+        reply += os.read(fd, 64)
+finally:
+    termios.tcsetattr(fd, termios.TCSADRAIN, old)
+found = re.search(rb'\x1b\[\?2027;([0-9])\$y', reply)
+with open(sys.argv[1] + '.tmp', 'w') as out:
+    out.write(found.group(1).decode() if found else 'none')
+os.rename(sys.argv[1] + '.tmp', sys.argv[1])
+)";
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  for (const char* action : {"+list-keybinds", "+list-colors"}) {
+    SCOPED_TRACE(action);
+    fs::remove(home / "before");
+    fs::remove(home / "after");
+    // As the terminal started (the first listing might have changed it).
+    x.type("printf '\\033[?2027h'; python3 $HOME/mode.py $HOME/before; '" + std::string(ORVANE_STAGE_DIR) + "/bin/orvane' " + action +
+           " >/dev/tty 2>$HOME/action.log; python3 $HOME/mode.py $HOME/after\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "after"); })) << readFile(home / "action.log");
+    EXPECT_EQ(readFile(home / "before"), "1");
+    EXPECT_EQ(readFile(home / "after"), "1") << "grapheme clustering was switched off";
+  }
 }
 
 }  // namespace
