@@ -226,10 +226,12 @@ TEST_F(TerminalUiDisplay, TheThemeBrowsersListFollowsTheDesktopsColourScheme) {
   expectTerminalAsItWas();
 }
 
-// The terminal starts with grapheme clustering on (the width method is
-// unicode); a listing drawn inline with it on leaves it on, as the shell's
-// later lines need it. The mode as the terminal reports it, before and after.
-TEST_F(TerminalUiDisplay, AnInlineListingLeavesGraphemeClusteringAsItFoundIt) {
+// Grapheme clustering as the terminal reports it before and after an
+// action that draws with it: a listing drawn inline and the full-screen
+// actions, ended by a key or a signal, leave it on where it was on (the
+// terminal starts so, its width method being unicode) and off where it was
+// off, as the shell's later lines are laid out with it.
+TEST_F(TerminalUiDisplay, TheActionsLeaveGraphemeClusteringAsTheyFoundIt) {
   std::ofstream(home / "mode.py") << R"(import os, re, sys, termios, tty
 fd = os.open('/dev/tty', os.O_RDWR)
 old = termios.tcgetattr(fd)
@@ -248,16 +250,33 @@ os.rename(sys.argv[1] + '.tmp', sys.argv[1])
 )";
   App app(home);
   ASSERT_NE(start(app), 0u);
-  for (const char* action : {"+list-keybinds", "+list-colors"}) {
-    SCOPED_TRACE(action);
-    fs::remove(home / "before");
-    fs::remove(home / "after");
-    // As the terminal started (the first listing might have changed it).
-    x.type("printf '\\033[?2027h'; python3 $HOME/mode.py $HOME/before; '" + std::string(ORVANE_STAGE_DIR) + "/bin/orvane' " + action +
-           " >/dev/tty 2>$HOME/action.log; python3 $HOME/mode.py $HOME/after\n");
+  struct Case {
+    const char* action;
+    const char* held;  // logged once a full-screen action holds the terminal
+    int signal;        // ends it in place of "q"
+    bool on;
+  };
+  for (const Case& c : {Case{"+list-keybinds", nullptr, 0, true}, Case{"+list-colors", nullptr, 0, false},
+                        Case{"+list-themes", "themes/Autumn Dark", 0, true},
+                        Case{"+list-themes", "themes/Autumn Dark", 0, false},
+                        Case{"+boo", "kitty keyboard capability detected", SIGTERM, false}}) {
+    SCOPED_TRACE(std::string(c.action) + (c.on ? ", on before" : ", off before"));
+    for (const char* file : {"before", "after", "action.log", "action.pid"}) fs::remove(home / file);
+    x.type(std::string("printf '\\033[?2027") + (c.on ? "h" : "l") +
+           "'; python3 $HOME/mode.py $HOME/before; PLINKET_LOG=stderr sh -c 'echo $$ >$HOME/action.pid; exec \"$0\" "
+           "\"$@\"' '" + std::string(ORVANE_STAGE_DIR) + "/bin/orvane' " + c.action +
+           " 2>$HOME/action.log; python3 $HOME/mode.py $HOME/after\n");
+    if (c.held) {
+      ASSERT_TRUE(logged("action.log", c.held)) << readFile(home / "action.log");
+      if (c.signal) {
+        ASSERT_EQ(kill(std::stoi(readFile(home / "action.pid")), c.signal), 0);
+      } else {
+        x.type("q");
+      }
+    }
     ASSERT_TRUE(waitFor([&] { return fs::exists(home / "after"); })) << readFile(home / "action.log");
-    EXPECT_EQ(readFile(home / "before"), "1");
-    EXPECT_EQ(readFile(home / "after"), "1") << "grapheme clustering was switched off";
+    EXPECT_EQ(readFile(home / "before"), c.on ? "1" : "2");
+    EXPECT_EQ(readFile(home / "after"), readFile(home / "before")) << "grapheme clustering changed";
   }
 }
 

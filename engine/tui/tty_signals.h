@@ -18,5 +18,7 @@ void tty_signals_remove();
 // The interface entered (true) or left the alternate screen; only an
 // interface on it leaves it, as leaving also restores a saved cursor.
 void tty_signals_note_alt_screen(bool on);
+// The interface switched grapheme clustering on (true), or off again.
+void tty_signals_note_grapheme_clusters(bool on);
 
 }  // namespace plinket::tui
