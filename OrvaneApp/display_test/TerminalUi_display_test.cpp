@@ -261,11 +261,13 @@ os.rename(sys.argv[1] + '.tmp', sys.argv[1])
                         Case{"+list-themes", "themes/Autumn Dark", 0, false},
                         Case{"+boo", "kitty keyboard capability detected", SIGTERM, false}}) {
     SCOPED_TRACE(std::string(c.action) + (c.on ? ", on before" : ", off before"));
-    for (const char* file : {"before", "after", "action.log", "action.pid"}) fs::remove(home / file);
-    x.type(std::string("printf '\\033[?2027") + (c.on ? "h" : "l") +
-           "'; python3 $HOME/mode.py $HOME/before; PLINKET_LOG=stderr sh -c 'echo $$ >$HOME/action.pid; exec \"$0\" "
-           "\"$@\"' '" + std::string(ORVANE_STAGE_DIR) + "/bin/orvane' " + c.action +
-           " 2>$HOME/action.log; python3 $HOME/mode.py $HOME/after\n");
+    const fs::path before = home / "clusters.before", after = home / "clusters.after";
+    fs::remove(before);
+    fs::remove(after);
+    x.type(std::string("printf '\\033[?2027") + (c.on ? "h" : "l") + "'; python3 $HOME/mode.py " + before.string() +
+           "\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(before); }));
+    startAction(c.action, "action.log", "; python3 $HOME/mode.py " + after.string() + "\n");
     if (c.held) {
       ASSERT_TRUE(logged("action.log", c.held)) << readFile(home / "action.log");
       if (c.signal) {
@@ -274,9 +276,9 @@ os.rename(sys.argv[1] + '.tmp', sys.argv[1])
         x.type("q");
       }
     }
-    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "after"); })) << readFile(home / "action.log");
-    EXPECT_EQ(readFile(home / "before"), c.on ? "1" : "2");
-    EXPECT_EQ(readFile(home / "after"), readFile(home / "before")) << "grapheme clustering changed";
+    ASSERT_TRUE(waitFor([&] { return fs::exists(after); })) << readFile(home / "action.log");
+    EXPECT_EQ(readFile(before), c.on ? "1" : "2");
+    EXPECT_EQ(readFile(after), readFile(before)) << "grapheme clustering changed";
   }
 }
 
