@@ -85,7 +85,8 @@ TEST_F(TerminalUiDisplay, AnActionEndedByASignalLeavesTheTerminalAsItWas) {
   };
   for (const Case& c : {Case{"+boo", "kitty keyboard capability detected", SIGTERM},
                         Case{"+list-themes", "themes/Autumn Dark", SIGINT},
-                        Case{"+boo", "kitty keyboard capability detected", SIGHUP}}) {
+                        Case{"+boo", "kitty keyboard capability detected", SIGHUP},
+                        Case{"+list-themes", "themes/Autumn Dark", SIGQUIT}}) {
     SCOPED_TRACE(std::string(c.action) + " " + strsignal(c.signal));
     startAction(c.action, "action.log");
     ASSERT_TRUE(logged("action.log", c.held)) << readFile(home / "action.log");
