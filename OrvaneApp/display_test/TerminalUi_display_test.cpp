@@ -265,8 +265,8 @@ os.rename(sys.argv[1] + '.tmp', sys.argv[1])
     const fs::path before = home / "clusters.before", after = home / "clusters.after";
     fs::remove(before);
     fs::remove(after);
-    x.type(std::string("printf '\\033[?2027") + (c.on ? "h" : "l") + "'; python3 $HOME/mode.py " + before.string() +
-           "\n");
+    x.type(std::string("printf '\\033[?2027") + (c.on ? "h" : "l") + "'; python3 $HOME/mode.py " +
+           before.string() + "\n");
     ASSERT_TRUE(waitFor([&] { return fs::exists(before); }));
     startAction(c.action, "action.log", "; python3 $HOME/mode.py " + after.string() + "\n");
     if (c.held) {

@@ -95,9 +95,10 @@ Result<void> init_steps(GlobalState& state) {
   state.tmp_dir = tmp_dir(state.environment);
 
   std::string_view refused;
-  auto action = cli_action_detect(
-      std::span<const char* const>(const_cast<const char* const*>(state.arguments.data()), state.arguments.size()),
-      &refused);
+  auto action =
+      cli_action_detect(std::span<const char* const>(const_cast<const char* const*>(state.arguments.data()),
+                                                     state.arguments.size()),
+                        &refused);
   if (!action) {
     if (!refused.empty()) explain_refused_action(action.error(), refused);
     return fail(action.error());

@@ -78,11 +78,12 @@ Result<void> browse(const CliContext& context, const ThemeList& list, ThemeColor
   if (!tty) {
     context.allocator.destroy(browser);
     // Standard output is a terminal, but not one the browser can read keys from.
-    cli_failure_note(tty.error() == Error::NoDevice
-                         ? "+list-themes browses in the terminal it runs in, and this process has no controlling "
-                           "terminal; +list-themes --plain lists the themes"
-                         : "+list-themes browses in the terminal it runs in, and /dev/tty cannot be used as one; "
-                           "+list-themes --plain lists the themes");
+    cli_failure_note(
+        tty.error() == Error::NoDevice
+            ? "+list-themes browses in the terminal it runs in, and this process has no controlling "
+              "terminal; +list-themes --plain lists the themes"
+            : "+list-themes browses in the terminal it runs in, and /dev/tty cannot be used as one; "
+              "+list-themes --plain lists the themes");
     return fail(tty.error());
   }
   browser->tty = *tty;

@@ -425,9 +425,10 @@ TEST(CliListThemesBrowser, WithoutAControllingTerminalTheFailureNamesThePlainLis
       /*controlling=*/false);
   ASSERT_GT(child.pid, 0);
   EXPECT_EQ(tui::test::pty_child_wait(child), 1);
-  EXPECT_EQ(child.output,
-            "CLI action failed error=error.NoDevice: +list-themes browses in the terminal it runs in, and this "
-            "process has no controlling terminal; +list-themes --plain lists the themes\r\n");
+  EXPECT_EQ(
+      child.output,
+      "CLI action failed error=error.NoDevice: +list-themes browses in the terminal it runs in, and this "
+      "process has no controlling terminal; +list-themes --plain lists the themes\r\n");
 }
 
 }  // namespace

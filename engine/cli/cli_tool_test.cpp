@@ -103,7 +103,8 @@ TEST(CliTool, FailuresSayWhatWentWrong) {
       {{"+list-fonts", "--bold", "+list-themes"},
        1,
        "",
-       "\"+list-themes\" is a second action, and one action runs at a time\nUnable to initialize libplinket\n"},
+       "\"+list-themes\" is a second action, and one action runs at a time\nUnable to initialize "
+       "libplinket\n"},
       // This folder holds no resources and the home no themes.
       {{"+list-themes"},
        1,

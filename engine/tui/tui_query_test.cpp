@@ -87,7 +87,8 @@ TEST_F(TuiQueryTest, GraphemeClusteringTheTerminalHadOnIsLeftOn) {
   EXPECT_EQ(tui.caps.width_method, TuiWidthMethod::unicode);
   ByteWriterGrowing out{c_allocator()};
   ASSERT_TRUE(tui_reset_state(tui, {}, out.writer));
-  EXPECT_EQ(byte_writer_growing_text(out).find("2027"), std::string_view::npos) << byte_writer_growing_text(out);
+  EXPECT_EQ(byte_writer_growing_text(out).find("2027"), std::string_view::npos)
+      << byte_writer_growing_text(out);
   byte_writer_growing_free(out);
 }
 
