@@ -5,6 +5,7 @@
 // the theme browser's list in the colour scheme of the desktop.
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 #include "OrvaneApp/display_test/SettingsPortal_test_util.h"
@@ -281,6 +282,46 @@ os.rename(sys.argv[1] + '.tmp', sys.argv[1])
     EXPECT_EQ(readFile(before), c.on ? "1" : "2");
     EXPECT_EQ(readFile(after), readFile(before)) << "grapheme clustering changed";
   }
+}
+
+// The terminal grows while the browser runs: it reports the new size in
+// band, and the preview, in the theme's background, fills the rows that
+// came with it.
+TEST_F(TerminalUiDisplay, TheThemeBrowserFillsTheRowsAResizeAdds) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  x.type("clear; stty size >$HOME/size.tmp; mv $HOME/size.tmp $HOME/size\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "size"); }));
+  int rows = 0, columns = 0;
+  std::istringstream(readFile(home / "size")) >> rows >> columns;
+  ASSERT_GT(rows, 2);
+  // The pixel at the last column of a row; none outside the window.
+  const auto pixel = [&](int row) -> std::optional<uint32_t> {
+    const auto [rootX, rootY] = grid->at(columns - 1, row);
+    int left = 0, top = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(x.display, DefaultRootWindow(x.display), window, rootX, rootY, &left, &top, &child);
+    const auto read = x.pixels(window, left, top, 1, 1);
+    if (read.empty()) return std::nullopt;
+    return read[0] & 0xffffff;
+  };
+  constexpr uint32_t kAutumnDark = 0x221a14;  // the previewed theme's background
+  ASSERT_TRUE(pixel(rows - 1));
+  EXPECT_NE(*pixel(rows - 1), kAutumnDark) << "the terminal's own background is the preview's";
+  runAction("+list-themes", "themes.log");
+  ASSERT_TRUE(logged("themes.log", "themes/Autumn Dark")) << readFile(home / "themes.log");
+  ASSERT_TRUE(waitFor([&] { return pixel(rows - 1) == kAutumnDark; }));
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(x.display, window, &attributes));
+  XResizeWindow(x.display, window, attributes.width, attributes.height + int(6 * grid->height));
+  XSync(x.display, False);
+  EXPECT_TRUE(waitFor([&] { return pixel(rows + 2) == kAutumnDark; })) << "the rows the resize added stay blank";
+  x.type("q");
+  ASSERT_TRUE(ended());
+  expectTerminalAsItWas();
 }
 
 }  // namespace
