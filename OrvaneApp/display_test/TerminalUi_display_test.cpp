@@ -4,6 +4,8 @@
 // driven with keys and clicks, and the shell's terminal as it was after;
 // the theme browser's list in the colour scheme of the desktop.
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 #include "OrvaneApp/display_test/SettingsPortal_test_util.h"
@@ -84,7 +86,8 @@ TEST_F(TerminalUiDisplay, AnActionEndedByASignalLeavesTheTerminalAsItWas) {
   };
   for (const Case& c : {Case{"+boo", "kitty keyboard capability detected", SIGTERM},
                         Case{"+list-themes", "themes/Autumn Dark", SIGINT},
-                        Case{"+boo", "kitty keyboard capability detected", SIGHUP}}) {
+                        Case{"+boo", "kitty keyboard capability detected", SIGHUP},
+                        Case{"+list-themes", "themes/Autumn Dark", SIGQUIT}}) {
     SCOPED_TRACE(std::string(c.action) + " " + strsignal(c.signal));
     startAction(c.action, "action.log");
     ASSERT_TRUE(logged("action.log", c.held)) << readFile(home / "action.log");
@@ -220,6 +223,102 @@ TEST_F(TerminalUiDisplay, TheThemeBrowsersListFollowsTheDesktopsColourScheme) {
   EXPECT_TRUE(waitFor([&] { return pane() == 0x000000; })) << std::hex << pane();
   portal.setScheme(SettingsPortal::kPreferLight);
   EXPECT_TRUE(waitFor([&] { return pane() == 0xffffff; })) << std::hex << pane();
+  x.type("q");
+  ASSERT_TRUE(ended());
+  expectTerminalAsItWas();
+}
+
+// Grapheme clustering as the terminal reports it before and after an
+// action that draws with it: a listing drawn inline and the full-screen
+// actions, ended by a key or a signal, leave it on where it was on (the
+// terminal starts so, its width method being unicode) and off where it was
+// off, as the shell's later lines are laid out with it.
+TEST_F(TerminalUiDisplay, TheActionsLeaveGraphemeClusteringAsTheyFoundIt) {
+  std::ofstream(home / "mode.py") << R"(import os, re, sys, termios, tty
+fd = os.open('/dev/tty', os.O_RDWR)
+old = termios.tcgetattr(fd)
+tty.setraw(fd)
+reply = b''
+try:
+    os.write(fd, b'\x1b[?2027$p\x1b[c')
+    while not re.search(rb'\x1b\[\?[0-9;]*c', reply):
+        reply += os.read(fd, 64)
+finally:
+    termios.tcsetattr(fd, termios.TCSADRAIN, old)
+found = re.search(rb'\x1b\[\?2027;([0-9])\$y', reply)
+with open(sys.argv[1] + '.tmp', 'w') as out:
+    out.write(found.group(1).decode() if found else 'none')
+os.rename(sys.argv[1] + '.tmp', sys.argv[1])
+)";
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  struct Case {
+    const char* action;
+    const char* held;  // logged once a full-screen action holds the terminal
+    int signal;        // ends it in place of "q"
+    bool on;
+  };
+  for (const Case& c : {Case{"+list-keybinds", nullptr, 0, true}, Case{"+list-colors", nullptr, 0, false},
+                        Case{"+list-themes", "themes/Autumn Dark", 0, true},
+                        Case{"+list-themes", "themes/Autumn Dark", 0, false},
+                        Case{"+boo", "kitty keyboard capability detected", SIGTERM, false}}) {
+    SCOPED_TRACE(std::string(c.action) + (c.on ? ", on before" : ", off before"));
+    const fs::path before = home / "clusters.before", after = home / "clusters.after";
+    fs::remove(before);
+    fs::remove(after);
+    x.type(std::string("printf '\\033[?2027") + (c.on ? "h" : "l") + "'; python3 $HOME/mode.py " +
+           before.string() + "\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(before); }));
+    startAction(c.action, "action.log", "; python3 $HOME/mode.py " + after.string() + "\n");
+    if (c.held) {
+      ASSERT_TRUE(logged("action.log", c.held)) << readFile(home / "action.log");
+      if (c.signal) {
+        ASSERT_EQ(kill(std::stoi(readFile(home / "action.pid")), c.signal), 0);
+      } else {
+        x.type("q");
+      }
+    }
+    ASSERT_TRUE(waitFor([&] { return fs::exists(after); })) << readFile(home / "action.log");
+    EXPECT_EQ(readFile(before), c.on ? "1" : "2");
+    EXPECT_EQ(readFile(after), readFile(before)) << "grapheme clustering changed";
+  }
+}
+
+// The terminal grows while the browser runs: it reports the new size in
+// band, and the preview, in the theme's background, fills the rows that
+// came with it.
+TEST_F(TerminalUiDisplay, TheThemeBrowserFillsTheRowsAResizeAdds) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  x.type("clear; stty size >$HOME/size.tmp; mv $HOME/size.tmp $HOME/size\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "size"); }));
+  int rows = 0, columns = 0;
+  std::istringstream(readFile(home / "size")) >> rows >> columns;
+  ASSERT_GT(rows, 2);
+  // The pixel at the last column of a row; none outside the window.
+  const auto pixel = [&](int row) -> std::optional<uint32_t> {
+    const auto [rootX, rootY] = grid->at(columns - 1, row);
+    int left = 0, top = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(x.display, DefaultRootWindow(x.display), window, rootX, rootY, &left, &top, &child);
+    const auto read = x.pixels(window, left, top, 1, 1);
+    if (read.empty()) return std::nullopt;
+    return read[0] & 0xffffff;
+  };
+  constexpr uint32_t kAutumnDark = 0x221a14;  // the previewed theme's background
+  ASSERT_TRUE(pixel(rows - 1));
+  EXPECT_NE(*pixel(rows - 1), kAutumnDark) << "the terminal's own background is the preview's";
+  runAction("+list-themes", "themes.log");
+  ASSERT_TRUE(logged("themes.log", "themes/Autumn Dark")) << readFile(home / "themes.log");
+  ASSERT_TRUE(waitFor([&] { return pixel(rows - 1) == kAutumnDark; }));
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(x.display, window, &attributes));
+  XResizeWindow(x.display, window, attributes.width, attributes.height + int(6 * grid->height));
+  XSync(x.display, False);
+  EXPECT_TRUE(waitFor([&] { return pixel(rows + 2) == kAutumnDark; })) << "the rows the resize added stay blank";
   x.type("q");
   ASSERT_TRUE(ended());
   expectTerminalAsItWas();

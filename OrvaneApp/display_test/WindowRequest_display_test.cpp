@@ -107,7 +107,7 @@ TEST_F(AutomationDisplay, ARefusedCommandLineEndsWithStatusOneAndItsReasonAndOpe
       {{"--bogus"},
        "Orvane: A new window takes --working-directory, --command, --title and -e, not --bogus.\n"},
       // An action the engine does not have fails its start.
-      {{"+bogus"}, "Unable to initialize libplinket\n"},
+      {{"+bogus"}, "\"+bogus\" is not an action; +help lists the actions\nUnable to initialize libplinket\n"},
   };
   const auto refuse = [&](const Case& c, const std::string& when) {
     App refused = startRefused(home, c.arguments);

@@ -55,7 +55,8 @@ Result<CliAction> cli_action_lookup(std::string_view name) {
   return fail(Error::InvalidAction);
 }
 
-Result<std::optional<CliAction>> cli_action_detect(std::span<const char* const> arguments) {
+Result<std::optional<CliAction>> cli_action_detect(std::span<const char* const> arguments,
+                                                   std::string_view* refused) {
   bool help_seen = false;
   std::optional<CliAction> pending;
   for (const char* raw : arguments) {
@@ -67,9 +68,11 @@ Result<std::optional<CliAction>> cli_action_detect(std::span<const char* const> 
     }
     if (!pending && arg == "-e") return std::optional<CliAction>();
     if (!arg.starts_with('+')) continue;
+    if (refused != nullptr) *refused = arg;
     if (pending) return fail(Error::MultipleActions);
     auto action = cli_action_lookup(arg.substr(1));
     if (!action) return fail(action.error());
+    if (refused != nullptr) *refused = {};
     pending = *action;
   }
   if (pending) return pending;

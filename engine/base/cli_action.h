@@ -33,7 +33,9 @@ std::string_view cli_action_name(CliAction action);
 // The action named after "+" (the name without it), exact and case-sensitive.
 Result<CliAction> cli_action_lookup(std::string_view name);
 
-// Walks the argument vector (element 0 included) for an action.
-Result<std::optional<CliAction>> cli_action_detect(std::span<const char* const> arguments);
+// Walks the argument vector (element 0 included) for an action. On a
+// failure `refused`, when given, is the "+" argument it refused.
+Result<std::optional<CliAction>> cli_action_detect(std::span<const char* const> arguments,
+                                                   std::string_view* refused = nullptr);
 
 }  // namespace plinket

@@ -34,6 +34,23 @@ TEST(CliActionDetect, Table) {
   }
 }
 
+// The "+" argument a failure refused: the unknown name, or the second action.
+TEST(CliActionDetect, NamesTheRefusedArgument) {
+  const struct {
+    std::vector<const char*> args;
+    std::string_view refused;
+  } cases[] = {
+      {{"orvane", "+version", "--x", "+help", "+boo"}, "+help"},
+      {{"orvane", "--x", "+nope", "+version"}, "+nope"},
+      {{"orvane", "+version"}, ""},
+  };
+  for (const auto& c : cases) {
+    std::string_view refused;
+    (void)cli_action_detect(c.args, &refused);
+    EXPECT_EQ(refused, c.refused);
+  }
+}
+
 TEST(CliActionDetect, EveryNameRoundTrips) {
   for (int i = 0; i <= static_cast<int>(CliAction::toggle_quick_terminal); ++i) {
     auto action = static_cast<CliAction>(i);

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <string>
+#include <string_view>
 
 #include "engine/base/crash.h"
 #include "engine/base/env_map.h"
@@ -73,13 +75,34 @@ Result<void> init_regex() {
   return {};
 }
 
+// A mistyped or second "+action" is the user's to correct, and the host's
+// own line only says that start-up failed: the reason goes to standard
+// error, whatever the log's destinations.
+void explain_refused_action(Error error, std::string_view argument) {
+  std::string text = "\"" + std::string(argument) + "\" ";
+  text += error == Error::MultipleActions ? "is a second action, and one action runs at a time\n"
+                                          : "is not an action; +help lists the actions\n";
+  for (std::string_view rest = text; !rest.empty();) {
+    const ssize_t written = write(STDERR_FILENO, rest.data(), rest.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    rest.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
 Result<void> init_steps(GlobalState& state) {
   io_context_init(state.io_context);
   state.tmp_dir = tmp_dir(state.environment);
 
-  auto action = cli_action_detect(std::span<const char* const>(
-      const_cast<const char* const*>(state.arguments.data()), state.arguments.size()));
-  if (!action) return fail(action.error());
+  std::string_view refused;
+  auto action =
+      cli_action_detect(std::span<const char* const>(const_cast<const char* const*>(state.arguments.data()),
+                                                     state.arguments.size()),
+                        &refused);
+  if (!action) {
+    if (!refused.empty()) explain_refused_action(action.error(), refused);
+    return fail(action.error());
+  }
   state.action = *action;
   if (state.action) state.log_destinations.bits &= ~LogDestinations::kStderr;
 
@@ -134,7 +157,7 @@ extern "C" int plinket_init(uintptr_t argc, char** argv) {
   std::span<char*> arguments(argv, argc);
   auto environment = plinket::process_environment();
   if (auto result = plinket::global_state_init(arguments, environment); !result) {
-    // Only the log says why: the host's own line is the one the terminal shows.
+    // The log names the error; a refused "+action" was explained already.
     plinket::log_error(plinket::kDefaultScope, "failed to initialize plinket error={}", result.error());
     return 1;
   }

@@ -48,10 +48,11 @@ testing::ChildResult init_in_child(std::vector<std::string> args, const char* pl
   return result;
 }
 
-// A refused action fails start-up with one line in the system log and
-// nothing on standard error, where the host prints its own line. Actions are
-// read before PLINKET_LOG, so it cannot send this line to standard error.
-TEST(PlinketInit, ARefusedActionFailsStartUpInTheLogAlone) {
+// A refused action fails start-up with one line in the system log, and
+// its reason on standard error whatever PLINKET_LOG says (actions are read
+// before it). The log's line reaches standard error only through the test's
+// sink.
+TEST(PlinketInit, ARefusedActionFailsStartUpWithItsReason) {
   struct Case {
     std::vector<std::string> args;
     const char* plinket_log;
@@ -59,12 +60,15 @@ TEST(PlinketInit, ARefusedActionFailsStartUpInTheLogAlone) {
   } cases[] = {
       {{"orvane", "+version", "+help"},
        nullptr,
+       "\"+help\" is a second action, and one action runs at a time\n"
        "syslog[default,17] failed to initialize plinket error=error.MultipleActions\n"},
       {{"orvane", "--font-size=3", "+bench"},
        nullptr,
+       "\"+bench\" is not an action; +help lists the actions\n"
        "syslog[default,17] failed to initialize plinket error=error.InvalidAction\n"},
-      {{"orvane", "+bench"},
-       "stderr,no-macos",
+      {{"orvane", "+"},
+       "false",
+       "\"+\" is not an action; +help lists the actions\n"
        "syslog[default,17] failed to initialize plinket error=error.InvalidAction\n"},
   };
   for (const Case& c : cases) {

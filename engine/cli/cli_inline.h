@@ -1,7 +1,8 @@
 // The terminal side shared by the listing actions that draw rows inline:
-// opens the controlling terminal, switches grapheme-cluster mode on, sizes
-// the toolkit's screen to the window, lets the action print its rows and
-// restores and closes the terminal on every way out.
+// opens the controlling terminal, switches grapheme-cluster mode on where
+// the terminal does not have it on already, sizes the toolkit's screen to
+// the window, lets the action print its rows and restores and closes the
+// terminal on every way out.
 #pragma once
 
 #include <span>

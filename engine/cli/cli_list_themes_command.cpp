@@ -8,6 +8,7 @@
 #include "engine/base/global_state.h"
 #include "engine/base/parse_bool.h"
 #include "engine/cli/cli_args.h"
+#include "engine/cli/cli_failure.h"
 #include "engine/cli/cli_list_themes.h"
 #include "engine/cli/theme_filter.h"
 #include "engine/configuration/record/config.h"
@@ -76,6 +77,13 @@ Result<void> browse(const CliContext& context, const ThemeList& list, ThemeColor
   auto tty = tui::tty_open(io, buffer);
   if (!tty) {
     context.allocator.destroy(browser);
+    // Standard output is a terminal, but not one the browser can read keys from.
+    cli_failure_note(
+        tty.error() == Error::NoDevice
+            ? "+list-themes browses in the terminal it runs in, and this process has no controlling "
+              "terminal; +list-themes --plain lists the themes"
+            : "+list-themes browses in the terminal it runs in, and /dev/tty cannot be used as one; "
+              "+list-themes --plain lists the themes");
     return fail(tty.error());
   }
   browser->tty = *tty;

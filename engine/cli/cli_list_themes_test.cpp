@@ -407,5 +407,29 @@ TEST(CliListThemesBrowser, TheWheelMovesTheSelectionAndAClickPicksARow) {
   EXPECT_EQ(b.quit("q"), 0);
 }
 
+// Output on a terminal that is not the process's controlling one: the
+// browser has no keys to read, and the failure says how to list instead.
+TEST(CliListThemesBrowser, WithoutAControllingTerminalTheFailureNamesThePlainList) {
+  Themes t;
+  t.shipped("Nord", "#2e3440");
+  const std::string path = test::tool_path();
+  const std::vector<std::string> arguments{"+list-themes"};
+  const std::vector<std::string> environment = t.environment();
+  test::ExecVectors vectors(path, arguments, environment);
+  tui::test::PtyChild child = tui::test::pty_child_start(
+      [&] {
+        dup2(STDOUT_FILENO, STDERR_FILENO);
+        execve(path.c_str(), vectors.argv.data(), vectors.envp.data());
+        return 127;
+      },
+      /*controlling=*/false);
+  ASSERT_GT(child.pid, 0);
+  EXPECT_EQ(tui::test::pty_child_wait(child), 1);
+  EXPECT_EQ(
+      child.output,
+      "CLI action failed error=error.NoDevice: +list-themes browses in the terminal it runs in, and this "
+      "process has no controlling terminal; +list-themes --plain lists the themes\r\n");
+}
+
 }  // namespace
 }  // namespace plinket::cli

@@ -95,8 +95,16 @@ TEST(CliTool, FailuresSayWhatWentWrong) {
        "",
        "CLI action failed error=error.InvalidField: \"extra\" is not an option of +edit-config; options are "
        "written --name or --name=value\n"},
-      // Why start-up failed goes to the system log only.
-      {{"+bogus", "--font-size=3"}, 1, "", "Unable to initialize libplinket\n"},
+      // A refused action fails start-up, and says why before the host's line.
+      {{"+bogus", "--font-size=3"},
+       1,
+       "",
+       "\"+bogus\" is not an action; +help lists the actions\nUnable to initialize libplinket\n"},
+      {{"+list-fonts", "--bold", "+list-themes"},
+       1,
+       "",
+       "\"+list-themes\" is a second action, and one action runs at a time\nUnable to initialize "
+       "libplinket\n"},
       // This folder holds no resources and the home no themes.
       {{"+list-themes"},
        1,
@@ -349,6 +357,41 @@ TEST(CliTool, ListKeybindsPlainOnATerminalWhenAsked) {
   ToolRun child = run_on_pty(home, {"+list-keybinds", "--plain"});
   EXPECT_EQ(child.status, 0);
   EXPECT_EQ(child.out, "keybind = clear\r\nkeybind = a=quit\r\n");
+}
+
+// The terminal's answer to the question about grapheme clustering decides
+// whether the listing switches it: on already, it is left alone, so that it
+// is still on after; off, or not known, it is on for the rows and off again.
+TEST(CliTool, AnInlineListingSwitchesGraphemeClusteringOnlyWhereItIsOff) {
+  Home home;
+  home.write_config("keybind = clear\nkeybind = a=quit\n");
+  const struct {
+    const char* answer;
+    bool switched;
+  } cases[] = {
+      {"\x1b[?2027;1$y\x1b[?62;22c", false},
+      {"\x1b[?2027;3$y\x1b[?62;22c", false},
+      {"\x1b[?2027;2$y\x1b[?62;22c", true},
+      {"\x1b[?2027;0$y\x1b[?62;22c", true},
+      {"\x1b[?62;22c", true},
+  };
+  const std::string path = test::tool_path();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.answer)));
+    const std::vector<std::string> environment = home.environment();
+    test::ExecVectors vectors(path, {"+list-keybinds"}, environment);
+    tui::test::PtyChild child = tui::test::pty_child_start([&] {
+      execve(path.c_str(), vectors.argv.data(), vectors.envp.data());
+      return 127;
+    });
+    ASSERT_GT(child.pid, 0);
+    ASSERT_TRUE(tui::test::pty_child_read_until(child, "\x1b[?2027$p\x1b[c")) << child.output;
+    tui::test::pty_child_type(child, c.answer);
+    EXPECT_EQ(tui::test::pty_child_wait(child), 0);
+    EXPECT_EQ(screen_lines(child.output), std::vector<std::string>{"a   quit"});
+    EXPECT_EQ(child.output.find("\x1b[?2027h") != std::string::npos, c.switched) << child.output;
+    EXPECT_EQ(child.output.find("\x1b[?2027l") != std::string::npos, c.switched) << child.output;
+  }
 }
 
 }  // namespace

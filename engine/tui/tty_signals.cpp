@@ -11,7 +11,7 @@
 namespace plinket::tui {
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
 
 // The kitty keyboard flags were pushed on the alternate screen, so they are
@@ -23,6 +23,7 @@ constexpr std::string_view kModesOff =
 struct SignalState {
   std::atomic<int> fd{-1};
   std::atomic<bool> alt_screen{false};
+  std::atomic<bool> grapheme_clusters{false};
   termios saved{};
   struct sigaction previous[kSignalCount]{};
   bool installed[kSignalCount]{};
@@ -48,6 +49,7 @@ void restore_and_end(int signal) {
     if (flags >= 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
     if (g_signals.alt_screen.load()) write_all(fd, kLeaveAltScreen);
     write_all(fd, kModesOff);
+    if (g_signals.grapheme_clusters.load()) write_all(fd, "\x1b[?2027l");
     tcflush(fd, TCIFLUSH);
     while (tcsetattr(fd, TCSANOW, &g_signals.saved) != 0 && errno == EINTR) {
     }
@@ -69,6 +71,7 @@ void tty_signals_install(int fd, const termios& saved) {
   tty_signals_remove();
   g_signals.saved = saved;
   g_signals.alt_screen.store(false);
+  g_signals.grapheme_clusters.store(false);
   g_signals.fd.store(fd);
   for (int i = 0; i < kSignalCount; i++) {
     struct sigaction previous {};
@@ -89,8 +92,11 @@ void tty_signals_remove() {
   }
   g_signals.fd.store(-1);
   g_signals.alt_screen.store(false);
+  g_signals.grapheme_clusters.store(false);
 }
 
 void tty_signals_note_alt_screen(bool on) { g_signals.alt_screen.store(on); }
+
+void tty_signals_note_grapheme_clusters(bool on) { g_signals.grapheme_clusters.store(on); }
 
 }  // namespace plinket::tui

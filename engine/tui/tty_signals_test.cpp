@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,20 +32,24 @@ Ending wait_for(PtyChild& child) {
 }
 
 TEST(TtySignalsTest, ASignalRestoresTheTerminalAndEndsTheProcess) {
-  for (const bool alt_screen : {true, false}) {
-    SCOPED_TRACE(alt_screen ? "alternate screen" : "inline");
-    PtyChild child = test::pty_child_start([alt_screen] {
+  const struct {
+    int signal;
+    bool alt_screen;
+  } cases[] = {{SIGTERM, true}, {SIGTERM, false}, {SIGQUIT, true}};
+  for (const auto [signal, alt_screen] : cases) {
+    SCOPED_TRACE(std::string(strsignal(signal)) + (alt_screen ? ", alternate screen" : ", inline"));
+    PtyChild child = test::pty_child_start([signal, alt_screen] {
       IoContext io;
       auto tty = tty_open(io, {});
       if (!tty) return 1;
       if (alt_screen) tty_signals_note_alt_screen(true);
       [[maybe_unused]] auto n = write(tty->fd, "ready", 5);
-      raise(SIGTERM);
+      raise(signal);
       return 2;
     });
     ASSERT_GT(child.pid, 0);
     const Ending ending = wait_for(child);
-    EXPECT_EQ(ending.signal, SIGTERM) << child.output;
+    EXPECT_EQ(ending.signal, signal) << child.output;
     EXPECT_TRUE(ending.canonical) << "left in raw mode";
     const std::string after = child.output.substr(child.output.find("ready"));
     EXPECT_NE(after.find("\x1b[?25h"), std::string::npos) << "the cursor stays hidden";

@@ -26,8 +26,9 @@ struct PtyChild {
   std::string output;  // everything read from the master so far
 };
 
-// The body runs after setsid with the pty's slave as controlling terminal
-// (also its standard input and output); its result is the exit code.
+// The body runs after setsid with the pty's slave as its standard input and
+// output and, when `controlling`, as its controlling terminal; its result is
+// the exit code.
 inline PtyChild pty_child_start(const std::function<int()>& body, bool controlling = true) {
   PtyChild child;
   child.master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -39,13 +40,11 @@ inline PtyChild pty_child_start(const std::function<int()>& body, bool controlli
   child.pid = fork();
   if (child.pid == 0) {
     setsid();
-    if (controlling) {
-      const int slave = open(name, O_RDWR);
-      if (slave < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) _exit(100);
-      dup2(slave, STDIN_FILENO);
-      dup2(slave, STDOUT_FILENO);
-      if (slave > STDOUT_FILENO) close(slave);
-    }
+    const int slave = open(name, controlling ? O_RDWR : O_RDWR | O_NOCTTY);
+    if (slave < 0 || (controlling && ioctl(slave, TIOCSCTTY, 0) != 0)) _exit(100);
+    dup2(slave, STDIN_FILENO);
+    dup2(slave, STDOUT_FILENO);
+    if (slave > STDOUT_FILENO) close(slave);
     _exit(body());
   }
   return child;

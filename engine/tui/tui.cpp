@@ -147,6 +147,11 @@ Result<void> reset_modes(Tui& tui, ByteWriter& writer) {
     if (auto w = tui_write(writer, "\x1b[?2031l"); !w) return w;
     tui.color_scheme_reports = false;
   }
+  if (tui.grapheme_clusters) {
+    if (auto w = tui_write(writer, "\x1b[?2027l"); !w) return w;
+    tui.grapheme_clusters = false;
+    tty_signals_note_grapheme_clusters(false);
+  }
   // The reader sets this one, so it is not a plain flag like the others.
   if (tui.in_band_resize) {
     if (auto w = tui_write(writer, "\x1b[?2048l"); !w) return w;

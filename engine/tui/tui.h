@@ -39,6 +39,9 @@ struct TuiCapabilities {
   TuiShared<bool> program_status = false;
   TuiShared<bool> legacy_sgr = false;
   TuiShared<bool> rgb_sgr = true;
+  // The terminal reported grapheme clustering (mode 2027) on before it was
+  // asked for.
+  TuiShared<bool> grapheme_clusters_on = false;
 };
 
 // Window size as TIOCGWINSZ reports it.
@@ -79,6 +82,7 @@ struct Tui {
   TuiShared<bool> pixel_mouse_reports = false;
   bool color_scheme_reports = false;
   TuiShared<bool> in_band_resize = false;
+  bool grapheme_clusters = false;
   bool fg_color_set = false;
   bool bg_color_set = false;
   bool cursor_color_set = false;

@@ -140,6 +140,8 @@ enum class TuiEventKind : uint8_t {
   cap_kitty_graphics,
   cap_pixel_mouse,
   cap_unicode,
+  // As cap_unicode, from a terminal that has grapheme clustering on already.
+  cap_unicode_on,
   device_attributes,
   cap_color_scheme_updates,
   cap_multi_cursor,

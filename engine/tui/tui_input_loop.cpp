@@ -165,7 +165,9 @@ Result<void> act(TuiLoop& loop, TuiEvent event) {
       log_info(kScope, "pixel mouse capability detected");
       return {};
     case TuiEventKind::cap_unicode:
+    case TuiEventKind::cap_unicode_on:
       set_unicode_width(tui);
+      if (event.kind == TuiEventKind::cap_unicode_on) caps.grapheme_clusters_on = true;
       log_info(kScope, "unicode capability detected");
       return {};
     case TuiEventKind::cap_color_scheme_updates:

@@ -296,7 +296,9 @@ TuiParseResult mode_report(std::string_view params, size_t consumed) {
     case 1016:
       return event_of(TuiEventKind::cap_pixel_mouse, consumed);
     case 2027:
-      return event_of(TuiEventKind::cap_unicode, consumed);
+      return event_of(
+          *setting == 1 || *setting == 3 ? TuiEventKind::cap_unicode_on : TuiEventKind::cap_unicode,
+          consumed);
     case 2031:
       return event_of(TuiEventKind::cap_color_scheme_updates, consumed);
     default:

@@ -207,7 +207,9 @@ TEST(TuiInputParserTest, Reports) {
       {"\x1b]11;rgb:1a1a\x1b[A", 13, std::nullopt},
       {"\x1b]7501;?status\x07", kAll, bare(TuiEventKind::cap_program_status)},
       {"\x1b]52;c;aGk=\x07", kAll, std::nullopt},  // no paste allocator
-      {"\x1b[?2027;3$y", kAll, bare(TuiEventKind::cap_unicode)},
+      {"\x1b[?2027;3$y", kAll, bare(TuiEventKind::cap_unicode_on)},
+      {"\x1b[?2027;1$y", kAll, bare(TuiEventKind::cap_unicode_on)},
+      {"\x1b[?2027;2$y", kAll, bare(TuiEventKind::cap_unicode)},
       {"\x1b[?2027;0$y", kAll, std::nullopt},
       {"\x1b[?1016;1$y", kAll, bare(TuiEventKind::cap_pixel_mouse)},
       {"\x1b[?2031;4$y", kAll, std::nullopt},

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/base/futex.h"
+#include "engine/tui/tty_signals.h"
 #include "engine/tui/tui_sequence.h"
 
 namespace plinket::tui {
@@ -62,8 +63,13 @@ Result<void> tui_query_terminal(Tui& tui, ByteWriter& writer, uint64_t timeout_n
     if (auto w = byte_writer_flush(writer); !w) return w;
     tui.kitty_keyboard_pushed = true;
   }
-  if (tui.caps.width_method == TuiWidthMethod::unicode && !tui.caps.explicit_width) {
+  // Clustering the terminal had on already stays as it was, and is not
+  // switched off at the end either.
+  if (tui.caps.width_method == TuiWidthMethod::unicode && !tui.caps.explicit_width &&
+      !tui.caps.grapheme_clusters_on) {
     if (auto w = tui_write(writer, "\x1b[?2027h"); !w) return w;
+    tui.grapheme_clusters = true;
+    tty_signals_note_grapheme_clusters(true);
   }
   return byte_writer_flush(writer);
 }

@@ -73,6 +73,23 @@ TEST_F(TuiQueryTest, ATerminalThatAnswersEverything) {
   EXPECT_TRUE(caps.kitty_graphics);
   EXPECT_TRUE(caps.program_status);
   EXPECT_TRUE(tui.kitty_keyboard_pushed);
+  // Clustering was off: it goes off again.
+  ByteWriterGrowing out{c_allocator()};
+  ASSERT_TRUE(tui_reset_state(tui, {}, out.writer));
+  EXPECT_NE(byte_writer_growing_text(out).find("\x1b[?2027l"), std::string_view::npos);
+  byte_writer_growing_free(out);
+}
+
+// Grapheme clustering is switched on only where the terminal had it off,
+// and only then off again at the end.
+TEST_F(TuiQueryTest, GraphemeClusteringTheTerminalHadOnIsLeftOn) {
+  EXPECT_EQ(query("\x1b[?2027;1$y" + std::string(kDa1)), "");
+  EXPECT_EQ(tui.caps.width_method, TuiWidthMethod::unicode);
+  ByteWriterGrowing out{c_allocator()};
+  ASSERT_TRUE(tui_reset_state(tui, {}, out.writer));
+  EXPECT_EQ(byte_writer_growing_text(out).find("2027"), std::string_view::npos)
+      << byte_writer_growing_text(out);
+  byte_writer_growing_free(out);
 }
 
 TEST_F(TuiQueryTest, ExplicitWidthNeedsNoGraphemeMode) {
