@@ -1264,5 +1264,47 @@ TEST_F(AutomationDisplay, AQuestionShownWhileTheApplicationIsBusyTakesTheFirstCl
   EXPECT_TRUE(waitFor([&] { return fs::exists(home / "done"); }));
 }
 
+// A working-directory report is taken only as a file URL of this machine,
+// its path percent-decoded; any other report, and one whose path decodes to
+// a NUL byte, leaves the terminal's folder as the shell last reported it.
+TEST_F(TerminalTextDisplay, AWorkingDirectoryReportIsTakenOnlyAsALocalFileUrl) {
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  char host[256] = {};
+  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+  const std::string h = home.string();
+  for (const char* folder : {"refused", "a b", "a%20b?x", "e"}) fs::create_directories(home / folder);
+  struct Case {
+    std::string url, directory;
+  };
+  const Case cases[] = {
+      {"file://" + h + "/refused", h},
+      {"FILE://localhost" + h + "/refused", h},
+      {"file://elsewhere.example" + h + "/refused", h},
+      {"file://localhost:99999" + h + "/refused", h},
+      {"file://localhost" + h + "/e%00f", h},
+      {"file://" + std::string(host) + h + "/refused", h + "/refused"},
+      {"file://user@%6cocalhost:22" + h + "/a%20b?x#y", h + "/a b"},
+      {"kitty-shell-cwd://localhost" + h + "/a%20b?x", h + "/a%20b?x"},
+  };
+  int mark = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    // printf's own format takes each percent sign twice; the title after
+    // the report marks that it has been read.
+    std::string typed;
+    for (char ch : c.url) typed += ch == '%' ? std::string("%%") : std::string(1, ch);
+    const std::string title = "read-" + std::to_string(++mark);
+    x.type("printf '\\e]7;" + typed + "\\a\\e]2;" + title + "\\a'; read\n");
+    std::string list;
+    EXPECT_TRUE(waitFor([&] {
+      list = terminalList();
+      return list.find("\"title\":\"" + title + "\"") != std::string::npos;
+    })) << list;
+    EXPECT_NE(list.find("\"workingDirectory\":\"" + c.directory + "\""), std::string::npos) << list;
+    x.type("\n");
+  }
+}
+
 }  // namespace
 }  // namespace orvane::testing
