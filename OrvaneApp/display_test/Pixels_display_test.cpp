@@ -231,6 +231,12 @@ class PixelsDisplay : public OrvaneDisplay {
     presetDefault(home, "importedTerminalSettings", "{\"string\": \"[" + list + "]\"}");
   }
 
+  // A steady green cursor of the style on black, large enough to measure.
+  void importSteadyCursor(const std::string& style) {
+    importSettings({"--background=#000000", "--cursor-color=#00c000", "--cursor-style=" + style, "--font-size=24",
+                    "--cursor-style-blink=false"});
+  }
+
   // A program reading a password turns echo off, in the window whose
   // green block cursor shows at the prompt: the block and, once the
   // cursor became a padlock on the next line, the padlock.
@@ -844,8 +850,7 @@ TEST_F(PixelsDisplay, EachUnderlineStyleDrawsItsOwnShape) {
 // underline cursor a flat one at its foot, as the cursor style set while
 // the application runs says.
 TEST_F(PixelsDisplay, TheBarAndUnderlineCursorsAreThinLines) {
-  importSettings({"--background=#000000", "--cursor-color=#00c000", "--cursor-style=bar", "--font-size=24",
-                  "--cursor-style-blink=false"});
+  importSteadyCursor("bar");
   App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
   const ::Window window = showing(app, 0x000000);
   ASSERT_NE(window, 0u);
@@ -872,8 +877,7 @@ TEST_F(PixelsDisplay, TheBarAndUnderlineCursorsAreThinLines) {
 // when it asks so, until it asks for the user's shape back or resets the
 // terminal; a cursor the program hides is not drawn at all.
 TEST_F(PixelsDisplay, TheCursorTakesTheShapeTheProgramAsksForUntilItAsksForTheUsersBack) {
-  importSettings({"--background=#000000", "--cursor-color=#00c000", "--cursor-style=block", "--font-size=24",
-                  "--cursor-style-blink=false"});
+  importSteadyCursor("block");
   App app(home);
   const ::Window window = showing(app, 0x000000);
   ASSERT_NE(window, 0u);
@@ -923,8 +927,7 @@ TEST_F(PixelsDisplay, TheCursorTakesTheShapeTheProgramAsksForUntilItAsksForTheUs
 // program is a frame one line thick around the same cell, and fills the
 // cell again when the window gets the keyboard back.
 TEST_F(PixelsDisplay, TheBlockCursorIsAFrameWhileAnotherProgramHasTheKeyboard) {
-  importSettings({"--background=#000000", "--cursor-color=#00c000", "--cursor-style=block", "--font-size=24",
-                  "--cursor-style-blink=false"});
+  importSteadyCursor("block");
   App app(home);
   const ::Window window = showing(app, 0x000000);
   ASSERT_NE(window, 0u);
