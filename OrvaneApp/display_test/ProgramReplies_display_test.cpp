@@ -476,6 +476,8 @@ TEST_F(ProgramRepliesDisplay, FaultyAndOversizedSequencesAreRefusedAndTheTermina
                {"prompt mark with faulty options", kEsc + "]133;A;aid=;=;k" + kBel + kEsc + "]133;Z" + kBel, ""},
                {"capability question past its limit", kEsc + "P+q" + manyNames + kSt, ""},
                {"setting question of three bytes", kEsc + "P$qabc" + kSt, ""},
+               {"setting and capability questions cancelled", kEsc + "P$qm\x18" + kEsc + "P+q5463\x1a", ""},
+               {"image question cancelled", g + "i=31,s=1,v=1,a=q,f=24;AAAA\x18", ""},
                {"device control string with too many parameters", kEsc + "P" + std::string(24, ';') + "$qm" + kSt,
                 ""},
                {"glyph question past its limit", kEsc + "_25a1;q;cp=e000;" + std::string(1100000, 'x') + kSt, ""},
