@@ -1264,5 +1264,78 @@ TEST_F(AutomationDisplay, AQuestionShownWhileTheApplicationIsBusyTakesTheFirstCl
   EXPECT_TRUE(waitFor([&] { return fs::exists(home / "done"); }));
 }
 
+// What a program draws with the editing sequences is what the screen
+// holds: the alignment pattern, a scroll inside the top and bottom
+// margins, characters deleted, inserted and lines inserted inside the side
+// margins, the line-drawing set through each way of choosing it, a tab
+// stop set after all were cleared, and a repeat that draws through the
+// character set in force.
+TEST_F(TerminalTextDisplay, TheScreenHoldsWhatTheEditingSequencesDraw) {
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  std::ofstream(home / "draw.sh")
+      << "printf '\\e#8\\e[2;1H\\e[J'\n"
+         "printf '\\e[2;1HA1\\e[3;1HA2\\e[4;1HA3\\e[5;1HA4\\e[6;1HA5\\e[3;5r\\e[5;1H\\nN5\\e[r'\n"
+         "printf '\\e[7;1H\\e(0lqk\\e(B \\e)0\\016x\\017x \\e*0\\eNj.'\n"
+         "printf '\\e[8;1Habcdefgh\\e[?69h\\e[3;6s\\e[8;3H\\e[2P\\e[1@\\e[?69l'\n"
+         "printf '\\e[9;1H123456\\e[10;1Habcdef\\e[11;1HABCDEF\\e[?69h\\e[2;4s\\e[9;11r\\e[9;2H\\e[L\\e[r\\e[?69l'\n"
+         "printf '\\e[12;1HZ\\e[3g\\e[12;5H\\eH\\e[12;1H\\tT'\n"
+         "printf '\\e[13;1H\\e(0q\\e[4b\\e(Bq\\e[2b\\e[14;1H'\n"
+         "\"$Q\" cat id=. screen=true >\"$HOME/screen.txt\"\n"
+         "exec sleep 600\n";
+  x.type("bash $HOME/draw.sh\n");
+  std::istringstream screen(readIn("screen.txt").substr(1));
+  std::vector<std::string> rows;
+  for (std::string row; std::getline(screen, row);) rows.push_back(row.substr(0, row.find_last_not_of(' ') + 1));
+  ASSERT_GE(rows.size(), 13u) << screen.str();
+  EXPECT_GE(rows[0].size(), 20u);
+  EXPECT_EQ(rows[0].find_first_not_of('E'), std::string::npos) << rows[0];
+  const std::vector<std::string> drawn(rows.begin() + 1, rows.begin() + 13);
+  EXPECT_EQ(drawn, (std::vector<std::string>{"A1", "A3", "A4", "N5", "A5", "┌─┐ │x ┘.", "ab ef gh", "1   56",
+                                              "a234ef", "AbcdEF", "Z   T", "─────qqq"}));
+}
+
+// A working-directory report is taken only as a file URL of this machine,
+// its path percent-decoded; any other report, and one whose path decodes to
+// a NUL byte, leaves the terminal's folder as the shell last reported it.
+TEST_F(TerminalTextDisplay, AWorkingDirectoryReportIsTakenOnlyAsALocalFileUrl) {
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  char host[256] = {};
+  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+  const std::string h = home.string();
+  for (const char* folder : {"refused", "a b", "a%20b?x", "e"}) fs::create_directories(home / folder);
+  struct Case {
+    std::string url, directory;
+  };
+  const Case cases[] = {
+      {"file://" + h + "/refused", h},
+      {"FILE://localhost" + h + "/refused", h},
+      {"file://elsewhere.example" + h + "/refused", h},
+      {"file://localhost:99999" + h + "/refused", h},
+      {"file://localhost" + h + "/e%00f", h},
+      {"file://" + std::string(host) + h + "/refused", h + "/refused"},
+      {"file://user@%6cocalhost:22" + h + "/a%20b?x#y", h + "/a b"},
+      {"kitty-shell-cwd://localhost" + h + "/a%20b?x", h + "/a%20b?x"},
+  };
+  int mark = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    // printf's own format takes each percent sign twice; the title after
+    // the report marks that it has been read.
+    std::string typed;
+    for (char ch : c.url) typed += ch == '%' ? std::string("%%") : std::string(1, ch);
+    const std::string title = "read-" + std::to_string(++mark);
+    x.type("printf '\\e]7;" + typed + "\\a\\e]2;" + title + "\\a'; read\n");
+    std::string list;
+    EXPECT_TRUE(waitFor([&] {
+      list = terminalList();
+      return list.find("\"title\":\"" + title + "\"") != std::string::npos;
+    })) << list;
+    EXPECT_NE(list.find("\"workingDirectory\":\"" + c.directory + "\""), std::string::npos) << list;
+    x.type("\n");
+  }
+}
+
 }  // namespace
 }  // namespace orvane::testing

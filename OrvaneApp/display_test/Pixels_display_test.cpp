@@ -231,6 +231,12 @@ class PixelsDisplay : public OrvaneDisplay {
     presetDefault(home, "importedTerminalSettings", "{\"string\": \"[" + list + "]\"}");
   }
 
+  // A steady green cursor of the style on black, large enough to measure.
+  void importSteadyCursor(const std::string& style) {
+    importSettings({"--background=#000000", "--cursor-color=#00c000", "--cursor-style=" + style, "--font-size=24",
+                    "--cursor-style-blink=false"});
+  }
+
   // A program reading a password turns echo off, in the window whose
   // green block cursor shows at the prompt: the block and, once the
   // cursor became a padlock on the next line, the padlock.
@@ -844,8 +850,7 @@ TEST_F(PixelsDisplay, EachUnderlineStyleDrawsItsOwnShape) {
 // underline cursor a flat one at its foot, as the cursor style set while
 // the application runs says.
 TEST_F(PixelsDisplay, TheBarAndUnderlineCursorsAreThinLines) {
-  importSettings({"--background=#000000", "--cursor-color=#00c000", "--cursor-style=bar", "--font-size=24",
-                  "--cursor-style-blink=false"});
+  importSteadyCursor("bar");
   App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
   const ::Window window = showing(app, 0x000000);
   ASSERT_NE(window, 0u);
@@ -868,12 +873,61 @@ TEST_F(PixelsDisplay, TheBarAndUnderlineCursorsAreThinLines) {
   })) << "the underline is " << cursor.width() << " by " << cursor.height() << ", the bar was " << bar << " high";
 }
 
+// The cursor's shape that a program asks for is the one drawn, blinking
+// when it asks so, until it asks for the user's shape back or resets the
+// terminal; a cursor the program hides is not drawn at all.
+TEST_F(PixelsDisplay, TheCursorTakesTheShapeTheProgramAsksForUntilItAsksForTheUsersBack) {
+  importSteadyCursor("block");
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  const auto underline = [](const Region& r) { return r.count > 0 && r.height() <= 4 && r.width() >= 8; };
+  const auto bar = [](const Region& r) { return r.count > 0 && r.width() <= 4 && r.height() >= 16; };
+  const auto block = [](const Region& r) { return r.count > 100 && r.width() >= 8 && r.height() >= 16; };
+  struct Step {
+    const char* name;
+    std::string sequence;
+    std::function<bool(const Region&)> drawn;
+  };
+  const Step steps[] = {
+      {"steady underline", "\\e[4 q", underline},
+      {"steady bar", "\\e[6 q", bar},
+      {"the user's shape", "\\e[0 q", block},
+      {"a bar, then a soft reset", "\\e[6 q\\e[!p", block},
+      {"a bar, then a full reset", "\\e[6 q\\ec", block},
+      {"hidden", "\\e[?25l", [](const Region& r) { return r.count == 0; }},
+      {"shown as a blinking underline", "\\e[?25h\\e[3 q", underline},
+  };
+  // Each step's sequence once the file of its number is there; the cursor
+  // stays on the cleared screen's first cell.
+  std::string script = "printf '\\e[2J\\e[H'\n";
+  for (size_t i = 0; i < std::size(steps); ++i)
+    script += "until [ -e \"$HOME/step" + std::to_string(i) + "\" ]; do sleep 0.1; done; printf '" +
+              steps[i].sequence + "'\n";
+  std::ofstream(home / "shapes.sh") << script << "exec sleep 600\n";
+  x.type("bash $HOME/shapes.sh\n");
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(steps[i].name);
+    std::ofstream(home / ("step" + std::to_string(i)));
+    Region cursor;
+    EXPECT_TRUE(waitFor([&] {
+      const Picture now = picture(window);
+      return !now.pixels.empty() && steps[i].drawn(cursor = now.near(kGreen, 40));
+    }))
+        << "the cursor is " << cursor.width() << " by " << cursor.height() << " in " << cursor.count << " pixels";
+  }
+  // The blinking underline is hidden in turn, which the steady one never is.
+  EXPECT_TRUE(waitFor([&] {
+    const Picture now = picture(window);
+    return !now.pixels.empty() && now.near(kGreen, 40).count == 0;
+  })) << "the underline does not blink";
+}
+
 // The block cursor of a window that has lost the keyboard to another
 // program is a frame one line thick around the same cell, and fills the
 // cell again when the window gets the keyboard back.
 TEST_F(PixelsDisplay, TheBlockCursorIsAFrameWhileAnotherProgramHasTheKeyboard) {
-  importSettings({"--background=#000000", "--cursor-color=#00c000", "--cursor-style=block", "--font-size=24",
-                  "--cursor-style-blink=false"});
+  importSteadyCursor("block");
   App app(home);
   const ::Window window = showing(app, 0x000000);
   ASSERT_NE(window, 0u);

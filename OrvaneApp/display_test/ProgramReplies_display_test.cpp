@@ -458,6 +458,9 @@ TEST_F(ProgramRepliesDisplay, FaultyAndOversizedSequencesAreRefusedAndTheTermina
   presetColours(home);
   std::string manyKeys;
   for (int i = 0; i < 530; ++i) manyKeys += "1=?;";
+  // Past the capability question's limit of one mebibyte.
+  std::string manyNames;
+  for (int i = 0; i < 220000; ++i) manyNames += "436F;";
   const std::string g = kEsc + "_G", entry1 = kEsc + "]4;1;rgb:aaaa/0000/1111" + kBel;
   App app(home);
   ask(app, {
@@ -471,6 +474,13 @@ TEST_F(ProgramRepliesDisplay, FaultyAndOversizedSequencesAreRefusedAndTheTermina
                {"program status that is no report", kEsc + "]7501;state" + kBel + kEsc + "]7501;=;=" + kBel, ""},
                {"context that is no context", kEsc + "]3008;" + std::string(5000, '=') + kBel, ""},
                {"prompt mark with faulty options", kEsc + "]133;A;aid=;=;k" + kBel + kEsc + "]133;Z" + kBel, ""},
+               {"capability question past its limit", kEsc + "P+q" + manyNames + kSt, ""},
+               {"setting question of three bytes", kEsc + "P$qabc" + kSt, ""},
+               {"setting and capability questions cancelled", kEsc + "P$qm\x18" + kEsc + "P+q5463\x1a", ""},
+               {"image question cancelled", g + "i=31,s=1,v=1,a=q,f=24;AAAA\x18", ""},
+               {"device control string with too many parameters", kEsc + "P" + std::string(24, ';') + "$qm" + kSt,
+                ""},
+               {"glyph question past its limit", kEsc + "_25a1;q;cp=e000;" + std::string(1100000, 'x') + kSt, ""},
                {"image with an unknown action", g + "a=Z,i=5,s=1,v=1,f=24;AAAA" + kSt, ""},
                {"image whose key has no value", g + "i" + kSt, ""},
                {"image with a medium that does not exist", g + "i=5,s=1,v=1,t=x;AAAA" + kSt, ""},

@@ -122,9 +122,13 @@ std::optional<DcsCommand> dcs_handler_put(DcsHandler& handler, uint8_t byte) {
   return std::nullopt;
 }
 
-std::optional<DcsCommand> dcs_handler_unhook(DcsHandler& handler) {
+std::optional<DcsCommand> dcs_handler_unhook(DcsHandler& handler, bool terminated) {
   DcsState state = handler.state;
   handler.state = std::monostate{};
+  if (!terminated && !std::holds_alternative<TmuxControlParser>(state)) {
+    release_state(state);
+    return std::nullopt;
+  }
   if (auto* xtgettcap = std::get_if<DcsXtgettcapState>(&state)) {
     ByteList& data = xtgettcap->data;
     for (size_t i = 0; i < data.length; ++i) {

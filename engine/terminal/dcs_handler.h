@@ -73,8 +73,9 @@ using DcsCommand = std::variant<DcsXtgettcap, DecrqssRequest, TmuxNotification>;
 std::optional<DcsCommand> dcs_handler_hook(DcsHandler& handler, const Allocator& allocator, const ParserDcs& dcs);
 // Only tmux control mode yields commands here.
 std::optional<DcsCommand> dcs_handler_put(DcsHandler& handler, uint8_t byte);
-// The handler is inactive afterwards.
-std::optional<DcsCommand> dcs_handler_unhook(DcsHandler& handler);
+// The handler is inactive afterwards. A string cancelled (by CAN or SUB
+// rather than ST) yields no request; tmux control mode still ends.
+std::optional<DcsCommand> dcs_handler_unhook(DcsHandler& handler, bool terminated);
 // Frees what the state owns and makes the handler inactive.
 void dcs_handler_deinit(DcsHandler& handler);
 

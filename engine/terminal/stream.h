@@ -331,7 +331,9 @@ void stream_parser_action(Stream<Handler>& stream, const ParserAction& event, ui
       action.dcs_put = event.dcs_put;
       return stream_emit(stream, action);
     case ParserActionTag::dcs_unhook:
-      return stream_emit_tag(stream, T::dcs_unhook);
+      action = StreamAction(T::dcs_unhook);
+      action.dcs_unhook = byte == 0x1B;
+      return stream_emit(stream, action);
     case ParserActionTag::apc_start:
       return stream_emit_tag(stream, T::apc_start);
     case ParserActionTag::apc_put:

@@ -249,6 +249,7 @@ struct StreamAction {
     StatusDisplay active_status_display;
     ParserDcs dcs_hook;
     uint8_t dcs_put;
+    bool dcs_unhook;  // the string ended with ESC, not cancelled by CAN or SUB
     uint8_t apc_put;
     bool apc_end;  // the string ended with ESC or 0x9C
     std::span<const uint8_t> apc_put_slice;

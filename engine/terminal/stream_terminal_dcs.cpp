@@ -184,8 +184,8 @@ void stream_terminal_dcs_put(StreamTerminalHandler& handler, uint8_t byte) {
   finish(handler, dcs_handler_put(handler.dcs, byte), T::dcs_put);
 }
 
-void stream_terminal_dcs_unhook(StreamTerminalHandler& handler) {
-  finish(handler, dcs_handler_unhook(handler.dcs), T::dcs_unhook);
+void stream_terminal_dcs_unhook(StreamTerminalHandler& handler, bool terminated) {
+  finish(handler, dcs_handler_unhook(handler.dcs, terminated), T::dcs_unhook);
 }
 
 }  // namespace plinket::terminal

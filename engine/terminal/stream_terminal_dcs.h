@@ -21,7 +21,7 @@ struct Terminal;
 // that cannot be run is logged with the action's tag.
 void stream_terminal_dcs_hook(StreamTerminalHandler& handler, const ParserDcs& dcs);
 void stream_terminal_dcs_put(StreamTerminalHandler& handler, uint8_t byte);
-void stream_terminal_dcs_unhook(StreamTerminalHandler& handler);
+void stream_terminal_dcs_unhook(StreamTerminalHandler& handler, bool terminated);
 
 // Each known capability gets its own write, in the order asked; an unknown
 // name gets none.

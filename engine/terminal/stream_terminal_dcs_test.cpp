@@ -139,6 +139,16 @@ TEST(StreamTerminalDcs, Decrqss) {
   }
 }
 
+// A string cancelled by CAN or SUB asks nothing.
+TEST(StreamTerminalDcs, CancelledStringsAreNotAnswered) {
+  RecordingHandler r(80, 24);
+  r.feed("\x1bP$qm\x18" + std::string("\x1bP+q5463\x1a"));
+  EXPECT_EQ(r.replies, Replies{});
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(r.handler.dcs.state));
+  r.feed("\x1bP$qm\x1b\\");
+  EXPECT_EQ(r.replies, Replies{"\x1bP1$r0m\x1b\\"});
+}
+
 TEST(StreamTerminalDcs, DecrqssReplyBuilder) {
   RecordingHandler r(80, 24);
   std::array<uint8_t, 256> buffer;

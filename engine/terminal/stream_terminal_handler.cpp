@@ -472,7 +472,7 @@ Result<void> StreamTerminalHandler::vt(const StreamAction& action) {
       stream_terminal_dcs_put(*this, action.dcs_put);
       break;
     case T::dcs_unhook:
-      stream_terminal_dcs_unhook(*this);
+      stream_terminal_dcs_unhook(*this, action.dcs_unhook);
       break;
     case T::kitty_clipboard:
       stream_terminal_kitty_clipboard(*this, *action.kitty_clipboard);

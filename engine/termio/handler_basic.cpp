@@ -106,8 +106,8 @@ void handler_dcs_put(TermioStreamHandler& handler, uint8_t byte) {
   finish_dcs(handler, terminal::dcs_handler_put(handler.shared.dcs, byte), T::dcs_put);
 }
 
-void handler_dcs_unhook(TermioStreamHandler& handler) {
-  finish_dcs(handler, terminal::dcs_handler_unhook(handler.shared.dcs), T::dcs_unhook);
+void handler_dcs_unhook(TermioStreamHandler& handler, bool terminated) {
+  finish_dcs(handler, terminal::dcs_handler_unhook(handler.shared.dcs, terminated), T::dcs_unhook);
 }
 
 namespace {

@@ -37,7 +37,7 @@ void handler_full_reset(TermioStreamHandler& handler);
 
 void handler_dcs_hook(TermioStreamHandler& handler, const terminal::ParserDcs& dcs);
 void handler_dcs_put(TermioStreamHandler& handler, uint8_t byte);
-void handler_dcs_unhook(TermioStreamHandler& handler);
+void handler_dcs_unhook(TermioStreamHandler& handler, bool terminated);
 
 // Answers XTGETTCAP (table replies, never copied) and DECRQSS on the
 // pseudo-terminal and runs the tmux viewer for control-mode notifications,

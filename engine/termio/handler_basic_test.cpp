@@ -111,6 +111,21 @@ TEST(HandlerBasicTest, XtgettcapAnswersEveryNameFromTheTableUncopied) {
 
 constexpr std::string_view kTmuxStart = "\x1bP1000p%begin 1 1 0\n%end 1 1 0\n%session-changed $1 main\n";
 
+// A question cancelled by CAN or SUB is not answered, and a tmux control
+// session cancelled that way still ends.
+TEST(HandlerBasicTest, ACancelledStringIsNotAnsweredAndEndsTmuxControlMode) {
+  StreamFixture f;
+  f.feed("\x1bP+q5463\x18\x1bP$qm\x1a");
+  EXPECT_TRUE(writes(f).empty());
+  f.feed(kTmuxStart);
+  ASSERT_NE(f.handler().viewer, nullptr);
+  f.feed("\x18");
+  EXPECT_EQ(f.handler().viewer, nullptr);
+  f.replies();
+  f.feed("\x1bP$qm\x1b\\");
+  EXPECT_EQ(f.replies(), std::vector<std::string>{"\x1bP1$r0m\x1b\\"});
+}
+
 TEST(HandlerBasicTest, TmuxSessionChangeDropsTheOldPanes) {
   StreamFixture f;
   f.feed(kTmuxStart);

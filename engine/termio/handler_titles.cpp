@@ -89,6 +89,8 @@ void send_pwd(TermioStreamHandler& handler, std::string_view path) {
 }
 
 void apply_pwd(TermioStreamHandler& handler, std::string_view path) {
+  // A decoded %00 would reach the host cut at the NUL, naming another folder.
+  if (path.find('\0') != std::string_view::npos) return log_warn(kScope, "OSC 7 path must not contain a NUL byte");
   if (Result<void> stored = terminal::terminal_set_pwd(*handler.terminal, path); !stored) {
     return log_io_handler_action_error(terminal::StreamActionTag::report_pwd, stored.error());
   }

@@ -81,6 +81,7 @@ TEST(HandlerTitlesTest, WorkingDirectoryReports) {
       {"file://localhost:99999/tmp", "", "invalid url in OSC 7: error.InvalidPort"},
       {"file://", "", "invalid url in OSC 7: error.InvalidFormat"},
       {"file://elsewhere.example/tmp", "", "OSC 7 host (elsewhere.example) must be local"},
+      {"file://localhost/tmp/a%00b", "", "OSC 7 path must not contain a NUL byte"},
   };
   if (std::string host = other_case_hostname(); !host.empty()) {
     cases.push_back({"file://" + host + "/tmp", "", "OSC 7 host (" + host + ") must be local"});

@@ -177,7 +177,7 @@ Result<void> TermioStreamHandler::vt(const terminal::StreamAction& action) {
       handler_dcs_put(*this, action.dcs_put);
       return {};
     case T::dcs_unhook:
-      handler_dcs_unhook(*this);
+      handler_dcs_unhook(*this, action.dcs_unhook);
       return {};
     case T::start_hyperlink:
       handler_start_hyperlink(*terminal->active, action.start_hyperlink.uri, action.start_hyperlink.id);

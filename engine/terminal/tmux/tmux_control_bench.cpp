@@ -38,7 +38,7 @@ void BM_TmuxOutputIntoDcsHandler(benchmark::State& state) {
     DcsHandler dcs;
     dcs_handler_hook(dcs, c_allocator(), hook);
     for (char c : body) notifications += dcs_handler_put(dcs, static_cast<uint8_t>(c)).has_value();
-    dcs_handler_unhook(dcs);
+    dcs_handler_unhook(dcs, true);
   }
   benchmark::DoNotOptimize(notifications);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(body.size()));

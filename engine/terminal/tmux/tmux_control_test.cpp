@@ -102,7 +102,7 @@ struct TmuxSession {
   void feed(std::string_view body) {
     for (char c : body) take(dcs_handler_put(dcs, static_cast<uint8_t>(c)));
   }
-  void unhook() { take(dcs_handler_unhook(dcs)); }
+  void unhook() { take(dcs_handler_unhook(dcs, true)); }
 
   Lines run(std::string_view body) {
     hook();
