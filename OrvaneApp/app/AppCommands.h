@@ -140,7 +140,8 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
   std::string feedbackAddress() const;
   // The name the user gave a launcher slot (0 to 9), empty for none.
   std::string launcherName(int slot) const;
-  bool startUpdateService();
+  // `config` gives the auto-update and auto-update-channel settings.
+  bool startUpdateService(plinket_config_t config);
   bool presentDeferredUpdate();
   bool isRelaunchingForUpdate() const;
   void checkForUpdates();

@@ -174,6 +174,16 @@ class UpdateDisplay : public AutomationSettingsDisplay {
     EXPECT_EQ(app.waitForExit(), 0) << output();
   }
   std::string output() { return readFile(home / "output.log"); }
+  // Terminal settings the application takes at start, as if imported.
+  void presetSettings(const std::vector<std::string>& arguments) {
+    std::string list;
+    for (const std::string& argument : arguments) list += (list.empty() ? "\\\"" : ", \\\"") + argument + "\\\"";
+    presetDefault(home, "importedTerminalSettings", "{\"string\": \"[" + list + "]\"}");
+  }
+  bool archiveFetched() {
+    const std::vector<std::string> all = server.requests();
+    return std::any_of(all.begin(), all.end(), [](const std::string& r) { return r.starts_with("GET /a "); });
+  }
   size_t feedRequests() {
     const std::vector<std::string> all = server.requests();
     return size_t(
@@ -622,6 +632,99 @@ TEST_F(UpdateDisplay, TheUsersCheckSaysWhatItFound) {
   }
   EXPECT_FALSE(leftovers()) << "an update was fetched though none was installed";
   quitIdle(app, terminal);
+}
+
+// The auto-update setting decides over the user's own choice of automatic
+// checks: off leaves the feed to the user's check, check offers at start
+// what it finds, and download fetches and verifies the release before
+// offering it, offering nothing when the archive fails its check.
+TEST_F(UpdateDisplay, TheAutoUpdateSettingDecidesWhatTheCheckAtStartDoes) {
+  writeInfo(root, "1.4.1");
+  const std::string archive = "sixteen bytes!!!";
+  SigningKey stranger;
+  struct Case {
+    const char* mode;
+    bool automaticChecks;  // the user's own choice, kept in the defaults
+    std::string signature;
+    bool offeredAtStart;
+    bool fetchedFirst;
+  } cases[] = {
+      {"off", true, key.sign(archive), false, false},
+      {"check", false, key.sign(archive), true, false},
+      {"download", false, key.sign(archive), true, true},
+      {"download", true, stranger.sign(archive), false, true},
+  };
+  server.route("/a", [&] { return FeedServer::http(200, archive); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + (c.offeredAtStart || !c.fetchedFirst ? "" : ", a bad signature"));
+    fs::remove(defaultsFile(home));
+    fs::remove(home / "output.log");
+    presetBoolean(home, "SUEnableAutomaticChecks", c.automaticChecks);
+    presetSettings({std::string("--auto-update=") + c.mode});
+    server.route("/feed.xml", [&] { return FeedServer::http(200, feed("99.0", server.url("/a"), 16, c.signature)); });
+    const size_t asked = feedRequests();
+    App app = launch();
+    const ::Window terminal = start(app);
+    ASSERT_NE(terminal, 0u);
+    if (c.offeredAtStart) {
+      const auto offer = dialog(app.pid(), terminal);
+      ASSERT_TRUE(offer.has_value()) << "the check at start offered nothing; " << output();
+      EXPECT_EQ(archiveFetched(), c.fetchedFirst) << "the archive was fetched before the offer";
+      clickButton(app.pid(), *offer, 0, 3);  // Remind Me Later
+    } else if (c.fetchedFirst) {
+      const std::string line = "Orvane updater: The update\u2019s signature is not valid.";
+      ASSERT_TRUE(waitFor([&] { return output().find(line) != std::string::npos; })) << output();
+      turnsOfTheMainLoop();
+      EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "an archive that failed its check was offered";
+    } else {
+      std::vector<::Window> shown;
+      ASSERT_TRUE(waitFor([&] {
+        shown = x.managedWindows(app.pid());
+        return shown.size() > 1 || checkForUpdates(app.pid(), terminal);
+      })) << output();
+      ASSERT_EQ(shown.size(), 1u) << "the check at start offered the version: " << x.titleOf(shown.back());
+      const auto offer = dialog(app.pid(), terminal);
+      ASSERT_TRUE(offer.has_value()) << "the check the user asked for offered nothing; " << output();
+      EXPECT_EQ(feedRequests(), asked + 1) << "the feed was asked at start too";
+      clickButton(app.pid(), *offer, 0, 3);  // Remind Me Later
+    }
+    EXPECT_FALSE(leftovers()) << "an archive was kept for a release not installed";
+    quitIdle(app, terminal);
+  }
+}
+
+// A release the feed marks as the tip channel's is offered only with the
+// tip channel, the one taken when the setting is unset; on the stable
+// channel the newest release without a channel is.
+TEST_F(UpdateDisplay, TheChannelSettingDecidesWhichReleaseIsOffered) {
+  writeInfo(root, "1.4.1");
+  server.route("/feed.xml", [&] {
+    std::string both = feed("99.0", server.url("/a"), 16, key.sign("x"));
+    const std::string tip = feed("99.1", server.url("/a"), 16, key.sign("x"));
+    const size_t item = tip.find("<item>");
+    std::string tipItem = tip.substr(item, tip.find("</item>") + 7 - item);
+    tipItem.insert(tipItem.find("<enclosure"), "<updater:channel>tip</updater:channel>");
+    both.insert(both.find("</channel>"), tipItem);
+    return FeedServer::http(200, both);
+  });
+  struct Case {
+    std::vector<std::string> settings;
+    const char* offered;
+  } cases[] = {{{}, "99.1"}, {{"--auto-update-channel=stable"}, "99.0"}, {{"--auto-update-channel=tip"}, "99.1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings.empty() ? "unset" : c.settings[0]);
+    fs::remove(defaultsFile(home));
+    if (!c.settings.empty()) presetSettings(c.settings);
+    App app = launch(true);
+    const ::Window terminal = start(app);
+    ASSERT_NE(terminal, 0u);
+    ASSERT_TRUE(dialog(app.pid(), terminal).has_value()) << "the check at start offered nothing; " << output();
+    treeWith(app, {std::string("label\tOrvane ") + c.offered +
+                   " is now available\u2014you have 1.4.1. Would you like to install it now?"});
+    ASSERT_TRUE(press(app, "Remind Me Later"));
+    EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }));
+    quitIdle(app, terminal);
+  }
 }
 
 }  // namespace

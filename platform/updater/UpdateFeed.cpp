@@ -83,6 +83,7 @@ UpdateFeedItem readItem(const xmlNode* item) {
   if (const xmlNode* shortVersion = firstChild(item, prefixed("shortVersionString"))) {
     out.shortVersion = text(shortVersion);
   }
+  if (const xmlNode* channel = firstChild(item, prefixed("channel"))) out.channel = text(channel);
   if (const xmlNode* description = firstChild(item, "description")) {
     out.hasDescription = true;
     out.description = text(description);

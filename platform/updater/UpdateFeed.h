@@ -20,6 +20,7 @@ struct UpdateFeedItem {
   // attribute, else empty.
   std::string version;
   std::string shortVersion;
+  std::string channel;  // <updater:channel>; empty: a release for every channel
   bool hasDescription = false;
   std::string description;        // its whole text, CDATA included
   std::string descriptionFormat;  // the updater:format attribute

@@ -19,7 +19,7 @@ TEST(UpdateFeedTest, ItemsAndTheirFields) {
       <description updater:format="markdown"><![CDATA[## 1.2
 - **new**]]></description>
       <enclosure url="https://x/a.tar.xz" length="42" updater:edSignature="c2ln" updater:version="99"/></item>
-    <item><enclosure url="https://x/b" updater:version="13" length="x"/></item>
+    <item><updater:channel>tip</updater:channel><enclosure url="https://x/b" updater:version="13" length="x"/></item>
     <item><title>none</title></item>)"));
   ASSERT_TRUE(items);
   ASSERT_EQ(items->size(), 3u);
@@ -32,7 +32,9 @@ TEST(UpdateFeedTest, ItemsAndTheirFields) {
   EXPECT_EQ(first.enclosureURL, "https://x/a.tar.xz");
   EXPECT_EQ(first.enclosureLength, 42u);
   EXPECT_EQ(first.enclosureSignature, "c2ln");
+  EXPECT_EQ(first.channel, "");
   EXPECT_EQ((*items)[1].version, "13");
+  EXPECT_EQ((*items)[1].channel, "tip");
   EXPECT_FALSE((*items)[1].enclosureLength);
   EXPECT_EQ((*items)[2].version, "");
   EXPECT_FALSE((*items)[2].hasDescription);
