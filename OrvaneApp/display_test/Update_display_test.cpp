@@ -582,15 +582,16 @@ TEST_F(UpdateDisplay, AFeedThatCannotBeReachedIsToldOnlyWhenTheUserAsked) {
 
 // Each check the user asks for says what it found: that this is the
 // newest version, which newer version there is and what the user has, or
-// why the feed could not be read. The check at start says nothing when
-// there is nothing new.
+// why the feed could not be read (unavailable, or cut off mid-document).
+// The check at start says nothing when there is nothing new.
 TEST_F(UpdateDisplay, TheUsersCheckSaysWhatItFound) {
   writeInfo(root, "1.4.1");
   std::atomic<int> answer = 0;
   server.route("/feed.xml", [&] {
     if (answer == 0) return FeedServer::http(200, feed("1.4.1", server.url("/a"), 16, key.sign("x")));
     if (answer == 1) return FeedServer::http(200, feed("99.0", server.url("/a"), 16, key.sign("x")));
-    return FeedServer::http(503, "");
+    if (answer == 2) return FeedServer::http(503, "");
+    return FeedServer::http(200, feed("99.0", server.url("/a"), 16, key.sign("x")).substr(0, 150));
   });
   App app = launch(true);
   const ::Window terminal = start(app);
@@ -602,6 +603,7 @@ TEST_F(UpdateDisplay, TheUsersCheckSaysWhatItFound) {
   struct Case {
     std::vector<std::string> shown;
     std::string button;
+    std::string labelStart = {};  // the parser's own words follow
   } cases[] = {
       {{"dialog\tYou\u2019re up to date!", "label\tOrvane 1.4.1 is currently the newest version available.",
         "push button\tOK"},
@@ -613,6 +615,9 @@ TEST_F(UpdateDisplay, TheUsersCheckSaysWhatItFound) {
       {{"dialog\tUpdate Error!", "label\tThe update feed is unavailable. Please try again.",
         "push button\tCancel Update"},
        "Cancel Update"},
+      {{"dialog\tUpdate Error!", "push button\tCancel Update"},
+       "Cancel Update",
+       "The update feed is not a valid XML document. ("},
   };
   for (const Case& c : cases) {
     x.focus(terminal);
@@ -622,7 +627,10 @@ TEST_F(UpdateDisplay, TheUsersCheckSaysWhatItFound) {
     const auto alert = dialog(app.pid(), terminal);
     ASSERT_TRUE(alert.has_value()) << c.shown[0] << ": nothing was shown; " << output();
     EXPECT_EQ(feedRequests(), asked + 1);
-    treeWith(app, c.shown);
+    const std::string tree = treeWith(app, c.shown);
+    if (!c.labelStart.empty()) {
+      EXPECT_NE(tree.find("\tlabel\t" + c.labelStart), std::string::npos) << tree;
+    }
     ASSERT_TRUE(press(app, c.button)) << c.button;
     EXPECT_TRUE(waitFor([&] {
       const auto windows = x.windowsOf(app.pid());
