@@ -181,7 +181,7 @@ bool AppCommands::startUpdateService(plinket_config_t config) {
   const std::string version = environment.version.value_or("0");
   const UpdateSettings settings = updateSettings(config, *environment.defaults);
   std::weak_ptr<platform::UserDefaults> defaults = environment.defaults;
-  environment.makeUpdater = [root, version, settings, defaults](const UpdateConfiguration& configuration) {
+  environment.makeUpdater = [this, root, version, settings, defaults](const UpdateConfiguration& configuration) {
     platform::UpdaterConfiguration updater;
     updater.feedURL = configuration.feedURL;
     updater.publicKey = configuration.publicKey;
@@ -207,11 +207,21 @@ bool AppCommands::startUpdateService(plinket_config_t config) {
       platform::requestRelaunch(executable);
       DispatchQueue::main().async([] { platform::Application::shared().terminate(); });
     });
-    return platform::Updater::make(std::move(updater), std::make_shared<platform::CurlTransport>(),
-                                   std::make_shared<UpdateAlertDriver>(version), std::move(installer));
+    auto made = platform::Updater::make(std::move(updater), std::make_shared<platform::CurlTransport>(),
+                                        std::make_shared<UpdateAlertDriver>(version), std::move(installer));
+    updater_ = made;
+    return made;
   };
   updateService_ = SoftwareUpdateService::make(std::move(environment));
   return updateService_ != nullptr;
+}
+
+void AppCommands::updateSettingsChanged(plinket_config_t runtime) {
+  auto updater = updater_.lock();
+  auto delegate = delegate_.lock();
+  if (!updater || !delegate || !delegate->environment().defaults) return;
+  UpdateSettings settings = updateSettings(runtime, *delegate->environment().defaults);
+  updater->setPreferences(settings.automatic, settings.downloadsAhead, std::move(settings.channels));
 }
 
 bool AppCommands::presentDeferredUpdate() {

@@ -20,6 +20,7 @@
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/FeedServer_test_util.h"
+#include "OrvaneApp/display_test/PrintedBindings_test_util.h"
 #include "platform/updater/UpdaterTestSupport.h"
 
 namespace orvane::testing {
@@ -174,11 +175,21 @@ class UpdateDisplay : public AutomationSettingsDisplay {
     EXPECT_EQ(app.waitForExit(), 0) << output();
   }
   std::string output() { return readFile(home / "output.log"); }
-  // Terminal settings the application takes at start, as if imported.
-  void presetSettings(const std::vector<std::string>& arguments) {
-    std::string list;
-    for (const std::string& argument : arguments) list += (list.empty() ? "\\\"" : ", \\\"") + argument + "\\\"";
-    presetDefault(home, "importedTerminalSettings", "{\"string\": \"[" + list + "]\"}");
+  void presetSettings(const std::vector<std::string>& arguments) { testing::presetSettings(home, arguments); }
+  // 99.0 for every channel and 99.1 for the tip channel's users.
+  void serveBothChannels() {
+    server.route("/feed.xml", [&] {
+      std::string both = feed("99.0", server.url("/a"), 16, key.sign("x"));
+      const std::string tip = feed("99.1", server.url("/a"), 16, key.sign("x"));
+      const size_t item = tip.find("<item>");
+      std::string tipItem = tip.substr(item, tip.find("</item>") + 7 - item);
+      tipItem.insert(tipItem.find("<enclosure"), "<updater:channel>tip</updater:channel>");
+      both.insert(both.find("</channel>"), tipItem);
+      return FeedServer::http(200, both);
+    });
+  }
+  std::string offerOf(const std::string& version) {
+    return "label\tOrvane " + version + " is now available\u2014you have 1.4.1. Would you like to install it now?";
   }
   bool archiveFetched() {
     const std::vector<std::string> all = server.requests();
@@ -706,15 +717,7 @@ TEST_F(UpdateDisplay, TheAutoUpdateSettingDecidesWhatTheCheckAtStartDoes) {
 // channel the newest release without a channel is.
 TEST_F(UpdateDisplay, TheChannelSettingDecidesWhichReleaseIsOffered) {
   writeInfo(root, "1.4.1");
-  server.route("/feed.xml", [&] {
-    std::string both = feed("99.0", server.url("/a"), 16, key.sign("x"));
-    const std::string tip = feed("99.1", server.url("/a"), 16, key.sign("x"));
-    const size_t item = tip.find("<item>");
-    std::string tipItem = tip.substr(item, tip.find("</item>") + 7 - item);
-    tipItem.insert(tipItem.find("<enclosure"), "<updater:channel>tip</updater:channel>");
-    both.insert(both.find("</channel>"), tipItem);
-    return FeedServer::http(200, both);
-  });
+  serveBothChannels();
   struct Case {
     std::vector<std::string> settings;
     const char* offered;
@@ -727,12 +730,43 @@ TEST_F(UpdateDisplay, TheChannelSettingDecidesWhichReleaseIsOffered) {
     const ::Window terminal = start(app);
     ASSERT_NE(terminal, 0u);
     ASSERT_TRUE(dialog(app.pid(), terminal).has_value()) << "the check at start offered nothing; " << output();
-    treeWith(app, {std::string("label\tOrvane ") + c.offered +
-                   " is now available\u2014you have 1.4.1. Would you like to install it now?"});
+    treeWith(app, {offerOf(c.offered)});
     ASSERT_TRUE(press(app, "Remind Me Later"));
     EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }));
     quitIdle(app, terminal);
   }
+}
+
+// The channel changed in the settings file while the application runs is
+// taken at the reload chord: the next check offers the tip release.
+TEST_F(UpdateDisplay, AChannelChangedWhileItRunsDecidesTheNextCheck) {
+  const std::vector<Chord> reload = printedChords("reload_config");
+  ASSERT_FALSE(reload.empty()) << "nothing printed for reload_config";
+  writeInfo(root, "1.4.1");
+  serveBothChannels();
+  presetBoolean(home, "SUEnableAutomaticChecks", false);
+  presetSettings({"--auto-update-channel=stable"});
+  App app = launch(true);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  for (const char* offered : {"99.0", "99.1"}) {
+    SCOPED_TRACE(offered);
+    x.focus(terminal);
+    ASSERT_TRUE(waitFor([&] { return x.focusIsIn(terminal); }));
+    ASSERT_TRUE(waitFor([&] { return checkForUpdates(app.pid(), terminal); })) << output();
+    ASSERT_TRUE(dialog(app.pid(), terminal).has_value()) << "the check offered nothing; " << output();
+    treeWith(app, {offerOf(offered)});
+    ASSERT_TRUE(press(app, "Remind Me Later"));
+    ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(editDefaultsFile(home, [](nlohmann::json& settings) {
+      settings["importedTerminalSettings"] = {{"string", R"(["--auto-update-channel=tip"])"}};
+    }));
+    x.focus(terminal);
+    ASSERT_TRUE(waitFor([&] { return x.focusIsIn(terminal); }));
+    x.chord(reload.front().modifiers, reload.front().key);
+    turnsOfTheMainLoop();
+  }
+  quitIdle(app, terminal);
 }
 
 }  // namespace

@@ -135,14 +135,23 @@ void Updater::scheduleNext() {
   const auto due = nextCheck(lastCheck_.value_or(startedAt_), current, configuration_.checkInterval);
   const auto delay = std::max(std::chrono::ceil<std::chrono::seconds>(due - current), std::chrono::seconds(1));
   std::weak_ptr<Updater> weak = weak_from_this();
-  executor_.after(delay, [weak] {
+  executor_.after(delay, [weak, schedule = schedule_] {
     auto self = weak.lock();
-    if (!self) return;
+    if (!self || self->schedule_ != schedule) return;
     const auto current = self->now();
     const auto last = self->lastCheck_.value_or(self->startedAt_);
     if (nextCheck(last, current, self->configuration_.checkInterval) <= current) self->checkForUpdatesInBackground();
     self->scheduleNext();
   });
+}
+
+void Updater::setPreferences(bool automaticallyChecks, bool downloadsAhead, std::set<std::string> channels) {
+  configuration_.downloadsAhead = downloadsAhead;
+  configuration_.channels = std::move(channels);
+  if (configuration_.automaticallyChecks == automaticallyChecks) return;
+  configuration_.automaticallyChecks = automaticallyChecks;
+  ++schedule_;
+  if (started_) scheduleNext();
 }
 
 void Updater::setState(State state) {

@@ -148,6 +148,9 @@ class Updater : public std::enable_shared_from_this<Updater> {
   // Fails for a configuration that cannot work (no feed, a bad key).
   std::expected<void, UpdaterError> start();
   bool automaticallyChecksForUpdates() const { return configuration_.automaticallyChecks; }
+  // The settings changed while it runs: automatic checks turned on are
+  // due an interval after the last check; turned off, none is made.
+  void setPreferences(bool automaticallyChecks, bool downloadsAhead, std::set<std::string> channels);
   void checkForUpdatesInBackground();
   void checkForUpdates();  // the user asked
   bool canCheckForUpdates() const { return started_ && state_ == State::idle; }
@@ -197,6 +200,7 @@ class Updater : public std::enable_shared_from_this<Updater> {
   bool started_ = false;
   std::chrono::system_clock::time_point startedAt_;
   std::optional<std::chrono::system_clock::time_point> lastCheck_;
+  uint64_t schedule_ = 0;  // a timer of an earlier schedule does nothing
   std::optional<std::filesystem::path> verifiedArchive_;
   std::string verifiedVersion_;  // the release the archive holds
 };

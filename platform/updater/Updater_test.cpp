@@ -424,6 +424,42 @@ TEST_F(UpdaterTest, AnArchiveKeptForAHeldReleaseIsCheckedAgainBeforeInstalling) 
   EXPECT_FALSE(std::filesystem::exists(downloads.parent_path().parent_path() / "escaped"));
 }
 
+// Automatic checks turned off while the updater runs leave its timer
+// without effect; turned on again, they are due an interval after the last
+// check. The channels changed take effect at the next check.
+TEST_F(UpdaterTest, PreferencesChangedWhileItRuns) {
+  using namespace std::chrono;
+  transport->answers[kFeed] = UpdateResponse{
+      200, R"(<rss xmlns:updater="x"><channel><item><updater:version>3.0</updater:version>)"
+           R"(<updater:channel>tip</updater:channel></item></channel></rss>)"};
+  driver->choice = UpdateChoice::later;
+  auto clock = system_clock::time_point{} + hours(1000);
+  std::vector<std::pair<seconds, std::function<void()>>> timers;
+  UpdaterExecutor executor = UpdaterExecutor::inlined();
+  executor.after = [&](seconds delay, std::function<void()> work) { timers.emplace_back(delay, std::move(work)); };
+  UpdaterConfiguration configuration{kFeed, key.publicKey(), "1", true, seconds(7200), downloads};
+  configuration.now = [&] { return clock; };
+  auto u = Updater::make(configuration, transport, driver, installer, executor);
+  ASSERT_TRUE(u->start());
+  ASSERT_EQ(timers.size(), 1u);
+  u->setPreferences(false, false, {});
+  EXPECT_EQ(timers.size(), 1u);
+  clock += hours(2);
+  timers[0].second();
+  EXPECT_TRUE(transport->requests.empty()) << "checked with automatic checks off";
+  EXPECT_EQ(timers.size(), 1u);
+
+  u->checkForUpdates();
+  EXPECT_EQ(driver->log, std::vector<std::string>{"not found"}) << "a tip release offered off the tip channel";
+  clock += hours(1);
+  u->setPreferences(true, false, {"tip"});
+  ASSERT_EQ(timers.size(), 2u);
+  EXPECT_EQ(timers[1].first, seconds(3600));
+  clock += hours(1);
+  timers[1].second();
+  EXPECT_EQ(driver->shown, std::vector<std::string>{"3.0 scheduled"});
+}
+
 TEST_F(UpdaterTest, Scheduling) {
   using namespace std::chrono;
   const auto now = system_clock::time_point{} + hours(1000);
