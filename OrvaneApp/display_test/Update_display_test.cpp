@@ -228,6 +228,26 @@ class UpdateDisplay : public AutomationSettingsDisplay {
     EXPECT_TRUE(waitFor([&] { return x.popUpWindows(pid).empty() && x.keyboardFree(); }, 20s));
     return isEnabled;
   }
+  // Check for Updates\u2026 chosen once the check at start has ended,
+  // which must have offered nothing (`offered` says what it would have
+  // been); the offer of the user's check.
+  std::optional<::Window> offerOfTheUsersCheck(pid_t pid, ::Window terminal, const std::string& offered) {
+    std::vector<::Window> shown;
+    if (!waitFor([&] {
+          shown = x.managedWindows(pid);
+          return shown.size() > 1 || checkForUpdates(pid, terminal);
+        })) {
+      ADD_FAILURE() << "Check for Updates\u2026 stayed grey; " << output();
+      return std::nullopt;
+    }
+    if (shown.size() > 1) {
+      ADD_FAILURE() << offered << x.titleOf(shown.back());
+      return std::nullopt;
+    }
+    auto offer = dialog(pid, terminal);
+    EXPECT_TRUE(offer.has_value()) << "the check the user asked for offered nothing; " << output();
+    return offer;
+  }
   bool leftovers() {
     for (const auto& entry : fs::directory_iterator(root.parent_path())) {
       if (entry.path() != root) return true;
@@ -402,15 +422,9 @@ TEST_F(UpdateDisplay, ASkippedVersionIsOfferedAtTheNextStartOnlyWhenTheUserAsks)
   ASSERT_TRUE(waitFor([&] { return feedRequests() >= 2; })) << output();
   // The menu's item waits for the check at start to end, which must offer
   // nothing.
-  std::vector<::Window> shown;
-  ASSERT_TRUE(waitFor([&] {
-    shown = x.managedWindows(app.pid());
-    return shown.size() > 1 || checkForUpdates(app.pid(), terminal);
-  })) << output();
-  ASSERT_EQ(shown.size(), 1u) << "the skipped version was offered at start: " << x.titleOf(shown.back());
+  const auto asked = offerOfTheUsersCheck(app.pid(), terminal, "the skipped version was offered at start: ");
+  ASSERT_TRUE(asked.has_value());
   EXPECT_TRUE(waitFor([&] { return feedRequests() == 3; })) << "the check at start asked again";
-  const auto asked = dialog(app.pid(), terminal);
-  ASSERT_TRUE(asked.has_value()) << "the check the user asked for offered nothing; " << output();
   clickButton(app.pid(), *asked, 0, 3);  // Remind Me Later
   quitIdle(app, terminal);
 }
@@ -450,14 +464,8 @@ TEST_F(UpdateDisplay, AVersionPutOffWithRemindMeLaterWaitsADayForTheCheckAtStart
     ASSERT_TRUE(waitFor([&] { return feedRequests() > asked; })) << output();
     // The menu's item waits for the check at start to end, which must offer
     // nothing.
-    std::vector<::Window> shown;
-    ASSERT_TRUE(waitFor([&] {
-      shown = x.managedWindows(app.pid());
-      return shown.size() > 1 || checkForUpdates(app.pid(), terminal);
-    })) << output();
-    ASSERT_EQ(shown.size(), 1u) << "the version put off was offered at start: " << x.titleOf(shown.back());
-    const auto offer = dialog(app.pid(), terminal);
-    ASSERT_TRUE(offer.has_value()) << "the check the user asked for offered nothing; " << output();
+    const auto offer = offerOfTheUsersCheck(app.pid(), terminal, "the version put off was offered at start: ");
+    ASSERT_TRUE(offer.has_value());
     clickButton(app.pid(), *offer, 0, 3);  // Remind Me Later
     quitIdle(app, terminal);
   }
@@ -484,14 +492,8 @@ TEST_F(UpdateDisplay, WithAutomaticChecksOffOnlyTheUserAsksTheFeed) {
   App app = launch();
   const ::Window terminal = start(app);
   ASSERT_NE(terminal, 0u);
-  std::vector<::Window> shown;
-  ASSERT_TRUE(waitFor([&] {
-    shown = x.managedWindows(app.pid());
-    return shown.size() > 1 || checkForUpdates(app.pid(), terminal);
-  })) << output();
-  ASSERT_EQ(shown.size(), 1u) << "the check at start offered the version: " << x.titleOf(shown.back());
-  const auto offer = dialog(app.pid(), terminal);
-  ASSERT_TRUE(offer.has_value()) << "the check the user asked for offered nothing; " << output();
+  const auto offer = offerOfTheUsersCheck(app.pid(), terminal, "the check at start offered the version: ");
+  ASSERT_TRUE(offer.has_value());
   EXPECT_EQ(feedRequests(), 1u) << "the feed was asked at start too";
   clickButton(app.pid(), *offer, 0, 3);  // Remind Me Later
   quitIdle(app, terminal);
@@ -696,14 +698,8 @@ TEST_F(UpdateDisplay, TheAutoUpdateSettingDecidesWhatTheCheckAtStartDoes) {
       turnsOfTheMainLoop();
       EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "an archive that failed its check was offered";
     } else {
-      std::vector<::Window> shown;
-      ASSERT_TRUE(waitFor([&] {
-        shown = x.managedWindows(app.pid());
-        return shown.size() > 1 || checkForUpdates(app.pid(), terminal);
-      })) << output();
-      ASSERT_EQ(shown.size(), 1u) << "the check at start offered the version: " << x.titleOf(shown.back());
-      const auto offer = dialog(app.pid(), terminal);
-      ASSERT_TRUE(offer.has_value()) << "the check the user asked for offered nothing; " << output();
+      const auto offer = offerOfTheUsersCheck(app.pid(), terminal, "the check at start offered the version: ");
+      ASSERT_TRUE(offer.has_value());
       EXPECT_EQ(feedRequests(), asked + 1) << "the feed was asked at start too";
       clickButton(app.pid(), *offer, 0, 3);  // Remind Me Later
     }

@@ -107,6 +107,22 @@ struct UpdaterTest : ::testing::Test {
     updater->setHTTPHeaders({{"X-Orvane-Client-ID", "ID"}, {"X-Orvane-Version", "1.5"}});
     ASSERT_TRUE(updater->start());
   }
+
+  // A started updater of version 1 checking every two hours on `clock`,
+  // whose timers the test runs from `timers`.
+  std::chrono::system_clock::time_point clock = std::chrono::system_clock::time_point{} + std::chrono::hours(1000);
+  std::vector<std::pair<std::chrono::seconds, std::function<void()>>> timers;
+  std::shared_ptr<Updater> timed() {
+    UpdaterExecutor executor = UpdaterExecutor::inlined();
+    executor.after = [&](std::chrono::seconds delay, std::function<void()> work) {
+      timers.emplace_back(delay, std::move(work));
+    };
+    UpdaterConfiguration configuration{kFeed, key.publicKey(), "1", true, std::chrono::seconds(7200), downloads};
+    configuration.now = [&] { return clock; };
+    auto u = Updater::make(configuration, transport, driver, installer, executor);
+    EXPECT_TRUE(u->start());
+    return u;
+  }
 };
 
 TEST_F(UpdaterTest, StartNeedsAFeedAndAKey) {
@@ -262,7 +278,6 @@ TEST_F(UpdaterTest, SkippingAVersionSilencesScheduledChecksOnly) {
 TEST_F(UpdaterTest, RemindMeLaterPutsAVersionOffForAnInterval) {
   using namespace std::chrono;
   serve("build", key.sign("build"));
-  auto clock = system_clock::time_point{} + hours(1000);
   std::vector<UpdaterConfiguration::Reminder> kept;
   auto adjust = [&](UpdaterConfiguration& c) {
     c.now = [&] { return clock; };
@@ -433,14 +448,7 @@ TEST_F(UpdaterTest, PreferencesChangedWhileItRuns) {
       200, R"(<rss xmlns:updater="x"><channel><item><updater:version>3.0</updater:version>)"
            R"(<updater:channel>tip</updater:channel></item></channel></rss>)"};
   driver->choice = UpdateChoice::later;
-  auto clock = system_clock::time_point{} + hours(1000);
-  std::vector<std::pair<seconds, std::function<void()>>> timers;
-  UpdaterExecutor executor = UpdaterExecutor::inlined();
-  executor.after = [&](seconds delay, std::function<void()> work) { timers.emplace_back(delay, std::move(work)); };
-  UpdaterConfiguration configuration{kFeed, key.publicKey(), "1", true, seconds(7200), downloads};
-  configuration.now = [&] { return clock; };
-  auto u = Updater::make(configuration, transport, driver, installer, executor);
-  ASSERT_TRUE(u->start());
+  auto u = timed();
   ASSERT_EQ(timers.size(), 1u);
   u->setPreferences(false, false, {});
   EXPECT_EQ(timers.size(), 1u);
@@ -472,14 +480,8 @@ TEST_F(UpdaterTest, Scheduling) {
   // puts the scheduled one off to an interval after it.
   serve("build", key.sign("build"));
   driver->choice = UpdateChoice::later;
-  auto clock = now;
-  std::vector<std::pair<seconds, std::function<void()>>> timers;
-  UpdaterExecutor executor = UpdaterExecutor::inlined();
-  executor.after = [&](seconds delay, std::function<void()> work) { timers.emplace_back(delay, std::move(work)); };
-  UpdaterConfiguration configuration{kFeed, key.publicKey(), "1", true, seconds(7200), downloads};
-  configuration.now = [&] { return clock; };
-  auto u = Updater::make(configuration, transport, driver, installer, executor);
-  ASSERT_TRUE(u->start());
+  clock = now;
+  auto u = timed();
   ASSERT_EQ(timers.size(), 1u);
   EXPECT_EQ(timers[0].first, seconds(7200));
   clock += hours(1);
