@@ -190,6 +190,37 @@ TEST_F(WelcomeDisplay, TheFirstStartShowsEverySlideAndALaterStartAfterTheTickDoe
   EXPECT_EQ(again.waitForExit(), 0);
 }
 
+// The exit command (Super and the full stop) closes the window from any
+// slide and leaves the terminal; without the tick the next start shows the
+// welcome again, from its first slide.
+TEST_F(WelcomeDisplay, TheExitCommandClosesItAndWithoutTheTickTheNextStartShowsItAgain) {
+  std::vector<unsigned long> first;
+  {
+    App app(home, {.firstStart = true});
+    ASSERT_GT(app.pid(), 0);
+    const std::optional<::Window> welcome = drawnWelcome(app);
+    ASSERT_TRUE(welcome) << "no welcome window, or its demonstration was not drawn";
+    const WelcomeLayout l = layoutOf(*welcome);
+    first = dots(*welcome, l);
+    ASSERT_TRUE(walkTo(*welcome, l, 2)) << "Right did not advance";
+    x.focus(*welcome);
+    x.chord({XK_Super_L}, XK_period);
+    EXPECT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), kWelcomeTitle).has_value(); }, 10s))
+        << "the exit command left the welcome window open";
+    const std::optional<::Window> terminal = x.windowOf(app.pid());
+    ASSERT_TRUE(terminal.has_value());
+    closeIdle(*terminal);
+    EXPECT_EQ(app.waitForExit(), 0);
+  }
+  std::string stored = readFile(defaultsFile(home));
+  std::erase_if(stored, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+  EXPECT_EQ(stored.find(R"("OrvaneWelcomeDontShowAgain":{"boolean":true})"), std::string::npos) << stored;
+  App again(home, {.firstStart = true});
+  const std::optional<::Window> welcome = drawnWelcome(again);
+  ASSERT_TRUE(welcome) << "no welcome window at the next start";
+  EXPECT_EQ(dots(*welcome, layoutOf(*welcome)), first) << "not on the first slide";
+}
+
 // A first start asked to open a folder puts its terminal there and shows
 // no welcome window for that start.
 TEST_F(WelcomeDisplay, AFirstStartThatOpensAFolderShowsNoWelcome) {
