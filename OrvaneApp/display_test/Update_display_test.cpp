@@ -595,7 +595,8 @@ TEST_F(UpdateDisplay, AFeedThatCannotBeReachedIsToldOnlyWhenTheUserAsked) {
 
 // Each check the user asks for says what it found: that this is the
 // newest version, which newer version there is and what the user has, or
-// why the feed could not be read (unavailable, or cut off mid-document).
+// why the feed could not be read (unavailable, cut off mid-document, or a
+// page that is no feed).
 // The check at start says nothing when there is nothing new.
 TEST_F(UpdateDisplay, TheUsersCheckSaysWhatItFound) {
   writeInfo(root, "1.4.1");
@@ -604,7 +605,8 @@ TEST_F(UpdateDisplay, TheUsersCheckSaysWhatItFound) {
     if (answer == 0) return FeedServer::http(200, feed("1.4.1", server.url("/a"), 16, key.sign("x")));
     if (answer == 1) return FeedServer::http(200, feed("99.0", server.url("/a"), 16, key.sign("x")));
     if (answer == 2) return FeedServer::http(503, "");
-    return FeedServer::http(200, feed("99.0", server.url("/a"), 16, key.sign("x")).substr(0, 150));
+    if (answer == 3) return FeedServer::http(200, feed("99.0", server.url("/a"), 16, key.sign("x")).substr(0, 150));
+    return FeedServer::http(200, "<html><body>Down for maintenance</body></html>");
   });
   App app = launch(true);
   const ::Window terminal = start(app);
@@ -631,6 +633,8 @@ TEST_F(UpdateDisplay, TheUsersCheckSaysWhatItFound) {
       {{"dialog\tUpdate Error!", "push button\tCancel Update"},
        "Cancel Update",
        "The update feed is not a valid XML document. ("},
+      {{"dialog\tUpdate Error!", "label\tThe update feed is not a feed of releases.", "push button\tCancel Update"},
+       "Cancel Update"},
   };
   for (const Case& c : cases) {
     x.focus(terminal);

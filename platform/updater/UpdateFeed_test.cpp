@@ -63,13 +63,18 @@ TEST(UpdateFeedTest, Newest) {
 }
 
 TEST(UpdateFeedTest, DocumentShapes) {
-  EXPECT_TRUE(parseUpdateFeed("<rss/>")->empty());
-  EXPECT_TRUE(parseUpdateFeed("<rss><item/></rss>")->empty()) << "items outside a channel do not count";
-  EXPECT_TRUE(parseUpdateFeed("<rss><x><channel><item/></channel></x></rss>")->empty())
-      << "direct children only";
+  EXPECT_TRUE(parseUpdateFeed("<rss><channel/></rss>")->empty());
+  // Well-formed, but not a feed: no channel right under the root.
+  for (std::string_view document : {"<rss/>", "<rss><item/></rss>", "<rss><x><channel><item/></channel></x></rss>",
+                                    "<html><body>Down for maintenance</body></html>"}) {
+    auto parsed = parseUpdateFeed(document);
+    ASSERT_FALSE(parsed) << document;
+    EXPECT_TRUE(parsed.error().noChannel) << document;
+  }
   auto broken = parseUpdateFeed("not xml <");
   ASSERT_FALSE(broken);
   EXPECT_NE(broken.error().message.find("not a valid XML document"), std::string::npos);
+  EXPECT_FALSE(broken.error().noChannel);
 }
 
 TEST(UpdateFeedTest, EntitiesAreNeverFetchedOrExpanded) {

@@ -231,7 +231,11 @@ TEST_F(UpdaterTest, FeedFailures) {
   transport->answers[kFeed] = UpdateResponse{200, "<rss"};
   updater->checkForUpdates();
   EXPECT_EQ(recorder.events.back(), "finish 2002");
-  EXPECT_EQ(driver->log, (std::vector<std::string>{"error 2001", "error 2001", "error 2002"}));
+  // A page that is well-formed but no feed is no "up to date".
+  transport->answers[kFeed] = UpdateResponse{200, "<html><body>Down for maintenance</body></html>"};
+  updater->checkForUpdates();
+  EXPECT_EQ(recorder.events.back(), "finish 2002");
+  EXPECT_EQ(driver->log, (std::vector<std::string>{"error 2001", "error 2001", "error 2002", "error 2002"}));
 }
 
 TEST_F(UpdaterTest, AScheduledUpdateHeldBackByTheDelegate) {
