@@ -221,6 +221,41 @@ TEST_F(WelcomeDisplay, TheExitCommandClosesItAndWithoutTheTickTheNextStartShowsI
   EXPECT_EQ(dots(*welcome, layoutOf(*welcome)), first) << "not on the first slide";
 }
 
+// A start that brings a saved session back is no launch request: without
+// the tick the welcome shows beside the restored terminal, which is back in
+// its folder.
+TEST_F(WelcomeDisplay, ARestoredSessionStillShowsTheWelcomeWithoutTheTick) {
+  fs::create_directories(home / "project");
+  const auto terminalOf = [&](const App& app) -> std::optional<::Window> {
+    for (::Window window : x.windowsOf(app.pid()))
+      if (x.titleOf(window) != kWelcomeTitle) return window;
+    return std::nullopt;
+  };
+  {
+    App app(home, {.firstStart = true});
+    const std::optional<::Window> welcome = drawnWelcome(app);
+    ASSERT_TRUE(welcome) << "no welcome window at the first start";
+    x.focus(*welcome);
+    x.key(XK_Escape, false);
+    ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), kWelcomeTitle).has_value(); }, 10s));
+    const std::optional<::Window> terminal = terminalOf(app);
+    ASSERT_TRUE(terminal.has_value());
+    x.focus(*terminal);
+    ASSERT_TRUE(runTyped("cd $HOME/project"));
+    ASSERT_TRUE(waitFor([&] { return readFile(defaultsFile(home)).find("/project\"") != std::string::npos; }))
+        << "the session was not saved with the folder";
+    ASSERT_EQ(kill(app.pid(), SIGTERM), 0);
+    EXPECT_EQ(app.waitForExit(), 0);
+  }
+  App again(home, {.firstStart = true});
+  ASSERT_TRUE(drawnWelcome(again)) << "no welcome window beside the restored session";
+  const std::optional<::Window> terminal = terminalOf(again);
+  ASSERT_TRUE(terminal.has_value());
+  x.focus(*terminal);
+  ASSERT_TRUE(runTyped("pwd >$HOME/where.txt"));
+  EXPECT_EQ(readFile(home / "where.txt"), (home / "project").string() + "\n") << "the session was not restored";
+}
+
 // A first start asked to open a folder puts its terminal there and shows
 // no welcome window for that start.
 TEST_F(WelcomeDisplay, AFirstStartThatOpensAFolderShowsNoWelcome) {
