@@ -7,7 +7,10 @@
 // user skipped is offered again, and a feed out of reach is told, only when
 // the user asks; one put off with Remind Me Later waits a day for the
 // checks the user does not ask for. What each check the user asks for
-// found is said in an alert read through the accessibility bus.
+// found is said in an alert read through the accessibility bus. The
+// auto-update setting decides what the check at start does, and the
+// channel setting, at start or changed while it runs, which release is
+// offered.
 #include <openssl/evp.h>
 #include <poll.h>
 #include <sys/resource.h>

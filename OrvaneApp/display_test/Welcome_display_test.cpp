@@ -2,8 +2,9 @@
 // home shows it beside the terminal window, the arrow keys walk through
 // its ten slides, each slide's demonstration differs from the one before
 // and moves on its own (the share card stands still), and a start after
-// "Don’t show this next time" was ticked shows only the terminal. While
-// its demonstration stands still the window draws nothing.
+// "Don’t show this next time" was ticked shows only the terminal; without
+// the tick every start shows it, a restored session included. While its
+// demonstration stands still the window draws nothing.
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 
