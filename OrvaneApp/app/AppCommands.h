@@ -57,6 +57,7 @@ class WorkingDirectoryStore;
 namespace platform {
 class AppleEventBus;
 class Menu;
+class Updater;
 class Window;
 class WindowRequestBus;
 }
@@ -140,7 +141,10 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
   std::string feedbackAddress() const;
   // The name the user gave a launcher slot (0 to 9), empty for none.
   std::string launcherName(int slot) const;
-  bool startUpdateService();
+  // `config` gives the auto-update and auto-update-channel settings; a
+  // later runtime configuration changes them in the running updater.
+  bool startUpdateService(plinket_config_t config);
+  void updateSettingsChanged(plinket_config_t runtime);
   bool presentDeferredUpdate();
   bool isRelaunchingForUpdate() const;
   void checkForUpdates();
@@ -314,6 +318,7 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
   // Welcome, changelog, help and updates.
   platform::Bundle bundle_ = platform::Bundle::main();
   std::shared_ptr<UpdateService> updateService_;
+  std::weak_ptr<platform::Updater> updater_;
 
   // The go-to switcher while it lives, and what was chosen in it.
   std::shared_ptr<GoToController> goToPanel_;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
@@ -47,6 +48,34 @@ std::optional<platform::UpdaterConfiguration::Reminder> keptReminder(const platf
   const auto since = std::chrono::duration_cast<std::chrono::system_clock::duration>(
       std::chrono::duration<double>(until->secondsSince1970));
   return platform::UpdaterConfiguration::Reminder{std::move(*version), std::chrono::system_clock::time_point(since)};
+}
+
+struct UpdateSettings {
+  bool automatic = true;
+  bool downloadsAhead = false;
+  std::set<std::string> channels;
+};
+
+// `auto-update` decides over the user's own choice of automatic checks,
+// which stands only while the setting is unset; `auto-update-channel` tip
+// takes the releases of the tip channel too.
+UpdateSettings updateSettings(plinket_config_t config, const platform::UserDefaults& defaults) {
+  UpdateSettings settings;
+  const char* mode = nullptr;
+  const std::string_view modeKey = "auto-update";
+  if (config != nullptr && plinket_config_get(config, &mode, modeKey.data(), modeKey.size()) && mode != nullptr) {
+    settings.automatic = std::string_view(mode) != "off";
+    settings.downloadsAhead = std::string_view(mode) == "download";
+  } else {
+    settings.automatic = !defaults.object("SUEnableAutomaticChecks") || defaults.boolean("SUEnableAutomaticChecks");
+  }
+  const char* channel = nullptr;
+  const std::string_view channelKey = "auto-update-channel";
+  if (config == nullptr || !plinket_config_get(config, &channel, channelKey.data(), channelKey.size()) ||
+      channel == nullptr || std::string_view(channel) == "tip") {
+    settings.channels.insert("tip");
+  }
+  return settings;
 }
 
 // The welcome window with its controls in the desktop's appearance.
@@ -134,7 +163,7 @@ std::string AppCommands::feedbackURL() const {
 
 std::string AppCommands::feedbackAddress() const { return std::string(FeedbackEmail::address); }
 
-bool AppCommands::startUpdateService() {
+bool AppCommands::startUpdateService(plinket_config_t config) {
   if (updateService_) return true;
   auto delegate = delegate_.lock();
   if (!delegate || delegate->environment().isSmokeTest || !delegate->environment().defaults) return false;
@@ -150,15 +179,16 @@ bool AppCommands::startUpdateService() {
   environment.canPresent = [] { return DesktopApplication().isActive() && platform::Alert::shownCount() == 0; };
   environment.mainAsync = [](std::function<void()> work) { DispatchQueue::main().async(std::move(work)); };
   const std::string version = environment.version.value_or("0");
-  const bool automatic =
-      !environment.defaults->object("SUEnableAutomaticChecks") || environment.defaults->boolean("SUEnableAutomaticChecks");
+  const UpdateSettings settings = updateSettings(config, *environment.defaults);
   std::weak_ptr<platform::UserDefaults> defaults = environment.defaults;
-  environment.makeUpdater = [root, version, automatic, defaults](const UpdateConfiguration& configuration) {
+  environment.makeUpdater = [this, root, version, settings, defaults](const UpdateConfiguration& configuration) {
     platform::UpdaterConfiguration updater;
     updater.feedURL = configuration.feedURL;
     updater.publicKey = configuration.publicKey;
     updater.currentVersion = version;
-    updater.automaticallyChecks = automatic;
+    updater.automaticallyChecks = settings.automatic;
+    updater.downloadsAhead = settings.downloadsAhead;
+    updater.channels = settings.channels;
     updater.downloads = cacheHome() / "orvane" / "Updates";
     updater.log = [](const std::string& message) { std::fprintf(stderr, "Orvane updater: %s\n", message.c_str()); };
     if (auto kept = defaults.lock()) updater.skippedVersion = kept->string(kSkippedVersionKey);
@@ -177,11 +207,21 @@ bool AppCommands::startUpdateService() {
       platform::requestRelaunch(executable);
       DispatchQueue::main().async([] { platform::Application::shared().terminate(); });
     });
-    return platform::Updater::make(std::move(updater), std::make_shared<platform::CurlTransport>(),
-                                   std::make_shared<UpdateAlertDriver>(version), std::move(installer));
+    auto made = platform::Updater::make(std::move(updater), std::make_shared<platform::CurlTransport>(),
+                                        std::make_shared<UpdateAlertDriver>(version), std::move(installer));
+    updater_ = made;
+    return made;
   };
   updateService_ = SoftwareUpdateService::make(std::move(environment));
   return updateService_ != nullptr;
+}
+
+void AppCommands::updateSettingsChanged(plinket_config_t runtime) {
+  auto updater = updater_.lock();
+  auto delegate = delegate_.lock();
+  if (!updater || !delegate || !delegate->environment().defaults) return;
+  UpdateSettings settings = updateSettings(runtime, *delegate->environment().defaults);
+  updater->setPreferences(settings.automatic, settings.downloadsAhead, std::move(settings.channels));
 }
 
 bool AppCommands::presentDeferredUpdate() {

@@ -200,6 +200,7 @@ AppDelegate::AppDelegate(Parts parts)
   engineSettings_.displayOptions = [this] { return commands_->accessibilityOptions(); };
   engineSettings_.terminalSettings = [this]() -> TerminalSettings& { return terminalSettings(); };
   engineSettings_.loadSaved = [this] { return loadExplicitConfig(); };
+  engineSettings_.applied = [this](plinket_config_t runtime) { commands_->updateSettingsChanged(runtime); };
   directoryChanges_->report = [this](TerminalView& terminal) {
     commands_->recordTerminalEvent("pane.directory", terminal);
   };

@@ -78,7 +78,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   keptOutput().purgeClosed();
   if (!restored) pendingDefaultTerminal_ = true;
   c.installObservers();
-  hasUpdateService_ = c.startUpdateService();
+  hasUpdateService_ = c.startUpdateService(runtime);
   pendingWelcome_ = hasDefaults && c.shouldShowWelcome();
   launchQueue().start();
   openLaunchArguments();

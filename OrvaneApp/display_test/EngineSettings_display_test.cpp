@@ -20,13 +20,7 @@ namespace {
 
 class EngineSettingsDisplay : public OrvaneDisplay {
  protected:
-  // The engine settings the application starts with, as an imported
-  // settings file leaves them.
-  void presetSettings(const std::vector<std::string>& arguments) {
-    std::string list;
-    for (const std::string& argument : arguments) list += (list.empty() ? "\\\"" : ", \\\"") + argument + "\\\"";
-    presetDefault(home, "importedTerminalSettings", "{\"string\": \"[" + list + "]\"}");
-  }
+  void presetSettings(const std::vector<std::string>& arguments) { testing::presetSettings(home, arguments); }
 
   // The terminal's rows and columns as its shell reads them from the pty.
   std::pair<int, int> size(const std::string& name) {

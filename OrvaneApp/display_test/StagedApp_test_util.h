@@ -205,6 +205,14 @@ inline void presetBoolean(const fs::path& home, const std::string& key, bool val
   presetDefault(home, key, std::string("{\"boolean\": ") + (value ? "true" : "false") + "}");
 }
 
+// The engine settings the application starts with, as an imported settings
+// file leaves them ("--key=value" each).
+inline void presetSettings(const fs::path& home, const std::vector<std::string>& arguments) {
+  std::string list;
+  for (const std::string& argument : arguments) list += (list.empty() ? "\\\"" : ", \\\"") + argument + "\\\"";
+  presetDefault(home, "importedTerminalSettings", "{\"string\": \"[" + list + "]\"}");
+}
+
 // Makes an application that notes the address it is given, in the file
 // returned, the home's desktop default for `type` (a content type, or
 // x-scheme-handler/SCHEME). A local file comes as its path: the desktop

@@ -7,7 +7,10 @@
 // user skipped is offered again, and a feed out of reach is told, only when
 // the user asks; one put off with Remind Me Later waits a day for the
 // checks the user does not ask for. What each check the user asks for
-// found is said in an alert read through the accessibility bus.
+// found is said in an alert read through the accessibility bus. The
+// auto-update setting decides what the check at start does, and the
+// channel setting, at start or changed while it runs, which release is
+// offered.
 #include <openssl/evp.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -20,6 +23,7 @@
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/FeedServer_test_util.h"
+#include "OrvaneApp/display_test/PrintedBindings_test_util.h"
 #include "platform/updater/UpdaterTestSupport.h"
 
 namespace orvane::testing {
@@ -174,6 +178,26 @@ class UpdateDisplay : public AutomationSettingsDisplay {
     EXPECT_EQ(app.waitForExit(), 0) << output();
   }
   std::string output() { return readFile(home / "output.log"); }
+  void presetSettings(const std::vector<std::string>& arguments) { testing::presetSettings(home, arguments); }
+  // 99.0 for every channel and 99.1 for the tip channel's users.
+  void serveBothChannels() {
+    server.route("/feed.xml", [&] {
+      std::string both = feed("99.0", server.url("/a"), 16, key.sign("x"));
+      const std::string tip = feed("99.1", server.url("/a"), 16, key.sign("x"));
+      const size_t item = tip.find("<item>");
+      std::string tipItem = tip.substr(item, tip.find("</item>") + 7 - item);
+      tipItem.insert(tipItem.find("<enclosure"), "<updater:channel>tip</updater:channel>");
+      both.insert(both.find("</channel>"), tipItem);
+      return FeedServer::http(200, both);
+    });
+  }
+  std::string offerOf(const std::string& version) {
+    return "label\tOrvane " + version + " is now available\u2014you have 1.4.1. Would you like to install it now?";
+  }
+  bool archiveFetched() {
+    const std::vector<std::string> all = server.requests();
+    return std::any_of(all.begin(), all.end(), [](const std::string& r) { return r.starts_with("GET /a "); });
+  }
   size_t feedRequests() {
     const std::vector<std::string> all = server.requests();
     return size_t(
@@ -206,6 +230,26 @@ class UpdateDisplay : public AutomationSettingsDisplay {
     x.key(XK_Escape, false);
     EXPECT_TRUE(waitFor([&] { return x.popUpWindows(pid).empty() && x.keyboardFree(); }, 20s));
     return isEnabled;
+  }
+  // Check for Updates\u2026 chosen once the check at start has ended,
+  // which must have offered nothing (`offered` says what it would have
+  // been); the offer of the user's check.
+  std::optional<::Window> offerOfTheUsersCheck(pid_t pid, ::Window terminal, const std::string& offered) {
+    std::vector<::Window> shown;
+    if (!waitFor([&] {
+          shown = x.managedWindows(pid);
+          return shown.size() > 1 || checkForUpdates(pid, terminal);
+        })) {
+      ADD_FAILURE() << "Check for Updates\u2026 stayed grey; " << output();
+      return std::nullopt;
+    }
+    if (shown.size() > 1) {
+      ADD_FAILURE() << offered << x.titleOf(shown.back());
+      return std::nullopt;
+    }
+    auto offer = dialog(pid, terminal);
+    EXPECT_TRUE(offer.has_value()) << "the check the user asked for offered nothing; " << output();
+    return offer;
   }
   bool leftovers() {
     for (const auto& entry : fs::directory_iterator(root.parent_path())) {
@@ -381,15 +425,9 @@ TEST_F(UpdateDisplay, ASkippedVersionIsOfferedAtTheNextStartOnlyWhenTheUserAsks)
   ASSERT_TRUE(waitFor([&] { return feedRequests() >= 2; })) << output();
   // The menu's item waits for the check at start to end, which must offer
   // nothing.
-  std::vector<::Window> shown;
-  ASSERT_TRUE(waitFor([&] {
-    shown = x.managedWindows(app.pid());
-    return shown.size() > 1 || checkForUpdates(app.pid(), terminal);
-  })) << output();
-  ASSERT_EQ(shown.size(), 1u) << "the skipped version was offered at start: " << x.titleOf(shown.back());
+  const auto asked = offerOfTheUsersCheck(app.pid(), terminal, "the skipped version was offered at start: ");
+  ASSERT_TRUE(asked.has_value());
   EXPECT_TRUE(waitFor([&] { return feedRequests() == 3; })) << "the check at start asked again";
-  const auto asked = dialog(app.pid(), terminal);
-  ASSERT_TRUE(asked.has_value()) << "the check the user asked for offered nothing; " << output();
   clickButton(app.pid(), *asked, 0, 3);  // Remind Me Later
   quitIdle(app, terminal);
 }
@@ -429,14 +467,8 @@ TEST_F(UpdateDisplay, AVersionPutOffWithRemindMeLaterWaitsADayForTheCheckAtStart
     ASSERT_TRUE(waitFor([&] { return feedRequests() > asked; })) << output();
     // The menu's item waits for the check at start to end, which must offer
     // nothing.
-    std::vector<::Window> shown;
-    ASSERT_TRUE(waitFor([&] {
-      shown = x.managedWindows(app.pid());
-      return shown.size() > 1 || checkForUpdates(app.pid(), terminal);
-    })) << output();
-    ASSERT_EQ(shown.size(), 1u) << "the version put off was offered at start: " << x.titleOf(shown.back());
-    const auto offer = dialog(app.pid(), terminal);
-    ASSERT_TRUE(offer.has_value()) << "the check the user asked for offered nothing; " << output();
+    const auto offer = offerOfTheUsersCheck(app.pid(), terminal, "the version put off was offered at start: ");
+    ASSERT_TRUE(offer.has_value());
     clickButton(app.pid(), *offer, 0, 3);  // Remind Me Later
     quitIdle(app, terminal);
   }
@@ -463,14 +495,8 @@ TEST_F(UpdateDisplay, WithAutomaticChecksOffOnlyTheUserAsksTheFeed) {
   App app = launch();
   const ::Window terminal = start(app);
   ASSERT_NE(terminal, 0u);
-  std::vector<::Window> shown;
-  ASSERT_TRUE(waitFor([&] {
-    shown = x.managedWindows(app.pid());
-    return shown.size() > 1 || checkForUpdates(app.pid(), terminal);
-  })) << output();
-  ASSERT_EQ(shown.size(), 1u) << "the check at start offered the version: " << x.titleOf(shown.back());
-  const auto offer = dialog(app.pid(), terminal);
-  ASSERT_TRUE(offer.has_value()) << "the check the user asked for offered nothing; " << output();
+  const auto offer = offerOfTheUsersCheck(app.pid(), terminal, "the check at start offered the version: ");
+  ASSERT_TRUE(offer.has_value());
   EXPECT_EQ(feedRequests(), 1u) << "the feed was asked at start too";
   clickButton(app.pid(), *offer, 0, 3);  // Remind Me Later
   quitIdle(app, terminal);
@@ -572,15 +598,18 @@ TEST_F(UpdateDisplay, AFeedThatCannotBeReachedIsToldOnlyWhenTheUserAsked) {
 
 // Each check the user asks for says what it found: that this is the
 // newest version, which newer version there is and what the user has, or
-// why the feed could not be read. The check at start says nothing when
-// there is nothing new.
+// why the feed could not be read (unavailable, cut off mid-document, or a
+// page that is no feed).
+// The check at start says nothing when there is nothing new.
 TEST_F(UpdateDisplay, TheUsersCheckSaysWhatItFound) {
   writeInfo(root, "1.4.1");
   std::atomic<int> answer = 0;
   server.route("/feed.xml", [&] {
     if (answer == 0) return FeedServer::http(200, feed("1.4.1", server.url("/a"), 16, key.sign("x")));
     if (answer == 1) return FeedServer::http(200, feed("99.0", server.url("/a"), 16, key.sign("x")));
-    return FeedServer::http(503, "");
+    if (answer == 2) return FeedServer::http(503, "");
+    if (answer == 3) return FeedServer::http(200, feed("99.0", server.url("/a"), 16, key.sign("x")).substr(0, 150));
+    return FeedServer::http(200, "<html><body>Down for maintenance</body></html>");
   });
   App app = launch(true);
   const ::Window terminal = start(app);
@@ -592,6 +621,7 @@ TEST_F(UpdateDisplay, TheUsersCheckSaysWhatItFound) {
   struct Case {
     std::vector<std::string> shown;
     std::string button;
+    std::string labelStart = {};  // the parser's own words follow
   } cases[] = {
       {{"dialog\tYou\u2019re up to date!", "label\tOrvane 1.4.1 is currently the newest version available.",
         "push button\tOK"},
@@ -603,6 +633,11 @@ TEST_F(UpdateDisplay, TheUsersCheckSaysWhatItFound) {
       {{"dialog\tUpdate Error!", "label\tThe update feed is unavailable. Please try again.",
         "push button\tCancel Update"},
        "Cancel Update"},
+      {{"dialog\tUpdate Error!", "push button\tCancel Update"},
+       "Cancel Update",
+       "The update feed is not a valid XML document. ("},
+      {{"dialog\tUpdate Error!", "label\tThe update feed is not a feed of releases.", "push button\tCancel Update"},
+       "Cancel Update"},
   };
   for (const Case& c : cases) {
     x.focus(terminal);
@@ -612,7 +647,10 @@ TEST_F(UpdateDisplay, TheUsersCheckSaysWhatItFound) {
     const auto alert = dialog(app.pid(), terminal);
     ASSERT_TRUE(alert.has_value()) << c.shown[0] << ": nothing was shown; " << output();
     EXPECT_EQ(feedRequests(), asked + 1);
-    treeWith(app, c.shown);
+    const std::string tree = treeWith(app, c.shown);
+    if (!c.labelStart.empty()) {
+      EXPECT_NE(tree.find("\tlabel\t" + c.labelStart), std::string::npos) << tree;
+    }
     ASSERT_TRUE(press(app, c.button)) << c.button;
     EXPECT_TRUE(waitFor([&] {
       const auto windows = x.windowsOf(app.pid());
@@ -621,6 +659,116 @@ TEST_F(UpdateDisplay, TheUsersCheckSaysWhatItFound) {
     ++answer;
   }
   EXPECT_FALSE(leftovers()) << "an update was fetched though none was installed";
+  quitIdle(app, terminal);
+}
+
+// The auto-update setting decides over the user's own choice of automatic
+// checks: off leaves the feed to the user's check, check offers at start
+// what it finds, and download fetches and verifies the release before
+// offering it, offering nothing when the archive fails its check.
+TEST_F(UpdateDisplay, TheAutoUpdateSettingDecidesWhatTheCheckAtStartDoes) {
+  writeInfo(root, "1.4.1");
+  const std::string archive = "sixteen bytes!!!";
+  SigningKey stranger;
+  struct Case {
+    const char* mode;
+    bool automaticChecks;  // the user's own choice, kept in the defaults
+    std::string signature;
+    bool offeredAtStart;
+    bool fetchedFirst;
+  } cases[] = {
+      {"off", true, key.sign(archive), false, false},
+      {"check", false, key.sign(archive), true, false},
+      {"download", false, key.sign(archive), true, true},
+      {"download", true, stranger.sign(archive), false, true},
+  };
+  server.route("/a", [&] { return FeedServer::http(200, archive); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + (c.offeredAtStart || !c.fetchedFirst ? "" : ", a bad signature"));
+    fs::remove(defaultsFile(home));
+    fs::remove(home / "output.log");
+    presetBoolean(home, "SUEnableAutomaticChecks", c.automaticChecks);
+    presetSettings({std::string("--auto-update=") + c.mode});
+    server.route("/feed.xml", [&] { return FeedServer::http(200, feed("99.0", server.url("/a"), 16, c.signature)); });
+    const size_t asked = feedRequests();
+    App app = launch();
+    const ::Window terminal = start(app);
+    ASSERT_NE(terminal, 0u);
+    if (c.offeredAtStart) {
+      const auto offer = dialog(app.pid(), terminal);
+      ASSERT_TRUE(offer.has_value()) << "the check at start offered nothing; " << output();
+      EXPECT_EQ(archiveFetched(), c.fetchedFirst) << "the archive was fetched before the offer";
+      clickButton(app.pid(), *offer, 0, 3);  // Remind Me Later
+    } else if (c.fetchedFirst) {
+      const std::string line = "Orvane updater: The update\u2019s signature is not valid.";
+      ASSERT_TRUE(waitFor([&] { return output().find(line) != std::string::npos; })) << output();
+      turnsOfTheMainLoop();
+      EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "an archive that failed its check was offered";
+    } else {
+      const auto offer = offerOfTheUsersCheck(app.pid(), terminal, "the check at start offered the version: ");
+      ASSERT_TRUE(offer.has_value());
+      EXPECT_EQ(feedRequests(), asked + 1) << "the feed was asked at start too";
+      clickButton(app.pid(), *offer, 0, 3);  // Remind Me Later
+    }
+    EXPECT_FALSE(leftovers()) << "an archive was kept for a release not installed";
+    quitIdle(app, terminal);
+  }
+}
+
+// A release the feed marks as the tip channel's is offered only with the
+// tip channel, the one taken when the setting is unset; on the stable
+// channel the newest release without a channel is.
+TEST_F(UpdateDisplay, TheChannelSettingDecidesWhichReleaseIsOffered) {
+  writeInfo(root, "1.4.1");
+  serveBothChannels();
+  struct Case {
+    std::vector<std::string> settings;
+    const char* offered;
+  } cases[] = {{{}, "99.1"}, {{"--auto-update-channel=stable"}, "99.0"}, {{"--auto-update-channel=tip"}, "99.1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings.empty() ? "unset" : c.settings[0]);
+    fs::remove(defaultsFile(home));
+    if (!c.settings.empty()) presetSettings(c.settings);
+    App app = launch(true);
+    const ::Window terminal = start(app);
+    ASSERT_NE(terminal, 0u);
+    ASSERT_TRUE(dialog(app.pid(), terminal).has_value()) << "the check at start offered nothing; " << output();
+    treeWith(app, {offerOf(c.offered)});
+    ASSERT_TRUE(press(app, "Remind Me Later"));
+    EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }));
+    quitIdle(app, terminal);
+  }
+}
+
+// The channel changed in the settings file while the application runs is
+// taken at the reload chord: the next check offers the tip release.
+TEST_F(UpdateDisplay, AChannelChangedWhileItRunsDecidesTheNextCheck) {
+  const std::vector<Chord> reload = printedChords("reload_config");
+  ASSERT_FALSE(reload.empty()) << "nothing printed for reload_config";
+  writeInfo(root, "1.4.1");
+  serveBothChannels();
+  presetBoolean(home, "SUEnableAutomaticChecks", false);
+  presetSettings({"--auto-update-channel=stable"});
+  App app = launch(true);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  for (const char* offered : {"99.0", "99.1"}) {
+    SCOPED_TRACE(offered);
+    x.focus(terminal);
+    ASSERT_TRUE(waitFor([&] { return x.focusIsIn(terminal); }));
+    ASSERT_TRUE(waitFor([&] { return checkForUpdates(app.pid(), terminal); })) << output();
+    ASSERT_TRUE(dialog(app.pid(), terminal).has_value()) << "the check offered nothing; " << output();
+    treeWith(app, {offerOf(offered)});
+    ASSERT_TRUE(press(app, "Remind Me Later"));
+    ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(editDefaultsFile(home, [](nlohmann::json& settings) {
+      settings["importedTerminalSettings"] = {{"string", R"(["--auto-update-channel=tip"])"}};
+    }));
+    x.focus(terminal);
+    ASSERT_TRUE(waitFor([&] { return x.focusIsIn(terminal); }));
+    x.chord(reload.front().modifiers, reload.front().key);
+    turnsOfTheMainLoop();
+  }
   quitIdle(app, terminal);
 }
 

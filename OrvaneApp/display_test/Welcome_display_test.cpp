@@ -2,8 +2,9 @@
 // home shows it beside the terminal window, the arrow keys walk through
 // its ten slides, each slide's demonstration differs from the one before
 // and moves on its own (the share card stands still), and a start after
-// "Don’t show this next time" was ticked shows only the terminal. While
-// its demonstration stands still the window draws nothing.
+// "Don’t show this next time" was ticked shows only the terminal; without
+// the tick every start shows it, a restored session included. While its
+// demonstration stands still the window draws nothing.
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 
@@ -188,6 +189,72 @@ TEST_F(WelcomeDisplay, TheFirstStartShowsEverySlideAndALaterStartAfterTheTickDoe
   EXPECT_EQ(x.windowsOf(again.pid()).size(), 1u);
   closeIdle(terminal);
   EXPECT_EQ(again.waitForExit(), 0);
+}
+
+// The exit command (Super and the full stop) closes the window from any
+// slide and leaves the terminal; without the tick the next start shows the
+// welcome again, from its first slide.
+TEST_F(WelcomeDisplay, TheExitCommandClosesItAndWithoutTheTickTheNextStartShowsItAgain) {
+  std::vector<unsigned long> first;
+  {
+    App app(home, {.firstStart = true});
+    ASSERT_GT(app.pid(), 0);
+    const std::optional<::Window> welcome = drawnWelcome(app);
+    ASSERT_TRUE(welcome) << "no welcome window, or its demonstration was not drawn";
+    const WelcomeLayout l = layoutOf(*welcome);
+    first = dots(*welcome, l);
+    ASSERT_TRUE(walkTo(*welcome, l, 2)) << "Right did not advance";
+    x.focus(*welcome);
+    x.chord({XK_Super_L}, XK_period);
+    EXPECT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), kWelcomeTitle).has_value(); }, 10s))
+        << "the exit command left the welcome window open";
+    const std::optional<::Window> terminal = x.windowOf(app.pid());
+    ASSERT_TRUE(terminal.has_value());
+    closeIdle(*terminal);
+    EXPECT_EQ(app.waitForExit(), 0);
+  }
+  std::string stored = readFile(defaultsFile(home));
+  std::erase_if(stored, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+  EXPECT_EQ(stored.find(R"("OrvaneWelcomeDontShowAgain":{"boolean":true})"), std::string::npos) << stored;
+  App again(home, {.firstStart = true});
+  const std::optional<::Window> welcome = drawnWelcome(again);
+  ASSERT_TRUE(welcome) << "no welcome window at the next start";
+  EXPECT_EQ(dots(*welcome, layoutOf(*welcome)), first) << "not on the first slide";
+}
+
+// A start that brings a saved session back is no launch request: without
+// the tick the welcome shows beside the restored terminal, which is back in
+// its folder.
+TEST_F(WelcomeDisplay, ARestoredSessionStillShowsTheWelcomeWithoutTheTick) {
+  fs::create_directories(home / "project");
+  const auto terminalOf = [&](const App& app) -> std::optional<::Window> {
+    for (::Window window : x.windowsOf(app.pid()))
+      if (x.titleOf(window) != kWelcomeTitle) return window;
+    return std::nullopt;
+  };
+  {
+    App app(home, {.firstStart = true});
+    const std::optional<::Window> welcome = drawnWelcome(app);
+    ASSERT_TRUE(welcome) << "no welcome window at the first start";
+    x.focus(*welcome);
+    x.key(XK_Escape, false);
+    ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), kWelcomeTitle).has_value(); }, 10s));
+    const std::optional<::Window> terminal = terminalOf(app);
+    ASSERT_TRUE(terminal.has_value());
+    x.focus(*terminal);
+    ASSERT_TRUE(runTyped("cd $HOME/project"));
+    ASSERT_TRUE(waitFor([&] { return readFile(defaultsFile(home)).find("/project\"") != std::string::npos; }))
+        << "the session was not saved with the folder";
+    ASSERT_EQ(kill(app.pid(), SIGTERM), 0);
+    EXPECT_EQ(app.waitForExit(), 0);
+  }
+  App again(home, {.firstStart = true});
+  ASSERT_TRUE(drawnWelcome(again)) << "no welcome window beside the restored session";
+  const std::optional<::Window> terminal = terminalOf(again);
+  ASSERT_TRUE(terminal.has_value());
+  x.focus(*terminal);
+  ASSERT_TRUE(runTyped("pwd >$HOME/where.txt"));
+  EXPECT_EQ(readFile(home / "where.txt"), (home / "project").string() + "\n") << "the session was not restored";
 }
 
 // A first start asked to open a folder puts its terminal there and shows

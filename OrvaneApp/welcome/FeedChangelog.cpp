@@ -43,6 +43,8 @@ std::expected<std::string, LoadError> FeedChangelog::load(std::string_view url,
 
 std::expected<std::string, LoadError> FeedChangelog::notes(std::string_view bytes) {
   auto items = platform::parseUpdateFeed(bytes);
+  // A document without a channel holds no notes, like an empty channel.
+  if (!items && items.error().noChannel) return std::unexpected(LoadError{LoadError::Kind::missingNotes});
   if (!items) return std::unexpected(LoadError{LoadError::Kind::parse, items.error().message});
   const platform::UpdateFeedItem* newest = platform::newestFeedItem(*items);
   // Only the newest item counts: no older one stands in for it.

@@ -38,6 +38,7 @@ void EngineSettings::apply(plinket_config_t config) {
   plinket_app_update_config(engine, runtime);
   if (previous != nullptr) plinket_config_free(previous);
   applyToWindows(true);
+  if (applied) applied(runtime);
 }
 
 plinket_config_t EngineSettings::makeRuntime(plinket_config_t explicitConfig) {

@@ -35,6 +35,8 @@ class EngineSettings {
   std::function<AccessibilityDisplayOptions()> displayOptions;
   std::function<TerminalSettings&()> terminalSettings;
   std::function<plinket_config_t()> loadSaved;
+  // Told of each new runtime configuration once it is in force.
+  std::function<void(plinket_config_t runtime)> applied;
 
   plinket_config_t currentConfig() const { return current_; }
   plinket_config_t explicitConfig() const { return explicit_; }

@@ -83,6 +83,7 @@ UpdateFeedItem readItem(const xmlNode* item) {
   if (const xmlNode* shortVersion = firstChild(item, prefixed("shortVersionString"))) {
     out.shortVersion = text(shortVersion);
   }
+  if (const xmlNode* channel = firstChild(item, prefixed("channel"))) out.channel = text(channel);
   if (const xmlNode* description = firstChild(item, "description")) {
     out.hasDescription = true;
     out.description = text(description);
@@ -125,9 +126,8 @@ std::expected<std::vector<UpdateFeedItem>, FeedParseError> parseUpdateFeed(std::
   }
   std::vector<UpdateFeedItem> items;
   const xmlNode* root = xml->docGetRootElement(document.get());
-  if (root == nullptr) return items;
-  const xmlNode* channel = firstChild(root, "channel");
-  if (channel == nullptr) return items;
+  const xmlNode* channel = root != nullptr ? firstChild(root, "channel") : nullptr;
+  if (channel == nullptr) return std::unexpected(FeedParseError{"The update feed is not a feed of releases.", true});
   for (const xmlNode* child = channel->children; child != nullptr; child = child->next) {
     if (child->type == XML_ELEMENT_NODE && qualifiedName(child) == "item") items.push_back(readItem(child));
   }

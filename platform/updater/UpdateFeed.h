@@ -20,6 +20,7 @@ struct UpdateFeedItem {
   // attribute, else empty.
   std::string version;
   std::string shortVersion;
+  std::string channel;  // <updater:channel>; empty: a release for every channel
   bool hasDescription = false;
   std::string description;        // its whole text, CDATA included
   std::string descriptionFormat;  // the updater:format attribute
@@ -30,9 +31,12 @@ struct UpdateFeedItem {
 
 struct FeedParseError {
   std::string message;
+  // Well-formed XML, but no root with a channel: a document that is not a
+  // feed at all, which a reader may take as one without releases.
+  bool noChannel = false;
 };
 
-// The channel's items in document order; none without a channel.
+// The channel's items in document order.
 std::expected<std::vector<UpdateFeedItem>, FeedParseError> parseUpdateFeed(std::string_view bytes);
 
 // The newest item: a later one wins only when strictly newer.

@@ -19,7 +19,7 @@ TEST(UpdateFeedTest, ItemsAndTheirFields) {
       <description updater:format="markdown"><![CDATA[## 1.2
 - **new**]]></description>
       <enclosure url="https://x/a.tar.xz" length="42" updater:edSignature="c2ln" updater:version="99"/></item>
-    <item><enclosure url="https://x/b" updater:version="13" length="x"/></item>
+    <item><updater:channel>tip</updater:channel><enclosure url="https://x/b" updater:version="13" length="x"/></item>
     <item><title>none</title></item>)"));
   ASSERT_TRUE(items);
   ASSERT_EQ(items->size(), 3u);
@@ -32,7 +32,9 @@ TEST(UpdateFeedTest, ItemsAndTheirFields) {
   EXPECT_EQ(first.enclosureURL, "https://x/a.tar.xz");
   EXPECT_EQ(first.enclosureLength, 42u);
   EXPECT_EQ(first.enclosureSignature, "c2ln");
+  EXPECT_EQ(first.channel, "");
   EXPECT_EQ((*items)[1].version, "13");
+  EXPECT_EQ((*items)[1].channel, "tip");
   EXPECT_FALSE((*items)[1].enclosureLength);
   EXPECT_EQ((*items)[2].version, "");
   EXPECT_FALSE((*items)[2].hasDescription);
@@ -61,13 +63,18 @@ TEST(UpdateFeedTest, Newest) {
 }
 
 TEST(UpdateFeedTest, DocumentShapes) {
-  EXPECT_TRUE(parseUpdateFeed("<rss/>")->empty());
-  EXPECT_TRUE(parseUpdateFeed("<rss><item/></rss>")->empty()) << "items outside a channel do not count";
-  EXPECT_TRUE(parseUpdateFeed("<rss><x><channel><item/></channel></x></rss>")->empty())
-      << "direct children only";
+  EXPECT_TRUE(parseUpdateFeed("<rss><channel/></rss>")->empty());
+  // Well-formed, but not a feed: no channel right under the root.
+  for (std::string_view document : {"<rss/>", "<rss><item/></rss>", "<rss><x><channel><item/></channel></x></rss>",
+                                    "<html><body>Down for maintenance</body></html>"}) {
+    auto parsed = parseUpdateFeed(document);
+    ASSERT_FALSE(parsed) << document;
+    EXPECT_TRUE(parsed.error().noChannel) << document;
+  }
   auto broken = parseUpdateFeed("not xml <");
   ASSERT_FALSE(broken);
   EXPECT_NE(broken.error().message.find("not a valid XML document"), std::string::npos);
+  EXPECT_FALSE(broken.error().noChannel);
 }
 
 TEST(UpdateFeedTest, EntitiesAreNeverFetchedOrExpanded) {

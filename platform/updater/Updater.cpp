@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/updater/UpdateSignature.h"
 #include "platform/updater/UpdateVersion.h"
@@ -44,6 +47,18 @@ bool writePrivately(const std::filesystem::path& path, std::string_view bytes) {
     return false;
   }
   return true;
+}
+
+// The feed's version names the archive only in characters that cannot
+// leave the downloads folder.
+std::string archiveName(std::string_view version) {
+  std::string name = "update-";
+  for (const char c : version) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                       c == '-' || c == '_';
+    name += plain ? c : '_';
+  }
+  return name;
 }
 
 }  // namespace
@@ -94,6 +109,11 @@ std::expected<void, UpdaterError> Updater::start() {
   }
   if (started_) return {};
   started_ = true;
+  // Archives kept for a release held back by an earlier run are stale.
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(configuration_.downloads, error)) {
+    if (entry.path().filename().string().starts_with("update-")) std::filesystem::remove(entry.path(), error);
+  }
   startedAt_ = now();
   scheduleNext();
   return {};
@@ -115,14 +135,23 @@ void Updater::scheduleNext() {
   const auto due = nextCheck(lastCheck_.value_or(startedAt_), current, configuration_.checkInterval);
   const auto delay = std::max(std::chrono::ceil<std::chrono::seconds>(due - current), std::chrono::seconds(1));
   std::weak_ptr<Updater> weak = weak_from_this();
-  executor_.after(delay, [weak] {
+  executor_.after(delay, [weak, schedule = schedule_] {
     auto self = weak.lock();
-    if (!self) return;
+    if (!self || self->schedule_ != schedule) return;
     const auto current = self->now();
     const auto last = self->lastCheck_.value_or(self->startedAt_);
     if (nextCheck(last, current, self->configuration_.checkInterval) <= current) self->checkForUpdatesInBackground();
     self->scheduleNext();
   });
+}
+
+void Updater::setPreferences(bool automaticallyChecks, bool downloadsAhead, std::set<std::string> channels) {
+  configuration_.downloadsAhead = downloadsAhead;
+  configuration_.channels = std::move(channels);
+  if (configuration_.automaticallyChecks == automaticallyChecks) return;
+  configuration_.automaticallyChecks = automaticallyChecks;
+  ++schedule_;
+  if (started_) scheduleNext();
 }
 
 void Updater::setState(State state) {
@@ -169,11 +198,13 @@ void Updater::feedArrived(bool userInitiated, std::expected<UpdateResponse, Tran
   const UpdateFeedItem* best = nullptr;
   for (const auto& item : *items) {
     if (item.version.empty() || compareVersions(item.version, configuration_.currentVersion) <= 0) continue;
+    if (!item.channel.empty() && !configuration_.channels.contains(item.channel)) continue;
     if (!userInitiated && configuration_.skippedVersion == item.version) continue;
     if (!userInitiated && postponed(item.version)) continue;
     if (best == nullptr || compareVersions(best->version, item.version) < 0) best = &item;
   }
   if (best == nullptr) {
+    discardArchive();
     if (userInitiated) driver_->showUpdateNotFound();
     abort(UpdaterError::make(UpdaterErrorCode::noUpdate, "You\u2019re up to date!"), userInitiated);
     return;
@@ -182,6 +213,14 @@ void Updater::feedArrived(bool userInitiated, std::expected<UpdateResponse, Tran
 }
 
 void Updater::offer(const UpdateFeedItem& item, bool userInitiated) {
+  // A verified archive kept for a release held back serves only that one.
+  if (verifiedArchive_ && verifiedVersion_ != item.version) discardArchive();
+  // Ahead of the offer, and of the question whether to show it now, so
+  // that a release held back is ready once it is shown.
+  if (!userInitiated && configuration_.downloadsAhead && !verifiedArchive_) {
+    download(item, false);
+    return;
+  }
   if (!userInitiated && driverDelegate_ != nullptr &&
       driverDelegate_->supportsGentleScheduledUpdateReminders()) {
     const bool handle = driverDelegate_->shouldHandleShowingScheduledUpdate(false);
@@ -195,9 +234,14 @@ void Updater::offer(const UpdateFeedItem& item, bool userInitiated) {
   const UpdateChoice choice = driver_->showUpdateFound(item, userInitiated);
   if (driverDelegate_ != nullptr) driverDelegate_->didReceiveUserAttention();
   if (choice == UpdateChoice::install) {
-    download(item);
+    if (verifiedArchive_) {
+      install(item);
+    } else {
+      download(item, true);
+    }
     return;
   }
+  discardArchive();
   if (choice == UpdateChoice::skip) {
     configuration_.skippedVersion = item.version;
     if (configuration_.rememberSkipped) configuration_.rememberSkipped(item.version);
@@ -222,7 +266,7 @@ bool Updater::postponed(const std::string& version) const {
   return left > std::chrono::system_clock::duration::zero() && left <= configuration_.checkInterval;
 }
 
-void Updater::download(UpdateFeedItem item) {
+void Updater::download(UpdateFeedItem item, bool thenInstall) {
   setState(State::downloading);
   // Identifying headers go to the feed's own host only.
   const std::string_view host = hostOf(item.enclosureURL);
@@ -233,10 +277,10 @@ void Updater::download(UpdateFeedItem item) {
   if (delegate_ != nullptr) delegate_->willDownloadUpdate(request);
   std::weak_ptr<Updater> weak = weak_from_this();
   auto transport = transport_;
-  executor_.background([weak, transport, request, item = std::move(item), main = executor_.main] {
+  executor_.background([weak, transport, request, item = std::move(item), thenInstall, main = executor_.main] {
     auto response = transport->get(request);
-    main([weak, item, response = std::move(response)]() mutable {
-      if (auto self = weak.lock()) self->downloaded(item, std::move(response));
+    main([weak, item, thenInstall, response = std::move(response)]() mutable {
+      if (auto self = weak.lock()) self->downloaded(item, thenInstall, std::move(response));
     });
   });
 }
@@ -259,32 +303,54 @@ std::expected<void, UpdaterError> Updater::verify(const UpdateFeedItem& item, st
   return {};
 }
 
-void Updater::downloaded(const UpdateFeedItem& item, std::expected<UpdateResponse, TransportError> response) {
+void Updater::downloaded(const UpdateFeedItem& item, bool thenInstall,
+                         std::expected<UpdateResponse, TransportError> response) {
+  // A download ahead that fails is told like the check it belongs to: in
+  // the log alone.
+  const bool userInitiated = thenInstall;
   if (!response || !isSuccess(response->status)) {
     abort(UpdaterError::make(UpdaterErrorCode::downloadFailed,
                              response ? "The update could not be downloaded." : response.error().message),
-          true);
+          userInitiated);
     return;
   }
   if (auto verified = verify(item, configuration_.publicKey, response->body); !verified) {
-    abort(verified.error(), true);
+    abort(verified.error(), userInitiated);
     return;
   }
   // Only a verified archive reaches the disk and the installer.
   std::error_code error;
   std::filesystem::create_directories(configuration_.downloads, error);
   std::filesystem::permissions(configuration_.downloads, std::filesystem::perms::owner_all, error);
-  const auto archive = configuration_.downloads / ("update-" + item.version);
+  const auto archive = configuration_.downloads / archiveName(item.version);
   if (configuration_.downloads.empty() || !writePrivately(archive, response->body)) {
-    abort(UpdaterError::make(UpdaterErrorCode::installationFailed, "The update could not be saved."), true);
+    abort(UpdaterError::make(UpdaterErrorCode::installationFailed, "The update could not be saved."),
+          userInitiated);
     return;
   }
   verifiedArchive_ = archive;
+  verifiedVersion_ = item.version;
+  if (thenInstall) {
+    install(item);
+  } else {
+    offer(item, false);
+  }
+}
+
+void Updater::install(const UpdateFeedItem& item) {
   setState(State::installing);
-  auto installed = installer_->install(archive);
+  // A kept archive is checked again: the installer takes nothing that does
+  // not hold the signature at this moment.
+  std::ifstream in(*verifiedArchive_, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (auto verified = verify(item, configuration_.publicKey, bytes); !verified) {
+    discardArchive();
+    abort(verified.error(), true);
+    return;
+  }
+  auto installed = installer_->install(*verifiedArchive_);
   // Unpacked or refused, the archive has served.
-  std::filesystem::remove(archive, error);
-  verifiedArchive_.reset();
+  discardArchive();
   if (!installed) {
     abort(UpdaterError::make(UpdaterErrorCode::installationFailed, installed.error()), true);
     return;
@@ -292,6 +358,14 @@ void Updater::downloaded(const UpdateFeedItem& item, std::expected<UpdateRespons
   if (delegate_ != nullptr) delegate_->willRelaunchApplication();
   if (driverDelegate_ != nullptr) driverDelegate_->willFinishUpdateSession();
   finishCycle(std::nullopt);
+}
+
+void Updater::discardArchive() {
+  if (!verifiedArchive_) return;
+  std::error_code error;
+  std::filesystem::remove(*verifiedArchive_, error);
+  verifiedArchive_.reset();
+  verifiedVersion_.clear();
 }
 
 void Updater::abort(const UpdaterError& error, bool userInitiated) {

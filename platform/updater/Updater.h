@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -111,6 +112,12 @@ struct UpdaterConfiguration {
   std::function<void(const Reminder&)> rememberLater;
   // The time; none for the system's clock.
   std::function<std::chrono::system_clock::time_point()> now;
+  // The channels besides the default one whose releases are offered: an
+  // item naming another channel is passed over by every check.
+  std::set<std::string> channels;
+  // A release found by a check the user did not ask for is downloaded and
+  // verified before it is offered, so installing it needs no wait.
+  bool downloadsAhead = false;
 };
 
 // Where the work runs: the network off the main thread, the rest on it.
@@ -141,6 +148,9 @@ class Updater : public std::enable_shared_from_this<Updater> {
   // Fails for a configuration that cannot work (no feed, a bad key).
   std::expected<void, UpdaterError> start();
   bool automaticallyChecksForUpdates() const { return configuration_.automaticallyChecks; }
+  // The settings changed while it runs: automatic checks turned on are
+  // due an interval after the last check; turned off, none is made.
+  void setPreferences(bool automaticallyChecks, bool downloadsAhead, std::set<std::string> channels);
   void checkForUpdatesInBackground();
   void checkForUpdates();  // the user asked
   bool canCheckForUpdates() const { return started_ && state_ == State::idle; }
@@ -165,8 +175,12 @@ class Updater : public std::enable_shared_from_this<Updater> {
   void check(bool userInitiated);
   void feedArrived(bool userInitiated, std::expected<UpdateResponse, TransportError> response);
   void offer(const UpdateFeedItem& item, bool userInitiated);
-  void download(UpdateFeedItem item);
-  void downloaded(const UpdateFeedItem& item, std::expected<UpdateResponse, TransportError> response);
+  // `thenInstall` false: a download ahead, asked about once verified.
+  void download(UpdateFeedItem item, bool thenInstall);
+  void downloaded(const UpdateFeedItem& item, bool thenInstall,
+                  std::expected<UpdateResponse, TransportError> response);
+  void install(const UpdateFeedItem& item);  // the verified archive
+  void discardArchive();
   void abort(const UpdaterError& error, bool userInitiated);
   void finishCycle(const std::optional<UpdaterError>& error);
   void scheduleNext();
@@ -186,7 +200,9 @@ class Updater : public std::enable_shared_from_this<Updater> {
   bool started_ = false;
   std::chrono::system_clock::time_point startedAt_;
   std::optional<std::chrono::system_clock::time_point> lastCheck_;
+  uint64_t schedule_ = 0;  // a timer of an earlier schedule does nothing
   std::optional<std::filesystem::path> verifiedArchive_;
+  std::string verifiedVersion_;  // the release the archive holds
 };
 
 }  // namespace orvane::platform

@@ -107,6 +107,22 @@ struct UpdaterTest : ::testing::Test {
     updater->setHTTPHeaders({{"X-Orvane-Client-ID", "ID"}, {"X-Orvane-Version", "1.5"}});
     ASSERT_TRUE(updater->start());
   }
+
+  // A started updater of version 1 checking every two hours on `clock`,
+  // whose timers the test runs from `timers`.
+  std::chrono::system_clock::time_point clock = std::chrono::system_clock::time_point{} + std::chrono::hours(1000);
+  std::vector<std::pair<std::chrono::seconds, std::function<void()>>> timers;
+  std::shared_ptr<Updater> timed() {
+    UpdaterExecutor executor = UpdaterExecutor::inlined();
+    executor.after = [&](std::chrono::seconds delay, std::function<void()> work) {
+      timers.emplace_back(delay, std::move(work));
+    };
+    UpdaterConfiguration configuration{kFeed, key.publicKey(), "1", true, std::chrono::seconds(7200), downloads};
+    configuration.now = [&] { return clock; };
+    auto u = Updater::make(configuration, transport, driver, installer, executor);
+    EXPECT_TRUE(u->start());
+    return u;
+  }
 };
 
 TEST_F(UpdaterTest, StartNeedsAFeedAndAKey) {
@@ -215,7 +231,11 @@ TEST_F(UpdaterTest, FeedFailures) {
   transport->answers[kFeed] = UpdateResponse{200, "<rss"};
   updater->checkForUpdates();
   EXPECT_EQ(recorder.events.back(), "finish 2002");
-  EXPECT_EQ(driver->log, (std::vector<std::string>{"error 2001", "error 2001", "error 2002"}));
+  // A page that is well-formed but no feed is no "up to date".
+  transport->answers[kFeed] = UpdateResponse{200, "<html><body>Down for maintenance</body></html>"};
+  updater->checkForUpdates();
+  EXPECT_EQ(recorder.events.back(), "finish 2002");
+  EXPECT_EQ(driver->log, (std::vector<std::string>{"error 2001", "error 2001", "error 2002", "error 2002"}));
 }
 
 TEST_F(UpdaterTest, AScheduledUpdateHeldBackByTheDelegate) {
@@ -262,7 +282,6 @@ TEST_F(UpdaterTest, SkippingAVersionSilencesScheduledChecksOnly) {
 TEST_F(UpdaterTest, RemindMeLaterPutsAVersionOffForAnInterval) {
   using namespace std::chrono;
   serve("build", key.sign("build"));
-  auto clock = system_clock::time_point{} + hours(1000);
   std::vector<UpdaterConfiguration::Reminder> kept;
   auto adjust = [&](UpdaterConfiguration& c) {
     c.now = [&] { return clock; };
@@ -304,6 +323,155 @@ TEST_F(UpdaterTest, RemindMeLaterPutsAVersionOffForAnInterval) {
   EXPECT_EQ(driver->shown, std::vector<std::string>{"2.1 scheduled"}) << "a clock set back";
 }
 
+// A release that names a channel is offered only where that channel was
+// chosen; one without a channel is offered on every channel.
+TEST_F(UpdaterTest, AReleaseOfAnotherChannelIsPassedOver) {
+  const std::string archive = "build";
+  const auto item = [&](const std::string& version, const std::string& channel) {
+    return "<item><updater:version>" + version + "</updater:version>" + channel +
+           R"(<enclosure url=")" + kArchive + R"(" length="5" updater:edSignature=")" + key.sign(archive) +
+           R"("/></item>)";
+  };
+  const std::string tip = "<updater:channel>tip</updater:channel>";
+  struct {
+    std::string items;
+    std::set<std::string> channels;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {item("2.0", "") + item("3.0", tip), {}, {"2.0 scheduled", "2.0 asked"}},
+      {item("2.0", "") + item("3.0", tip), {"tip"}, {"3.0 scheduled", "3.0 asked"}},
+      {item("3.0", tip), {}, {}},
+      {item("3.0", "<updater:channel>beta</updater:channel>"), {"tip"}, {}},
+  };
+  for (const auto& c : cases) {
+    transport->answers[kFeed] =
+        UpdateResponse{200, R"(<rss xmlns:updater="x"><channel>)" + c.items + "</channel></rss>"};
+    driver->shown.clear();
+    driver->choice = UpdateChoice::later;
+    make(false, [&](UpdaterConfiguration& configuration) { configuration.channels = c.channels; });
+    updater->checkForUpdatesInBackground();
+    updater->checkForUpdates();
+    EXPECT_EQ(driver->shown, c.shown) << c.items;
+  }
+}
+
+// Downloading ahead: a release found by a scheduled check is fetched and
+// verified before it is offered, and installing it fetches nothing more; one
+// put off loses its archive, and one that fails its check is never offered
+// and is told in the log alone. The user's own check asks first.
+TEST_F(UpdaterTest, ADownloadAheadIsVerifiedBeforeTheOffer) {
+  std::vector<std::string> logged;
+  const auto ahead = [&](UpdaterConfiguration& c) {
+    c.downloadsAhead = true;
+    c.log = [&](const std::string& line) { logged.push_back(line); };
+  };
+  serve("the new build", key.sign("the new build"));
+  make(false, ahead);
+  driver->choice = UpdateChoice::later;
+  updater->checkForUpdatesInBackground();
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"download", "attention", "end session", "finish"}));
+  EXPECT_FALSE(std::filesystem::exists(downloads / "update-2.0")) << "the archive of a release put off stays";
+  EXPECT_FALSE(updater->verifiedArchive());
+
+  recorder.events.clear();
+  transport->requests.clear();
+  make(false, ahead);
+  driver->choice = UpdateChoice::install;
+  updater->checkForUpdates();
+  EXPECT_EQ(recorder.events,
+            (std::vector<std::string>{"attention", "download", "relaunch", "end session", "finish"}));
+  recorder.events.clear();
+  transport->requests.clear();
+  updater->checkForUpdatesInBackground();
+  EXPECT_EQ(recorder.events,
+            (std::vector<std::string>{"download", "attention", "relaunch", "end session", "finish"}));
+  EXPECT_EQ(transport->requests.size(), 2u) << "installing fetched the archive again";
+  EXPECT_EQ(installer->installed, (std::vector<std::string>{"the new build", "the new build"}));
+  EXPECT_FALSE(std::filesystem::exists(downloads / "update-2.0"));
+
+  SigningKey stranger;
+  serve("the new build", stranger.sign("the new build"));
+  driver->shown.clear();
+  installer->installed.clear();
+  updater->checkForUpdatesInBackground();
+  EXPECT_TRUE(driver->shown.empty()) << "an archive that failed its check was offered";
+  EXPECT_TRUE(driver->log.empty()) << "a check the user did not ask for showed an error";
+  EXPECT_EQ(logged, std::vector<std::string>{"The update\u2019s signature is not valid."});
+  EXPECT_TRUE(installer->installed.empty());
+  EXPECT_FALSE(std::filesystem::exists(downloads / "update-2.0"));
+  EXPECT_TRUE(updater->canCheckForUpdates());
+}
+
+// A release held back while the user is busy keeps its verified archive
+// for the check that later shows it, which installs it with no second
+// download; a kept archive changed on disk meanwhile is refused, and one
+// left by an earlier run is removed at start.
+TEST_F(UpdaterTest, AnArchiveKeptForAHeldReleaseIsCheckedAgainBeforeInstalling) {
+  serve("the new build", key.sign("the new build"));
+  std::filesystem::create_directories(downloads);
+  std::ofstream(downloads / "update-1.9") << "stale";
+  make(false, [](UpdaterConfiguration& c) { c.downloadsAhead = true; });
+  EXPECT_FALSE(std::filesystem::exists(downloads / "update-1.9"));
+  recorder.gentle = true;
+  recorder.showNow = false;
+  updater->checkForUpdatesInBackground();
+  EXPECT_TRUE(driver->shown.empty());
+  ASSERT_TRUE(std::filesystem::exists(downloads / "update-2.0"));
+  transport->requests.clear();
+  updater->checkForUpdates();
+  EXPECT_EQ(transport->requests.size(), 1u) << "the kept archive was fetched again";
+  EXPECT_EQ(installer->installed, std::vector<std::string>{"the new build"});
+  EXPECT_FALSE(std::filesystem::exists(downloads / "update-2.0"));
+
+  installer->installed.clear();
+  updater->checkForUpdatesInBackground();
+  ASSERT_TRUE(std::filesystem::exists(downloads / "update-2.0"));
+  std::ofstream(downloads / "update-2.0") << "the bad build";
+  recorder.events.clear();
+  updater->checkForUpdates();
+  EXPECT_TRUE(installer->installed.empty());
+  EXPECT_EQ(recorder.events.back(),
+            "finish " + std::to_string(static_cast<int64_t>(UpdaterErrorCode::signatureInvalid)));
+  EXPECT_FALSE(std::filesystem::exists(downloads / "update-2.0"));
+
+  // A version from the feed names the archive only within the folder.
+  serve("the new build", key.sign("the new build"), "3/../../../escaped");
+  recorder.showNow = true;
+  driver->choice = UpdateChoice::later;
+  updater->checkForUpdatesInBackground();
+  EXPECT_EQ(driver->shown.back(), "3/../../../escaped scheduled") << "its archive could not be kept";
+  EXPECT_FALSE(std::filesystem::exists(downloads.parent_path().parent_path() / "escaped"));
+}
+
+// Automatic checks turned off while the updater runs leave its timer
+// without effect; turned on again, they are due an interval after the last
+// check. The channels changed take effect at the next check.
+TEST_F(UpdaterTest, PreferencesChangedWhileItRuns) {
+  using namespace std::chrono;
+  transport->answers[kFeed] = UpdateResponse{
+      200, R"(<rss xmlns:updater="x"><channel><item><updater:version>3.0</updater:version>)"
+           R"(<updater:channel>tip</updater:channel></item></channel></rss>)"};
+  driver->choice = UpdateChoice::later;
+  auto u = timed();
+  ASSERT_EQ(timers.size(), 1u);
+  u->setPreferences(false, false, {});
+  EXPECT_EQ(timers.size(), 1u);
+  clock += hours(2);
+  timers[0].second();
+  EXPECT_TRUE(transport->requests.empty()) << "checked with automatic checks off";
+  EXPECT_EQ(timers.size(), 1u);
+
+  u->checkForUpdates();
+  EXPECT_EQ(driver->log, std::vector<std::string>{"not found"}) << "a tip release offered off the tip channel";
+  clock += hours(1);
+  u->setPreferences(true, false, {"tip"});
+  ASSERT_EQ(timers.size(), 2u);
+  EXPECT_EQ(timers[1].first, seconds(3600));
+  clock += hours(1);
+  timers[1].second();
+  EXPECT_EQ(driver->shown, std::vector<std::string>{"3.0 scheduled"});
+}
+
 TEST_F(UpdaterTest, Scheduling) {
   using namespace std::chrono;
   const auto now = system_clock::time_point{} + hours(1000);
@@ -316,14 +484,8 @@ TEST_F(UpdaterTest, Scheduling) {
   // puts the scheduled one off to an interval after it.
   serve("build", key.sign("build"));
   driver->choice = UpdateChoice::later;
-  auto clock = now;
-  std::vector<std::pair<seconds, std::function<void()>>> timers;
-  UpdaterExecutor executor = UpdaterExecutor::inlined();
-  executor.after = [&](seconds delay, std::function<void()> work) { timers.emplace_back(delay, std::move(work)); };
-  UpdaterConfiguration configuration{kFeed, key.publicKey(), "1", true, seconds(7200), downloads};
-  configuration.now = [&] { return clock; };
-  auto u = Updater::make(configuration, transport, driver, installer, executor);
-  ASSERT_TRUE(u->start());
+  clock = now;
+  auto u = timed();
   ASSERT_EQ(timers.size(), 1u);
   EXPECT_EQ(timers[0].first, seconds(7200));
   clock += hours(1);

@@ -101,6 +101,9 @@ TEST(ImportDraftTest, ValidateMergesOverTheCurrentSnapshot) {
       {"background-image = /a/b.png\ncustom-shader = /a/c.glsl",
        R"(["--font-size=10","--custom-shader=/old"])",
        R"(["--font-size=10","--background-image=/a/b.png","--custom-shader=/a/c.glsl"])"},
+      // How the application updates itself, which no editor sets either.
+      {"auto-update = download\nauto-update-channel = stable", R"(["--auto-update=off"])",
+       R"(["--auto-update=download","--auto-update-channel=stable"])"},
   };
   for (const auto& c : cases) {
     auto draft = draftOf(c.file);

@@ -174,7 +174,8 @@ plinket_config_t SettingsConfig::loadSaved(const platform::UserDefaults& default
 bool SettingsConfig::isSupportedKey(std::string_view key) {
   return SettingSpec::isKey(key) || isThemeKey(key) ||
          std::find(kPictureKeys.begin(), kPictureKeys.end(), key) != kPictureKeys.end() ||
-         std::find(kTextWidthKeys.begin(), kTextWidthKeys.end(), key) != kTextWidthKeys.end();
+         std::find(kTextWidthKeys.begin(), kTextWidthKeys.end(), key) != kTextWidthKeys.end() ||
+         std::find(kUpdateKeys.begin(), kUpdateKeys.end(), key) != kUpdateKeys.end();
 }
 
 std::optional<std::string> SettingsConfig::supported(const std::optional<std::string>& snapshot) {

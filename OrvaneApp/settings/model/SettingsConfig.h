@@ -40,6 +40,10 @@ inline constexpr std::array<std::string_view, 7> kPictureKeys = {
 // programs start with clustering on): no editor either, set from a file.
 inline constexpr std::array<std::string_view, 1> kTextWidthKeys = {"grapheme-width-method"};
 
+// How the application checks for updates and which releases it takes: no
+// editor either, set from a file.
+inline constexpr std::array<std::string_view, 2> kUpdateKeys = {"auto-update", "auto-update-channel"};
+
 // What the runtime configuration needs from the fonts and the shortcuts,
 // which other modules own.
 struct SettingsRuntimeSources {

@@ -56,8 +56,11 @@ constexpr SettableKey kSettable[] = {
     {"custom-shader-animation", K::custom_shader_animation},
     // How terminals measure a grapheme cluster, also from an imported file.
     {"grapheme-width-method", K::grapheme_width_method},
+    // How the application updates itself, also from an imported file.
+    {"auto-update", K::auto_update},
+    {"auto-update-channel", K::auto_update_channel},
 };
-static_assert(std::size(kSettable) == 48);
+static_assert(std::size(kSettable) == 50);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The keys a host may set, read back and keep in a snapshot: the keys of
 // the application's settings, and the pictures (background image, custom
-// shaders) and the grapheme width method an imported file may carry.
+// shaders), the grapheme width method and the update settings an imported
+// file may carry.
 // "scrollback-limit" is an old name that the key table knows only through
 // its compatibility handler.
 #pragma once

@@ -751,14 +751,14 @@ running. Defaults to an empty string if not set.)"},
 The default is `auto`.
 
 Linux only.)"},
-    {ConfigKey::auto_update, R"(Whether to check for updates. Valid values are `off`, `check` and
-`download`. If this is not set, the user is asked.
-
-macOS only.)"},
-    {ConfigKey::auto_update_channel, R"(The channel to update from. Valid values are `tip` and `stable`. If this is
-not set, the channel of the running release is used.
-
-macOS only.)"},
+    {ConfigKey::auto_update, R"(Whether to check for updates. Valid values are `off` (only when asked
+for), `check` (at start and once a day, offering what is found) and
+`download` (the same, with the update downloaded and verified before it is
+offered). If this is not set, the choice kept in the application's own
+preferences is used, and checks are on until it is made.)"},
+    {ConfigKey::auto_update_channel, R"(The channel to update from. Valid values are `tip` and `stable`. A release
+the update feed marks as a tip release is offered only on `tip`; every other
+release is offered on both. If this is not set, `tip` is used.)"},
 };
 // clang-format on
 
