@@ -176,6 +176,11 @@ void SegmentedControl::syncWidget() {
   }
 }
 
+GtkWidget* SegmentedControl::focusWidget() const {
+  if (buttons_.empty()) return widget();
+  return buttons_[selected_ >= 0 && size_t(selected_) < buttons_.size() ? size_t(selected_) : 0];
+}
+
 Size SegmentedControl::naturalSize(Size proposal) const {
   double widest = 0;
   for (const Segment& segment : segments_) widest = std::max(widest, std::ceil(textSize(segment.label, Font::body()).width));

@@ -89,6 +89,10 @@ class SegmentedControl final : public Control {
   void syncWidget() override;
   Size naturalSize(Size proposal) const override;
   bool focusOnClick() const override { return false; }
+  // The keyboard comes to the chosen segment, the row itself takes none;
+  // the label names the row, each segment keeps its own.
+  GtkWidget* focusWidget() const override;
+  GtkWidget* labelledPart() const override { return widget(); }
 
  private:
   void rebuildSegments();
