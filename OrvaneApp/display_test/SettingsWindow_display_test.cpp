@@ -1049,6 +1049,22 @@ TEST_F(SettingsAppDisplay, CtrlFAndCtrlShiftFFocusTheSearchAndEscapeOrTheCloseCh
 }
 
 
+// The font size's stepper, reached with Tab past the family and the size,
+// steps with the arrow keys and keeps the keyboard while it does.
+TEST_F(SettingsAppDisplay, TheFontSizesStepperStepsWithTheArrowKeys) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const ::Window settings = openSettings(app, terminal);
+  ASSERT_NE(settings, 0u);
+  reveal(settings, "font size");
+  tab(settings, 3);
+  for (const auto& [key, size] : {std::pair{XK_Up, "14"}, std::pair{XK_Up, "15"}, std::pair{XK_Down, "14"}}) {
+    x.key(key, false);
+    ASSERT_TRUE(saved("font-size", size)) << XKeysymToString(key) << " did not give " << size;
+  }
+}
+
 // The appearance of the theme in force, chosen with the keyboard alone:
 // back from the search field to the picker, the arrows to a mode, Space
 // to choose it, and the terminal takes that mode's colours.

@@ -93,6 +93,37 @@ void Stepper::userDidStep(bool up) {
   if (step) step();
 }
 
+namespace {
+
+// XKB key codes (evdev + 8) of the plain Up and Down arrows; 0 for any
+// other key or chord.
+int verticalArrow(const KeyEvent& event) {
+  if ((event.modifierFlags & kModifierDeviceIndependent & ~kModifierCapsLock) != 0) return 0;
+  if (event.keyCode == 111) return 1;
+  if (event.keyCode == 116) return -1;
+  return 0;
+}
+
+}  // namespace
+
+bool Stepper::passesKeyToNativeWidget(const KeyEvent& event) const {
+  return verticalArrow(event) == 0 && Control::passesKeyToNativeWidget(event);
+}
+
+void Stepper::keyDown(const KeyEvent& event) {
+  if (const int arrow = verticalArrow(event); arrow != 0) {
+    userDidStep(arrow > 0);
+    return;
+  }
+  Control::keyDown(event);
+}
+
+GtkWidget* Stepper::focusWidget() const {
+  GtkWidget* pair = widget();
+  GtkWidget* last = pair != nullptr ? gtk_widget_get_last_child(pair) : nullptr;
+  return last != nullptr ? last : pair;
+}
+
 GtkWidget* Stepper::makeWidget() {
   GtkWidget* pair = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
   gtk_widget_add_css_class(pair, "linked");

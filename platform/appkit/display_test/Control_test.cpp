@@ -434,5 +434,37 @@ TEST(ControlDisplay, TheKeyboardReachesASegmentedControlAndChoosesASegment) {
   windowBackendSetFactory({});
 }
 
+// Tab brings the keyboard to a stepper, whose Up and Down arrows step it
+// and whose Space presses the button the keyboard is on.
+TEST(ControlDisplay, TheKeyboardReachesAStepperAndItsArrowsStepIt) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  XInput x;
+  if (!XInput::open(x)) GTEST_SKIP() << "needs X11 with XTEST";
+  windowBackendSetFactory(&gtkWindowBackendMake);
+
+  Shown shown;
+  auto field = std::make_shared<TextField>(makeRect(20, 160, 200, 24));
+  auto stepper = std::make_shared<Stepper>(makeRect(20, 100, 60, 24));
+  std::vector<std::string> steps;
+  stepper->onIncrement = [&] { steps.push_back("up"); };
+  stepper->onDecrement = [&] { steps.push_back("down"); };
+  for (const auto& view : std::initializer_list<std::shared_ptr<View>>{field, stepper})
+    shown.window.contentView()->addSubview(view);
+  ASSERT_TRUE(shown.showWithKeys(x));
+  ASSERT_TRUE(shown.window.makeFirstResponder(field.get()));
+  ASSERT_TRUE(displayTestRunUntil([&] { return field->hasNativeFocus(); }));
+
+  x.tap(XK_Tab);
+  ASSERT_TRUE(displayTestRunUntil([&] { return shown.window.firstResponder() == stepper.get(); }));
+  EXPECT_TRUE(displayTestRunUntil([&] { return stepper->hasNativeFocus(); })) << "the keyboard went nowhere";
+  x.tap(XK_Up);
+  x.tap(XK_Up);
+  x.tap(XK_Down);
+  x.tap(XK_space);
+  ASSERT_TRUE(displayTestRunUntil([&] { return steps.size() >= 4; }));
+  EXPECT_EQ(steps, (std::vector<std::string>{"up", "up", "down", "up"}));
+  windowBackendSetFactory({});
+}
+
 }  // namespace
 }  // namespace orvane::platform
