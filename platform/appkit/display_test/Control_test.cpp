@@ -434,9 +434,10 @@ TEST(ControlDisplay, TheKeyboardReachesASegmentedControlAndChoosesASegment) {
   windowBackendSetFactory({});
 }
 
-// Tab brings the keyboard to a stepper, whose Up and Down arrows step it
-// and whose Space presses the button the keyboard is on.
-TEST(ControlDisplay, TheKeyboardReachesAStepperAndItsArrowsStepIt) {
+// Tab brings the keyboard into each control made of several buttons: a
+// stepper, whose Up and Down arrows step it and whose Space presses the
+// button the keyboard is on, a radio group and a colour well.
+TEST(ControlDisplay, TabReachesTheControlsOfSeveralButtonsAndASteppersArrowsStepIt) {
   if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
   XInput x;
   if (!XInput::open(x)) GTEST_SKIP() << "needs X11 with XTEST";
@@ -448,7 +449,10 @@ TEST(ControlDisplay, TheKeyboardReachesAStepperAndItsArrowsStepIt) {
   std::vector<std::string> steps;
   stepper->onIncrement = [&] { steps.push_back("up"); };
   stepper->onDecrement = [&] { steps.push_back("down"); };
-  for (const auto& view : std::initializer_list<std::shared_ptr<View>>{field, stepper})
+  auto well = std::make_shared<ColorWell>(makeRect(20, 40, 60, 24));
+  auto radios = std::make_shared<RadioGroup>(makeRect(120, 40, 100, 60));
+  radios->setTitles({"One", "Two"});
+  for (const auto& view : std::initializer_list<std::shared_ptr<View>>{field, stepper, well, radios})
     shown.window.contentView()->addSubview(view);
   ASSERT_TRUE(shown.showWithKeys(x));
   ASSERT_TRUE(shown.window.makeFirstResponder(field.get()));
@@ -463,6 +467,12 @@ TEST(ControlDisplay, TheKeyboardReachesAStepperAndItsArrowsStepIt) {
   x.tap(XK_space);
   ASSERT_TRUE(displayTestRunUntil([&] { return steps.size() >= 4; }));
   EXPECT_EQ(steps, (std::vector<std::string>{"up", "up", "down", "up"}));
+  x.tap(XK_Tab);
+  ASSERT_TRUE(displayTestRunUntil([&] { return shown.window.firstResponder() == radios.get(); }));
+  EXPECT_TRUE(displayTestRunUntil([&] { return radios->hasNativeFocus(); })) << "the keyboard went nowhere";
+  x.tap(XK_Tab);
+  ASSERT_TRUE(displayTestRunUntil([&] { return shown.window.firstResponder() == well.get(); }));
+  EXPECT_TRUE(displayTestRunUntil([&] { return well->hasNativeFocus(); })) << "the keyboard went nowhere";
   windowBackendSetFactory({});
 }
 
