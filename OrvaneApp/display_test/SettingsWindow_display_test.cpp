@@ -1048,7 +1048,6 @@ TEST_F(SettingsAppDisplay, CtrlFAndCtrlShiftFFocusTheSearchAndEscapeOrTheCloseCh
   }
 }
 
-
 // The font size's stepper, reached with Tab past the family and the size,
 // steps with the arrow keys and keeps the keyboard while it does.
 TEST_F(SettingsAppDisplay, TheFontSizesStepperStepsWithTheArrowKeys) {
