@@ -944,20 +944,31 @@ TEST_F(AccessibilityDisplay, TheAgentsPanesCopyButtonPutsThePromptWithTheChosenR
   })) << readFile(defaultsFile(home));
 }
 
-// The cursor's shape and blinking are each a row of buttons that a screen
-// reader finds by the setting's name, with the choices inside it.
-TEST_F(AccessibilityDisplay, TheCursorsSegmentedChoicesAreNamedByTheirSetting) {
+// The cursor's shape and blinking, and a theme's appearance, are each a
+// row of buttons that a screen reader finds by the setting's name, with
+// the choices inside it named as they read.
+TEST_F(AccessibilityDisplay, SegmentedChoicesAreNamedByTheirSetting) {
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  openSettingsPage(app, "Text & Cursor");
-  const std::string tree = treeWith(app, {"push button\tHollow block", "push button\tOff"});
-  for (const auto& [name, first] : {std::pair{"Style", "Block"}, std::pair{"Blink", "Automatic"}}) {
-    const std::regex row("\n(\\d+)\tpanel\t" + std::string(name) + "\t[^\n]*\n(\\d+)\tpush button\t" + first + "\t");
-    std::smatch found;
-    EXPECT_TRUE(std::regex_search(tree, found, row) && std::stoi(found[2]) == std::stoi(found[1]) + 1)
-        << name << " holds no choices in the tree:\n"
-        << tree;
+  const struct {
+    const char* page;
+    std::string wanted;
+    std::vector<std::pair<std::string, std::string>> rows;
+  } pages[] = {
+      {"Text & Cursor", "push button\tHollow block", {{"Style", "Block"}, {"Blink", "Automatic"}}},
+      {"Themes", "push button\tDark", {{"Theme appearance", "Follow System"}}},
+  };
+  for (const auto& page : pages) {
+    openSettingsPage(app, page.page);
+    const std::string tree = treeWith(app, {page.wanted});
+    for (const auto& [name, first] : page.rows) {
+      const std::regex row("\n(\\d+)\tpanel\t" + name + "\t[^\n]*\n(\\d+)\tpush button\t" + first + "\t");
+      std::smatch found;
+      EXPECT_TRUE(std::regex_search(tree, found, row) && std::stoi(found[2]) == std::stoi(found[1]) + 1)
+          << name << " holds no choices in the tree:\n"
+          << tree;
+    }
   }
 }
 

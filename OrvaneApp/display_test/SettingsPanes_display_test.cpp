@@ -14,11 +14,14 @@
 // range, and gives the next window's terminal its columns; a font size
 // out of range is named under its row until its stepper brings it down,
 // a family not installed is refused there while an installed one redraws
-// the terminal, and the family's field is named for a screen reader.
+// the terminal, and the family's field is named for a screen reader; the
+// imported theme in force, its file deleted, gives way to the default
+// colours at the reload chord and is named as not installed.
 #include <regex>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
+#include "OrvaneApp/display_test/PrintedBindings_test_util.h"
 
 namespace orvane::testing {
 namespace {
@@ -577,6 +580,49 @@ TEST_F(SettingsPanesDisplay, AScreenReaderHearsTheFamilyFieldByTheFamilysName) {
   App app(home, environment());
   ASSERT_NE(openPage(app, "Text & Cursor"), 0u);
   treeWith(app, {"combo box\tPrimary font family", "text\tPrimary font family"});
+}
+
+// The imported theme in force, its file deleted while the application
+// runs: at the reload chord the terminal takes the default colours back,
+// and the themes page names the theme as not installed.
+TEST_F(SettingsPanesDisplay, AnImportedThemeDeletedWhileInForceIsNamedAndTheDefaultColoursComeBack) {
+  const std::vector<Chord> reload = printedChords("reload_config");
+  ASSERT_FALSE(reload.empty()) << "nothing printed for reload_config";
+  const fs::path theme = home / ".local/share/orvane/Themes/Ember.orvane";
+  fs::create_directories(theme.parent_path());
+  std::ofstream(theme) << "background = #5a1020\nforeground = #f0f0f0\n";
+  presetDefault(home, "terminalSettingOverrides",
+                R"({"dictionary": {"theme": {"string": ")" + theme.string() + R"("}}})");
+  App app(home, environment());
+  terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const auto background = [&] {
+    const XServer::Size size = x.sizeOf(terminal);
+    return x.pixels(terminal, size.width / 2, size.height - 20, 1, 1).at(0) & 0xffffff;
+  };
+  unsigned long now = 0;
+  ASSERT_TRUE(waitFor([&] { return (now = background()) == 0x5a1020; })) << std::hex << now;
+
+  fs::remove(theme);
+  x.focus(terminal);
+  x.chord(reload.front().modifiers, reload.front().key);
+  // The default colours, as a window opened now has them.
+  const ::Window fresh = openWindow(app);
+  ASSERT_NE(fresh, 0u);
+  const XServer::Size size = x.sizeOf(fresh);
+  unsigned long standard = 0;
+  ASSERT_TRUE(waitFor([&] {
+    return (standard = x.pixels(fresh, size.width / 2, size.height - 20, 1, 1).at(0) & 0xffffff) != 0;
+  }));
+  EXPECT_NE(standard, 0x5a1020u);
+  EXPECT_TRUE(waitFor([&] { return (now = background()) == standard; })) << std::hex << now << " for " << standard;
+
+  x.focus(terminal);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
+  ASSERT_TRUE(press(app, "Themes"));
+  treeWith(app, {"label\t" + theme.string() + " is not installed",
+                 "label\tDefault colors are in use. Choose a theme below, or import this one."});
 }
 
 }  // namespace

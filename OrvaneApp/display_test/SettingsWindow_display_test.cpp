@@ -432,7 +432,8 @@ TEST_F(SettingsWindowDisplay, NoControlOrLabelOfAnyPageIsDrawnNarrowerThanItsTex
 // open window at the reload chord and is not written back over by the
 // window's next change, one imported by a program shows in the field that
 // has the keyboard, a recorded shortcut runs its command, a chosen
-// theme colours the terminal, Undo Close's key beeps with nothing closed,
+// theme colours the terminals of every window, its appearance is chosen
+// with the keyboard, Undo Close's key beeps with nothing closed,
 // exported settings come back on import, and a bad file says what is wrong
 // and changes nothing.
 #include <regex>
@@ -747,11 +748,16 @@ TEST_F(SettingsAppDisplay, AFontSizeImportedFromATerminalShowsInTheFieldWithTheK
   EXPECT_TRUE(saved("font-size", "21")) << readFile(defaultsFile(home));
 }
 
-TEST_F(SettingsAppDisplay, AThemePickedInTheBrowserColoursTheTerminal) {
+// A theme picked in the browser colours the terminals of every window.
+TEST_F(SettingsAppDisplay, AThemePickedInTheBrowserColoursTheTerminalOfEveryWindow) {
   App app(home);
   const ::Window terminal = start(app);
   ASSERT_NE(terminal, 0u);
+  x.focus(terminal);
+  const ::Window second = openWindow(app);
+  ASSERT_NE(second, 0u);
   const unsigned long before = background(terminal);
+  ASSERT_TRUE(waitFor([&] { return background(second) == before; }));
   const ::Window settings = openSettings(app, terminal);
   ASSERT_NE(settings, 0u);
   // The settings open on the themes: their search field, then the first
@@ -761,11 +767,13 @@ TEST_F(SettingsAppDisplay, AThemePickedInTheBrowserColoursTheTerminal) {
   x.key(XK_Down, false);
   ASSERT_TRUE(saved("theme", "light:Beacon Light,dark:Beacon Dark"));
   // The light or the dark one, as the desktop's appearance has it, once
-  // the settings no longer cover the terminal.
+  // the settings no longer cover the terminals.
   closeSettings(app, settings);
-  unsigned long now = before;
-  EXPECT_TRUE(waitFor([&] { return (now = background(terminal)) == 0xf3f6fb || now == 0x0d1526; }))
-      << std::hex << "before " << before << ", now " << now;
+  for (::Window window : {terminal, second}) {
+    unsigned long now = before;
+    EXPECT_TRUE(waitFor([&] { return (now = background(window)) == 0xf3f6fb || now == 0x0d1526; }))
+        << std::hex << "before " << before << ", now " << now;
+  }
 }
 
 // A theme file imported from the themes page with the keyboard: a bad
@@ -1038,6 +1046,49 @@ TEST_F(SettingsAppDisplay, CtrlFAndCtrlShiftFFocusTheSearchAndEscapeOrTheCloseCh
     const std::vector<::Window> open = x.windowsOf(app.pid());
     ASSERT_NE(std::find(open.begin(), open.end(), terminal), open.end()) << "the terminal window closed";
   }
+}
+
+// The font size's stepper, reached with Tab past the family and the size,
+// steps with the arrow keys and keeps the keyboard while it does.
+TEST_F(SettingsAppDisplay, TheFontSizesStepperStepsWithTheArrowKeys) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const ::Window settings = openSettings(app, terminal);
+  ASSERT_NE(settings, 0u);
+  reveal(settings, "font size");
+  tab(settings, 3);
+  for (const auto& [key, size] : {std::pair{XK_Up, "14"}, std::pair{XK_Up, "15"}, std::pair{XK_Down, "14"}}) {
+    x.key(key, false);
+    ASSERT_TRUE(saved("font-size", size)) << XKeysymToString(key) << " did not give " << size;
+  }
+}
+
+// The appearance of the theme in force, chosen with the keyboard alone:
+// back from the search field to the picker, the arrows to a mode, Space
+// to choose it, and the terminal takes that mode's colours.
+TEST_F(SettingsAppDisplay, TheKeyboardChoosesTheAppearanceOfTheThemeInForce) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const ::Window settings = openSettings(app, terminal);
+  ASSERT_NE(settings, 0u);
+  ASSERT_TRUE(x.shows(settings, [&] { x.click(settings, 600, 196); }));
+  ASSERT_TRUE(x.shows(settings, [&] { x.type("Beacon"); }));
+  x.key(XK_Down, false);
+  ASSERT_TRUE(saved("theme", "light:Beacon Light,dark:Beacon Dark"));
+  // Follow System, Light, Dark.
+  x.chord({XK_Shift_L}, XK_Tab);
+  ASSERT_TRUE(x.settle(settings));
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(x.shows(settings, [&] { x.key(XK_Right, false); }));
+  x.key(XK_space, false);
+  ASSERT_TRUE(saved("theme", "Beacon Dark")) << readFile(defaultsFile(home));
+  ASSERT_TRUE(x.shows(settings, [&] { x.key(XK_Left, false); }));
+  x.key(XK_space, false);
+  ASSERT_TRUE(saved("theme", "Beacon Light")) << readFile(defaultsFile(home));
+  closeSettings(app, settings);
+  unsigned long now = 0;
+  EXPECT_TRUE(waitFor([&] { return (now = background(terminal)) == 0xf3f6fb; })) << std::hex << now;
 }
 
 }  // namespace

@@ -324,6 +324,11 @@ void RadioGroup::syncWidget() {
   }
 }
 
+GtkWidget* RadioGroup::focusWidget() const {
+  if (buttons_.empty()) return widget();
+  return buttons_[selected_ >= 0 && size_t(selected_) < buttons_.size() ? size_t(selected_) : 0];
+}
+
 Size RadioGroup::naturalSize(Size) const {
   double width = 0;
   for (const auto& title : titles_) width = std::max(width, std::ceil(textSize(title, Font::body()).width));

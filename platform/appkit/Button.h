@@ -124,6 +124,10 @@ class RadioGroup final : public Control {
   void syncWidget() override;
   Size naturalSize(Size proposal) const override;
   bool focusOnClick() const override { return false; }
+  // The keyboard comes to the chosen button, the column itself takes
+  // none; the label names the column, each button keeps its title.
+  GtkWidget* focusWidget() const override;
+  GtkWidget* labelledPart() const override { return widget(); }
 
  private:
   void rebuildButtons();

@@ -284,8 +284,8 @@ void Control::applyAccessibilityLabel() {
                                  -1);
   // A screen reader names what has the keyboard: a part that takes it in
   // place of the whole carries the same name.
-  if (GtkWidget* focus = focusWidget(); focus != nullptr && focus != widget_)
-    gtk_accessible_update_property(GTK_ACCESSIBLE(focus), GTK_ACCESSIBLE_PROPERTY_LABEL, accessibilityLabel_.c_str(),
+  if (GtkWidget* part = labelledPart(); part != nullptr && part != widget_)
+    gtk_accessible_update_property(GTK_ACCESSIBLE(part), GTK_ACCESSIBLE_PROPERTY_LABEL, accessibilityLabel_.c_str(),
                                    -1);
 }
 

@@ -75,6 +75,9 @@ class Control : public View {
   virtual bool takesKeyboardFocus() const { return true; }
   // The widget that holds the focus inside the control's widget.
   virtual GtkWidget* focusWidget() const { return widget_; }
+  // The part that carries the control's label beside the widget itself:
+  // by default the part that takes the keyboard, which a screen reader names.
+  virtual GtkWidget* labelledPart() const { return focusWidget(); }
   // Whether a click gives the control the keyboard focus; buttons keep it
   // where it was, as in AppKit.
   virtual bool focusOnClick() const { return true; }

@@ -93,6 +93,37 @@ void Stepper::userDidStep(bool up) {
   if (step) step();
 }
 
+namespace {
+
+// XKB key codes (evdev + 8) of the plain Up and Down arrows; 0 for any
+// other key or chord.
+int verticalArrow(const KeyEvent& event) {
+  if ((event.modifierFlags & kModifierDeviceIndependent & ~kModifierCapsLock) != 0) return 0;
+  if (event.keyCode == 111) return 1;
+  if (event.keyCode == 116) return -1;
+  return 0;
+}
+
+}  // namespace
+
+bool Stepper::passesKeyToNativeWidget(const KeyEvent& event) const {
+  return verticalArrow(event) == 0 && Control::passesKeyToNativeWidget(event);
+}
+
+void Stepper::keyDown(const KeyEvent& event) {
+  if (const int arrow = verticalArrow(event); arrow != 0) {
+    userDidStep(arrow > 0);
+    return;
+  }
+  Control::keyDown(event);
+}
+
+GtkWidget* Stepper::focusWidget() const {
+  GtkWidget* pair = widget();
+  GtkWidget* last = pair != nullptr ? gtk_widget_get_last_child(pair) : nullptr;
+  return last != nullptr ? last : pair;
+}
+
 GtkWidget* Stepper::makeWidget() {
   GtkWidget* pair = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
   gtk_widget_add_css_class(pair, "linked");
@@ -174,6 +205,11 @@ void SegmentedControl::syncWidget() {
   for (size_t i = 0; i < buttons_.size(); ++i) {
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(buttons_[i]), int(i) == selected_);
   }
+}
+
+GtkWidget* SegmentedControl::focusWidget() const {
+  if (buttons_.empty()) return widget();
+  return buttons_[selected_ >= 0 && size_t(selected_) < buttons_.size() ? size_t(selected_) : 0];
 }
 
 Size SegmentedControl::naturalSize(Size proposal) const {

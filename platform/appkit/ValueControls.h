@@ -57,11 +57,19 @@ class Stepper final : public Control {
   std::function<void()> onDecrement;
   void userDidStep(bool up);
 
+  // With the keyboard, the Up and Down arrows step.
+  bool passesKeyToNativeWidget(const KeyEvent& event) const override;
+  void keyDown(const KeyEvent& event) override;
+
  protected:
   GtkWidget* makeWidget() override;
   void syncWidget() override {}
   Size naturalSize(Size proposal) const override;
   bool focusOnClick() const override { return false; }
+  // The keyboard comes to the increment button, the pair itself takes
+  // none; the label names the pair, the buttons keep their own.
+  GtkWidget* focusWidget() const override;
+  GtkWidget* labelledPart() const override { return widget(); }
 };
 
 class SegmentedControl final : public Control {
@@ -89,6 +97,10 @@ class SegmentedControl final : public Control {
   void syncWidget() override;
   Size naturalSize(Size proposal) const override;
   bool focusOnClick() const override { return false; }
+  // The keyboard comes to the chosen segment, the row itself takes none;
+  // the label names the row, each segment keeps its own.
+  GtkWidget* focusWidget() const override;
+  GtkWidget* labelledPart() const override { return widget(); }
 
  private:
   void rebuildSegments();

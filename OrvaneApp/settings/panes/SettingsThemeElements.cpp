@@ -178,7 +178,8 @@ class ThemesPaneView final : public platform::View {
                                              if (index < 0 || size_t(index) >= ThemeCatalog::allModes.size()) return;
                                              model->pickMode(ThemeCatalog::allModes[size_t(index)]);
                                              if (invalidate) invalidate();
-                                           })),
+                                           },
+                                           {}, std::string(ThemeSettingsPane::appearanceLabel))),
                           caption("note", std::string(ThemeSettingsPane::appearanceNote)).with({.flexible = true})}),
         target(build, std::string(ThemeSettingsPane::searchTarget),
                Element::of<platform::SearchField>("search", {}, [search] { return search; })

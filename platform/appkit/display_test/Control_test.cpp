@@ -383,5 +383,98 @@ TEST(ControlDisplay, ClicksReachButtonsPopUpsAndSlidersWhileTheProgramsValuesSta
   windowBackendSetFactory({});
 }
 
+// Tab brings the keyboard to a segmented control's chosen segment, the
+// arrows move it to the others and Space chooses the one it is on.
+TEST(ControlDisplay, TheKeyboardReachesASegmentedControlAndChoosesASegment) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  XInput x;
+  if (!XInput::open(x)) GTEST_SKIP() << "needs X11 with XTEST";
+  windowBackendSetFactory(&gtkWindowBackendMake);
+
+  Shown shown;
+  auto field = std::make_shared<TextField>(makeRect(20, 160, 200, 24));
+  auto segments = std::make_shared<SegmentedControl>(makeRect(20, 100, 180, 24));
+  segments->setSegments({{"A"}, {"B"}, {"C"}});
+  segments->setSelectedIndex(1);
+  std::vector<int> chosen;
+  segments->onSelect = [&](int i) { chosen.push_back(i); };
+  for (const auto& view : std::initializer_list<std::shared_ptr<View>>{field, segments})
+    shown.window.contentView()->addSubview(view);
+  ASSERT_TRUE(shown.showWithKeys(x));
+  ASSERT_TRUE(shown.window.makeFirstResponder(field.get()));
+  ASSERT_TRUE(displayTestRunUntil([&] { return field->hasNativeFocus(); }));
+
+  const auto focusedLabel = [&]() -> std::string {
+    GtkWidget* focus = gtk_root_get_focus(gtk_widget_get_root(segments->widget()));
+    if (focus == nullptr || !GTK_IS_BUTTON(focus)) return {};
+    const char* label = gtk_button_get_label(GTK_BUTTON(focus));
+    return label != nullptr ? label : "";
+  };
+  x.tap(XK_Tab);
+  ASSERT_TRUE(displayTestRunUntil([&] { return shown.window.firstResponder() == segments.get(); }));
+  EXPECT_TRUE(displayTestRunUntil([&] { return focusedLabel() == "B"; })) << "the keyboard is on " << focusedLabel();
+  x.tap(XK_Right);
+  EXPECT_TRUE(displayTestRunUntil([&] { return focusedLabel() == "C"; })) << "the keyboard is on " << focusedLabel();
+  x.tap(XK_space);
+  ASSERT_TRUE(displayTestRunUntil([&] { return !chosen.empty(); }));
+  EXPECT_EQ(chosen, std::vector<int>{2});
+  x.tap(XK_Left);
+  x.tap(XK_Left);
+  EXPECT_TRUE(displayTestRunUntil([&] { return focusedLabel() == "A"; })) << "the keyboard is on " << focusedLabel();
+  x.tap(XK_Return);
+  ASSERT_TRUE(displayTestRunUntil([&] { return chosen.size() == 2; }));
+  EXPECT_EQ(chosen.back(), 0);
+  EXPECT_EQ(segments->selectedIndex(), 0);
+
+  // Tab goes on from the control as a whole, Shift-Tab back to the field.
+  x.key(XK_Shift_L, true);
+  x.tap(XK_Tab);
+  x.key(XK_Shift_L, false);
+  EXPECT_TRUE(displayTestRunUntil([&] { return field->hasNativeFocus(); }));
+  windowBackendSetFactory({});
+}
+
+// Tab brings the keyboard into each control made of several buttons: a
+// stepper, whose Up and Down arrows step it and whose Space presses the
+// button the keyboard is on, a radio group and a colour well.
+TEST(ControlDisplay, TabReachesTheControlsOfSeveralButtonsAndASteppersArrowsStepIt) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  XInput x;
+  if (!XInput::open(x)) GTEST_SKIP() << "needs X11 with XTEST";
+  windowBackendSetFactory(&gtkWindowBackendMake);
+
+  Shown shown;
+  auto field = std::make_shared<TextField>(makeRect(20, 160, 200, 24));
+  auto stepper = std::make_shared<Stepper>(makeRect(20, 100, 60, 24));
+  std::vector<std::string> steps;
+  stepper->onIncrement = [&] { steps.push_back("up"); };
+  stepper->onDecrement = [&] { steps.push_back("down"); };
+  auto well = std::make_shared<ColorWell>(makeRect(20, 40, 60, 24));
+  auto radios = std::make_shared<RadioGroup>(makeRect(120, 40, 100, 60));
+  radios->setTitles({"One", "Two"});
+  for (const auto& view : std::initializer_list<std::shared_ptr<View>>{field, stepper, well, radios})
+    shown.window.contentView()->addSubview(view);
+  ASSERT_TRUE(shown.showWithKeys(x));
+  ASSERT_TRUE(shown.window.makeFirstResponder(field.get()));
+  ASSERT_TRUE(displayTestRunUntil([&] { return field->hasNativeFocus(); }));
+
+  x.tap(XK_Tab);
+  ASSERT_TRUE(displayTestRunUntil([&] { return shown.window.firstResponder() == stepper.get(); }));
+  EXPECT_TRUE(displayTestRunUntil([&] { return stepper->hasNativeFocus(); })) << "the keyboard went nowhere";
+  x.tap(XK_Up);
+  x.tap(XK_Up);
+  x.tap(XK_Down);
+  x.tap(XK_space);
+  ASSERT_TRUE(displayTestRunUntil([&] { return steps.size() >= 4; }));
+  EXPECT_EQ(steps, (std::vector<std::string>{"up", "up", "down", "up"}));
+  x.tap(XK_Tab);
+  ASSERT_TRUE(displayTestRunUntil([&] { return shown.window.firstResponder() == radios.get(); }));
+  EXPECT_TRUE(displayTestRunUntil([&] { return radios->hasNativeFocus(); })) << "the keyboard went nowhere";
+  x.tap(XK_Tab);
+  ASSERT_TRUE(displayTestRunUntil([&] { return shown.window.firstResponder() == well.get(); }));
+  EXPECT_TRUE(displayTestRunUntil([&] { return well->hasNativeFocus(); })) << "the keyboard went nowhere";
+  windowBackendSetFactory({});
+}
+
 }  // namespace
 }  // namespace orvane::platform
