@@ -3,8 +3,8 @@
 // terminal's text copied with Ctrl+Shift+C read back by another program
 // (with its styles as HTML), a paste that could run a command asked about
 // first while a bracketed one arrives at once, wrapped, and a large one
-// reaches a slow reader whole and in order, or goes with a terminal that
-// closes while it is still written, a program's writes
+// reaches a slow reader whole and in order, with keys typed while it waits
+// behind it, or goes with a terminal that closes while it is still written, a program's writes
 // to the clipboard and to the primary selection and its reads of the
 // clipboard once the user allows them (and its empty answers when the user
 // refuses, or when its terminal closes while they are asked about), by OSC
@@ -373,6 +373,52 @@ TEST_F(ClipboardDisplay, ALargePasteReachesASlowReaderWholeAndInOrder) {
       << "the program is still reading; windows: " << x.windowsOf(app.pid()).size();
   const std::string pasted = readFile(home / "pasted.bin");
   const std::string sent = "\x1b[200~" + text + "\x1b[201~";
+  EXPECT_EQ(pasted.size(), sent.size());
+  const size_t differs = size_t(std::mismatch(pasted.begin(), pasted.end(), sent.begin(), sent.end()).first - pasted.begin());
+  EXPECT_EQ(differs, sent.size()) << "from there it read: " << pasted.substr(differs, 80);
+}
+
+// A paste far larger than the terminal's input buffer, into a program that
+// has read its first bytes and nothing since, waits in the application while its window still
+// answers; keys typed meanwhile reach the program after the whole paste.
+TEST_F(ClipboardDisplay, KeysTypedWhileALargePasteWaitsArriveAfterItWhole) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "late.py") << "import os, time\n"
+                                     "home = os.environ['HOME']\n"
+                                     "data = os.read(0, 4096)\n"
+                                     "open(home + '/started', 'w').close()\n"
+                                     "while not os.path.exists(home + '/go'): time.sleep(0.05)\n"
+                                     "while not data.endswith(b'\\x1b[201~zq'):\n"
+                                     "    chunk = os.read(0, 4096)\n"
+                                     "    if not chunk: break\n"
+                                     "    data += chunk\n"
+                                     "open(home + '/pasted.tmp', 'wb').write(data)\n"
+                                     "os.rename(home + '/pasted.tmp', home + '/pasted.bin')\n";
+  std::ofstream(home / "paste.sh") << "stty raw -echo; printf '\\e[?2004h\\e[?2004$p'; IFS= read -rs -d y r; : >$HOME/ready\n"
+                                      "python3 $HOME/late.py\n"
+                                      "stty sane; printf '\\e[?2004l'\n";
+  x.type("bash paste.sh\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ready"); }));
+  std::string text;
+  for (int line = 0; text.size() < 300000; ++line) {
+    char numbered[64];
+    std::snprintf(numbered, sizeof numbered, "%07d the quick brown fox\n", line);
+    text += numbered;
+  }
+  other.offer(text);
+  other.pumpUntil([] { return false; }, 1s);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_v);
+  ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "started"); }, 20s)) << "nothing was pasted";
+  x.type("zq");
+  // The paste is held up, not the window: it still answers.
+  EXPECT_NE(terminalList().find("\"kind\":\"terminal\""), std::string::npos) << "the application did not answer";
+  std::ofstream(home / "go");
+  ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "pasted.bin"); }, 60s))
+      << "the program is still reading";
+  const std::string pasted = readFile(home / "pasted.bin");
+  const std::string sent = "\x1b[200~" + text + "\x1b[201~zq";
   EXPECT_EQ(pasted.size(), sent.size());
   const size_t differs = size_t(std::mismatch(pasted.begin(), pasted.end(), sent.begin(), sent.end()).first - pasted.begin());
   EXPECT_EQ(differs, sent.size()) << "from there it read: " << pasted.substr(differs, 80);
