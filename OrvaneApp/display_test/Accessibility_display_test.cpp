@@ -1103,8 +1103,10 @@ TEST_F(AccessibilityDisplay, AProgramsReadOfTheClipboardAsksNamingWhatItWouldRea
 
 // A command run in its own window that ends stays on screen with the
 // reason, read as a screen reader reads the terminal, until a key closes
-// it: a command that ran a while ended, one that ended at once failed to
-// start and its command line is shown as the shell that ran it was given it.
+// it: a command that ran a while ended, below the last line it printed
+// without a line feed just before it exited; one that ended at once failed
+// to start and its command line is shown as the shell that ran it was given
+// it.
 TEST_F(AccessibilityDisplay, AnEndedCommandsTerminalSaysWhyUntilAKeyClosesIt) {
   struct Case {
     std::string label;
@@ -1113,7 +1115,9 @@ TEST_F(AccessibilityDisplay, AnEndedCommandsTerminalSaysWhyUntilAKeyClosesIt) {
   };
   const std::string exited = "Process exited. Press any key to close the terminal.";
   const std::vector<Case> cases = {
-      {"a command that ran a while", {"-e", "sh", "-c", "sleep 1; exit 3"}, {exited}},
+      {"a command that ran a while",
+       {"-e", "sh", "-c", "sleep 1; printf 'last words'; exit 3"},
+       {"last words\n" + exited}},
       {"a command that ended at once",
        {"-e", "sh", "-c", "exit 7"},
        {"Plinket failed to launch the requested command:", "'exit 7'", "Runtime: ",

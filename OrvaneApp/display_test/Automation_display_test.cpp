@@ -1022,6 +1022,17 @@ TEST_F(TerminalTextDisplay, TheScrollbackMemorySetBoundsTheLinesATerminalKeeps) 
   }
 }
 
+// One write of twenty million bytes, wrapped over many rows, reaches the
+// screen whole: the line after it shows, as do the write's last bytes.
+TEST_F(TerminalTextDisplay, OneHugeWriteReachesTheScreenAndTheLineAfterItShows) {
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  const std::string text =
+      textAfter("python3 -c 'import os; os.write(1, b\"y\" * 19999990 + b\"huge-tail\\n\")'; echo after-$((1+1))");
+  ASSERT_FALSE(text.empty());
+  EXPECT_NE(text.find("yhuge-tail\nafter-2\n"), std::string::npos) << text.substr(text.size() - std::min<size_t>(text.size(), 500));
+}
+
 // A screen cleared while a prompt is its lowest text goes into the
 // scrollback; one cleared below a program's output is erased.
 TEST_F(TerminalTextDisplay, AScreenClearedAtAPromptGoesIntoTheScrollback) {

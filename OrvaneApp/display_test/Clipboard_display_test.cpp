@@ -3,8 +3,8 @@
 // terminal's text copied with Ctrl+Shift+C read back by another program
 // (with its styles as HTML), a paste that could run a command asked about
 // first while a bracketed one arrives at once, wrapped, and a large one
-// reaches a slow reader whole and in order, or goes with a terminal that
-// closes while it is still written, a program's writes
+// reaches a slow reader whole and in order, with keys typed while it waits
+// behind it, or goes with a terminal that closes while it is still written, a program's writes
 // to the clipboard and to the primary selection and its reads of the
 // clipboard once the user allows them (and its empty answers when the user
 // refuses, or when its terminal closes while they are asked about), by OSC
@@ -66,6 +66,49 @@ class ClipboardDisplay : public OrvaneDisplay {
       return !now.empty() && now != first;
     });
     return opened ? first : "";
+  }
+
+  // Numbered lines, so that a lost or moved piece shows where.
+  static std::string numberedLines(size_t size) {
+    std::string text;
+    for (int line = 0; text.size() < size; ++line) {
+      char numbered[64];
+      std::snprintf(numbered, sizeof numbered, "%07d the quick brown fox\n", line);
+      text += numbered;
+    }
+    return text;
+  }
+
+  // Starts a program in a raw terminal with bracketed paste on: after
+  // `first` (Python) it reads 512 bytes at a time, pausing `pause` seconds
+  // after each, until what it read ends in `end` (a Python bytes literal's
+  // inside), and writes it all to pasted.bin.
+  void startReader(const std::string& first, const std::string& end, const std::string& pause) {
+    std::ofstream(home / "reader.py") << "import os, time\n"
+                                         "home = os.environ['HOME']\n"
+                                         "data = b''\n"
+                                      << first << "while not data.endswith(b'" << end << "'):\n"
+                                      << "    chunk = os.read(0, 512)\n"
+                                         "    if not chunk: break\n"
+                                         "    data += chunk\n"
+                                         "    time.sleep("
+                                      << pause << ")\n"
+                                      << "open(home + '/pasted.tmp', 'wb').write(data)\n"
+                                         "os.rename(home + '/pasted.tmp', home + '/pasted.bin')\n";
+    std::ofstream(home / "paste.sh") << "stty raw -echo; printf '\\e[?2004h\\e[?2004$p'; IFS= read -rs -d y r; : >$HOME/ready\n"
+                                        "python3 $HOME/reader.py\n"
+                                        "stty sane; printf '\\e[?2004l'\n";
+    x.type("bash paste.sh\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ready"); }));
+  }
+
+  // What the program of startReader read is `sent`, byte for byte.
+  void expectRead(const std::string& sent) {
+    const std::string pasted = readFile(home / "pasted.bin");
+    EXPECT_EQ(pasted.size(), sent.size());
+    const size_t differs =
+        size_t(std::mismatch(pasted.begin(), pasted.end(), sent.begin(), sent.end()).first - pasted.begin());
+    EXPECT_EQ(differs, sent.size()) << "from there it read: " << pasted.substr(differs, 80);
   }
 
   OtherProgram other;
@@ -392,37 +435,40 @@ TEST_F(ClipboardDisplay, ALargePasteReachesASlowReaderWholeAndInOrder) {
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  std::ofstream(home / "slow.py") << "import os, time\n"
-                                     "data = b''\n"
-                                     "while not data.endswith(b'\\x1b[201~'):\n"
-                                     "    chunk = os.read(0, 512)\n"
-                                     "    if not chunk: break\n"
-                                     "    data += chunk\n"
-                                     "    time.sleep(0.001)\n"
-                                     "open(os.environ['HOME'] + '/pasted.tmp', 'wb').write(data)\n"
-                                     "os.rename(os.environ['HOME'] + '/pasted.tmp', os.environ['HOME'] + '/pasted.bin')\n";
-  std::ofstream(home / "paste.sh") << "stty raw -echo; printf '\\e[?2004h\\e[?2004$p'; IFS= read -rs -d y r; : >$HOME/ready\n"
-                                      "python3 $HOME/slow.py\n"
-                                      "stty sane; printf '\\e[?2004l'\n";
-  x.type("bash paste.sh\n");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ready"); }));
-  // Numbered lines, so that a lost or moved piece shows where.
-  std::string text;
-  for (int line = 0; text.size() < 200000; ++line) {
-    char numbered[64];
-    std::snprintf(numbered, sizeof numbered, "%07d the quick brown fox\n", line);
-    text += numbered;
-  }
+  ASSERT_NO_FATAL_FAILURE(startReader("", "\\x1b[201~", "0.001"));
+  const std::string text = numberedLines(200000);
   other.offer(text);
   other.pumpUntil([] { return false; }, 1s);
   x.chord({XK_Control_L, XK_Shift_L}, XK_v);
   ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "pasted.bin"); }, 60s))
       << "the program is still reading; windows: " << x.windowsOf(app.pid()).size();
-  const std::string pasted = readFile(home / "pasted.bin");
-  const std::string sent = "\x1b[200~" + text + "\x1b[201~";
-  EXPECT_EQ(pasted.size(), sent.size());
-  const size_t differs = size_t(std::mismatch(pasted.begin(), pasted.end(), sent.begin(), sent.end()).first - pasted.begin());
-  EXPECT_EQ(differs, sent.size()) << "from there it read: " << pasted.substr(differs, 80);
+  expectRead("\x1b[200~" + text + "\x1b[201~");
+}
+
+// A paste far larger than the terminal's input buffer, into a program that
+// has read its first bytes and nothing since, waits in the application
+// while its window still answers; keys typed meanwhile reach the program
+// after the whole paste.
+TEST_F(ClipboardDisplay, KeysTypedWhileALargePasteWaitsArriveAfterItWhole) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_NO_FATAL_FAILURE(startReader("data = os.read(0, 4096)\n"
+                                      "open(home + '/started', 'w').close()\n"
+                                      "while not os.path.exists(home + '/go'): time.sleep(0.05)\n",
+                                      "\\x1b[201~zq", "0"));
+  const std::string text = numberedLines(200000);
+  other.offer(text);
+  other.pumpUntil([] { return false; }, 1s);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_v);
+  ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "started"); }, 20s)) << "nothing was pasted";
+  x.type("zq");
+  // The paste is held up, not the window: it still answers.
+  EXPECT_NE(terminalList().find("\"kind\":\"terminal\""), std::string::npos) << "the application did not answer";
+  std::ofstream(home / "go");
+  ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "pasted.bin"); }, 60s))
+      << "the program is still reading";
+  expectRead("\x1b[200~" + text + "\x1b[201~zq");
 }
 
 // A terminal whose program ends while a paste larger than the program

@@ -4,7 +4,8 @@
 // program is ended, also after a log-out the user turned down, and the
 // session's end then quits all the same, the quit question stands over
 // the window, the desktop's close of a window reaches it under a prompt,
-// closing a window ends even a shell that ignores the hang-up, Ctrl+Shift+comma opens the settings,
+// closing a window ends even a shell that ignores the hang-up or a program
+// that closed its terminal, Ctrl+Shift+comma opens the settings,
 // Orvane Help opens the help book in the desktop's browser, Send Feedback
 // writes to the makers or shows their address, and Start Speaking says the
 // selection through the desktop's speech service; keys typed right after
@@ -438,6 +439,27 @@ TEST_F(MenuDisplay, ClosingAWindowEndsAShellThatIgnoresTheHangUp) {
   EXPECT_EQ(app.waitForExit(), 0) << "the application stayed";
   for (pid_t child : children)
     EXPECT_TRUE(waitFor([&] { return !alive(child); }, 10s)) << "child " << child << " lives on";
+}
+
+// A program that closed its terminal, and so prints nothing more there,
+// still runs in it: its terminal stays, and closing the window asks and
+// then ends the program.
+TEST_F(MenuDisplay, AProgramThatClosedItsTerminalKeepsItUntilTheWindowClosesAndEndsIt) {
+  App app(home);
+  const ::Window window = startApp(app);
+  ASSERT_NE(window, 0u);
+  x.type("exec sh -c 'echo $$ >$HOME/closed.pid; exec 0<&- 1>&- 2>&-; : >$HOME/closed; exec sleep 300'\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "closed") && runs(app.pid(), "sleep 300"); }));
+  const pid_t closed = std::stoi(readFile(home / "closed.pid"));
+  ASSERT_TRUE(commandsRunning(1)) << terminalList();
+  const auto listed = [] { return terminalList().find("\"kind\":\"terminal\"") != std::string::npos; };
+  EXPECT_TRUE(listed() && listed()) << "the terminal closed with its program still running";
+  const std::optional<::Window> asked = questionAfter(app.pid(), window, [&] { x.closeWindow(window); });
+  ASSERT_TRUE(asked) << "no question";
+  x.focus(*asked);
+  x.key(XK_Return, false);
+  EXPECT_EQ(app.waitForExit(), 0) << "the application stayed";
+  EXPECT_TRUE(waitFor([&] { return !alive(closed); }, 10s)) << "the program lives on";
 }
 
 // A closed pane's program that ignores the hang-up, and has no terminal
