@@ -2187,9 +2187,12 @@ TEST_F(CustomShaderDisplay, AShaderEditedInPlaceIsReadAgainAtTheReloadChord) {
                                          "}\n";
   x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_comma);
   const unsigned long swapped = (kBackground & 0xff) << 16 | (kBackground & 0xff00) | kBackground >> 16;
-  const Picture shown = shownWhen(
-      window, [&](const Picture& now) { return now.near(swapped, 12).count > now.pixels.size() / 2; });
-  EXPECT_EQ(shown.near(invertedLinear(kBackground), 12).count, 0u) << "the old shader still inverts";
+  // Until the whole frame is drawn anew: a picture taken while it is
+  // copied in shows some of the old one.
+  shownWhen(window, [&](const Picture& now) {
+    return now.near(swapped, 12).count > now.pixels.size() / 2 &&
+           now.near(invertedLinear(kBackground), 12).count == 0;
+  });
 }
 
 // Two shaders set while the application runs take effect in the order
