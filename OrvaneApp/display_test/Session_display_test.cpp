@@ -16,6 +16,7 @@
 #include <set>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/PrintedBindings_test_util.h"
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
 
 namespace orvane::testing {
@@ -1740,6 +1741,73 @@ TEST_F(ClosedAliasDisplay, AClosedTerminalWhoseAliasWasTakenComesBackWithoutIt) 
   std::map<std::string, std::string> back;
   EXPECT_TRUE(waitFor([&] { return (back = terminals()).size() == 2; })) << "the closed terminal did not come back";
   EXPECT_EQ(back, (std::map<std::string, std::string>{{closed, ""}, {kept, "api"}})) << json(back).dump();
+}
+
+// A window quit while full screen comes back at the size it had before,
+// not at the screen's.
+TEST_F(SessionDisplay, AWindowQuitInFullScreenComesBackAtItsSizeFromBefore) {
+  const std::vector<Chord> fullScreen = printedChords("toggle_fullscreen");
+  ASSERT_FALSE(fullScreen.empty()) << "nothing printed for toggle_fullscreen";
+  WindowManager manager(x, home);
+  if (!manager.running()) GTEST_SKIP() << "needs openbox (scripts/setup installs it)";
+  const std::string id = "0A1B2C3D-0000-4000-8000-0000000000C1";
+  json written = sessionOfColumns(
+      json::array({{{"width", 500.0}, {"layout", {{"terminal", {{"directory", home.string()}, {"id", id}}}}}}}),
+      "0A1B2C3D-0000-4000-8000-00000000CCCC");
+  written["groups"][0]["frame"] = {{"x", 40}, {"y", 60}, {"width", 900}, {"height", 600}};
+  writeSession(home, written.dump());
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(typeInto(window, "0a1b2c3d0000400080000000000000c1"));
+  // The shell hears when its terminal has taken the screen's size.
+  run("trap 'stty size >$HOME/size' WINCH");
+  x.chord(fullScreen.front().modifiers, fullScreen.front().key);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "size"); })) << "the window did not go full screen";
+  quit(app);
+  const json frame = savedSession()["groups"][0]["frame"];
+  EXPECT_EQ(frame.value("width", 0.0), 900.0) << frame.dump();
+  EXPECT_EQ(frame.value("height", 0.0), 600.0) << frame.dump();
+}
+
+// Kept output brings back wide characters whole, in their colours, and a
+// workspace the user never named comes back unnamed.
+TEST_F(SessionDisplay, WideCharactersInKeptOutputAndAnUnnamedWorkspaceComeBack) {
+  const std::string wide = "\xe6\xbc\xa2\xe5\xad\x97";  // two double-width characters
+  {
+    App app(home, environment());
+    ASSERT_NE(start(app), 0u);
+    ASSERT_TRUE(waitForShells(1));
+    chord(x, {XK_Control_L, XK_Shift_L}, XK_t);
+    ASSERT_TRUE(waitForShells(2)) << "no second workspace";
+    run("printf '\\033[1;32m\\346\\274\\242\\345\\255\\227\\033[0m|wide\\n'");
+    ASSERT_TRUE(waitFor([&] {
+      const json saved = savedSession();
+      return saved.is_object() && saved["groups"][0]["workspaces"].size() == 2;
+    }));
+    quit(app);
+  }
+  const auto titles = [&] {
+    std::vector<bool> named;
+    const json saved = savedSession();
+    for (const json& workspace : saved["groups"][0]["workspaces"]) named.push_back(workspace.contains("title"));
+    return named;
+  };
+  EXPECT_EQ(titles(), (std::vector<bool>{false, false})) << savedSession().dump();
+
+  App again(home, environment());
+  const ::Window window = start(again);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitForShells(2));
+  x.focus(window);
+  run("$Q tail id=. lines=40 ansi=true >$HOME/tail.json");
+  const json tail = json::parse(readFile(home / "tail.json"), nullptr, false);
+  ASSERT_TRUE(tail.is_object()) << readFile(home / "tail.json");
+  const std::string text = tail.value("data", "");
+  EXPECT_TRUE(std::regex_search(text, std::regex("\x1b\\[1m\x1b\\[38;[0-9;]+m" + wide + "\x1b\\[0m\\|wide")))
+      << json(text).dump();
+  quit(again);
+  EXPECT_EQ(titles(), (std::vector<bool>{false, false})) << savedSession().dump();
 }
 
 }  // namespace
