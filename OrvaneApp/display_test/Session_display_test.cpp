@@ -990,7 +990,7 @@ TEST_F(SessionDisplay, ATitleOfAccentedLettersComesBackWhole) {
 }
 
 // With its last terminal closed, the next start opens a terminal in the
-// folder the user worked in last.
+// folder the user worked in last, with the sidebar as the user left it.
 TEST_F(SessionDisplay, AfterTheLastTerminalClosedTheNextStartsWhereTheUserWorkedLast) {
   fs::create_directories(home / "projects/deep");
   {
@@ -1000,6 +1000,8 @@ TEST_F(SessionDisplay, AfterTheLastTerminalClosedTheNextStartsWhereTheUserWorked
     ASSERT_TRUE(waitForShells(1));
     run("cd $HOME/projects/deep");
     EXPECT_TRUE(waitFor([&] { return readFile(defaultsFile(home)).find("projects/deep") != std::string::npos; }));
+    // The sidebar hidden just before the end.
+    chord(x, {XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_l);
     ASSERT_TRUE(shellsPastQuickExit(app.pid()));
     x.type("exit\n");
     app.waitForExit();
@@ -1010,6 +1012,9 @@ TEST_F(SessionDisplay, AfterTheLastTerminalClosedTheNextStartsWhereTheUserWorked
   ASSERT_TRUE(waitForShells(1));
   EXPECT_EQ(shells().begin()->second, (home / "projects/deep").string());
   quit(again);
+  // The new window opened with the sidebar as the user left it.
+  const json preferences = savedSession()["groups"][0]["preferences"];
+  EXPECT_EQ(preferences["sidebar"].value("visible", true), false) << preferences.dump();
 }
 
 // A session from another desk: a window placed below every screen comes
