@@ -1815,5 +1815,29 @@ TEST_F(SessionDisplay, WideCharactersInKeptOutputAndAnUnnamedWorkspaceComeBack) 
   EXPECT_EQ(titles(), (std::vector<bool>{false, false})) << savedSession().dump();
 }
 
+// A workspace that held only a page comes back with the page alone, with
+// no terminal made for it, beside a second workspace's terminal.
+TEST_F(SessionDisplay, AWorkspaceOfOnlyAPageComesBackWithoutATerminal) {
+  std::ofstream(home / "page.html") << "<p>notes</p>";
+  const json page = {{"web",
+                      {{"url", "file://" + (home / "page.html").string()},
+                       {"id", "0A1B2C3D-0000-4000-8000-0000000000F3"}}}};
+  const json shell = {{"terminal", {{"directory", home.string()}, {"id", "0A1B2C3D-0000-4000-8000-0000000000F4"}}}};
+  json written = sessionOfColumns(json::array({{{"width", 600.0}, {"layout", page}}}),
+                                  "0A1B2C3D-0000-4000-8000-00000000EEE1");
+  json second = sessionOfColumns(json::array({{{"width", 500.0}, {"layout", shell}}}),
+                                 "0A1B2C3D-0000-4000-8000-00000000EEE2")["groups"][0]["workspaces"][0];
+  written["groups"][0]["workspaces"].push_back(second);
+  writeSession(home, written.dump());
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // The page's workspace is in front, so a shell that starts is the other's.
+  ASSERT_TRUE(waitForShells(1));
+  quit(app);
+  EXPECT_EQ(shells().size(), 1u) << json(shells()).dump();
+  EXPECT_EQ(asTheUserMadeIt(savedSession(), false).dump(2), asTheUserMadeIt(written, false).dump(2));
+}
+
 }  // namespace
 }  // namespace orvane::testing
