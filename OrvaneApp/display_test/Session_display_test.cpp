@@ -1775,9 +1775,9 @@ TEST_F(SessionDisplay, AWindowQuitInFullScreenComesBackAtItsSizeFromBefore) {
   EXPECT_EQ(frame.value("height", 0.0), 600.0) << frame.dump();
 }
 
-// Kept output brings back wide characters whole, in their colours, and a
-// workspace the user never named comes back unnamed.
-TEST_F(SessionDisplay, WideCharactersInKeptOutputAndAnUnnamedWorkspaceComeBack) {
+// Kept output brings back wide characters whole, in their colours, and
+// links; a workspace the user never named comes back unnamed.
+TEST_F(SessionDisplay, KeptWideCharactersAndLinksAndAnUnnamedWorkspaceComeBack) {
   const std::string wide = "\xe6\xbc\xa2\xe5\xad\x97";  // two double-width characters
   {
     App app(home, environment());
@@ -1785,7 +1785,8 @@ TEST_F(SessionDisplay, WideCharactersInKeptOutputAndAnUnnamedWorkspaceComeBack) 
     ASSERT_TRUE(waitForShells(1));
     chord(x, {XK_Control_L, XK_Shift_L}, XK_t);
     ASSERT_TRUE(waitForShells(2)) << "no second workspace";
-    run("printf '\\033[1;32m\\346\\274\\242\\345\\255\\227\\033[0m|wide\\n'");
+    run("printf '\\033[1;32m\\346\\274\\242\\345\\255\\227\\033[0m|wide\\n"
+        "\\033]8;;https://example.com/kept\\033\\\\link\\033]8;;\\033\\\\\\n'");
     ASSERT_TRUE(waitFor([&] {
       const json saved = savedSession();
       return saved.is_object() && saved["groups"][0]["workspaces"].size() == 2;
@@ -1811,6 +1812,7 @@ TEST_F(SessionDisplay, WideCharactersInKeptOutputAndAnUnnamedWorkspaceComeBack) 
   const std::string text = tail.value("data", "");
   EXPECT_TRUE(std::regex_search(text, std::regex("\x1b\\[1m\x1b\\[38;[0-9;]+m" + wide + "\x1b\\[0m\\|wide")))
       << json(text).dump();
+  EXPECT_NE(text.find("\x1b]8;;https://example.com/kept\x1b\\link"), std::string::npos) << json(text).dump();
   quit(again);
   EXPECT_EQ(titles(), (std::vector<bool>{false, false})) << savedSession().dump();
 }
