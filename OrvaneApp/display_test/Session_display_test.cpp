@@ -1841,5 +1841,34 @@ TEST_F(SessionDisplay, AWorkspaceOfOnlyAPageComesBackWithoutATerminal) {
   EXPECT_EQ(asTheUserMadeIt(savedSession(), false).dump(2), asTheUserMadeIt(written, false).dump(2));
 }
 
+// Under a window manager that frames windows, a window comes back where it
+// was: restart after restart it does not creep by its frame's size.
+TEST_F(SessionDisplay, UnderAWindowManagerAWindowComesBackWhereItWas) {
+  WindowManager manager(x, home);
+  if (!manager.running()) GTEST_SKIP() << "needs openbox (scripts/setup installs it)";
+  json written = sessionOfColumns(
+      json::array({{{"width", 500.0}, {"layout", {{"terminal", {{"directory", home.string()}, {"id", "0A1B2C3D-0000-4000-8000-0000000000C2"}}}}}}}),
+      "0A1B2C3D-0000-4000-8000-00000000CCC2");
+  written["groups"][0]["frame"] = {{"x", 100}, {"y", 120}, {"width", 900}, {"height", 600}};
+  writeSession(home, written.dump());
+  std::optional<XServer::Place> first;
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    forgetShells();
+    App app(home, environment());
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(typeInto(window, "0a1b2c3d0000400080000000000000c2"));
+    const XServer::Place place = x.placeOf(window);
+    if (!first) first = place;
+    EXPECT_EQ(place.x, 100);
+    EXPECT_EQ(place.y, first->y);
+    quit(app);
+    const json frame = savedSession()["groups"][0]["frame"];
+    EXPECT_EQ(frame.value("x", 0.0), 100.0) << frame.dump();
+    EXPECT_EQ(frame.value("y", 0.0), 120.0) << frame.dump();
+  }
+}
+
 }  // namespace
 }  // namespace orvane::testing
