@@ -347,6 +347,27 @@ TEST_F(SessionDisplay, ADamagedSessionIsKeptAsideAndTheApplicationStartsAfresh) 
   }
 }
 
+// A settings file cut short in the middle of the session keeps what stood
+// whole before the cut: the new terminal starts in the folder worked in
+// last, and the file written afterwards still holds it.
+TEST_F(SessionDisplay, ASettingsFileCutInTheSessionKeepsWhatStoodBeforeTheCut) {
+  fs::create_directories(home / "work");
+  const std::string file =
+      "{\n\t\"OrvaneWelcomeDontShowAgain\": {\"boolean\":true},\n\t\"lastWorkingDirectory\": {\"string\":\"" +
+      (home / "work").string() + "\"},\n\t\"terminalSession\": {\"data\":\"eyJ2ZXJzaW9u";
+  fs::create_directories(defaultsFile(home).parent_path());
+  std::ofstream(defaultsFile(home)) << file;
+  App app(home, AppOptions{.firstStart = true, .output = home / "cut.log", .environment = environment()});
+  ASSERT_TRUE(waitForShells(1)) << "no default terminal";
+  EXPECT_EQ(shells().begin()->second, (home / "work").string());
+  EXPECT_NE(readFile(home / "cut.log").find("kept the 2 values before the damage"), std::string::npos)
+      << readFile(home / "cut.log");
+  quit(app);
+  EXPECT_NE(readFile(defaultsFile(home)).find((home / "work").string()), std::string::npos)
+      << readFile(defaultsFile(home));
+  EXPECT_TRUE(savedSession().is_object()) << "the fresh session was not saved";
+}
+
 // Files that stopped every start: read at start-up on the main thread, each
 // once overflowed its stack, blocked it for ever or made gigabytes of it.
 TEST_F(SessionDisplay, AFileThatWouldStopTheStartIsSetAsideAndTheWindowOpens) {
@@ -1757,7 +1778,8 @@ TEST_F(SessionDisplay, AWindowQuitInFullScreenComesBackAtItsSizeFromBefore) {
   if (!manager.running()) GTEST_SKIP() << "needs openbox (scripts/setup installs it)";
   const std::string id = "0A1B2C3D-0000-4000-8000-0000000000C1";
   json written = sessionOfColumns(
-      json::array({{{"width", 500.0}, {"layout", {{"terminal", {{"directory", home.string()}, {"id", id}}}}}}}),
+      json::array(
+          {{{"width", 500.0}, {"layout", {{"terminal", {{"directory", home.string()}, {"id", id}}}}}}}),
       "0A1B2C3D-0000-4000-8000-00000000CCCC");
   written["groups"][0]["frame"] = {{"x", 40}, {"y", 60}, {"width", 900}, {"height", 600}};
   writeSession(home, written.dump());
@@ -1796,7 +1818,8 @@ TEST_F(SessionDisplay, KeptWideCharactersAndLinksAndAnUnnamedWorkspaceComeBack) 
   const auto titles = [&] {
     std::vector<bool> named;
     const json saved = savedSession();
-    for (const json& workspace : saved["groups"][0]["workspaces"]) named.push_back(workspace.contains("title"));
+    for (const json& workspace : saved["groups"][0]["workspaces"])
+      named.push_back(workspace.contains("title"));
     return named;
   };
   EXPECT_EQ(titles(), (std::vector<bool>{false, false})) << savedSession().dump();
@@ -1821,10 +1844,11 @@ TEST_F(SessionDisplay, KeptWideCharactersAndLinksAndAnUnnamedWorkspaceComeBack) 
 // no terminal made for it, beside a second workspace's terminal.
 TEST_F(SessionDisplay, AWorkspaceOfOnlyAPageComesBackWithoutATerminal) {
   std::ofstream(home / "page.html") << "<p>notes</p>";
-  const json page = {{"web",
-                      {{"url", "file://" + (home / "page.html").string()},
-                       {"id", "0A1B2C3D-0000-4000-8000-0000000000F3"}}}};
-  const json shell = {{"terminal", {{"directory", home.string()}, {"id", "0A1B2C3D-0000-4000-8000-0000000000F4"}}}};
+  const json page = {
+      {"web",
+       {{"url", "file://" + (home / "page.html").string()}, {"id", "0A1B2C3D-0000-4000-8000-0000000000F3"}}}};
+  const json shell = {
+      {"terminal", {{"directory", home.string()}, {"id", "0A1B2C3D-0000-4000-8000-0000000000F4"}}}};
   json written = sessionOfColumns(json::array({{{"width", 600.0}, {"layout", page}}}),
                                   "0A1B2C3D-0000-4000-8000-00000000EEE1");
   json second = sessionOfColumns(json::array({{{"width", 500.0}, {"layout", shell}}}),
@@ -1847,7 +1871,10 @@ TEST_F(SessionDisplay, UnderAWindowManagerAWindowComesBackWhereItWas) {
   WindowManager manager(x, home);
   if (!manager.running()) GTEST_SKIP() << "needs openbox (scripts/setup installs it)";
   json written = sessionOfColumns(
-      json::array({{{"width", 500.0}, {"layout", {{"terminal", {{"directory", home.string()}, {"id", "0A1B2C3D-0000-4000-8000-0000000000C2"}}}}}}}),
+      json::array({{{"width", 500.0},
+                    {"layout",
+                     {{"terminal",
+                       {{"directory", home.string()}, {"id", "0A1B2C3D-0000-4000-8000-0000000000C2"}}}}}}}),
       "0A1B2C3D-0000-4000-8000-00000000CCC2");
   written["groups"][0]["frame"] = {{"x", 100}, {"y", 120}, {"width", 900}, {"height", 600}};
   writeSession(home, written.dump());

@@ -255,8 +255,9 @@ TEST_F(TextPromptDisplay, WhatThePromptsNamedComesBackAfterAQuit) {
       const char* action;
       const char* typed;
     };
-    for (const Case& c : {Case{XK_i, "Set Title", "Set", "Build logs"}, Case{XK_y, "Set Alias", "Set", "builder"},
-                          Case{XK_u, "Rename Workspace", "Save", "Tools"}, Case{XK_n, "Name Window", "Save", "Desk"}}) {
+    for (const Case& c :
+         {Case{XK_i, "Set Title", "Set", "Build logs"}, Case{XK_y, "Set Alias", "Set", "builder"},
+          Case{XK_u, "Rename Workspace", "Save", "Tools"}, Case{XK_n, "Name Window", "Save", "Desk"}}) {
       SCOPED_TRACE(c.message);
       const std::optional<::Window> alert = ask(app, window, c.key, c.message, c.action);
       ASSERT_TRUE(alert);
