@@ -10,6 +10,14 @@
 namespace orvane::testing {
 namespace {
 
+// A question asked by its key, and the answer typed.
+struct Answer {
+  KeySym key;
+  const char* message;
+  const char* action;
+  const char* typed;
+};
+
 class TextPromptDisplay : public AutomationSettingsDisplay {
  protected:
   // Asks by its shortcut, and waits until the alert shows its field,
@@ -93,17 +101,12 @@ TEST_F(TextPromptDisplay, ARefusedAnswerIsToldOverTheWindowThatAsked) {
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  struct Case {
-    KeySym key;
-    const char* message;
-    const char* action;
-    const char* refused;
-  };
-  for (const Case& c : {Case{XK_y, "Set Alias", "Set", "@taken"}, Case{XK_o, "New Preview", "Open", "ftp://host/x"}}) {
+  for (const Answer& c :
+       {Answer{XK_y, "Set Alias", "Set", "@taken"}, Answer{XK_o, "New Preview", "Open", "ftp://host/x"}}) {
     SCOPED_TRACE(c.message);
     const std::optional<::Window> prompt = ask(app, window, c.key, c.message, c.action);
     ASSERT_TRUE(prompt) << "nothing was asked";
-    answer(app, *prompt, [&] { x.type(std::string(c.refused) + "\n"); });
+    answer(app, *prompt, [&] { x.type(std::string(c.typed) + "\n"); });
     const std::optional<::Window> told = dialog(app.pid(), window);
     ASSERT_TRUE(told) << "the refusal was not told";
     EXPECT_EQ(x.transientFor(*told), window);
@@ -249,15 +252,9 @@ TEST_F(TextPromptDisplay, WhatThePromptsNamedComesBackAfterAQuit) {
     App app(home, environment());
     const ::Window window = start(app);
     ASSERT_NE(window, 0u);
-    struct Case {
-      KeySym key;
-      const char* message;
-      const char* action;
-      const char* typed;
-    };
-    for (const Case& c :
-         {Case{XK_i, "Set Title", "Set", "Build logs"}, Case{XK_y, "Set Alias", "Set", "builder"},
-          Case{XK_u, "Rename Workspace", "Save", "Tools"}, Case{XK_n, "Name Window", "Save", "Desk"}}) {
+    for (const Answer& c :
+         {Answer{XK_i, "Set Title", "Set", "Build logs"}, Answer{XK_y, "Set Alias", "Set", "builder"},
+          Answer{XK_u, "Rename Workspace", "Save", "Tools"}, Answer{XK_n, "Name Window", "Save", "Desk"}}) {
       SCOPED_TRACE(c.message);
       const std::optional<::Window> alert = ask(app, window, c.key, c.message, c.action);
       ASSERT_TRUE(alert);
