@@ -16,6 +16,7 @@
 #include <set>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/PrintedBindings_test_util.h"
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
 
 namespace orvane::testing {
@@ -344,6 +345,27 @@ TEST_F(SessionDisplay, ADamagedSessionIsKeptAsideAndTheApplicationStartsAfresh) 
     EXPECT_TRUE(savedSession().is_object()) << "the fresh session was not saved";
     fs::remove(home / "damaged.log");
   }
+}
+
+// A settings file cut short in the middle of the session keeps what stood
+// whole before the cut: the new terminal starts in the folder worked in
+// last, and the file written afterwards still holds it.
+TEST_F(SessionDisplay, ASettingsFileCutInTheSessionKeepsWhatStoodBeforeTheCut) {
+  fs::create_directories(home / "work");
+  const std::string file =
+      "{\n\t\"OrvaneWelcomeDontShowAgain\": {\"boolean\":true},\n\t\"lastWorkingDirectory\": {\"string\":\"" +
+      (home / "work").string() + "\"},\n\t\"terminalSession\": {\"data\":\"eyJ2ZXJzaW9u";
+  fs::create_directories(defaultsFile(home).parent_path());
+  std::ofstream(defaultsFile(home)) << file;
+  App app(home, AppOptions{.firstStart = true, .output = home / "cut.log", .environment = environment()});
+  ASSERT_TRUE(waitForShells(1)) << "no default terminal";
+  EXPECT_EQ(shells().begin()->second, (home / "work").string());
+  EXPECT_NE(readFile(home / "cut.log").find("kept the 2 values before the damage"), std::string::npos)
+      << readFile(home / "cut.log");
+  quit(app);
+  EXPECT_NE(readFile(defaultsFile(home)).find((home / "work").string()), std::string::npos)
+      << readFile(defaultsFile(home));
+  EXPECT_TRUE(savedSession().is_object()) << "the fresh session was not saved";
 }
 
 // Files that stopped every start: read at start-up on the main thread, each
@@ -989,7 +1011,7 @@ TEST_F(SessionDisplay, ATitleOfAccentedLettersComesBackWhole) {
 }
 
 // With its last terminal closed, the next start opens a terminal in the
-// folder the user worked in last.
+// folder the user worked in last, with the sidebar as the user left it.
 TEST_F(SessionDisplay, AfterTheLastTerminalClosedTheNextStartsWhereTheUserWorkedLast) {
   fs::create_directories(home / "projects/deep");
   {
@@ -999,6 +1021,8 @@ TEST_F(SessionDisplay, AfterTheLastTerminalClosedTheNextStartsWhereTheUserWorked
     ASSERT_TRUE(waitForShells(1));
     run("cd $HOME/projects/deep");
     EXPECT_TRUE(waitFor([&] { return readFile(defaultsFile(home)).find("projects/deep") != std::string::npos; }));
+    // The sidebar hidden just before the end.
+    chord(x, {XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_l);
     ASSERT_TRUE(shellsPastQuickExit(app.pid()));
     x.type("exit\n");
     app.waitForExit();
@@ -1009,6 +1033,9 @@ TEST_F(SessionDisplay, AfterTheLastTerminalClosedTheNextStartsWhereTheUserWorked
   ASSERT_TRUE(waitForShells(1));
   EXPECT_EQ(shells().begin()->second, (home / "projects/deep").string());
   quit(again);
+  // The new window opened with the sidebar as the user left it.
+  const json preferences = savedSession()["groups"][0]["preferences"];
+  EXPECT_EQ(preferences["sidebar"].value("visible", true), false) << preferences.dump();
 }
 
 // A session from another desk: a window placed below every screen comes
@@ -1740,6 +1767,134 @@ TEST_F(ClosedAliasDisplay, AClosedTerminalWhoseAliasWasTakenComesBackWithoutIt) 
   std::map<std::string, std::string> back;
   EXPECT_TRUE(waitFor([&] { return (back = terminals()).size() == 2; })) << "the closed terminal did not come back";
   EXPECT_EQ(back, (std::map<std::string, std::string>{{closed, ""}, {kept, "api"}})) << json(back).dump();
+}
+
+// A window quit while full screen comes back at the size it had before,
+// not at the screen's.
+TEST_F(SessionDisplay, AWindowQuitInFullScreenComesBackAtItsSizeFromBefore) {
+  const std::vector<Chord> fullScreen = printedChords("toggle_fullscreen");
+  ASSERT_FALSE(fullScreen.empty()) << "nothing printed for toggle_fullscreen";
+  WindowManager manager(x, home);
+  if (!manager.running()) GTEST_SKIP() << "needs openbox (scripts/setup installs it)";
+  const std::string id = "0A1B2C3D-0000-4000-8000-0000000000C1";
+  json written = sessionOfColumns(
+      json::array(
+          {{{"width", 500.0}, {"layout", {{"terminal", {{"directory", home.string()}, {"id", id}}}}}}}),
+      "0A1B2C3D-0000-4000-8000-00000000CCCC");
+  written["groups"][0]["frame"] = {{"x", 40}, {"y", 60}, {"width", 900}, {"height", 600}};
+  writeSession(home, written.dump());
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(typeInto(window, "0a1b2c3d0000400080000000000000c1"));
+  // The shell hears when its terminal has taken the screen's size.
+  run("trap 'stty size >$HOME/size' WINCH");
+  x.chord(fullScreen.front().modifiers, fullScreen.front().key);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "size"); })) << "the window did not go full screen";
+  quit(app);
+  const json frame = savedSession()["groups"][0]["frame"];
+  EXPECT_EQ(frame.value("width", 0.0), 900.0) << frame.dump();
+  EXPECT_EQ(frame.value("height", 0.0), 600.0) << frame.dump();
+}
+
+// Kept output brings back wide characters whole, in their colours, and
+// links; a workspace the user never named comes back unnamed.
+TEST_F(SessionDisplay, KeptWideCharactersAndLinksAndAnUnnamedWorkspaceComeBack) {
+  const std::string wide = "\xe6\xbc\xa2\xe5\xad\x97";  // two double-width characters
+  {
+    App app(home, environment());
+    ASSERT_NE(start(app), 0u);
+    ASSERT_TRUE(waitForShells(1));
+    chord(x, {XK_Control_L, XK_Shift_L}, XK_t);
+    ASSERT_TRUE(waitForShells(2)) << "no second workspace";
+    run("printf '\\033[1;32m\\346\\274\\242\\345\\255\\227\\033[0m|wide\\n"
+        "\\033]8;;https://example.com/kept\\033\\\\link\\033]8;;\\033\\\\\\n'");
+    ASSERT_TRUE(waitFor([&] {
+      const json saved = savedSession();
+      return saved.is_object() && saved["groups"][0]["workspaces"].size() == 2;
+    }));
+    quit(app);
+  }
+  const auto titles = [&] {
+    std::vector<bool> named;
+    const json saved = savedSession();
+    for (const json& workspace : saved["groups"][0]["workspaces"])
+      named.push_back(workspace.contains("title"));
+    return named;
+  };
+  EXPECT_EQ(titles(), (std::vector<bool>{false, false})) << savedSession().dump();
+
+  App again(home, environment());
+  const ::Window window = start(again);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitForShells(2));
+  x.focus(window);
+  run("$Q tail id=. lines=40 ansi=true >$HOME/tail.json");
+  const json tail = json::parse(readFile(home / "tail.json"), nullptr, false);
+  ASSERT_TRUE(tail.is_object()) << readFile(home / "tail.json");
+  const std::string text = tail.value("data", "");
+  EXPECT_TRUE(std::regex_search(text, std::regex("\x1b\\[1m\x1b\\[38;[0-9;]+m" + wide + "\x1b\\[0m\\|wide")))
+      << json(text).dump();
+  EXPECT_NE(text.find("\x1b]8;;https://example.com/kept\x1b\\link"), std::string::npos) << json(text).dump();
+  quit(again);
+  EXPECT_EQ(titles(), (std::vector<bool>{false, false})) << savedSession().dump();
+}
+
+// A workspace that held only a page comes back with the page alone, with
+// no terminal made for it, beside a second workspace's terminal.
+TEST_F(SessionDisplay, AWorkspaceOfOnlyAPageComesBackWithoutATerminal) {
+  std::ofstream(home / "page.html") << "<p>notes</p>";
+  const json page = {
+      {"web",
+       {{"url", "file://" + (home / "page.html").string()}, {"id", "0A1B2C3D-0000-4000-8000-0000000000F3"}}}};
+  const json shell = {
+      {"terminal", {{"directory", home.string()}, {"id", "0A1B2C3D-0000-4000-8000-0000000000F4"}}}};
+  json written = sessionOfColumns(json::array({{{"width", 600.0}, {"layout", page}}}),
+                                  "0A1B2C3D-0000-4000-8000-00000000EEE1");
+  json second = sessionOfColumns(json::array({{{"width", 500.0}, {"layout", shell}}}),
+                                 "0A1B2C3D-0000-4000-8000-00000000EEE2")["groups"][0]["workspaces"][0];
+  written["groups"][0]["workspaces"].push_back(second);
+  writeSession(home, written.dump());
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // The page's workspace is in front, so a shell that starts is the other's.
+  ASSERT_TRUE(waitForShells(1));
+  quit(app);
+  EXPECT_EQ(shells().size(), 1u) << json(shells()).dump();
+  EXPECT_EQ(asTheUserMadeIt(savedSession(), false).dump(2), asTheUserMadeIt(written, false).dump(2));
+}
+
+// Under a window manager that frames windows, a window comes back where it
+// was: restart after restart it does not creep by its frame's size.
+TEST_F(SessionDisplay, UnderAWindowManagerAWindowComesBackWhereItWas) {
+  WindowManager manager(x, home);
+  if (!manager.running()) GTEST_SKIP() << "needs openbox (scripts/setup installs it)";
+  json written = sessionOfColumns(
+      json::array({{{"width", 500.0},
+                    {"layout",
+                     {{"terminal",
+                       {{"directory", home.string()}, {"id", "0A1B2C3D-0000-4000-8000-0000000000C2"}}}}}}}),
+      "0A1B2C3D-0000-4000-8000-00000000CCC2");
+  written["groups"][0]["frame"] = {{"x", 100}, {"y", 120}, {"width", 900}, {"height", 600}};
+  writeSession(home, written.dump());
+  std::optional<XServer::Place> first;
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    forgetShells();
+    App app(home, environment());
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(typeInto(window, "0a1b2c3d0000400080000000000000c2"));
+    const XServer::Place place = x.placeOf(window);
+    if (!first) first = place;
+    EXPECT_EQ(place.x, 100);
+    EXPECT_EQ(place.y, first->y);
+    quit(app);
+    const json frame = savedSession()["groups"][0]["frame"];
+    EXPECT_EQ(frame.value("x", 0.0), 100.0) << frame.dump();
+    EXPECT_EQ(frame.value("y", 0.0), 120.0) << frame.dump();
+  }
 }
 
 }  // namespace

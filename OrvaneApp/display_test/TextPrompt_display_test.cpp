@@ -5,9 +5,18 @@
 #include <regex>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/SavedSession_test_util.h"
 
 namespace orvane::testing {
 namespace {
+
+// A question asked by its key, and the answer typed.
+struct Answer {
+  KeySym key;
+  const char* message;
+  const char* action;
+  const char* typed;
+};
 
 class TextPromptDisplay : public AutomationSettingsDisplay {
  protected:
@@ -92,17 +101,12 @@ TEST_F(TextPromptDisplay, ARefusedAnswerIsToldOverTheWindowThatAsked) {
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  struct Case {
-    KeySym key;
-    const char* message;
-    const char* action;
-    const char* refused;
-  };
-  for (const Case& c : {Case{XK_y, "Set Alias", "Set", "@taken"}, Case{XK_o, "New Preview", "Open", "ftp://host/x"}}) {
+  for (const Answer& c :
+       {Answer{XK_y, "Set Alias", "Set", "@taken"}, Answer{XK_o, "New Preview", "Open", "ftp://host/x"}}) {
     SCOPED_TRACE(c.message);
     const std::optional<::Window> prompt = ask(app, window, c.key, c.message, c.action);
     ASSERT_TRUE(prompt) << "nothing was asked";
-    answer(app, *prompt, [&] { x.type(std::string(c.refused) + "\n"); });
+    answer(app, *prompt, [&] { x.type(std::string(c.typed) + "\n"); });
     const std::optional<::Window> told = dialog(app.pid(), window);
     ASSERT_TRUE(told) << "the refusal was not told";
     EXPECT_EQ(x.transientFor(*told), window);
@@ -230,6 +234,52 @@ TEST_F(TextPromptDisplay, NewPreviewsEmptyFieldShowsAWebAddressOrAFile) {
   const std::regex hint("(^|\n)placeholder-text:https?://[^ ]+ or ~/project/index\\.html\n");
   EXPECT_TRUE(std::regex_search(attributes, hint)) << attributes;
   answer(app, *alert, [&] { x.key(XK_Escape, false); });
+}
+
+// What the user named through the prompts (the terminal's title and
+// alias, the workspace, the window) comes back after a quit.
+TEST_F(TextPromptDisplay, WhatThePromptsNamedComesBackAfterAQuit) {
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"column-title": {"array": [{"string": "ctrl+alt+i"}]},)"
+                R"( "terminal-alias": {"array": [{"string": "ctrl+alt+y"}]},)"
+                R"( "workspace-rename": {"array": [{"string": "ctrl+alt+u"}]},)"
+                R"( "window-name": {"array": [{"string": "ctrl+alt+n"}]}}})");
+  const auto quit = [](App& app) {
+    ASSERT_EQ(kill(app.pid(), SIGTERM), 0);
+    EXPECT_EQ(app.waitForExit(), 0);
+  };
+  {
+    App app(home, environment());
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    for (const Answer& c :
+         {Answer{XK_i, "Set Title", "Set", "Build logs"}, Answer{XK_y, "Set Alias", "Set", "builder"},
+          Answer{XK_u, "Rename Workspace", "Save", "Tools"}, Answer{XK_n, "Name Window", "Save", "Desk"}}) {
+      SCOPED_TRACE(c.message);
+      const std::optional<::Window> alert = ask(app, window, c.key, c.message, c.action);
+      ASSERT_TRUE(alert);
+      answer(app, *alert, [&] {
+        x.chord({XK_Control_L}, XK_a);
+        x.type(std::string(c.typed) + "\n");
+      });
+    }
+    ASSERT_TRUE(waitFor([&] { return x.titleOf(window) == "Desk"; })) << "titled " << x.titleOf(window);
+    quit(app);
+  }
+  App again(home, environment());
+  const ::Window window = start(again);
+  ASSERT_NE(window, 0u);
+  EXPECT_TRUE(waitFor([&] { return x.titleOf(window) == "Desk"; })) << "titled " << x.titleOf(window);
+  quit(again);
+  const json saved = savedSessionIn(home);
+  ASSERT_TRUE(saved.is_object());
+  const json& group = saved["groups"][0];
+  const json& workspace = group["workspaces"][0];
+  const json& terminal = workspace["canvas"]["columns"][0]["layout"]["terminal"];
+  EXPECT_EQ(group.value("name", ""), "Desk");
+  EXPECT_EQ(workspace.value("title", ""), "Tools");
+  EXPECT_EQ(terminal.value("title", ""), "Build logs") << terminal.dump();
+  EXPECT_EQ(terminal.value("name", ""), "builder") << terminal.dump();
 }
 
 }  // namespace

@@ -163,6 +163,66 @@ std::optional<DefaultsValue> decode(const Json& json) {
   return std::nullopt;
 }
 
+// Builds the entries of a domain's top-level object as the parser reads
+// them, keeping each one only once its value has ended: what a cut left
+// half written is not kept.
+class EntriesUpToACut {
+ public:
+  Json entries = Json::object();
+
+  bool null() { return add(nullptr); }
+  bool boolean(bool value) { return add(value); }
+  bool number_integer(Json::number_integer_t value) { return add(value); }
+  bool number_unsigned(Json::number_unsigned_t value) { return add(value); }
+  bool number_float(Json::number_float_t value, const std::string&) { return add(value); }
+  bool string(std::string& value) { return add(std::move(value)); }
+  bool binary(Json::binary_t& value) { return add(Json::binary(std::move(value))); }
+  bool start_object(std::size_t) { return open(Json::object()); }
+  bool start_array(std::size_t) { return open(Json::array()); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool key(std::string& key) {
+    keys_.back() = std::move(key);
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+ private:
+  bool open(Json value) {
+    // The domain itself is an object; its values are what is built.
+    if (!started_) {
+      started_ = value.is_object();
+      keys_.emplace_back();
+      return started_;
+    }
+    open_.push_back(std::move(value));
+    keys_.emplace_back();
+    return true;
+  }
+  bool close() {
+    keys_.pop_back();
+    if (open_.empty()) return true;
+    Json done = std::move(open_.back());
+    open_.pop_back();
+    return add(std::move(done));
+  }
+  bool add(Json value) {
+    if (!started_) return false;
+    if (open_.empty()) {
+      entries[keys_.front()] = std::move(value);
+    } else if (open_.back().is_object()) {
+      open_.back()[keys_.back()] = std::move(value);
+    } else {
+      open_.back().push_back(std::move(value));
+    }
+    return true;
+  }
+
+  bool started_ = false;
+  std::vector<Json> open_;
+  std::vector<std::string> keys_;
+};
+
 }  // namespace
 
 // One entry a line, each value on its line without indentation: indenting
@@ -195,6 +255,21 @@ std::optional<DefaultsDictionary> defaultsDecode(std::string_view text, std::vec
     } else if (leftOut != nullptr) {
       leftOut->push_back(key);
     }
+  }
+  return domain;
+}
+
+}  // namespace orvane::platform
+
+namespace orvane::platform {
+
+DefaultsDictionary defaultsSalvage(std::string_view text) {
+  DefaultsDictionary domain;
+  if (nestingDepth(text) > jsonDepth(defaultsDepthLimit)) return domain;
+  EntriesUpToACut reader;
+  Json::sax_parse(text, &reader, Json::input_format_t::json, false);
+  for (const auto& [key, value] : reader.entries.items()) {
+    if (auto decoded = decode(value)) domain.emplace(key, std::move(*decoded));
   }
   return domain;
 }

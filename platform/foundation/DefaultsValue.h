@@ -49,5 +49,8 @@ inline constexpr int defaultsDepthLimit = 64;
 // a newer writer's keys cost only those keys; `leftOut` gets their names.
 std::string defaultsEncode(const DefaultsDictionary& domain);
 std::optional<DefaultsDictionary> defaultsDecode(std::string_view text, std::vector<std::string>* leftOut = nullptr);
+// The entries of a domain's text that stand whole before the point where
+// it stops being readable, such as a file cut short; those it can decode.
+DefaultsDictionary defaultsSalvage(std::string_view text);
 
 }  // namespace orvane::platform

@@ -152,7 +152,8 @@ void UserDefaults::load() {
   if (!std::filesystem::exists(std::filesystem::symlink_status(path_, error))) return;
   removeStaleTemporaries(path_);
   const std::optional<FileVersion> version = versionOf(path_);
-  if (auto text = readBounded(path_)) {
+  const std::optional<std::string> text = readBounded(path_);
+  if (text) {
     std::vector<std::string> leftOut;
     if (auto decoded = defaultsDecode(*text, &leftOut)) {
       values_ = std::move(*decoded);
@@ -174,12 +175,30 @@ void UserDefaults::load() {
       return;
     }
   }
+  // A file cut short still holds whole entries before the cut; the copy
+  // moved aside keeps the rest.
+  DefaultsDictionary salvaged = text ? defaultsSalvage(*text) : DefaultsDictionary{};
   movedAside_ = moveAside(path_);
   // A file that could not be moved is never written over.
   writable_ = movedAside_.has_value();
   if (movedAside_) {
-    std::fprintf(stderr, "Orvane: could not read %s; moved it aside to %s and started without it\n", path_.c_str(),
-                 movedAside_->c_str());
+    if (salvaged.empty()) {
+      std::fprintf(stderr, "Orvane: could not read %s; moved it aside to %s and started without it\n",
+                   path_.c_str(), movedAside_->c_str());
+    } else {
+      std::fprintf(stderr,
+                   "Orvane: could not read all of %s; moved it aside to %s and kept the %zu values before "
+                   "the damage\n",
+                   path_.c_str(), movedAside_->c_str(), salvaged.size());
+      // Written at once, so that the file holds what is kept.
+      {
+        std::lock_guard lock(mutex_);
+        for (const auto& [key, value] : salvaged) unwritten_.emplace(key);
+        values_ = std::move(salvaged);
+        ++changes_;
+      }
+      scheduleWrite();
+    }
   } else {
     std::fprintf(stderr, "Orvane: could not read %s nor move it aside; it is left as it is and not written to\n",
                  path_.c_str());

@@ -222,6 +222,52 @@ TEST(UserDefaults, AnUnreadableFileIsMovedAsideNeverOverwritten) {
   }
 }
 
+// A file cut short keeps the entries that stand whole before the cut; the
+// file moved aside keeps everything, and the kept entries are written back.
+TEST(UserDefaults, AFileCutShortKeepsTheEntriesBeforeTheCut) {
+  const std::string whole =
+      defaultsEncode({{"a", DefaultsValue(int64_t(7))},
+                      {"b", DefaultsValue(std::string("two"))},
+                      {"c", DefaultsValue(DefaultsDictionary{{"inner", DefaultsValue(int64_t(1))}})},
+                      {"d", DefaultsValue(std::string("last"))}});
+  const struct Case {
+    const char* where;
+    std::string cutBefore;  // the text the cut falls at
+    int64_t kept;           // the entries kept, in key order
+  } cases[] = {
+      {"in the last value", "last\"", 3},
+      {"inside a nested dictionary", "1}", 2},
+      {"in the first key", "a\"", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    const std::string cut = whole.substr(0, whole.find(c.cutBefore));
+    Folder folder;
+    folder.write("dev.orvane.Test.json", cut);
+    ::testing::internal::CaptureStderr();
+    auto defaults = UserDefaults::open("dev.orvane.Test", folder.path);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(defaults->movedAside().has_value());
+    EXPECT_EQ(folder.read(defaults->movedAside()->filename().string()), cut);
+    EXPECT_EQ(defaults->integer("a"), c.kept >= 1 ? 7 : 0);
+    EXPECT_EQ(defaults->object("b").has_value(), c.kept >= 2);
+    EXPECT_EQ(defaults->object("c").has_value(), c.kept >= 3);
+    EXPECT_FALSE(defaults->object("d").has_value());
+    if (c.kept == 0) {
+      EXPECT_NE(said.find("started without it"), std::string::npos) << said;
+      continue;
+    }
+    EXPECT_EQ(said, "Orvane: could not read all of " + (folder.path / "dev.orvane.Test.json").string() +
+                        "; moved it aside to " + defaults->movedAside()->string() + " and kept the " +
+                        std::to_string(c.kept) + " values before the damage\n");
+    defaults->flush();
+    auto again = UserDefaults::open("dev.orvane.Test", folder.path);
+    EXPECT_FALSE(again->movedAside().has_value());
+    EXPECT_EQ(again->integer("a"), 7);
+    EXPECT_EQ(again->object("c").has_value(), c.kept >= 3);
+  }
+}
+
 TEST(UserDefaults, ValuesItCannotReadAreKeptInACopyAndCutWritesLeaveNothing) {
   Folder folder;
   const std::string text = R"({"a": {"integer": 1}, "b": {"future": 2}, "c": {"data": "not base64!"}})";
