@@ -627,6 +627,27 @@ TEST_F(CanvasDisplay, TheNavigatorsMenuPinsTheColumnItWasOpenedOn) {
   }, 20s)) << savedCanvas().dump();
 }
 
+// The navigator's menu is open on a column whose shell ends: the menu goes
+// with the column, and the column left takes the keys.
+TEST_F(CanvasDisplay, TheNavigatorsMenuGoesWithTheColumnItWasOpenedOn) {
+  App app(home);
+  ::Window window = 0;
+  const std::string left = startWithOneShell(app, window);
+  ASSERT_FALSE(left.empty()) << "no shell took the keys";
+  x.type("until [ -e $HOME/leave ]; do sleep 0.1; done; exit\n");
+  chord({XK_Control_L, XK_Shift_L}, XK_d);
+  const std::string right = newShell({left});
+  ASSERT_FALSE(right.empty()) << "no new column";
+  ASSERT_TRUE(waitFor([&] { return savedCanvas().value("columns", json::array()).size() == 2; }))
+      << savedCanvas().dump();
+  // The track's left half stands for the left column.
+  const int across = x.sizeOf(window).width / 4;
+  ASSERT_TRUE(openNavigatorMenu(app, window, across)) << "no menu opened: " << columnRuns(window, across);
+  std::ofstream(home / "leave").flush();
+  EXPECT_TRUE(waitFor([&] { return menus(app).empty() && x.keyboardFree(); }, 20s)) << "the menu stayed";
+  EXPECT_TRUE(waitFor([&] { return focusedShell() == right; })) << "the keys did not reach the column left";
+}
+
 TEST_F(CanvasDisplay, ProgramIconsChosenInTheNavigatorsMenuFollowTheForegroundProgram) {
   App app(home);
   ::Window window = 0;
