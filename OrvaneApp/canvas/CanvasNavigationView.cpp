@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "OrvaneApp/canvas/NavigatorColumnAccessibility.h"
 #include "OrvaneApp/ui/AmbientMotion.h"
 #include "platform/appkit/GraphicsContext.h"
+#include "platform/appkit/Menu.h"
 #include "platform/appkit/Window.h"
 
 namespace orvane {
@@ -171,6 +173,13 @@ std::vector<Rect> CanvasNavigationView::inViewRects(const Columns& columns) cons
 void CanvasNavigationView::reload() {
   setNeedsDisplay();
   const Columns columns = canvasColumns();
+  // The column a menu was opened on has closed: its items would act on
+  // nothing, and it would keep the keys from the pane left.
+  if (shownMenu_ && contextColumnID_ &&
+      std::ranges::none_of(columns, [&](const auto& column) { return column.id == *contextColumnID_; })) {
+    contextColumnID_.reset();
+    std::exchange(shownMenu_, nullptr)->close();
+  }
   std::vector<Geometry> state;
   for (const auto& column : columns) state.push_back({column.id, column.frame});
   const Rect track = trackRect();

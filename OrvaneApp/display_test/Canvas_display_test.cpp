@@ -293,6 +293,62 @@ class CanvasDisplay : public OrvaneDisplay {
     x.click(window, across, down, 3);
     return waitFor([&] { return menus(app).size() == 1; }, 20s);
   }
+  // Where the secure-input badge that `prompt` brings stands: the middle of
+  // what it drew in the accent in the top right (the lock, a gap, then the
+  // letters of its words with gaps between them); none if it never drew.
+  std::optional<std::pair<int, int>> secureInputBadge(::Window window, const std::function<void()>& prompt) {
+    const XServer::Size size = x.sizeOf(window);
+    const int left = size.width / 2, height = size.height / 3;
+    const auto accent = [&] {
+      const std::vector<unsigned long> shown = x.pixels(window, left, 0, size.width - left, height);
+      std::vector<bool> out(shown.size());
+      for (size_t i = 0; i < shown.size(); ++i) {
+        const int r = int((shown[i] >> 16) & 0xff), g = int((shown[i] >> 8) & 0xff), b = int(shown[i] & 0xff);
+        out[i] = b > 200 && r < 90 && g > 80 && g < 170;
+      }
+      return out;
+    };
+    const std::vector<bool> before = accent();
+    prompt();
+    std::vector<std::pair<int, int>> runs;
+    int top = height, bottom = 0;
+    const auto drawn = [&] {
+      const std::vector<bool> now = accent();
+      std::vector<bool> columns(size_t(size.width - left), false);
+      top = height, bottom = 0;
+      for (size_t i = 0; i < now.size(); ++i) {
+        if (!now[i] || before[i]) continue;
+        const int column = int(i % columns.size()), row = int(i / columns.size());
+        columns[size_t(column)] = true;
+        top = std::min(top, row), bottom = std::max(bottom, row);
+      }
+      runs.clear();
+      for (int c = 0; c < int(columns.size()); ++c)
+        if (columns[size_t(c)] && (c == 0 || !columns[size_t(c - 1)])) runs.push_back({c, c});
+        else if (columns[size_t(c)]) runs.back().second = c;
+      return runs.size() >= 6 && runs.back().second - runs[1].first >= 40 && runs[0].second - runs[0].first >= 5;
+    };
+    if (!waitFor([&] { return x.settle(window) && drawn(); }, 20s)) return std::nullopt;
+    return std::pair{left + (runs.front().first + runs.back().second) / 2, (top + bottom) / 2};
+  }
+  // Clicks the badge and waits for its explanation: its greyed text and the
+  // line of what it offers.
+  void clickForExplanation(App& app, ::Window window, std::pair<int, int> badge) {
+    x.click(window, badge.first, badge.second);
+    std::vector<int> lines;
+    std::optional<::Window> menu;
+    ASSERT_TRUE(waitFor([&] {
+      const std::vector<::Window> open = menus(app);
+      if (open.size() != 1) return false;
+      menu = open[0];
+      // Its lines are greyed, and fainter still while a command's line runs.
+      lines = x.menuRows(*menu, 300);
+      const int tall = x.sizeOf(*menu).height;
+      std::erase_if(lines, [&](int line) { return line < 30 || line > tall - 30; });
+      return lines.size() == 2;
+    }, 20s)) << "no explanation popped up: " << menus(app).size() << " menus, " << lines.size() << " lines";
+  }
+
   // The application's open menus: its pop-up windows but for a tool tip
   // (of one line, shorter than a menu's two rounded edges), which the
   // pointer resting over the bar may show at any time.
@@ -627,6 +683,27 @@ TEST_F(CanvasDisplay, TheNavigatorsMenuPinsTheColumnItWasOpenedOn) {
   }, 20s)) << savedCanvas().dump();
 }
 
+// The navigator's menu is open on a column whose shell ends: the menu goes
+// with the column, and the column left takes the keys.
+TEST_F(CanvasDisplay, TheNavigatorsMenuGoesWithTheColumnItWasOpenedOn) {
+  App app(home);
+  ::Window window = 0;
+  const std::string left = startWithOneShell(app, window);
+  ASSERT_FALSE(left.empty()) << "no shell took the keys";
+  x.type("until [ -e $HOME/leave ]; do sleep 0.1; done; exit\n");
+  chord({XK_Control_L, XK_Shift_L}, XK_d);
+  const std::string right = newShell({left});
+  ASSERT_FALSE(right.empty()) << "no new column";
+  ASSERT_TRUE(waitFor([&] { return savedCanvas().value("columns", json::array()).size() == 2; }))
+      << savedCanvas().dump();
+  // The track's left half stands for the left column.
+  const int across = x.sizeOf(window).width / 4;
+  ASSERT_TRUE(openNavigatorMenu(app, window, across)) << "no menu opened: " << columnRuns(window, across);
+  std::ofstream(home / "leave").flush();
+  EXPECT_TRUE(waitFor([&] { return menus(app).empty() && x.keyboardFree(); }, 20s)) << "the menu stayed";
+  EXPECT_TRUE(waitFor([&] { return focusedShell() == right; })) << "the keys did not reach the column left";
+}
+
 TEST_F(CanvasDisplay, ProgramIconsChosenInTheNavigatorsMenuFollowTheForegroundProgram) {
   App app(home);
   ::Window window = 0;
@@ -863,61 +940,34 @@ TEST_F(CanvasDisplay, TheSecureInputBadgeExplainsItselfAtEveryClick) {
   ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
   ASSERT_TRUE(waitFor([&] { return accentPixels(window) < kNoRing; }, 20s)) << accentPixels(window);
   ASSERT_TRUE(x.settle(window));
-  const XServer::Size size = x.sizeOf(window);
-  const int left = size.width / 2, height = size.height / 3;
-  const auto accent = [&] {
-    const std::vector<unsigned long> shown = x.pixels(window, left, 0, size.width - left, height);
-    std::vector<bool> out(shown.size());
-    for (size_t i = 0; i < shown.size(); ++i) {
-      const int r = int((shown[i] >> 16) & 0xff), g = int((shown[i] >> 8) & 0xff), b = int(shown[i] & 0xff);
-      out[i] = b > 200 && r < 90 && g > 80 && g < 170;
-    }
-    return out;
-  };
-  const std::vector<bool> before = accent();
-  x.type("read -rs -p 'Password: ' secret\n");
-  // The columns the badge drew in the accent: the lock, a gap, then the
-  // letters of its words with gaps between them.
-  std::vector<std::pair<int, int>> runs;
-  int top = height, bottom = 0;
-  const auto badge = [&] {
-    const std::vector<bool> now = accent();
-    std::vector<bool> columns(size_t(size.width - left), false);
-    top = height, bottom = 0;
-    for (size_t i = 0; i < now.size(); ++i) {
-      if (!now[i] || before[i]) continue;
-      const int column = int(i % columns.size()), row = int(i / columns.size());
-      columns[size_t(column)] = true;
-      top = std::min(top, row), bottom = std::max(bottom, row);
-    }
-    runs.clear();
-    for (int c = 0; c < int(columns.size()); ++c)
-      if (columns[size_t(c)] && (c == 0 || !columns[size_t(c - 1)])) runs.push_back({c, c});
-      else if (columns[size_t(c)]) runs.back().second = c;
-    return runs.size() >= 6 && runs.back().second - runs[1].first >= 40 && runs[0].second - runs[0].first >= 5;
-  };
-  ASSERT_TRUE(waitFor([&] { return x.settle(window) && badge(); }, 20s))
-      << runs.size() << " runs of the accent in the top right";
-  const int across = left + (runs.front().first + runs.back().second) / 2, down = (top + bottom) / 2;
+  const std::optional<std::pair<int, int>> badge =
+      secureInputBadge(window, [&] { x.type("read -rs -p 'Password: ' secret\n"); });
+  ASSERT_TRUE(badge) << "no badge in the top right";
   for (int click = 1; click <= 2; ++click) {
     SCOPED_TRACE(click);
-    x.click(window, across, down);
-    std::vector<int> lines;
-    std::optional<::Window> menu;
-    ASSERT_TRUE(waitFor([&] {
-      const std::vector<::Window> open = menus(app);
-      if (open.size() != 1) return false;
-      menu = open[0];
-      // Its lines are greyed, and fainter still while a command's line runs.
-      lines = x.menuRows(*menu, 300);
-      const int tall = x.sizeOf(*menu).height;
-      std::erase_if(lines, [&](int line) { return line < 30 || line > tall - 30; });
-      return lines.size() == 2;
-    }, 20s)) << "no explanation popped up: " << menus(app).size() << " menus, " << lines.size() << " lines";
+    ASSERT_NO_FATAL_FAILURE(clickForExplanation(app, window, *badge));
     // Closed with Escape, and the next click at once opens it again.
     x.key(XK_Escape, false);
     ASSERT_TRUE(waitFor([&] { return menus(app).empty(); }, 20s)) << "the explanation stayed";
   }
+}
+
+// The badge's explanation is open when the password prompt ends: the
+// explanation goes with the badge, and the terminal has the keys again.
+TEST_F(CanvasDisplay, TheSecureInputBadgesExplanationGoesWhenThePromptEnds) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
+  ASSERT_TRUE(waitFor([&] { return accentPixels(window) < kNoRing; }, 20s)) << accentPixels(window);
+  ASSERT_TRUE(x.settle(window));
+  const std::optional<std::pair<int, int>> badge = secureInputBadge(window, [&] {
+    x.type("stty -echo; until [ -e $HOME/go ]; do sleep 0.1; done; stty echo\n");
+  });
+  ASSERT_TRUE(badge) << "no badge in the top right";
+  ASSERT_NO_FATAL_FAILURE(clickForExplanation(app, window, *badge));
+  std::ofstream(home / "go").flush();
+  EXPECT_TRUE(waitFor([&] { return menus(app).empty() && x.keyboardFree(); }, 20s)) << "the explanation stayed";
+  EXPECT_TRUE(runTyped("echo back >$HOME/back.txt")) << "the terminal did not take the keys";
 }
 
 // Fit Window to Pane's key narrows the window by what the focused column

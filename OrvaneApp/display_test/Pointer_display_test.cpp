@@ -183,6 +183,26 @@ TEST_F(OrvaneDisplay, TheRightButtonOpensTheTerminalsMenu) {
   EXPECT_TRUE(waitFor([&] { return readFile(home / "back.txt") == "back\n"; }));
 }
 
+// The terminal's menu is open when its shell ends: the menu goes with the
+// pane, and the pane beside it takes the keys.
+TEST_F(OrvaneDisplay, TheTerminalsMenuGoesWhenItsShellEnds) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  x.type("echo $ORVANE_TERMINAL_ID >$HOME/closing.id; until [ -e $HOME/leave ]; do sleep 0.1; done; exit\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "closing.id").ends_with("\n"); })) << "no second pane";
+  const auto [rootX, rootY] = middleOf(x, window);
+  // The new pane stands right of the first.
+  click(x, rootX + x.sizeOf(window).width / 4, rootY, Button3);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "no menu opened";
+  std::ofstream(home / "leave").flush();
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }, 20s)) << "the menu stayed";
+  x.type("echo $ORVANE_TERMINAL_ID >$HOME/left.id\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "left.id").ends_with("\n"); })) << "the keys were lost";
+  EXPECT_NE(readFile(home / "left.id"), readFile(home / "closing.id"));
+}
+
 // Ctrl-click where no link is: the terminal's menu, as a secondary click;
 // a program that reports the mouse hears the Ctrl-click itself instead.
 TEST_F(OrvaneDisplay, ACtrlClickOffALinkOpensTheTerminalsMenuUnlessAProgramTakesTheMouse) {

@@ -334,6 +334,29 @@ TEST_F(SidebarRowsDisplay, ANavigatorColumnDroppedOnARowMovesItsPaneThere) {
   EXPECT_TRUE(waitFor([&] { return sidebarFolders() == lastFirst; }, 20s)) << "the sidebar did not take it";
 }
 
+// A terminal row's menu is open when that terminal's shell ends: the menu
+// goes with the row, and the terminal left takes the keys.
+TEST_F(SidebarRowsDisplay, ARowsMenuGoesWhenItsTerminalEnds) {
+  App app(home, environment());
+  std::string first, second;
+  ASSERT_NO_FATAL_FAILURE(openTwoRows(app, first, second));
+  // The first terminal, above the second, ends when told.
+  x.click(window, x.sizeOf(window).width * 3 / 4, x.sizeOf(window).height / 4);
+  ASSERT_EQ(focusedShell(), first);
+  x.type("until [ -e $HOME/leave ]; do sleep 0.1; done; exit\n");
+  x.click(window, 130, rows()[1].middle, 3);
+  std::vector<int> lines;
+  const std::optional<::Window> menu = x.menuOfLines(app.pid(), 5, lines, 250);
+  ASSERT_TRUE(menu) << "no row menu";
+  std::ofstream(home / "leave").flush();
+  EXPECT_TRUE(waitFor([&] {
+    const std::vector<::Window> shown = x.popUpWindows(app.pid());
+    return std::find(shown.begin(), shown.end(), *menu) == shown.end() && x.keyboardFree();
+  }, 20s)) << "the menu stayed";
+  EXPECT_TRUE(waitFor([&] { return rows().size() == 2; }, 20s)) << "the row stayed";
+  EXPECT_EQ(focusedShell(), second) << "the keys did not reach the terminal left";
+}
+
 // The pane items of a terminal row's menu act on that terminal: it takes
 // the alias typed into Set Alias…, and Close Terminal closes it.
 TEST_F(SidebarRowsDisplay, ARowsMenuSetsItsTerminalsAliasAndClosesIt) {

@@ -146,6 +146,16 @@ void TerminalSidebarView::update(const std::vector<SidebarWorkspace>& workspaces
     next.push_back(header);
     if (!w.collapsed) next.insert(next.end(), paneItems.begin(), paneItems.end());
   }
+  if (table_->contextMenuRow() && menuItem_ && !menuItem_->isHeader()) {
+    const std::shared_ptr<platform::View> pane = menuItem_->pane();
+    const bool listed = pane && std::ranges::any_of(workspaces, [&](const SidebarWorkspace& w) {
+                          return std::ranges::find(w.panes, pane) != w.panes.end();
+                        });
+    if (!listed) {
+      menuItem_ = nullptr;
+      if (onMenuPaneGone) onMenuPaneGone();
+    }
+  }
   reconcile(std::move(next), reload, ages, oldSelected);
 }
 

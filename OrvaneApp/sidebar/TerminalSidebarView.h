@@ -224,6 +224,9 @@ class TerminalSidebarView : public platform::View, public TerminalSidebarTable::
   std::function<void(const std::vector<PaneMenu::Item>&, const platform::MouseEvent&, std::function<void()>)>
       popUpMenu;
   std::function<void(const ContextMenu::Items&, const platform::MouseEvent&)> popUpItems;
+  // The pane a row's open menu acts on has left the window; set by the
+  // owner, which takes the menu down.
+  std::function<void()> onMenuPaneGone;
   // A press on blank space: the window moves or zooms.
   std::function<void(const platform::MouseEvent&)> moveOrZoomWindow;
   // A press on a row starts a drag that ends as a click, a move or a

@@ -20,6 +20,7 @@
 #include "OrvaneApp/terminal/KeptOutputStore.h"
 #include "OrvaneApp/terminal/TerminalNotificationController.h"
 #include "OrvaneApp/terminal/TerminalSurfaceReads.h"
+#include "platform/appkit/Menu.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Bundle.h"
 
@@ -441,6 +442,8 @@ void TerminalView::shutdown() {
   // preedit still shown when the surface goes.
   if (!marked_.empty()) unmarkText();
   closeInspector();
+  // Its menu would hold the keys with nothing left to act on.
+  if (const std::shared_ptr<platform::Menu> menu = std::exchange(shownMenu_, nullptr)) menu->close();
   // Requests still waiting for the user are ended while the engine can
   // still take their answers.
   for (const auto& weak : std::exchange(untilShutdown_, {})) {

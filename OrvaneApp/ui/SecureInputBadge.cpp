@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "OrvaneApp/ui/AmbientMotion.h"
 #include "OrvaneApp/ui/ContextMenu.h"
 #include "platform/appkit/GraphicsContext.h"
+#include "platform/appkit/Menu.h"
 
 namespace orvane {
 
@@ -136,6 +138,8 @@ void SecureInputBadge::show() {
 void SecureInputBadge::hide() {
   layer_->removeAllAnimations();
   setHidden(true);
+  // Its explanation is of a state that has ended.
+  if (const std::shared_ptr<platform::Menu> menu = std::exchange(shownMenu_, nullptr)) menu->close();
 }
 
 // A stronger tint on dark terminals.

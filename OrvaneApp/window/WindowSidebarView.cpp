@@ -160,6 +160,10 @@ void WindowSidebarView::attach(const std::shared_ptr<TerminalWorkspacesView>& wo
     sidebar->popUp(std::move(menu), list, list.convertPointFrom(event.locationInWindow, nullptr),
                    std::move(closed));
   };
+  list_->onMenuPaneGone = [self] {
+    auto sidebar = std::static_pointer_cast<WindowSidebarView>(self.lock());
+    if (sidebar && sidebar->shownMenu_) std::exchange(sidebar->shownMenu_, nullptr)->close();
+  };
   list_->trackWorkspaceDrag = [self](const SidebarWorkspaceKey& key, const std::shared_ptr<View>& cell,
                                      const platform::MouseEvent& mouse, std::function<void()> onClick) {
     auto sidebar = std::static_pointer_cast<WindowSidebarView>(self.lock());

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 
 #include "platform/appkit/Application.h"
 #include "platform/appkit/Event.h"
@@ -83,6 +84,21 @@ std::vector<guint> keysOf(const KeyEvent& event) {
 }
 
 }  // namespace
+
+void Menu::close() const {
+  for (const std::shared_ptr<void>& weak : std::exchange(popovers_, {})) {
+    auto* popover = static_cast<GtkWidget*>(g_weak_ref_get(static_cast<GWeakRef*>(weak.get())));
+    if (popover == nullptr) continue;
+    if (gtk_widget_get_visible(popover)) {
+      // Closing runs the pop-up's own clean-up and gives the focus back.
+      gtk_popover_popdown(GTK_POPOVER(popover));
+    } else if (gtk_widget_get_parent(popover) != nullptr) {
+      // Still waiting for the press's release: without a parent it never shows.
+      gtk_widget_unparent(popover);
+    }
+    g_object_unref(popover);
+  }
+}
 
 std::string Menu::actionName(std::string_view command) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -368,6 +384,17 @@ bool Menu::popUp(View& view, Point point, std::function<void()> closed) const {
         std::unique_ptr<std::function<void()>> told(static_cast<std::function<void()>*>(data));
         if (*told) (*told)();
       });
+  std::erase_if(popovers_, [](const std::shared_ptr<void>& weak) {
+    GObject* shown = static_cast<GObject*>(g_weak_ref_get(static_cast<GWeakRef*>(weak.get())));
+    if (shown != nullptr) g_object_unref(shown);
+    return shown == nullptr;
+  });
+  auto* weak = new GWeakRef;
+  g_weak_ref_init(weak, popover);
+  popovers_.emplace_back(static_cast<void*>(weak), [](void* w) {
+    g_weak_ref_clear(static_cast<GWeakRef*>(w));
+    delete static_cast<GWeakRef*>(w);
+  });
   std::shared_ptr<GtkWidget> held(GTK_WIDGET(g_object_ref(popover)), [](GtkWidget* w) { g_object_unref(w); });
   window->showMenuForPress([held] {
     // The window may have gone, or closed its menus, before the release.

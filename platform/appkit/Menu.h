@@ -90,6 +90,9 @@ class Menu {
   // menu has closed, or once it is gone should it never have shown; not
   // when this answers false.
   bool popUp(View& view, Point point, std::function<void()> closed = {}) const;
+  // Takes down every pop-up of this menu still shown or about to show, as
+  // when what it was opened on goes.
+  void close() const;
 
   // The action's name in the group: the command with every character an
   // action name cannot hold written as "-" and two hex digits.
@@ -126,6 +129,8 @@ class Menu {
   Update update_;
   // Shared with the actions, which may outlive the menu in the group.
   std::shared_ptr<Handler> handler_;
+  // The pop-ups shown, each a GWeakRef: a pop-up goes once it has closed.
+  mutable std::vector<std::shared_ptr<void>> popovers_;
 };
 
 }  // namespace orvane::platform
