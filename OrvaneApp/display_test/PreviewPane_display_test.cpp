@@ -652,6 +652,34 @@ TEST_F(PreviewPaneReaderDisplay, KeysTypedIntoAPageReachItAndComeBackToItFromThe
   EXPECT_TRUE(waitFor([&] { return treeHolds(app, "\tslider\tHeard q\t", read); })) << read;
 }
 
+// The keys that move between panes take the focus out of a page that has
+// it to the terminal beside it, and back into the page.
+TEST_F(PreviewPaneReaderDisplay, ThePaneKeysTakeTheFocusOutOfAPageAndBackIn) {
+  writePage("<!doctype html><title>Quiet</title><body>listening"
+            "<script>addEventListener('keydown', e => { document.title = 'Heard ' + e.key })</script>");
+  App app(home, environment());
+  const ::Window window = showPage(app);
+  ASSERT_NE(window, 0u);
+  std::string read;
+  ASSERT_TRUE(waitFor([&] { return treeHolds(app, "\tslider\tQuiet\t", read); })) << read;
+  std::optional<Box> page;
+  ASSERT_TRUE(waitFor([&] { return (page = extents(app, "filler", "WebKitWebView")).has_value(); }));
+  x.click(window, page->midX(), page->midY());
+  x.type("p");
+  ASSERT_TRUE(waitFor([&] { return treeHolds(app, "\tslider\tHeard p\t", read); })) << read;
+
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_Left);
+  x.type("echo out >$HOME/out\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "out") == "out\n"; }, 20s)) << "the terminal took no keys";
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_Right);
+  x.type("q");
+  EXPECT_TRUE(waitFor([&] { return treeHolds(app, "\tslider\tHeard q\t", read); })) << read;
+  x.chord({XK_Control_L, XK_Shift_L}, XK_bracketleft);
+  x.type("echo before >$HOME/before\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "before") == "before\n"; }, 20s))
+      << "the previous pane's key left the keys in the page";
+}
+
 // A page that did not load says so in labels a screen reader reads, and
 // its Reload button, pressed as a screen reader presses it, loads the
 // page again: here once a server listens where none did.
