@@ -75,6 +75,9 @@ class InspectorDisplay : public OrvaneDisplay {
   // The Terminal IO panel, the fourth of the tabs, once it shows what the
   // command run in the terminal sent; the tabs' row.
   bool ioPanelAfter(::Window terminal, ::Window inspector, const std::string& command, int& tabRow) {
+    // No window manager raises the inspector as it is clicked: a terminal
+    // window that took the keys back may stand over it.
+    XRaiseWindow(x.display, inspector);
     const std::vector<int> tab = tabs(inspector, tabRow);
     if (tab.size() < 5) return false;
     x.click(inspector, tab[3], tabRow + 8);

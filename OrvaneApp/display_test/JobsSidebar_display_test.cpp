@@ -1258,6 +1258,20 @@ TEST_F(ActivityPopoverDisplay, TheDoneGroupsClearAllTakesTheDoneRowsAway) {
   EXPECT_TRUE(anyHas(rows, {"ID: deploy"})) << "the working row went too:\n" << joined(rows);
 }
 
+// Escape in a list opened from the keyboard gives the keys back to the
+// terminal that had them.
+TEST_F(ActivityPopoverDisplay, EscapeInTheKeyboardsListGivesTheKeysBackToTheTerminal) {
+  App app(home, kOnTheBus);
+  ASSERT_NO_FATAL_FAILURE(openListOfJob(app,
+                                        "printf '\\e]7501;state=working:id=build:app=make\\a'\n"
+                                        "read line; echo \"$line\" >\"$HOME/typed\"\n"));
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(closed(app)) << "Escape left the popover open";
+  x.type("back\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "typed") == "back\n"; }, 20s))
+      << "the terminal did not take the keys after Escape";
+}
+
 // A screen reader finds the rail's workspace buttons and its activity
 // count as buttons, hears what the count says, and pressing them does
 // what a click does.

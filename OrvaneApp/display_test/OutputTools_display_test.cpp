@@ -154,7 +154,7 @@ TEST_F(OutputToolsDisplay, TheValueOfACellShowsInAToolTipUnderThePointer) {
 
 // The viewer has no title bar without a window manager: Escape closes it,
 // and so do the close chords, Ctrl+Shift+W and Close Window's Ctrl+Alt+W,
-// each leaving the terminal window open.
+// each leaving the terminal window open with the keys.
 TEST_F(OutputToolsDisplay, EscapeAndTheCloseChordsCloseTheTableViewer) {
   App app(home);
   std::optional<::Window> viewer = viewTable(app);
@@ -167,7 +167,6 @@ TEST_F(OutputToolsDisplay, EscapeAndTheCloseChordsCloseTheTableViewer) {
   const Close closes[] = {{{}, XK_Escape}, {{XK_Control_L, XK_Shift_L}, XK_w}, {{XK_Control_L, XK_Alt_L}, XK_w}};
   for (const Close& close : closes) {
     if (!viewer) {
-      x.focus(terminal);
       x.chord({XK_Control_L, XK_Shift_L}, XK_a);
       x.chord({XK_Control_L, XK_Alt_L}, XK_t);
       viewer = opened(app, "Selected Output \u2014 Table");
@@ -179,6 +178,11 @@ TEST_F(OutputToolsDisplay, EscapeAndTheCloseChordsCloseTheTableViewer) {
     viewer.reset();
     const std::vector<::Window> open = x.windowsOf(app.pid());
     ASSERT_NE(std::find(open.begin(), open.end(), terminal), open.end()) << "the terminal window closed";
+    // The keys go back to the terminal, whose shell still waits in `read`.
+    const std::string said = std::string("back ") + XKeysymToString(close.key);
+    x.type("\necho " + said + " >$HOME/back; read\n");
+    EXPECT_TRUE(waitFor([&] { return readFile(home / "back") == said + "\n"; }, 20s))
+        << "the terminal took no keys after " << XKeysymToString(close.key);
   }
 }
 

@@ -580,6 +580,23 @@ class PreviewPaneReaderDisplay : public AutomationSettingsDisplay {
     if (page) shown = {window, shown.title, *page};
     return shown;
   }
+  // A page whose title names the last key it heard.
+  void writeListeningPage() {
+    writePage("<!doctype html><title>Quiet</title><body>listening"
+              "<script>addEventListener('keydown', e => { document.title = 'Heard ' + e.key })</script>");
+  }
+  // Shows that page, clicks into it and types p, which the page hears.
+  void typeIntoListeningPage(App& app) {
+    const ::Window window = showPage(app);
+    ASSERT_NE(window, 0u);
+    std::string read;
+    ASSERT_TRUE(waitFor([&] { return treeHolds(app, "\tslider\tQuiet\t", read); })) << read;
+    std::optional<Box> page;
+    ASSERT_TRUE(waitFor([&] { return (page = extents(app, "filler", "WebKitWebView")).has_value(); }));
+    x.click(window, page->midX(), page->midY());
+    x.type("p");
+    ASSERT_TRUE(waitFor([&] { return treeHolds(app, "\tslider\tHeard p\t", read); })) << read;
+  }
   // Goes to the workspace's terminal, named "~", as a screen reader does,
   // and types `line` there until it has made `file`: the keys reach the
   // terminal a moment after the press.
@@ -630,19 +647,11 @@ TEST_F(PreviewPaneReaderDisplay, TheFindBarOfAPreviewSaysWhenThePageLacksTheText
 // Keys typed into a page clicked in reach the page; Escape in its find bar
 // closes the bar and gives the keys back to the page.
 TEST_F(PreviewPaneReaderDisplay, KeysTypedIntoAPageReachItAndComeBackToItFromTheFindBar) {
-  writePage("<!doctype html><title>Quiet</title><body>listening"
-            "<script>addEventListener('keydown', e => { document.title = 'Heard ' + e.key })</script>");
+  writeListeningPage();
   App app(home, environment());
-  const ::Window window = showPage(app);
-  ASSERT_NE(window, 0u);
+  ASSERT_NO_FATAL_FAILURE(typeIntoListeningPage(app));
   std::string read;
   constexpr const char* kBar = "\tentry\tFind in page\t";
-  ASSERT_TRUE(waitFor([&] { return treeHolds(app, "\tslider\tQuiet\t", read); })) << read;
-  std::optional<Box> page;
-  ASSERT_TRUE(waitFor([&] { return (page = extents(app, "filler", "WebKitWebView")).has_value(); }));
-  x.click(window, page->midX(), page->midY());
-  x.type("p");
-  ASSERT_TRUE(waitFor([&] { return treeHolds(app, "\tslider\tHeard p\t", read); })) << read;
   x.chord({XK_Control_L, XK_Shift_L}, XK_f);
   ASSERT_TRUE(waitFor([&] { return treeHolds(app, kBar, read); })) << read;
   x.type("listen");
@@ -650,6 +659,26 @@ TEST_F(PreviewPaneReaderDisplay, KeysTypedIntoAPageReachItAndComeBackToItFromThe
   ASSERT_TRUE(waitFor([&] { return !treeHolds(app, kBar, read); })) << read;
   x.type("q");
   EXPECT_TRUE(waitFor([&] { return treeHolds(app, "\tslider\tHeard q\t", read); })) << read;
+}
+
+// The keys that move between panes take the focus out of a page that has
+// it to the terminal beside it, and back into the page.
+TEST_F(PreviewPaneReaderDisplay, ThePaneKeysTakeTheFocusOutOfAPageAndBackIn) {
+  writeListeningPage();
+  App app(home, environment());
+  ASSERT_NO_FATAL_FAILURE(typeIntoListeningPage(app));
+  std::string read;
+
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_Left);
+  x.type("echo out >$HOME/out\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "out") == "out\n"; }, 20s)) << "the terminal took no keys";
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_Right);
+  x.type("q");
+  EXPECT_TRUE(waitFor([&] { return treeHolds(app, "\tslider\tHeard q\t", read); })) << read;
+  x.chord({XK_Control_L, XK_Shift_L}, XK_bracketleft);
+  x.type("echo before >$HOME/before\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "before") == "before\n"; }, 20s))
+      << "the previous pane's key left the keys in the page";
 }
 
 // A page that did not load says so in labels a screen reader reads, and

@@ -1017,7 +1017,8 @@ TEST_F(SettingsAppDisplay, RestoreDefaultsPutsEverySettingBackAtOnce) {
 // Ctrl+F as GNOME's windows take it and Ctrl+Shift+F (Command-F mapped)
 // each focus the search: what is typed then searches, and Escape empties
 // it before it closes the window. The close chords, Ctrl+Shift+W and Close
-// Window's Ctrl+Alt+W, close it too and leave the terminal window open.
+// Window's Ctrl+Alt+W, close it too and leave the terminal window open
+// with the keys.
 TEST_F(SettingsAppDisplay, CtrlFAndCtrlShiftFFocusTheSearchAndEscapeOrTheCloseChordsCloseTheWindow) {
   App app(home);
   const ::Window terminal = start(app);
@@ -1045,6 +1046,11 @@ TEST_F(SettingsAppDisplay, CtrlFAndCtrlShiftFFocusTheSearchAndEscapeOrTheCloseCh
         << "the settings stayed after " << XKeysymToString(round.close);
     const std::vector<::Window> open = x.windowsOf(app.pid());
     ASSERT_NE(std::find(open.begin(), open.end(), terminal), open.end()) << "the terminal window closed";
+    // The terminal has the keys again.
+    const std::string said = std::string("closed ") + XKeysymToString(round.close);
+    x.type("echo " + said + " >$HOME/closed\n");
+    EXPECT_TRUE(waitFor([&] { return readFile(home / "closed") == said + "\n"; }, 20s))
+        << "the terminal took no keys after " << XKeysymToString(round.close);
   }
 }
 

@@ -275,7 +275,8 @@ TEST_F(WelcomeDisplay, AFirstStartThatOpensAFolderShowsNoWelcome) {
 }
 
 // Left on the first slide stays there, an arrow with Shift held is no
-// navigation key, and Escape closes the window; the terminal stays.
+// navigation key, and Escape closes the window; the terminal stays, with
+// the keys.
 TEST_F(WelcomeDisplay, EscapeClosesAndOnlyPlainArrowsMoveThroughTheSlides) {
   App app(home, {.firstStart = true});
   ASSERT_GT(app.pid(), 0);
@@ -297,6 +298,8 @@ TEST_F(WelcomeDisplay, EscapeClosesAndOnlyPlainArrowsMoveThroughTheSlides) {
       << "Escape did not close the welcome window";
   const std::optional<::Window> terminal = x.windowOf(app.pid());
   ASSERT_TRUE(terminal.has_value());
+  x.type("echo back >$HOME/back\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "back") == "back\n"; }, 20s)) << "the terminal took no keys";
   closeIdle(*terminal);
   EXPECT_EQ(app.waitForExit(), 0);
 }

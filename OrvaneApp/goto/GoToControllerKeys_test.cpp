@@ -258,7 +258,7 @@ TEST(GoToControllerKeys, ClosingAListedPaneDropsItsRowsAndClosingTheOriginCloses
   EXPECT_FALSE(s.controller->hasTarget("ws-Two"));
   s.controller->sourceWillClose(s.panes["A"]);
   EXPECT_FALSE(s.controller->isPresented());
-  EXPECT_NE(platform::Window::keyWindow(), s.window.get()) << "no focus goes back to a closing pane";
+  EXPECT_EQ(s.one->selections, 0) << "no focus goes back to a closing pane";
 }
 
 TEST(GoToControllerKeys, EscapeDismissesAndRestoresTheOrigin) {

@@ -115,7 +115,8 @@ TEST(GoToController, DismissingRestoresTheOriginOnlyFromThePanelOrTheOrigin) {
 
   Switcher nobody;
   nobody.open();
-  nobody.controller->panel().orderOut();
+  // Another program took the keyboard.
+  nobody.controller->panel().resignKeyWindow();
   ASSERT_EQ(platform::Window::keyWindow(), nullptr);
   nobody.controller->dismiss(true);
   EXPECT_EQ(platform::Window::keyWindow(), nullptr) << "no key window: the focus is not restored";

@@ -93,6 +93,8 @@ TEST(Application, IsActiveWhileOneOfItsWindowsIsKey) {
   MainLoop::runUntilIdle();
   EXPECT_EQ(delegate.log, (std::vector<std::string>{"active"}));
   EXPECT_EQ(Window::keyWindow(), &second);
+  // With no other window showing, the keyboard has nowhere to go back to.
+  first.orderOut();
   second.orderOut();
   MainLoop::runUntilIdle();
   EXPECT_FALSE(Application::shared().isActive());

@@ -24,6 +24,11 @@ std::vector<Window*>& allWindows() {
 }
 
 Window* g_keyWindow = nullptr;
+// The windows in the order they last became key, the latest last.
+std::vector<Window*>& keyOrder() {
+  static std::vector<Window*> windows;
+  return windows;
+}
 // Asked to become key, until the desktop grants it or another window takes
 // the keyboard.
 Window* g_keyRequested = nullptr;
@@ -64,6 +69,7 @@ Window::~Window() {
   if (g_keyRequested == this) g_keyRequested = nullptr;
   backend_.reset();
   std::erase(allWindows(), this);
+  std::erase(keyOrder(), this);
   for (Window* window : allWindows()) {
     if (window->transientFor_ == this) window->setTransientFor(nullptr);
   }
@@ -274,8 +280,28 @@ void Window::orderOut() {
   visible_ = false;
   if (g_keyRequested == this) g_keyRequested = nullptr;
   if (backend_) backend_->hide();
-  if (isKeyWindow()) resignKeyWindow();
+  if (isKeyWindow()) {
+    resignKeyWindow();
+    handKeyOn();
+  }
   occlusionDidChange(wasOccluded);
+}
+
+// The keyboard goes back to the window this one stood over, else to the
+// one key before it, as it would on a Mac: no desktop need pick one, and
+// the keys never go nowhere while the application is in front.
+void Window::handKeyOn() {
+  const auto takes = [this](const Window* window) {
+    return window != nullptr && window != this && window->isVisible() && window->canBecomeKeyWindow();
+  };
+  if (g_keyWindow != nullptr || g_keyRequested != nullptr) return;
+  if (takes(transientFor_)) {
+    transientFor_->makeKeyAndOrderFront();
+    return;
+  }
+  const std::vector<Window*>& order = keyOrder();
+  const auto next = std::find_if(order.rbegin(), order.rend(), takes);
+  if (next != order.rend()) (*next)->makeKeyAndOrderFront();
 }
 
 void Window::occlusionDidChange(bool wasOccluded) {
@@ -392,6 +418,8 @@ void Window::becomeKeyWindow() {
   if (g_keyRequested == this) g_keyRequested = nullptr;
   if (g_keyWindow != nullptr) g_keyWindow->resignKeyWindow();
   g_keyWindow = this;
+  std::erase(keyOrder(), this);
+  keyOrder().push_back(this);
   windowDidBecomeKey();
   Application::shared().windowActivityChanged();
 }

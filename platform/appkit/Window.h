@@ -296,6 +296,8 @@ class Window : public Responder {
   void detachViews();
 
  private:
+  // A key window going out makes another of the application's key.
+  void handKeyOn();
   // Tells every view of the window that isOccluded() changed.
   void occlusionDidChange(bool wasOccluded);
   friend class View;

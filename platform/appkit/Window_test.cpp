@@ -260,6 +260,36 @@ TEST(Window, ResignKeyObserversLiveAsLongAsTheirToken) {
 }
 
 
+// A key window that goes out hands the keyboard to the window it stood
+// over, else to the last one key before it that still shows; one that was
+// not key takes the keyboard from nobody.
+TEST(Window, AKeyWindowGoingOutHandsTheKeyboardBack) {
+  const Rect frame{{0, 0}, {100, 100}};
+  Window first(frame), second(frame), third(frame);
+  first.makeKeyAndOrderFront();
+  second.makeKeyAndOrderFront();
+  third.makeKeyAndOrderFront();
+  third.orderOut();
+  EXPECT_TRUE(second.isKeyWindow());
+
+  third.makeKeyAndOrderFront();
+  second.orderOut();
+  EXPECT_TRUE(third.isKeyWindow()) << "a window not key took the keyboard away";
+  third.orderOut();
+  EXPECT_TRUE(first.isKeyWindow()) << "the hidden window took the keyboard";
+
+  Window question(frame);
+  second.makeKeyAndOrderFront();
+  question.setTransientFor(&first);
+  question.makeKeyAndOrderFront();
+  question.close();
+  EXPECT_TRUE(first.isKeyWindow()) << "the question did not give the keyboard to the window it asked over";
+
+  second.orderOut();
+  first.orderOut();
+  EXPECT_EQ(Window::keyWindow(), nullptr);
+}
+
 // Takes part in the key-view loop unless told otherwise.
 class KeyView : public View {
  public:
