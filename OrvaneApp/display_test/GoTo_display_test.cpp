@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <sstream>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
@@ -966,6 +967,73 @@ TEST_F(GoToCommandsDisplay, FindInAllPanesChosenInThePaletteOpensTheTextSearch) 
   x.type("quince");
   treeWith(app, {"list item\tquince42, ~ \u00b7 line 2, Workspace 1"});
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 2u);
+}
+
+// Under a window manager, from the second of two windows: a line of the
+// first window's terminal found in all panes is named with its window,
+// and chosen, that window comes forward with the keys and its terminal's
+// find bar open on the query; a pane of the first window chosen in the
+// switcher brings that window forward with the keys too.
+TEST_F(GoToCommandsDisplay, AResultInTheOtherWindowBringsThatWindowForwardWithTheKeys) {
+  WindowManager manager(x, home);
+  if (!manager.running()) GTEST_SKIP() << "needs openbox (scripts/setup installs it)";
+  App app(home, environment());
+  const ::Window first = start(app);
+  ASSERT_NE(first, 0u);
+  const std::string firstShell = focusedShell();
+  ASSERT_FALSE(firstShell.empty());
+  // The prompt titles the pane.
+  x.type("PS1='\\[\\e]0;alpha\\a\\]\\$ '; clear; echo quince$((6*7))\n");
+  const ::Window second = openWindow(app, 20s);
+  ASSERT_NE(second, 0u);
+  const auto backInSecond = [&] {
+    ASSERT_TRUE(waitFor([&] {
+      x.focus(second);
+      return x.focusIsIn(second);
+    })) << "the second window has not the keys";
+  };
+  ASSERT_NO_FATAL_FAILURE(backInSecond());
+  const std::string secondShell = focusedShell();
+  ASSERT_FALSE(secondShell.empty());
+  ASSERT_NE(secondShell, firstShell);
+  // The tree once a line of it holds every text wanted.
+  const auto lineWith = [&](const std::vector<std::string>& texts) {
+    std::string tree;
+    const bool found = waitFor([&] {
+      tree = atspi("tree " + std::to_string(app.pid()));
+      std::istringstream lines(tree);
+      for (std::string line; std::getline(lines, line);)
+        if (std::all_of(texts.begin(), texts.end(), [&](const std::string& t) { return line.find(t) != std::string::npos; }))
+          return true;
+      return false;
+    });
+    EXPECT_TRUE(found) << "the tree read:\n" << tree;
+  };
+
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_p);
+  treeWith(app, {"frame\tCommand Palette"});
+  x.type("find in all");
+  treeWith(app, {"list item\tFind in All Panes\u2026, Window & App"});
+  x.type("\n");
+  treeWith(app, {"frame\tFind in All Panes"});
+  x.type("quince");
+  lineWith({"list item\tquince42, ", "Window 1"});
+  x.type("\n");
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "the search stayed";
+  EXPECT_TRUE(waitFor([&] { return x.focusIsIn(first); }, 20s)) << "the first window did not take the keys";
+  treeWith(app, {"entry\tFind in terminal"});
+  x.key(XK_Escape, false);
+  EXPECT_EQ(focusedShell(), firstShell);
+
+  ASSERT_NO_FATAL_FAILURE(backInSecond());
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 3; }, 20s)) << "no switcher";
+  x.type("alpha");
+  lineWith({"list item\talpha, ", "Window 1"});
+  x.type("\n");
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "the switcher stayed";
+  EXPECT_TRUE(waitFor([&] { return x.focusIsIn(first); }, 20s)) << "the first window did not take the keys";
+  EXPECT_EQ(focusedShell(), firstShell);
 }
 
 // A screen reader hears the titles of the list's sections and the notes
