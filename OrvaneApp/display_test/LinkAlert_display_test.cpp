@@ -2,43 +2,46 @@
 // of that terminal, whichever window has the keyboard, or none: the
 // desktop keeps it over that window, and GTK has a parent to map it on.
 // So do the alert of a terminal that cannot start and the question a
-// busy window's closing asks.
+// busy window's closing asks, which counts that window's programs alone
+// where the quit question counts every window's.
 #include <sys/resource.h>
 
 #include <set>
 #include <sstream>
 #include <string_view>
 
+#include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 
 namespace orvane::testing {
 namespace {
 
-class LinkAlertDisplay : public OrvaneDisplay {
- protected:
-  // A process of the application's tree runs `command` (its words joined
-  // by NULs, as /proc gives them).
-  bool runs(pid_t app, std::string_view command) {
-    const auto parentOf = [](pid_t pid) {
-      const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
-      const size_t close = stat.rfind(')');
-      if (close == std::string::npos) return pid_t{0};
-      std::istringstream fields(stat.substr(close + 2));
-      std::string state;
-      pid_t parent = 0;
-      fields >> state >> parent;
-      return parent;
-    };
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-      const std::string name = entry.path().filename().string();
-      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      if (readFile(entry.path() / "cmdline") != command) continue;
-      for (pid_t pid = std::stoi(name); pid > 1; pid = parentOf(pid))
-        if (pid == app) return true;
-    }
-    return false;
+// A process of the application's tree runs `command` (its words joined
+// by NULs, as /proc gives them).
+bool runs(pid_t app, std::string_view command) {
+  const auto parentOf = [](pid_t pid) {
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return pid_t{0};
+    std::istringstream fields(stat.substr(close + 2));
+    std::string state;
+    pid_t parent = 0;
+    fields >> state >> parent;
+    return parent;
+  };
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (readFile(entry.path() / "cmdline") != command) continue;
+    for (pid_t pid = std::stoi(name); pid > 1; pid = parentOf(pid))
+      if (pid == app) return true;
   }
-};
+  return false;
+}
+
+class LinkAlertDisplay : public OrvaneDisplay {};
+// The questions read and answered through the accessibility bus.
+class CloseQuestionDisplay : public AutomationSettingsDisplay {};
 
 TEST_F(LinkAlertDisplay, ALinksAlertBelongsToTheWindowOfItsTerminal) {
   App app(home);
@@ -106,6 +109,40 @@ TEST_F(LinkAlertDisplay, ClosingABusyWindowThatHasNotTheKeyboardAsksOverThatWind
   x.focus(*question);
   x.key(XK_Escape, false);
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "cancelled, the window went";
+}
+
+// A program runs in the first of two windows only. Quitting from the
+// second asks about it; closing the idle second window asks nothing;
+// closing the first asks about its program, and Cancel keeps it.
+TEST_F(CloseQuestionDisplay, TheCloseQuestionCountsTheWindowsOwnProgramsAndTheQuitQuestionEveryWindows) {
+  App app(home, environment());
+  const ::Window first = start(app);
+  ASSERT_NE(first, 0u);
+  ASSERT_TRUE(settledTopText(x, first));
+  x.type("sleep 600\n");
+  using namespace std::string_view_literals;
+  ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep\0" "600\0"sv); })) << "the program did not start";
+  ASSERT_TRUE(commandsRunning(1)) << terminalList();
+  const ::Window second = openWindow(app, 20s);
+  ASSERT_TRUE(second != 0 && x.settle(second)) << "no second window";
+  x.focus(second);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(second); }));
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_q);
+  treeWith(app, {"dialog\tQuit Orvane?", "label\tA process is still running in a terminal."});
+  ASSERT_TRUE(press(app, "Cancel"));
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "the question stayed";
+
+  x.closeWindow(second);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()) == std::vector<::Window>{first}; }, 20s))
+      << "the idle window did not close at once";
+
+  x.closeWindow(first);
+  treeWith(app, {"dialog\tClose this window?", "label\tA process is still running in a terminal."});
+  ASSERT_TRUE(press(app, "Cancel"));
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()) == std::vector<::Window>{first}; }, 20s))
+      << "cancelled, the window went";
+  EXPECT_TRUE(runs(app.pid(), "sleep\0" "600\0"sv)) << "the program was stopped";
 }
 
 // The process runs out of file descriptors while a new window makes its
