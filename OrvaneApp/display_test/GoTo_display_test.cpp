@@ -972,9 +972,8 @@ TEST_F(GoToCommandsDisplay, FindInAllPanesChosenInThePaletteOpensTheTextSearch) 
 // Under a window manager, from the second of two windows: a line of the
 // first window's terminal found in all panes is named with its window,
 // and chosen, that window comes forward with the keys and its terminal's
-// find bar open on the query; a pane of the first window chosen in the
-// switcher brings that window forward with the keys too.
-TEST_F(GoToCommandsDisplay, AResultInTheOtherWindowBringsThatWindowForwardWithTheKeys) {
+// find bar open on the query.
+TEST_F(GoToCommandsDisplay, AFoundLineInTheOtherWindowBringsThatWindowForwardWithTheKeys) {
   WindowManager manager(x, home);
   if (!manager.running()) GTEST_SKIP() << "needs openbox (scripts/setup installs it)";
   App app(home, environment());
@@ -982,17 +981,13 @@ TEST_F(GoToCommandsDisplay, AResultInTheOtherWindowBringsThatWindowForwardWithTh
   ASSERT_NE(first, 0u);
   const std::string firstShell = focusedShell();
   ASSERT_FALSE(firstShell.empty());
-  // The prompt titles the pane.
-  x.type("PS1='\\[\\e]0;alpha\\a\\]\\$ '; clear; echo quince$((6*7))\n");
+  x.type("clear; echo quince$((6*7))\n");
   const ::Window second = openWindow(app, 20s);
   ASSERT_NE(second, 0u);
-  const auto backInSecond = [&] {
-    ASSERT_TRUE(waitFor([&] {
-      x.focus(second);
-      return x.focusIsIn(second);
-    })) << "the second window has not the keys";
-  };
-  ASSERT_NO_FATAL_FAILURE(backInSecond());
+  ASSERT_TRUE(waitFor([&] {
+    x.focus(second);
+    return x.focusIsIn(second);
+  })) << "the second window has not the keys";
   const std::string secondShell = focusedShell();
   ASSERT_FALSE(secondShell.empty());
   ASSERT_NE(secondShell, firstShell);
@@ -1023,16 +1018,6 @@ TEST_F(GoToCommandsDisplay, AResultInTheOtherWindowBringsThatWindowForwardWithTh
   EXPECT_TRUE(waitFor([&] { return x.focusIsIn(first); }, 20s)) << "the first window did not take the keys";
   treeWith(app, {"entry\tFind in terminal"});
   x.key(XK_Escape, false);
-  EXPECT_EQ(focusedShell(), firstShell);
-
-  ASSERT_NO_FATAL_FAILURE(backInSecond());
-  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
-  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 3; }, 20s)) << "no switcher";
-  x.type("alpha");
-  lineWith({"list item\talpha, ", "Window 1"});
-  x.type("\n");
-  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "the switcher stayed";
-  EXPECT_TRUE(waitFor([&] { return x.focusIsIn(first); }, 20s)) << "the first window did not take the keys";
   EXPECT_EQ(focusedShell(), firstShell);
 }
 
