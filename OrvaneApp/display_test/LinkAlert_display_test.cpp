@@ -39,9 +39,29 @@ bool runs(pid_t app, std::string_view command) {
   return false;
 }
 
-class LinkAlertDisplay : public OrvaneDisplay {};
+using namespace std::string_view_literals;
+
+template <class Base>
+class BusyWindowDisplay : public Base {
+ protected:
+  // The started window with a program running in it, and a second, idle
+  // window that has the keys; 0 for the second when one failed.
+  std::pair<::Window, ::Window> busyAndIdleWindows(App& app) {
+    const ::Window first = this->start(app);
+    if (first == 0 || !settledTopText(this->x, first)) return {first, 0};
+    this->x.type("sleep 600\n");
+    EXPECT_TRUE(waitFor([&] { return runs(app.pid(), "sleep\0" "600\0"sv); })) << "the program did not start";
+    EXPECT_TRUE(this->commandsRunning(1)) << this->terminalList();
+    const ::Window second = this->openWindow(app, 20s);
+    if (second == 0 || !this->x.settle(second)) return {first, 0};
+    this->x.focus(second);
+    return {first, waitFor([&] { return this->x.focusIsIn(second); }) ? second : 0};
+  }
+};
+
+class LinkAlertDisplay : public BusyWindowDisplay<OrvaneDisplay> {};
 // The questions read and answered through the accessibility bus.
-class CloseQuestionDisplay : public AutomationSettingsDisplay {};
+class CloseQuestionDisplay : public BusyWindowDisplay<AutomationSettingsDisplay> {};
 
 TEST_F(LinkAlertDisplay, ALinksAlertBelongsToTheWindowOfItsTerminal) {
   App app(home);
@@ -89,17 +109,8 @@ TEST_F(LinkAlertDisplay, ALinksAlertBelongsToTheWindowOfItsTerminal) {
 // keeps it.
 TEST_F(LinkAlertDisplay, ClosingABusyWindowThatHasNotTheKeyboardAsksOverThatWindow) {
   App app(home);
-  const ::Window first = start(app);
-  ASSERT_NE(first, 0u);
-  ASSERT_TRUE(settledTopText(x, first));
-  x.type("sleep 600\n");
-  using namespace std::string_view_literals;
-  ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep\0" "600\0"sv); })) << "the program did not start";
-  ASSERT_TRUE(commandsRunning(1)) << terminalList();
-  const ::Window second = openWindow(app, 20s);
-  ASSERT_TRUE(second != 0 && x.settle(second)) << "no second window";
-  x.focus(second);
-  ASSERT_TRUE(waitFor([&] { return !x.focusIsIn(first); }));
+  const auto [first, second] = busyAndIdleWindows(app);
+  ASSERT_TRUE(first != 0 && second != 0) << "no busy window beside an idle one";
 
   x.closeWindow(first);
   const std::optional<::Window> question = windowBesides(app.pid(), {first, second}, 20s);
@@ -116,17 +127,8 @@ TEST_F(LinkAlertDisplay, ClosingABusyWindowThatHasNotTheKeyboardAsksOverThatWind
 // closing the first asks about its program, and Cancel keeps it.
 TEST_F(CloseQuestionDisplay, TheCloseQuestionCountsTheWindowsOwnProgramsAndTheQuitQuestionEveryWindows) {
   App app(home, environment());
-  const ::Window first = start(app);
-  ASSERT_NE(first, 0u);
-  ASSERT_TRUE(settledTopText(x, first));
-  x.type("sleep 600\n");
-  using namespace std::string_view_literals;
-  ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep\0" "600\0"sv); })) << "the program did not start";
-  ASSERT_TRUE(commandsRunning(1)) << terminalList();
-  const ::Window second = openWindow(app, 20s);
-  ASSERT_TRUE(second != 0 && x.settle(second)) << "no second window";
-  x.focus(second);
-  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(second); }));
+  const auto [first, second] = busyAndIdleWindows(app);
+  ASSERT_TRUE(first != 0 && second != 0) << "no busy window beside an idle one";
 
   x.chord({XK_Control_L, XK_Shift_L}, XK_q);
   treeWith(app, {"dialog\tQuit Orvane?", "label\tA process is still running in a terminal."});
