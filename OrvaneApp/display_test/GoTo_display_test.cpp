@@ -714,6 +714,15 @@ class GoToCommandsDisplay : public AutomationSettingsDisplay {
     x.chord({XK_Control_L, XK_Shift_L}, XK_p);
     return waitFor([&] { return x.windowsOf(app.pid()).size() == 2; });
   }
+  // Find in All Panes chosen in the command palette, until its search shows.
+  void findInAllPanesFromThePalette(const App& app) {
+    x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_p);
+    treeWith(app, {"frame\tCommand Palette"});
+    x.type("find in all");
+    treeWith(app, {"list item\tFind in All Panes\u2026, Window & App"});
+    x.type("\n");
+    treeWith(app, {"frame\tFind in All Panes"});
+  }
 };
 
 TEST_F(GoToCommandsDisplay, ACommandShowsTheChordSetWhileTheApplicationRuns) {
@@ -958,12 +967,7 @@ TEST_F(GoToCommandsDisplay, FindInAllPanesChosenInThePaletteOpensTheTextSearch) 
   const ::Window terminal = start(app);
   ASSERT_NE(terminal, 0u);
   x.type("echo quince$((6*7))\n");
-  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_p);
-  treeWith(app, {"frame\tCommand Palette"});
-  x.type("find in all");
-  treeWith(app, {"list item\tFind in All Panes\u2026, Window & App"});
-  x.type("\n");
-  treeWith(app, {"frame\tFind in All Panes"});
+  findInAllPanesFromThePalette(app);
   x.type("quince");
   treeWith(app, {"list item\tquince42, ~ \u00b7 line 2, Workspace 1"});
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 2u);
@@ -1005,12 +1009,7 @@ TEST_F(GoToCommandsDisplay, AFoundLineInTheOtherWindowBringsThatWindowForwardWit
     EXPECT_TRUE(found) << "the tree read:\n" << tree;
   };
 
-  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_p);
-  treeWith(app, {"frame\tCommand Palette"});
-  x.type("find in all");
-  treeWith(app, {"list item\tFind in All Panes\u2026, Window & App"});
-  x.type("\n");
-  treeWith(app, {"frame\tFind in All Panes"});
+  findInAllPanesFromThePalette(app);
   x.type("quince");
   lineWith({"list item\tquince42, ", "Window 1"});
   x.type("\n");
