@@ -434,6 +434,35 @@ TEST_F(GoToDisplay, APaneOfAnotherWindowChosenHasTheKeysThere) {
   EXPECT_EQ(focusedShell(), panes[0]);
 }
 
+// Under a window manager, a pane of the other window chosen in the
+// switcher takes every key typed once its window has the keyboard: none
+// goes back to the window the switcher was opened from.
+TEST_F(GoToDisplay, UnderAWindowManagerAPaneOfAnotherWindowTakesTheKeysTypedRightAfter) {
+  WindowManager manager(x, home);
+  if (!manager.running()) GTEST_SKIP() << "needs openbox (scripts/setup installs it)";
+  App app(home);
+  const ::Window first = startWithShell(app);
+  ASSERT_NE(first, 0u);
+  const std::string firstShell = shells().front();
+  ASSERT_TRUE(name("alpha"));
+  const ::Window second = openWindow(app, 20s);
+  ASSERT_NE(second, 0u);
+  ASSERT_TRUE(waitFor([&] { return shells().size() == 2; })) << "no second shell";
+  ASSERT_TRUE(waitFor([&] {
+    x.focus(second);
+    return x.focusIsIn(second);
+  })) << "the second window has not the keys";
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  ASSERT_TRUE(switcherShows()) << "the go-to shortcut showed no switcher";
+  x.type("alph");
+  ASSERT_TRUE(switcherShows());
+  x.type("\n");
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(appPid).size() == 2; }, 20s)) << "the switcher stayed";
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(first); }, 20s)) << "the first window did not take the keys";
+  EXPECT_EQ(focusedShell(), firstShell);
+}
+
 // The panel moves with the pointer dragged from its background, here the
 // empty end of the scope tabs' row, and stays open with the keys.
 TEST_F(GoToDisplay, DraggingThePanelsBackgroundMovesIt) {
