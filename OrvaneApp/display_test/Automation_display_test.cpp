@@ -803,6 +803,59 @@ TEST_F(AutomationDisplay, TheCompanionRunByAScriptIsNamedAfterTheScript) {
   }
 }
 
+// Two windows, the companion at the second's prompt: the listing numbers
+// each terminal's window and only the key window's terminal is focused;
+// a command inserted into the first window's terminal runs there and
+// leaves the keys where they were; focusing that terminal brings its
+// window forward with the keys.
+TEST_F(AutomationDisplay, TheCompanionNamesEachTerminalsWindowAndActsOnTheOthers) {
+  // Under a window manager, which decides what the keys reach.
+  WindowManager manager(x, home);
+  if (!manager.running()) GTEST_SKIP() << "needs openbox (scripts/setup installs it)";
+  const AppOptions options = withTheClientAsCompanion(home, this->environment());
+  const std::string companion = options.environment.at("C");
+  App app(home, options);
+  const ::Window first = start(app);
+  ASSERT_NE(first, 0u);
+  x.type("echo $ORVANE_TERMINAL_ID >$HOME/first.txt\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "first.txt").size() == 33; })) << readFile(home / "first.txt");
+  const std::string firstID = readFile(home / "first.txt").substr(0, 32);
+  const ::Window second = openWindow(app, 20s);
+  ASSERT_NE(second, 0u);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(second); })) << "the new window has not the keys";
+
+  const auto listed = [&](const std::string& file) {
+    x.type(companion + " list >$HOME/" + file + "\n");
+    const std::vector<json> got = replies(home / file, 1);
+    return got.size() == 1 ? data(got[0]) : json();
+  };
+  const json list = listed("list.txt");
+  ASSERT_TRUE(list.is_object()) << readFile(home / "list.txt");
+  ASSERT_EQ(list["terminals"].size(), 2u) << list.dump();
+  for (const json& terminal : list["terminals"]) {
+    const bool ofFirst = terminal["id"] == firstID;
+    EXPECT_EQ(terminal["window"], ofFirst ? 1 : 2) << terminal.dump();
+    EXPECT_EQ(terminal["focused"], !ofFirst) << terminal.dump();
+  }
+
+  x.type(companion + " insert id=" + firstID.substr(0, 8) +
+         " 'text=echo $ORVANE_TERMINAL_ID >$HOME/ran.txt' run=true >$HOME/insert.txt\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "ran.txt") == firstID + "\n"; }))
+      << "ran in " << readFile(home / "ran.txt") << "; " << readFile(home / "insert.txt");
+  EXPECT_TRUE(x.focusIsIn(second)) << "the insertion took the keys";
+
+  x.type(companion + " focus id=" + firstID.substr(0, 8) + " >$HOME/focus.txt\n");
+  const std::vector<json> focused = replies(home / "focus.txt", 1);
+  ASSERT_EQ(focused.size(), 1u);
+  EXPECT_EQ(focused[0]["ok"], true) << focused[0].dump();
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(first); })) << "the first window did not come forward";
+  const json after = listed("after.txt");
+  ASSERT_TRUE(after.is_object()) << readFile(home / "after.txt");
+  for (const json& terminal : after["terminals"])
+    EXPECT_EQ(terminal["focused"], terminal["id"] == firstID) << terminal.dump();
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 2u) << "a question was asked";
+}
+
 TEST_F(AutomationDisplay, BadRequestsGetTheirErrorsAndTheApplicationGoesOnAnswering) {
   App app(home, environment());
   const ::Window window = start(app);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <sstream>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
@@ -433,6 +434,35 @@ TEST_F(GoToDisplay, APaneOfAnotherWindowChosenHasTheKeysThere) {
   EXPECT_EQ(focusedShell(), panes[0]);
 }
 
+// Under a window manager, a pane of the other window chosen in the
+// switcher takes every key typed once its window has the keyboard: none
+// goes back to the window the switcher was opened from.
+TEST_F(GoToDisplay, UnderAWindowManagerAPaneOfAnotherWindowTakesTheKeysTypedRightAfter) {
+  WindowManager manager(x, home);
+  if (!manager.running()) GTEST_SKIP() << "needs openbox (scripts/setup installs it)";
+  App app(home);
+  const ::Window first = startWithShell(app);
+  ASSERT_NE(first, 0u);
+  const std::string firstShell = shells().front();
+  ASSERT_TRUE(name("alpha"));
+  const ::Window second = openWindow(app, 20s);
+  ASSERT_NE(second, 0u);
+  ASSERT_TRUE(waitFor([&] { return shells().size() == 2; })) << "no second shell";
+  ASSERT_TRUE(waitFor([&] {
+    x.focus(second);
+    return x.focusIsIn(second);
+  })) << "the second window has not the keys";
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  ASSERT_TRUE(switcherShows()) << "the go-to shortcut showed no switcher";
+  x.type("alph");
+  ASSERT_TRUE(switcherShows());
+  x.type("\n");
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(appPid).size() == 2; }, 20s)) << "the switcher stayed";
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(first); }, 20s)) << "the first window did not take the keys";
+  EXPECT_EQ(focusedShell(), firstShell);
+}
+
 // The panel moves with the pointer dragged from its background, here the
 // empty end of the scope tabs' row, and stays open with the keys.
 TEST_F(GoToDisplay, DraggingThePanelsBackgroundMovesIt) {
@@ -713,6 +743,15 @@ class GoToCommandsDisplay : public AutomationSettingsDisplay {
     x.chord({XK_Control_L, XK_Shift_L}, XK_p);
     return waitFor([&] { return x.windowsOf(app.pid()).size() == 2; });
   }
+  // Find in All Panes chosen in the command palette, until its search shows.
+  void findInAllPanesFromThePalette(const App& app) {
+    x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_p);
+    treeWith(app, {"frame\tCommand Palette"});
+    x.type("find in all");
+    treeWith(app, {"list item\tFind in All Panes\u2026, Window & App"});
+    x.type("\n");
+    treeWith(app, {"frame\tFind in All Panes"});
+  }
 };
 
 TEST_F(GoToCommandsDisplay, ACommandShowsTheChordSetWhileTheApplicationRuns) {
@@ -957,15 +996,57 @@ TEST_F(GoToCommandsDisplay, FindInAllPanesChosenInThePaletteOpensTheTextSearch) 
   const ::Window terminal = start(app);
   ASSERT_NE(terminal, 0u);
   x.type("echo quince$((6*7))\n");
-  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_p);
-  treeWith(app, {"frame\tCommand Palette"});
-  x.type("find in all");
-  treeWith(app, {"list item\tFind in All Panes\u2026, Window & App"});
-  x.type("\n");
-  treeWith(app, {"frame\tFind in All Panes"});
+  findInAllPanesFromThePalette(app);
   x.type("quince");
   treeWith(app, {"list item\tquince42, ~ \u00b7 line 2, Workspace 1"});
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 2u);
+}
+
+// Under a window manager, from the second of two windows: a line of the
+// first window's terminal found in all panes is named with its window,
+// and chosen, that window comes forward with the keys and its terminal's
+// find bar open on the query.
+TEST_F(GoToCommandsDisplay, AFoundLineInTheOtherWindowBringsThatWindowForwardWithTheKeys) {
+  WindowManager manager(x, home);
+  if (!manager.running()) GTEST_SKIP() << "needs openbox (scripts/setup installs it)";
+  App app(home, environment());
+  const ::Window first = start(app);
+  ASSERT_NE(first, 0u);
+  const std::string firstShell = focusedShell();
+  ASSERT_FALSE(firstShell.empty());
+  x.type("clear; echo quince$((6*7))\n");
+  const ::Window second = openWindow(app, 20s);
+  ASSERT_NE(second, 0u);
+  ASSERT_TRUE(waitFor([&] {
+    x.focus(second);
+    return x.focusIsIn(second);
+  })) << "the second window has not the keys";
+  const std::string secondShell = focusedShell();
+  ASSERT_FALSE(secondShell.empty());
+  ASSERT_NE(secondShell, firstShell);
+  // The tree once a line of it holds every text wanted.
+  const auto lineWith = [&](const std::vector<std::string>& texts) {
+    std::string tree;
+    const bool found = waitFor([&] {
+      tree = atspi("tree " + std::to_string(app.pid()));
+      std::istringstream lines(tree);
+      for (std::string line; std::getline(lines, line);)
+        if (std::all_of(texts.begin(), texts.end(), [&](const std::string& t) { return line.find(t) != std::string::npos; }))
+          return true;
+      return false;
+    });
+    EXPECT_TRUE(found) << "the tree read:\n" << tree;
+  };
+
+  findInAllPanesFromThePalette(app);
+  x.type("quince");
+  lineWith({"list item\tquince42, ", "Window 1"});
+  x.type("\n");
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "the search stayed";
+  EXPECT_TRUE(waitFor([&] { return x.focusIsIn(first); }, 20s)) << "the first window did not take the keys";
+  treeWith(app, {"entry\tFind in terminal"});
+  x.key(XK_Escape, false);
+  EXPECT_EQ(focusedShell(), firstShell);
 }
 
 // A screen reader hears the titles of the list's sections and the notes

@@ -1135,6 +1135,19 @@ class ActivityPopoverDisplay : public JobsSidebarDisplay {
     ASSERT_TRUE(popover(app)) << "the key did not open the popover";
   }
 
+  // A click in the middle of the popover's one row, once it is drawn and
+  // still; false when it never was.
+  bool clickTheRow(::Window shown) {
+    const bool drawn = waitFor([&] {
+      const std::vector<unsigned long> pixels = x.pixels(shown);
+      return std::ranges::any_of(pixels, [&](unsigned long pixel) { return XServer::distance(pixel, pixels.front()) > 200; });
+    }, 20s) && x.settle(shown);
+    if (!drawn) return false;
+    x.pointerAt(shown, x.sizeOf(shown).width / 2, x.sizeOf(shown).height / 2);
+    x.click(shown, x.sizeOf(shown).width / 2, x.sizeOf(shown).height / 2);
+    return true;
+  }
+
   ::Window window = 0;
 };
 
@@ -1194,17 +1207,43 @@ TEST_F(ActivityPopoverDisplay, TheRailsCountOpensTheListBesideTheRailWhoseRowFoc
   // count, which keeps the list open, until the list has drawn its row.
   pointAtCount();
   ASSERT_TRUE(shown = popover(app)) << "no popover from the count again";
-  ASSERT_TRUE(waitFor([&] {
-    const std::vector<unsigned long> drawn = x.pixels(*shown);
-    return std::ranges::any_of(drawn, [&](unsigned long pixel) { return XServer::distance(pixel, drawn.front()) > 200; });
-  }, 20s) && x.settle(*shown)) << "the popover drew no row";
-  x.pointerAt(*shown, x.sizeOf(*shown).width / 2, x.sizeOf(*shown).height / 2);
-  x.click(*shown, x.sizeOf(*shown).width / 2, x.sizeOf(*shown).height / 2);
+  ASSERT_TRUE(clickTheRow(*shown)) << "the popover drew no row";
   x.type("first\n");
   EXPECT_TRUE(waitFor([&] { return readFile(home / "typed") == "first\n"; }, 20s))
       << "the row's terminal did not take the keys";
 }
 
+
+// Under a window manager, the list beside the second window's rail holds
+// the job of the first window's terminal, and a click on its row brings
+// the first window forward with the keys in that terminal.
+TEST_F(ActivityPopoverDisplay, ARowOfTheOtherWindowsJobBringsThatWindowForwardWithTheKeys) {
+  WindowManager manager(x, home);
+  if (!manager.running()) GTEST_SKIP() << "needs openbox (scripts/setup installs it)";
+  App app(home, kOnTheBus);
+  const ::Window first = start(app);
+  ASSERT_NE(first, 0u);
+  std::ofstream(home / "job.sh") << "printf '\\e]7501;state=working:id=build:app=make:progress=40\\a'\n"
+                                    "read line; echo \"$line\" >\"$HOME/typed\"\n";
+  x.type("bash job.sh\n");
+  ASSERT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Activity"}); }))
+      << joined(named(app, "push button"));
+  window = openWindow(app, 20s);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(window); })) << "the new window has not the keys";
+
+  x.chord({XK_Control_L, XK_Alt_L}, XK_l);
+  std::optional<::Window> shown = popover(app);
+  ASSERT_TRUE(shown) << "the key did not open the popover";
+  std::vector<std::string> rows;
+  EXPECT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"ID: build", "Working", "40%"}); }))
+      << "the popover does not list the other window's job:\n" << joined(rows);
+  ASSERT_TRUE(clickTheRow(*shown)) << "the popover drew no row";
+  EXPECT_TRUE(waitFor([&] { return x.focusIsIn(first); }, 20s)) << "the first window did not take the keys";
+  x.type("first\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "typed") == "first\n"; }, 20s))
+      << "the row's terminal did not take the keys";
+}
 
 // The list beside the rail groups its rows by what they need, the most
 // urgent first, each group's first row with its heading, read by a screen

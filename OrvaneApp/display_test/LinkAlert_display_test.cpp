@@ -2,43 +2,66 @@
 // of that terminal, whichever window has the keyboard, or none: the
 // desktop keeps it over that window, and GTK has a parent to map it on.
 // So do the alert of a terminal that cannot start and the question a
-// busy window's closing asks.
+// busy window's closing asks, which counts that window's programs alone
+// where the quit question counts every window's.
 #include <sys/resource.h>
 
 #include <set>
 #include <sstream>
 #include <string_view>
 
+#include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 
 namespace orvane::testing {
 namespace {
 
-class LinkAlertDisplay : public OrvaneDisplay {
+// A process of the application's tree runs `command` (its words joined
+// by NULs, as /proc gives them).
+bool runs(pid_t app, std::string_view command) {
+  const auto parentOf = [](pid_t pid) {
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return pid_t{0};
+    std::istringstream fields(stat.substr(close + 2));
+    std::string state;
+    pid_t parent = 0;
+    fields >> state >> parent;
+    return parent;
+  };
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (readFile(entry.path() / "cmdline") != command) continue;
+    for (pid_t pid = std::stoi(name); pid > 1; pid = parentOf(pid))
+      if (pid == app) return true;
+  }
+  return false;
+}
+
+using namespace std::string_view_literals;
+
+template <class Base>
+class BusyWindowDisplay : public Base {
  protected:
-  // A process of the application's tree runs `command` (its words joined
-  // by NULs, as /proc gives them).
-  bool runs(pid_t app, std::string_view command) {
-    const auto parentOf = [](pid_t pid) {
-      const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
-      const size_t close = stat.rfind(')');
-      if (close == std::string::npos) return pid_t{0};
-      std::istringstream fields(stat.substr(close + 2));
-      std::string state;
-      pid_t parent = 0;
-      fields >> state >> parent;
-      return parent;
-    };
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-      const std::string name = entry.path().filename().string();
-      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      if (readFile(entry.path() / "cmdline") != command) continue;
-      for (pid_t pid = std::stoi(name); pid > 1; pid = parentOf(pid))
-        if (pid == app) return true;
-    }
-    return false;
+  // The started window with a program running in it, and a second, idle
+  // window that has the keys; 0 for the second when one failed.
+  std::pair<::Window, ::Window> busyAndIdleWindows(App& app) {
+    const ::Window first = this->start(app);
+    if (first == 0 || !settledTopText(this->x, first)) return {first, 0};
+    this->x.type("sleep 600\n");
+    EXPECT_TRUE(waitFor([&] { return runs(app.pid(), "sleep\0" "600\0"sv); })) << "the program did not start";
+    EXPECT_TRUE(this->commandsRunning(1)) << this->terminalList();
+    const ::Window second = this->openWindow(app, 20s);
+    if (second == 0 || !this->x.settle(second)) return {first, 0};
+    this->x.focus(second);
+    return {first, waitFor([&] { return this->x.focusIsIn(second); }) ? second : 0};
   }
 };
+
+class LinkAlertDisplay : public BusyWindowDisplay<OrvaneDisplay> {};
+// The questions read and answered through the accessibility bus.
+class CloseQuestionDisplay : public BusyWindowDisplay<AutomationSettingsDisplay> {};
 
 TEST_F(LinkAlertDisplay, ALinksAlertBelongsToTheWindowOfItsTerminal) {
   App app(home);
@@ -86,17 +109,8 @@ TEST_F(LinkAlertDisplay, ALinksAlertBelongsToTheWindowOfItsTerminal) {
 // keeps it.
 TEST_F(LinkAlertDisplay, ClosingABusyWindowThatHasNotTheKeyboardAsksOverThatWindow) {
   App app(home);
-  const ::Window first = start(app);
-  ASSERT_NE(first, 0u);
-  ASSERT_TRUE(settledTopText(x, first));
-  x.type("sleep 600\n");
-  using namespace std::string_view_literals;
-  ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep\0" "600\0"sv); })) << "the program did not start";
-  ASSERT_TRUE(commandsRunning(1)) << terminalList();
-  const ::Window second = openWindow(app, 20s);
-  ASSERT_TRUE(second != 0 && x.settle(second)) << "no second window";
-  x.focus(second);
-  ASSERT_TRUE(waitFor([&] { return !x.focusIsIn(first); }));
+  const auto [first, second] = busyAndIdleWindows(app);
+  ASSERT_TRUE(first != 0 && second != 0) << "no busy window beside an idle one";
 
   x.closeWindow(first);
   const std::optional<::Window> question = windowBesides(app.pid(), {first, second}, 20s);
@@ -106,6 +120,31 @@ TEST_F(LinkAlertDisplay, ClosingABusyWindowThatHasNotTheKeyboardAsksOverThatWind
   x.focus(*question);
   x.key(XK_Escape, false);
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "cancelled, the window went";
+}
+
+// A program runs in the first of two windows only. Quitting from the
+// second asks about it; closing the idle second window asks nothing;
+// closing the first asks about its program, and Cancel keeps it.
+TEST_F(CloseQuestionDisplay, TheCloseQuestionCountsTheWindowsOwnProgramsAndTheQuitQuestionEveryWindows) {
+  App app(home, environment());
+  const auto [first, second] = busyAndIdleWindows(app);
+  ASSERT_TRUE(first != 0 && second != 0) << "no busy window beside an idle one";
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_q);
+  treeWith(app, {"dialog\tQuit Orvane?", "label\tA process is still running in a terminal."});
+  ASSERT_TRUE(press(app, "Cancel"));
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "the question stayed";
+
+  x.closeWindow(second);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()) == std::vector<::Window>{first}; }, 20s))
+      << "the idle window did not close at once";
+
+  x.closeWindow(first);
+  treeWith(app, {"dialog\tClose this window?", "label\tA process is still running in a terminal."});
+  ASSERT_TRUE(press(app, "Cancel"));
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()) == std::vector<::Window>{first}; }, 20s))
+      << "cancelled, the window went";
+  EXPECT_TRUE(runs(app.pid(), "sleep\0" "600\0"sv)) << "the program was stopped";
 }
 
 // The process runs out of file descriptors while a new window makes its

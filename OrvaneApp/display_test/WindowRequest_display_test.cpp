@@ -11,6 +11,7 @@
 
 #include "OrvaneApp/base/Shell_test_util.h"
 #include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/SavedSession_test_util.h"
 
 namespace orvane::testing {
 namespace {
@@ -250,6 +251,59 @@ TEST_F(AutomationDisplay, TheVersionIsTheApplications) {
   const shell_test::Ran engine = orvane({"+version"});
   EXPECT_EQ(engine.status, 0);
   EXPECT_TRUE(engine.output.starts_with("Plinket ")) << engine.output;
+}
+
+// Under a window manager, two windows, the second minimized while it has
+// the keys: the first takes them, and a new workspace goes into the first,
+// whether from its chord or asked from outside the terminals; the
+// minimized window stays so.
+TEST_F(AutomationDisplay, WithTheOtherWindowMinimizedANewWorkspaceOpensInTheWindowLeft) {
+  WindowManager manager(x, home);
+  if (!manager.running()) GTEST_SKIP() << "needs openbox (scripts/setup installs it)";
+  App app(home, environment());
+  const ::Window first = start(app);
+  ASSERT_NE(first, 0u);
+  const std::string firstShell = focusedShell();
+  ASSERT_FALSE(firstShell.empty());
+  const ::Window second = openWindow(app, 20s);
+  ASSERT_NE(second, 0u);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(second); })) << "the new window has not the keys";
+  const auto minimized = [&] {
+    const std::vector<std::string> states = x.statesOf(second);
+    return std::find(states.begin(), states.end(), "_NET_WM_STATE_HIDDEN") != states.end();
+  };
+  XIconifyWindow(x.display, second, DefaultScreen(x.display));
+  XSync(x.display, False);
+  ASSERT_TRUE(waitFor(minimized)) << "the window was not minimized";
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(first); })) << "the window left has not the keys";
+
+  // The saved window that holds a terminal, counted from 0; -1 for none.
+  const auto windowHolding = [&](const std::string& id) {
+    const json saved = savedSessionIn(home);
+    if (!saved.is_object()) return -1;
+    for (size_t i = 0; i < saved["groups"].size(); ++i)
+      if (terminalsOf(saved["groups"][i]).contains(id)) return int(i);
+    return -1;
+  };
+  ASSERT_TRUE(waitFor([&] { return windowHolding(firstShell) == 0; })) << "the first window was not saved";
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  std::string chorded;
+  ASSERT_TRUE(waitFor([&] {
+    chorded = focusedShell();
+    return !chorded.empty() && chorded != firstShell;
+  })) << "no new terminal took the keys";
+  EXPECT_TRUE(waitFor([&] { return windowHolding(chorded) == 0; }))
+      << "the chord's workspace is in window " << windowHolding(chorded);
+
+  const shell_test::Ran tab =
+      orvane({"+new-tab", "-e", "sh", "-c", "echo $ORVANE_TERMINAL_ID >\"$HOME/tab.txt\"; exec cat"});
+  EXPECT_EQ(tab.status, 0) << tab.output;
+  std::string asked;
+  ASSERT_TRUE(waitFor([&] { return (asked = readFile(home / "tab.txt")).size() == 33; })) << "the tab did not run";
+  asked.pop_back();
+  EXPECT_TRUE(waitFor([&] { return windowHolding(asked) == 0; })) << "the asked workspace is in window " << windowHolding(asked);
+  EXPECT_TRUE(minimized()) << "the minimized window came back";
 }
 
 // The words of the staged desktop entry's New Window command after the

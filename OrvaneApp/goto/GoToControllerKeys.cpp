@@ -236,15 +236,23 @@ void GoToController::executePlace(const GoToItem& item, bool alternate) {
     return;
   }
   const GoToWeakTarget weak = target->second;
-  dismiss(false);
   const std::shared_ptr<GoToHost> host = app_.lock();
   const std::shared_ptr<platform::View> pane = weak.pane.lock();
   const std::shared_ptr<TerminalWorkspace> workspace = weak.workspace.lock();
   if ((!pane && !workspace) || !host) {
+    dismiss(false);
     restoreOrigin();
     return;
   }
+  // The chosen window asks for the keys while the panel still has them: a
+  // window manager that saw the panel go first would hand them back to the
+  // window the switcher was opened from on the way, and a key typed then
+  // would land there. A workspace moved to a new window closes a source of
+  // the panel, which must have gone by then.
+  const bool movesWorkspace = !pane && alternate;
+  if (movesWorkspace) dismiss(false);
   const bool went = pane ? host->goTo(pane, alternate) : host->goTo(workspace, alternate);
+  dismiss(false);
   if (!went) {
     restoreOrigin();
     return;
@@ -280,8 +288,11 @@ void GoToController::executeText(const GoToItem& item, bool alternate) {
   if (!textSearch_->resultsAreCurrent()) return;
   const std::string query = withoutBlankEnds(textSearch_->query());
   const std::shared_ptr<AllTerminalsSearchModel> search = textSearch_;
+  // As for a place: the result's window asks for the keys before the
+  // panel goes.
+  const bool opened = search->open(item.id);
   dismiss(false);
-  if (search->open(item.id)) {
+  if (opened) {
     if (const std::shared_ptr<GoToHost> host = app_.lock()) host->noteGoTo(GoToRecents::Entry::text(query));
   } else {
     restoreOrigin();
