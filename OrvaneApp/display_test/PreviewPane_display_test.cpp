@@ -673,8 +673,12 @@ TEST_F(PreviewPaneReaderDisplay, ThePaneKeysTakeTheFocusOutOfAPageAndBackIn) {
   x.type("echo out >$HOME/out\n");
   EXPECT_TRUE(waitFor([&] { return readFile(home / "out") == "out\n"; }, 20s)) << "the terminal took no keys";
   x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_Right);
-  x.type("q");
-  EXPECT_TRUE(waitFor([&] { return treeHolds(app, "\tslider\tHeard q\t", read); })) << read;
+  // The page may hear the chord's Shift after a key typed at once, which
+  // then no longer names the page: typed until the page names it.
+  EXPECT_TRUE(waitFor([&] {
+    x.type("q");
+    return waitFor([&] { return treeHolds(app, "\tslider\tHeard q\t", read); }, 2s);
+  })) << read;
   x.chord({XK_Control_L, XK_Shift_L}, XK_bracketleft);
   x.type("echo before >$HOME/before\n");
   EXPECT_TRUE(waitFor([&] { return readFile(home / "before") == "before\n"; }, 20s))
