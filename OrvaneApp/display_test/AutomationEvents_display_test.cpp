@@ -256,10 +256,13 @@ TEST_F(AutomationDisplay, AnUndoneWorkspaceOpensUnderTheIdentifierItClosedWith) 
   ASSERT_EQ(replies(home / "events.txt", 3).size(), 3u) << readFile(home / "events.txt");
   x.chord({XK_Control_L, XK_Shift_L}, XK_d);
   ASSERT_EQ(replies(home / "events.txt", 4).size(), 4u) << readFile(home / "events.txt");
-  // Closed at its prompt, so nothing asks first.
-  x.type("touch $HOME/ready\n");
+  // Closed at its prompt, so nothing asks first: once the application has
+  // heard the command end, or it would ask about the command.
+  const fs::path folder = freshFolder();
+  x.type("cd " + folder.string() + " && touch $HOME/ready\n");
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ready"); }))
       << "the new column's shell took no command";
+  ASSERT_TRUE(commandEndedIn(folder)) << terminalList();
   x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_w);
   ASSERT_EQ(replies(home / "events.txt", 5).size(), 5u) << readFile(home / "events.txt");
   x.chord({XK_Control_L, XK_Shift_L}, XK_z);
