@@ -200,7 +200,10 @@ int main(int argc, char** argv) {
 
   if (auto connected = Application::connectDisplay(); !connected) {
     std::fprintf(stderr, "%s\n", connected.error().c_str());
-    return 1;
+    std::fflush(stderr);
+    // At once, as above: an ordinary exit's destructors would race the
+    // engine's start-up thread, and once in a while hung there.
+    std::_Exit(1);
   }
   orvane::platform::toolkitRendererDisplayOpened();
   orvane::platform::toolkitThemeDisplayConnected();
