@@ -5,6 +5,7 @@
 
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -588,6 +589,47 @@ TEST_F(SurfaceNewTest, EveryFailedAllocationUndoesTheCreation) {
     EXPECT_EQ(app.surfaces.len, 0u) << index;
     EXPECT_EQ(failing.read([](FailingAllocator& f) { return f.live_bytes; }), 0u) << index;
     if (!reached) break;
+  }
+}
+
+// The keys a sequence held back, the room kept for them once it ended and
+// the stack of active key tables go with the surface.
+TEST_F(SurfaceNewTest, ASurfaceFreedAfterAKeySequenceOrTableLeavesNothingAllocated) {
+  plinket_surface_free(make("exec cat"));  // the app's surface list exists
+  for (const char* binding : {"ctrl+a>n=clear_screen", "ctrl+t=activate_key_table:nav", "nav/h=clear_screen"}) {
+    ASSERT_TRUE(config::config_parse_field(config::config_arena_allocator(embedded_->config), embedded_->config,
+                                           "keybind", binding))
+        << binding;
+  }
+  const auto press = [](uint32_t keycode, const char* text, uint32_t mods) {
+    return plinket_input_key_s{PLINKET_INPUT_ACTION_PRESS, mods, 0, keycode + 8, text, uint32_t(text[0]), false};
+  };
+  const plinket_input_key_s ctrl_a = press(KEY_A, "a", PLINKET_INPUT_MODS_CTRL);
+  struct Case {
+    const char* name;
+    std::vector<plinket_input_key_s> keys;
+    bool pending;
+  };
+  const Case cases[] = {
+      {"still pending", {ctrl_a}, true},
+      {"completed", {ctrl_a, press(KEY_N, "n", 0)}, false},
+      {"broken by another key", {ctrl_a, press(KEY_X, "x", 0)}, false},
+      {"a key table active", {press(KEY_T, "t", PLINKET_INPUT_MODS_CTRL)}, false},
+  };
+  App& app = *embedded_->app;
+  const Allocator normal = app.allocator;
+  for (const Case& c : cases) {
+    LockedFailingAllocator tracked;
+    app.allocator = tracked.allocator();
+    plinket_surface_t surface = make("exec cat");
+    ASSERT_NE(surface, nullptr) << c.name;
+    for (const plinket_input_key_s& key : c.keys) EXPECT_TRUE(plinket_surface_key(surface, key)) << c.name;
+    EXPECT_EQ(surface_from_handle(surface)->keys.sequence_set != nullptr, c.pending) << c.name;
+    plinket_surface_free(surface);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    app.allocator = normal;
+    EXPECT_EQ(tracked.read([](FailingAllocator& f) { return f.live_bytes; }), 0u) << c.name;
   }
 }
 
