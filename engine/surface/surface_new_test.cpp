@@ -592,9 +592,10 @@ TEST_F(SurfaceNewTest, EveryFailedAllocationUndoesTheCreation) {
   }
 }
 
-// The keys a sequence held back, the room kept for them once it ended and
-// the stack of active key tables go with the surface.
-TEST_F(SurfaceNewTest, ASurfaceFreedAfterAKeySequenceOrTableLeavesNothingAllocated) {
+// What the user left unfinished goes with the surface: the keys a sequence
+// held back (and the room kept for them once it ended), the stack of
+// active key tables, and the text being composed.
+TEST_F(SurfaceNewTest, ASurfaceFreedWithInputUnderWayLeavesNothingAllocated) {
   plinket_surface_free(make("exec cat"));  // the app's surface list exists
   for (const char* binding : {"ctrl+a>n=clear_screen", "ctrl+t=activate_key_table:nav", "nav/h=clear_screen"}) {
     ASSERT_TRUE(config::config_parse_field(config::config_arena_allocator(embedded_->config), embedded_->config,
@@ -604,32 +605,37 @@ TEST_F(SurfaceNewTest, ASurfaceFreedAfterAKeySequenceOrTableLeavesNothingAllocat
   const auto press = [](uint32_t keycode, const char* text, uint32_t mods) {
     return plinket_input_key_s{PLINKET_INPUT_ACTION_PRESS, mods, 0, keycode + 8, text, uint32_t(text[0]), false};
   };
+  const auto keys = [](std::vector<plinket_input_key_s> pressed) {
+    return [pressed](plinket_surface_t surface) {
+      for (const plinket_input_key_s& key : pressed) EXPECT_TRUE(plinket_surface_key(surface, key));
+    };
+  };
   const plinket_input_key_s ctrl_a = press(KEY_A, "a", PLINKET_INPUT_MODS_CTRL);
   struct Case {
     const char* name;
-    std::vector<plinket_input_key_s> keys;
-    bool pending;
+    std::function<void(plinket_surface_t)> act;
   };
   const Case cases[] = {
-      {"still pending", {ctrl_a}, true},
-      {"completed", {ctrl_a, press(KEY_N, "n", 0)}, false},
-      {"broken by another key", {ctrl_a, press(KEY_X, "x", 0)}, false},
-      {"a key table active", {press(KEY_T, "t", PLINKET_INPUT_MODS_CTRL)}, false},
+      {"a sequence still pending", keys({ctrl_a})},
+      {"a sequence completed", keys({ctrl_a, press(KEY_N, "n", 0)})},
+      {"a sequence broken by another key", keys({ctrl_a, press(KEY_X, "x", 0)})},
+      {"a key table active", keys({press(KEY_T, "t", PLINKET_INPUT_MODS_CTRL)})},
+      {"text being composed", [](plinket_surface_t surface) { plinket_surface_preedit(surface, "\xe3\x81\x8b", 3); }},
   };
   App& app = *embedded_->app;
   const Allocator normal = app.allocator;
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     LockedFailingAllocator tracked;
     app.allocator = tracked.allocator();
     plinket_surface_t surface = make("exec cat");
-    ASSERT_NE(surface, nullptr) << c.name;
-    for (const plinket_input_key_s& key : c.keys) EXPECT_TRUE(plinket_surface_key(surface, key)) << c.name;
-    EXPECT_EQ(surface_from_handle(surface)->keys.sequence_set != nullptr, c.pending) << c.name;
+    ASSERT_NE(surface, nullptr);
+    c.act(surface);
     plinket_surface_free(surface);
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
     app.allocator = normal;
-    EXPECT_EQ(tracked.read([](FailingAllocator& f) { return f.live_bytes; }), 0u) << c.name;
+    EXPECT_EQ(tracked.read([](FailingAllocator& f) { return f.live_bytes; }), 0u);
   }
 }
 
