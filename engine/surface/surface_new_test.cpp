@@ -639,6 +639,42 @@ TEST_F(SurfaceNewTest, ASurfaceFreedWithInputUnderWayLeavesNothingAllocated) {
   }
 }
 
+// A font size change the renderer never took (its thread had stopped)
+// gives back the grid the renderer still drew with; the surface gives
+// back the new one, so a grid shared with another surface keeps its count.
+TEST_F(SurfaceNewTest, AFontSizeChangeLeftInTheRenderersMailboxKeepsTheGridCountsRight) {
+  plinket_surface_t kept = make("exec cat");
+  plinket_surface_t closed = make("exec cat");
+  ASSERT_NE(kept, nullptr);
+  ASSERT_NE(closed, nullptr);
+  font::SharedGridSet& set = embedded_->app->font_grid_set;
+  const auto refs = [&](const font::SharedGrid* grid) {
+    futex_mutex_lock(&set.lock);
+    uint32_t count = 0;
+    for (const font::SharedGridEntry& entry : set.map.span()) {
+      if (entry.grid == grid) count = entry.refs;
+    }
+    futex_mutex_unlock(&set.lock);
+    return count;
+  };
+  const font::SharedGrid* shared = surface_from_handle(kept)->font_grid;
+  ASSERT_EQ(surface_from_handle(closed)->font_grid, shared);
+  ASSERT_EQ(refs(shared), 2u);
+
+  SurfaceRecord& record = surface_record(*surface_from_handle(closed));
+  renderer::renderer_thread_stop(record.renderer_thread);
+  record.built.renderer_thread_running = false;
+  ASSERT_TRUE(plinket_surface_binding_action(closed, "increase_font_size:10", 21));
+  const font::SharedGrid* larger = surface_from_handle(closed)->font_grid;
+  ASSERT_NE(larger, shared);
+  plinket_surface_free(closed);
+  EXPECT_EQ(refs(shared), 1u) << "the renderer's grid was not given back";
+  EXPECT_EQ(refs(larger), 0u);
+  EXPECT_EQ(set.map.span().size(), 1u);
+  plinket_surface_free(kept);
+  EXPECT_EQ(set.map.span().size(), 0u);
+}
+
 TEST_F(SurfaceNewTest, ABackgroundImageThatIsMissingOrDoesNotDecodeLeavesTheSurfaceWithoutOne) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                     ("surface-background-" + std::to_string(::getpid()));
