@@ -1515,10 +1515,7 @@ TEST_F(PixelsDisplay, WhatAProgramDrawsWhileTheWindowIsMinimizedShowsWhenItComes
                                       "exec sleep 600\n";
   x.type("bash $HOME/paint.sh\n");
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ready"); })) << "the script did not run";
-  const auto minimized = [&] {
-    const std::vector<std::string> states = x.statesOf(window);
-    return std::find(states.begin(), states.end(), "_NET_WM_STATE_HIDDEN") != states.end();
-  };
+  const auto minimized = [&] { return x.hasState(window, "_NET_WM_STATE_HIDDEN"); };
   XIconifyWindow(x.display, window, DefaultScreen(x.display));
   XSync(x.display, False);
   ASSERT_TRUE(waitFor(minimized)) << "the window was not minimized";
