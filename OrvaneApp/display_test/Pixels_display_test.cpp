@@ -1499,6 +1499,41 @@ TEST_F(PixelsDisplay, OutputOfASynchronizedUpdateNeverEndedIsStillDrawn) {
   shownWhen(window, [](const Picture& now) { return now.near(kGreen, 40).count > 20; });
 }
 
+// A window minimized while its program draws shows what was drawn once
+// the window manager brings it back; the program hears that it went out
+// of sight before it draws.
+TEST_F(PixelsDisplay, WhatAProgramDrawsWhileTheWindowIsMinimizedShowsWhenItComesBack) {
+  WindowManager manager(x, home);
+  if (!manager.running()) GTEST_SKIP() << "needs openbox (scripts/setup installs it)";
+  importSettings({"--background=#000000", "--cursor-style-blink=false"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "paint.sh") << "stty -echo -icanon; printf '\\e[?25l\\e[2J\\e[?2033h'; : >\"$HOME/ready\"\n"
+                                      "IFS= read -rs -d n r\n"
+                                      "printf '\\e[5;1H\\e[48;2;255;0;0m\\e[K\\e[m'; : >\"$HOME/painted\"\n"
+                                      "exec sleep 600\n";
+  x.type("bash $HOME/paint.sh\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ready"); })) << "the script did not run";
+  const auto minimized = [&] { return x.hasState(window, "_NET_WM_STATE_HIDDEN"); };
+  XIconifyWindow(x.display, window, DefaultScreen(x.display));
+  XSync(x.display, False);
+  ASSERT_TRUE(waitFor(minimized)) << "the window was not minimized";
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "painted"); })) << "the program never heard it went out of sight";
+
+  XEvent activate{};
+  activate.xclient.type = ClientMessage;
+  activate.xclient.window = window;
+  activate.xclient.message_type = XInternAtom(x.display, "_NET_ACTIVE_WINDOW", False);
+  activate.xclient.format = 32;
+  activate.xclient.data.l[0] = 2;  // from a pager, as a task bar asks
+  XSendEvent(x.display, DefaultRootWindow(x.display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &activate);
+  XSync(x.display, False);
+  ASSERT_TRUE(waitFor([&] { return !minimized(); })) << "the window stayed minimized";
+  shownWhen(window, [](const Picture& now) { return now.near(kRed, 6).count > 200; });
+}
+
 // A program that turns on reverse video sees the whole terminal in its
 // text colour, and turning it off gives the background back.
 TEST_F(PixelsDisplay, ReverseVideoSwapsTheTerminalsBackgroundAndTextColours) {

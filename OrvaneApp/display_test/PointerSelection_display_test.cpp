@@ -1,9 +1,9 @@
 // Selections a user makes with the pointer beyond a drag or a double
 // click: a triple click that takes a whole line the terminal wrapped, a
 // word of the history that stays selected while output arrives, a
-// Shift-click that moves the end of the selection, and the right button,
+// Shift-click that moves the end of the selection, the right button,
 // which takes the word under it (into the primary selection) before its
-// menu shows.
+// menu shows, and the middle button, which pastes the primary selection.
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 
@@ -171,6 +171,39 @@ TEST_F(PointerSelectionDisplay, TheRightButtonSelectsTheWordUnderItOrKeepsTheSel
   rightClick(13);
   other.pumpUntil([] { return false; }, 1s);
   EXPECT_EQ(other.readText(true), "beta gamma delta");
+}
+
+// The middle button pastes the primary selection where the keys go: the
+// word just double-clicked in the terminal, and then what another program
+// selected.
+TEST_F(PointerSelectionDisplay, TheMiddleButtonPastesTheSelection) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = printWords(window);
+  ASSERT_TRUE(grid);
+  // A program reads the paste, once the terminal has taken in that the
+  // shell turned bracketed paste off for it.
+  const auto pasted = [&](const std::string& text) {
+    fs::remove(home / "ready");
+    fs::remove(home / "heard.txt");
+    x.type("stty -icanon -echo; printf '\\e[6n'; read -rs -d R; : >$HOME/ready; head -c " +
+           std::to_string(text.size()) + " >$HOME/heard.txt; stty sane\n");
+    EXPECT_TRUE(waitFor([&] { return fs::exists(home / "ready"); }));
+    press(Button2);
+    const bool heard = other.pumpUntil([&] { return readFile(home / "heard.txt") == text; });
+    EXPECT_TRUE(heard) << "the program read " << readFile(home / "heard.txt");
+  };
+  const auto [atX, atY] = grid->at(12, 7);
+  moveTo(x, atX, atY);
+  press(Button1);
+  press(Button1);
+  ASSERT_EQ(primaryBecomes("gamma"), "gamma");
+  pasted("gamma");
+
+  other.offer("from another program", true);
+  ASSERT_TRUE(other.pumpUntil([&] { return other.readText(true) == "from another program"; }));
+  pasted("from another program");
 }
 
 }  // namespace

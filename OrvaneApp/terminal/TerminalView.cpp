@@ -438,9 +438,6 @@ void TerminalView::shutdown() {
   if (surface_ != nullptr) recordActivity({.kind = "pane.closed"});
   if (settings_->onPaneClosed) settings_->onPaneClosed(paneKey_.hex());
   endRemoteWork();
-  // An abandoned composition is cleared first: the engine does not free a
-  // preedit still shown when the surface goes.
-  if (!marked_.empty()) unmarkText();
   closeInspector();
   // Its menu would hold the keys with nothing left to act on.
   if (const std::shared_ptr<platform::Menu> menu = std::exchange(shownMenu_, nullptr)) menu->close();

@@ -212,8 +212,10 @@ Result<void> renderer_thread_handle_message(RendererThread& thread, RendererMess
 void renderer_message_discard(RendererMessage& message) {
   switch (message.tag) {
     case RendererMessageTag::font_grid: {
+      // Never taken: the renderer still holds the old grid, and the sender
+      // gives back the new one.
       runtime::FontGridChange* change = message.font_grid;
-      font::shared_grid_set_deref(*change->set, change->new_key);
+      font::shared_grid_set_deref(*change->set, change->old_key);
       change->allocator.destroy(change);
       return;
     }

@@ -80,6 +80,17 @@ void surface_end_key_sequence(Surface& surface, bool drop, bool release) {
   }
 }
 
+void surface_free_key_state(Surface& surface) {
+  HeldWrites& held = surface.keys.held_writes;
+  for (uint32_t i = 0; i < held.len; ++i) termio_message_deinit(held.items[i]);
+  surface.allocator.free(held.items, held.capacity * sizeof(termio::TermioMessage), alignof(termio::TermioMessage));
+  held = HeldWrites{};
+  surface.keys.sequence_set = nullptr;
+  KeyTableStack& tables = surface.keys.tables;
+  surface.allocator.free(tables.items, tables.capacity * sizeof(KeyTableEntry), alignof(KeyTableEntry));
+  tables = KeyTableStack{};
+}
+
 }  // namespace plinket::runtime
 
 using namespace plinket::runtime;

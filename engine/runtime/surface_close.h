@@ -20,6 +20,10 @@ void surface_close_via_host(Surface& surface);
 // also frees the list's storage.
 void surface_end_key_sequence(Surface& surface, bool drop, bool release);
 
+// Frees the held-back writes and the stack of active key tables without
+// telling the host: the surface is going.
+void surface_free_key_state(Surface& surface);
+
 // OutOfMemory leaves the list as it was and the message with the caller.
 Result<void> surface_hold_write(Surface& surface, const termio::TermioMessage& message);
 

@@ -43,12 +43,7 @@ struct KeySurface {
   config::TestConfig record;
 
   explicit KeySurface(std::initializer_list<std::string_view> arguments) { s.configure(record, arguments); }
-  ~KeySurface() {
-    surface_end_key_sequence(s.surface, true, true);
-    KeyTableStack& tables = s.surface.keys.tables;
-    c_allocator().free(tables.items, tables.capacity * sizeof(KeyTableEntry), alignof(KeyTableEntry));
-    tables = KeyTableStack{};
-  }
+  ~KeySurface() { surface_free_key_state(s.surface); }
 
   bool key(const Press& p) { return plinket_surface_key(&s.surface, key_record(p)); }
 

@@ -3,6 +3,8 @@
 #include "engine/base/log.h"
 #include "engine/runtime/app.h"
 #include "engine/runtime/renderer_derived_config.h"
+#include "engine/runtime/surface_close.h"
+#include "engine/runtime/surface_preedit.h"
 #include "engine/surface/surface_new.h"
 #include "engine/surface/surface_record.h"
 #include "engine/surface/surface_renderer_hooks.h"
@@ -45,6 +47,8 @@ void surface_core_deinit(SurfaceRecord& record) {
   if (record.built.io_thread_state) termio::io_thread_deinit(&record.io);
   record.built.io_thread_state = false;
   untrack_click_pin(surface);
+  surface_free_key_state(surface);
+  surface_preedit_free(surface);
   termio_deinit(record);
   if (record.built.terminal) terminal::terminal_deinit(record.terminal, surface.allocator);
   record.built.terminal = false;

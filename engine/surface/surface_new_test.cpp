@@ -5,6 +5,7 @@
 
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -589,6 +590,89 @@ TEST_F(SurfaceNewTest, EveryFailedAllocationUndoesTheCreation) {
     EXPECT_EQ(failing.read([](FailingAllocator& f) { return f.live_bytes; }), 0u) << index;
     if (!reached) break;
   }
+}
+
+// What the user left unfinished goes with the surface: the keys a sequence
+// held back (and the room kept for them once it ended), the stack of
+// active key tables, and the text being composed.
+TEST_F(SurfaceNewTest, ASurfaceFreedWithInputUnderWayLeavesNothingAllocated) {
+  plinket_surface_free(make("exec cat"));  // the app's surface list exists
+  for (const char* binding : {"ctrl+a>n=clear_screen", "ctrl+t=activate_key_table:nav", "nav/h=clear_screen"}) {
+    ASSERT_TRUE(config::config_parse_field(config::config_arena_allocator(embedded_->config), embedded_->config,
+                                           "keybind", binding))
+        << binding;
+  }
+  const auto press = [](uint32_t keycode, const char* text, uint32_t mods) {
+    return plinket_input_key_s{PLINKET_INPUT_ACTION_PRESS, mods, 0, keycode + 8, text, uint32_t(text[0]), false};
+  };
+  const auto keys = [](std::vector<plinket_input_key_s> pressed) {
+    return [pressed](plinket_surface_t surface) {
+      for (const plinket_input_key_s& key : pressed) EXPECT_TRUE(plinket_surface_key(surface, key));
+    };
+  };
+  const plinket_input_key_s ctrl_a = press(KEY_A, "a", PLINKET_INPUT_MODS_CTRL);
+  struct Case {
+    const char* name;
+    std::function<void(plinket_surface_t)> act;
+  };
+  const Case cases[] = {
+      {"a sequence still pending", keys({ctrl_a})},
+      {"a sequence completed", keys({ctrl_a, press(KEY_N, "n", 0)})},
+      {"a sequence broken by another key", keys({ctrl_a, press(KEY_X, "x", 0)})},
+      {"a key table active", keys({press(KEY_T, "t", PLINKET_INPUT_MODS_CTRL)})},
+      {"text being composed", [](plinket_surface_t surface) { plinket_surface_preedit(surface, "\xe3\x81\x8b", 3); }},
+  };
+  App& app = *embedded_->app;
+  const Allocator normal = app.allocator;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LockedFailingAllocator tracked;
+    app.allocator = tracked.allocator();
+    plinket_surface_t surface = make("exec cat");
+    ASSERT_NE(surface, nullptr);
+    c.act(surface);
+    plinket_surface_free(surface);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    app.allocator = normal;
+    EXPECT_EQ(tracked.read([](FailingAllocator& f) { return f.live_bytes; }), 0u);
+  }
+}
+
+// A font size change the renderer never took (its thread had stopped)
+// gives back the grid the renderer still drew with; the surface gives
+// back the new one, so a grid shared with another surface keeps its count.
+TEST_F(SurfaceNewTest, AFontSizeChangeLeftInTheRenderersMailboxKeepsTheGridCountsRight) {
+  plinket_surface_t kept = make("exec cat");
+  plinket_surface_t closed = make("exec cat");
+  ASSERT_NE(kept, nullptr);
+  ASSERT_NE(closed, nullptr);
+  font::SharedGridSet& set = embedded_->app->font_grid_set;
+  const auto refs = [&](const font::SharedGrid* grid) {
+    futex_mutex_lock(&set.lock);
+    uint32_t count = 0;
+    for (const font::SharedGridEntry& entry : set.map.span()) {
+      if (entry.grid == grid) count = entry.refs;
+    }
+    futex_mutex_unlock(&set.lock);
+    return count;
+  };
+  const font::SharedGrid* shared = surface_from_handle(kept)->font_grid;
+  ASSERT_EQ(surface_from_handle(closed)->font_grid, shared);
+  ASSERT_EQ(refs(shared), 2u);
+
+  SurfaceRecord& record = surface_record(*surface_from_handle(closed));
+  renderer::renderer_thread_stop(record.renderer_thread);
+  record.built.renderer_thread_running = false;
+  ASSERT_TRUE(plinket_surface_binding_action(closed, "increase_font_size:10", 21));
+  const font::SharedGrid* larger = surface_from_handle(closed)->font_grid;
+  ASSERT_NE(larger, shared);
+  plinket_surface_free(closed);
+  EXPECT_EQ(refs(shared), 1u) << "the renderer's grid was not given back";
+  EXPECT_EQ(refs(larger), 0u);
+  EXPECT_EQ(set.map.span().size(), 1u);
+  plinket_surface_free(kept);
+  EXPECT_EQ(set.map.span().size(), 0u);
 }
 
 TEST_F(SurfaceNewTest, ABackgroundImageThatIsMissingOrDoesNotDecodeLeavesTheSurfaceWithoutOne) {
