@@ -11,7 +11,7 @@
 // each workspace unfolded or folded as it was. In the minimal style
 // the same list opens in a popover beside the rail's activity count, and
 // the rail's workspace and count buttons are buttons a screen reader
-// presses. The rows are read as a screen reader reads them, through
+// presses, as is each terminal row's way to its terminal in the full list. The rows are read as a screen reader reads them, through
 // AT-SPI on the session's bus.
 #include <glib.h>
 
@@ -565,6 +565,31 @@ TEST_F(JobsSidebarDisplay, AClickOnARowWithANotificationFocusesItAndTakesItAsRea
   x.type("touch ~/picked\n");
   EXPECT_TRUE(waitFor([&] { return fs::exists(home / "picked"); }))
       << "the row's terminal did not take the keys; the other got: " << readFile(home / "second");
+}
+
+// A screen reader has no click: a terminal's row offers a "Go to" button
+// that does what the click does. Pressed from another workspace, it brings
+// the row's workspace back with its terminal taking the keys and takes the
+// terminal's notification as read.
+TEST_F(JobsSidebarDisplay, ARowsGoToButtonBringsItsTerminalBackFromAnotherWorkspaceAndReadsIt) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(runTyped("mkdir -p ~/one && cd ~/one"));
+  const std::string first = focusedShell();
+  ASSERT_FALSE(first.empty());
+  x.type("while [ ! -e ~/go ]; do sleep 0.05; done; printf '\\e]9;Tea is ready\\a'\n");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitFor([&] { return runTyped("echo second >$HOME/second"); })) << "no second workspace";
+  std::ofstream(home / "go");
+  ASSERT_TRUE(waitFor([&] { return !buttonStarting(app, "Activity: notification").empty(); }))
+      << joined(named(app, "push button"));
+
+  ASSERT_TRUE(press(app, "Expand Workspace 1"));
+  ASSERT_TRUE(press(app, "Go to bash \u00b7 ~/one")) << client("tree " + std::to_string(app.pid()));
+  EXPECT_TRUE(waitFor([&] { return focusedShell() == first; })) << "the row's terminal did not take the keys";
+  EXPECT_TRUE(waitFor([&] { return buttonStarting(app, "Activity: notification").empty(); }))
+      << "the activity count still has it:\n" << joined(named(app, "push button"));
 }
 
 // A program's notification opened from the desktop is read: the terminal
