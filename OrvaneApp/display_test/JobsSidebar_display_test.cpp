@@ -826,6 +826,10 @@ TEST_F(JobsSidebarDisplay, AJobsTasksFoldFromTheTriangleOnItsLine) {
   ASSERT_TRUE(waitFor([&] { return spot(app, "push button", "Expand tasks for agent").has_value(); }))
       << "the click did not fold the tasks";
   EXPECT_TRUE(waitFor([&] { return box() != open; })) << "the folded triangle looks as the open one did";
+  // The folded job says its tasks still work, and that button unfolds them.
+  ASSERT_TRUE(press(app, "Expand agent: Children working")) << joined(named(app, "push button"));
+  EXPECT_TRUE(waitFor([&] { return spot(app, "push button", "Collapse tasks for agent").has_value(); }))
+      << "the children's button did not unfold the tasks";
 }
 
 // In Low Power Mode (the power-saver profile of a stand-in
