@@ -50,8 +50,10 @@ class JobCellView : public platform::View {
   const std::optional<std::string>& source() const { return source_; }
   const std::string& toolTip() const { return toolTip_; }
   std::string toolTipAt(platform::Point) const override { return toolTip_; }
+  // The keyboard stands on the row (its table draws it selected).
+  bool keyboardSelected = false;
   platform::AccessibilityProperties accessibilityProperties() const override {
-    return {.role = platform::AccessibilityRole::listItem, .label = toolTip_};
+    return {.role = platform::AccessibilityRole::listItem, .label = toolTip_, .selected = keyboardSelected};
   }
 
   void layout() override;

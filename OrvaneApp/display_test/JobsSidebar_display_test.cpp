@@ -1340,6 +1340,65 @@ TEST_F(ActivityPopoverDisplay, EscapeInTheKeyboardsListGivesTheKeysBackToTheTerm
       << "the terminal did not take the keys after Escape";
 }
 
+// The list that Show Activity's key opens is the keyboard's: it stands on
+// the most urgent job, the arrows move through the jobs, and Return goes
+// to the chosen job's terminal with the keys, closing the list.
+TEST_F(ActivityPopoverDisplay, TheKeyboardsListGoesToTheJobItsArrowsChose) {
+  App app(home, kOnTheBus);
+  window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "build.sh") << "printf '\\e]7501;state=working:id=build:app=make\\a'\n"
+                                      "read line; echo \"$line\" >\"$HOME/built\"\n";
+  std::ofstream(home / "ask.sh") << "printf '\\e]7501;state=blocked:id=ask:app=agent\\a'\n"
+                                    "read line; echo \"$line\" >\"$HOME/asked\"\n";
+  x.type("bash build.sh\n");
+  // A second terminal beside it takes the keys, and asks for the user.
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] { return runTyped("echo second >$HOME/second"); })) << "no second terminal";
+  x.type("bash ask.sh\n");
+  // Whether the job's row is the one the keyboard stands on.
+  const auto keyed = [&](const std::string& job) {
+    std::istringstream lines(client("tree " + std::to_string(app.pid())));
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("\tlist item\t") != std::string::npos && line.find("ID: " + job) != std::string::npos)
+        return line.ends_with("\tselected");
+    return false;
+  };
+  // The rail's count tells both jobs.
+  const auto counted = [&](const std::string& items) {
+    return waitFor([&] {
+      return client("tree " + std::to_string(app.pid())).find("\tpush button\tActivity\t" + items) != std::string::npos;
+    });
+  };
+  ASSERT_TRUE(counted("2 items")) << client("tree " + std::to_string(app.pid()));
+
+  x.chord({XK_Control_L, XK_Alt_L}, XK_l);
+  ASSERT_TRUE(popover(app)) << "the key did not open the popover";
+  EXPECT_TRUE(waitFor([&] { return keyed("ask"); })) << "the list does not stand on the waiting job:\n"
+                                                     << client("tree " + std::to_string(app.pid()));
+  x.key(XK_Down, false);
+  ASSERT_TRUE(waitFor([&] { return keyed("build"); })) << "Down did not move to the next job:\n"
+                                                       << client("tree " + std::to_string(app.pid()));
+  x.key(XK_Return, false);
+  EXPECT_TRUE(closed(app)) << "Return left the list open";
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(window); })) << "the window did not take the keys back";
+  x.type("one\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "built") == "one\n"; }))
+      << "the chosen job's terminal did not take the keys; the other got: " << readFile(home / "asked");
+
+  // Its job ended, the waiting one is left, and Return at once goes to it.
+  ASSERT_TRUE(counted("1 item")) << client("tree " + std::to_string(app.pid()));
+  x.chord({XK_Control_L, XK_Alt_L}, XK_l);
+  ASSERT_TRUE(popover(app)) << "the key did not open the popover again";
+  ASSERT_TRUE(waitFor([&] { return keyed("ask"); })) << client("tree " + std::to_string(app.pid()));
+  x.key(XK_Return, false);
+  EXPECT_TRUE(closed(app)) << "Return left the list open";
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(window); })) << "the window did not take the keys back";
+  x.type("two\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "asked") == "two\n"; }))
+      << "the waiting job's terminal did not take the keys";
+}
+
 // A screen reader finds the rail's workspace buttons and its activity
 // count as buttons, hears what the count says, and pressing them does
 // what a click does.
