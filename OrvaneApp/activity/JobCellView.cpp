@@ -159,4 +159,21 @@ std::string JobCellView::details(const ActivityList::Entry& entry, double now) {
   return text;
 }
 
+// A click on the row goes to its terminal; a screen reader has no click,
+// so the row offers the same as a button of its own.
+std::vector<platform::AccessibilityElement> JobCellView::accessibilityElements() const {
+  if (!onActivate || !entry_) return {};
+  platform::AccessibilityElement goTo;
+  goTo.key = "go-to";
+  goTo.properties.role = platform::AccessibilityRole::button;
+  goTo.properties.label = "Go to " + line_->headline()->text();
+  goTo.properties.pressable = true;
+  goTo.frame = bounds();
+  goTo.press = [activate = onActivate] {
+    activate();
+    return true;
+  };
+  return {goTo};
+}
+
 }  // namespace orvane

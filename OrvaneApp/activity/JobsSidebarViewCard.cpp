@@ -66,6 +66,16 @@ void JobsSidebarView::configure(JobCellView& cell, int row) {
   const ActivityList::Entry entry = entries_[size_t(row)];
   cell.onClear = [this, entry] { clear(entry); };
   cell.onClearGroup = [this, entry] { clearAll(entry.heading.value_or(ActivityUrgency::done)); };
+  // Pressed later, the row may stand elsewhere or have moved on: it is
+  // looked up again, as it was or else by its terminal and job.
+  cell.onActivate = [this, entry] {
+    auto at = std::ranges::find(entries_, entry);
+    if (at == entries_.end())
+      at = std::ranges::find_if(entries_, [&](const ActivityList::Entry& e) {
+        return e.terminalID == entry.terminalID && e.status.id == entry.status.id;
+      });
+    if (at != entries_.end()) activateClicked(int(at - entries_.begin()));
+  };
   cell.onToggleTasks = [this, entry](const StatusLine& line) {
     const auto* record = line.asRecord();
     if (!record) return;

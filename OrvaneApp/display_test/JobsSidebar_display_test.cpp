@@ -744,6 +744,26 @@ TEST_F(JobsSidebarDisplay, AJobsLineIsDismissedFromItsButtonByAScreenReader) {
   EXPECT_FALSE(anyHas(named(app, "panel"), {"make · build"})) << joined(named(app, "panel"));
 }
 
+// A job's row in the activity card offers a screen reader a way to the
+// job's terminal: pressed from another workspace, it brings the job's
+// terminal back with the keys.
+TEST_F(JobsSidebarDisplay, AJobsRowInTheCardGoesToItsTerminalForAScreenReader) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "job.sh") << "printf '\\e]7501;state=blocked:id=ask:app=agent\\a'\n"
+                                    "read line; echo \"$line\" >\"$HOME/typed\"\n";
+  x.type("bash job.sh\n");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitFor([&] { return runTyped("echo second >$HOME/second"); })) << "no second workspace";
+  ASSERT_NO_FATAL_FAILURE(showActivity(app));
+  ASSERT_TRUE(press(app, "Go to ask")) << client("tree " + std::to_string(app.pid()));
+  EXPECT_TRUE(waitFor([&] {
+    x.type("first\n");
+    return waitFor([&] { return readFile(home / "typed") == "first\n"; }, 2s);
+  }, 20s)) << "pressing the job's row did not bring its terminal back";
+}
+
 // A job's row in the activity card draws its progress as a bar that grows
 // with the job, and shows its clear button while the pointer is over the
 // row, whose click clears it.
