@@ -11,7 +11,9 @@
 // each workspace unfolded or folded as it was. In the minimal style
 // the same list opens in a popover beside the rail's activity count, and
 // the rail's workspace and count buttons are buttons a screen reader
-// presses, as is each terminal row's way to its terminal in the full list. The rows are read as a screen reader reads them, through
+// presses, as is each terminal row's and job row's way to its terminal in
+// the full sidebar. The list that Show Activity's key opens beside the rail
+// is walked with the arrows and chosen from with Return. The rows are read as a screen reader reads them, through
 // AT-SPI on the session's bus.
 #include <glib.h>
 
@@ -587,9 +589,10 @@ TEST_F(JobsSidebarDisplay, ARowsGoToButtonBringsItsTerminalBackFromAnotherWorksp
 
   ASSERT_TRUE(press(app, "Expand Workspace 1"));
   ASSERT_TRUE(press(app, "Go to bash \u00b7 ~/one")) << client("tree " + std::to_string(app.pid()));
-  EXPECT_TRUE(waitFor([&] { return focusedShell() == first; })) << "the row's terminal did not take the keys";
+  // Read once the press has run, so that nothing is typed halfway through.
   EXPECT_TRUE(waitFor([&] { return buttonStarting(app, "Activity: notification").empty(); }))
       << "the activity count still has it:\n" << joined(named(app, "push button"));
+  EXPECT_TRUE(waitFor([&] { return focusedShell() == first; })) << "the row's terminal did not take the keys";
 }
 
 // A program's notification opened from the desktop is read: the terminal
@@ -758,6 +761,9 @@ TEST_F(JobsSidebarDisplay, AJobsRowInTheCardGoesToItsTerminalForAScreenReader) {
   ASSERT_TRUE(waitFor([&] { return runTyped("echo second >$HOME/second"); })) << "no second workspace";
   ASSERT_NO_FATAL_FAILURE(showActivity(app));
   ASSERT_TRUE(press(app, "Go to ask")) << client("tree " + std::to_string(app.pid()));
+  // Typed once the press has run, so that no line is split between shells.
+  ASSERT_TRUE(waitFor([&] { return anyHas(named(app, "label"), {"Current workspace: Workspace 1"}); }))
+      << client("tree " + std::to_string(app.pid()));
   EXPECT_TRUE(waitFor([&] {
     x.type("first\n");
     return waitFor([&] { return readFile(home / "typed") == "first\n"; }, 2s);
