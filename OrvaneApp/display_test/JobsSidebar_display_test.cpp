@@ -13,8 +13,8 @@
 // the rail's workspace and count buttons are buttons a screen reader
 // presses, as is each terminal row's and job row's way to its terminal in
 // the full sidebar. The list that Show Activity's key opens beside the rail
-// is walked with the arrows and chosen from with Return. The rows are read as a screen reader reads them, through
-// AT-SPI on the session's bus.
+// is walked with the arrows and chosen from with Return. The rows are read
+// as a screen reader reads them, through AT-SPI on the session's bus.
 #include <glib.h>
 
 #include <cstdlib>
