@@ -7,6 +7,7 @@
 #include "OrvaneApp/terminal/TerminalSidebarContent.h"
 #include "OrvaneApp/terminal/TerminalSidebarPane.h"
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/ui/GoToElement.h"
 #include "OrvaneApp/sidebar/TerminalSidebarView.h"
 
 namespace orvane {
@@ -163,17 +164,7 @@ std::string JobCellView::details(const ActivityList::Entry& entry, double now) {
 // so the row offers the same as a button of its own.
 std::vector<platform::AccessibilityElement> JobCellView::accessibilityElements() const {
   if (!onActivate || !entry_) return {};
-  platform::AccessibilityElement goTo;
-  goTo.key = "go-to";
-  goTo.properties.role = platform::AccessibilityRole::button;
-  goTo.properties.label = "Go to " + line_->headline()->text();
-  goTo.properties.pressable = true;
-  goTo.frame = bounds();
-  goTo.press = [activate = onActivate] {
-    activate();
-    return true;
-  };
-  return {goTo};
+  return {goToElement(line_->headline()->text(), bounds(), onActivate)};
 }
 
 }  // namespace orvane

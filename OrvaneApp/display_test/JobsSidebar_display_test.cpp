@@ -143,6 +143,15 @@ class JobsSidebarDisplay : public OrvaneDisplay {
     return ink;
   }
 
+  // Runs a job, the script `name`.sh, in the terminal with the keys that
+  // reports `report` and then writes the next line typed into its terminal
+  // to the file `into` of the home folder.
+  void runReadingJob(const std::string& report, const std::string& name = "job", const std::string& into = "typed") {
+    std::ofstream(home / (name + ".sh")) << "printf '\\e]7501;" << report << "\\a'\n"
+                                         << "read line; echo \"$line\" >\"$HOME/" << into << "\"\n";
+    x.type("bash " + name + ".sh\n");
+  }
+
   // Opens the folded activity card from its header's disclosure button.
   void showActivity(const App& app) {
     ASSERT_TRUE(press(app, "Show activity")) << "no activity card to open:\n"
@@ -754,9 +763,7 @@ TEST_F(JobsSidebarDisplay, AJobsRowInTheCardGoesToItsTerminalForAScreenReader) {
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  std::ofstream(home / "job.sh") << "printf '\\e]7501;state=blocked:id=ask:app=agent\\a'\n"
-                                    "read line; echo \"$line\" >\"$HOME/typed\"\n";
-  x.type("bash job.sh\n");
+  runReadingJob("state=blocked:id=ask:app=agent");
   x.chord({XK_Control_L, XK_Shift_L}, XK_t);
   ASSERT_TRUE(waitFor([&] { return runTyped("echo second >$HOME/second"); })) << "no second workspace";
   ASSERT_NO_FATAL_FAILURE(showActivity(app));
@@ -1211,9 +1218,7 @@ TEST_F(ActivityPopoverDisplay, TheRailsCountOpensTheListBesideTheRailWhoseRowFoc
   window = start(app);
   ASSERT_NE(window, 0u);
   // A job that, once reported, reads a line from its terminal.
-  std::ofstream(home / "job.sh") << "printf '\\e]7501;state=working:id=build:app=make:progress=40\\a'\n"
-                                    "read line; echo \"$line\" >\"$HOME/typed\"\n";
-  x.type("bash job.sh\n");
+  runReadingJob("state=working:id=build:app=make:progress=40");
   // A second terminal beside it takes the keys.
   x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
   ASSERT_TRUE(waitFor([&] { return runTyped("echo second >$HOME/second"); })) << "no second terminal";
@@ -1278,9 +1283,7 @@ TEST_F(ActivityPopoverDisplay, ARowOfTheOtherWindowsJobBringsThatWindowForwardWi
   App app(home, kOnTheBus);
   const ::Window first = start(app);
   ASSERT_NE(first, 0u);
-  std::ofstream(home / "job.sh") << "printf '\\e]7501;state=working:id=build:app=make:progress=40\\a'\n"
-                                    "read line; echo \"$line\" >\"$HOME/typed\"\n";
-  x.type("bash job.sh\n");
+  runReadingJob("state=working:id=build:app=make:progress=40");
   ASSERT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Activity"}); }))
       << joined(named(app, "push button"));
   window = openWindow(app, 20s);
@@ -1373,15 +1376,11 @@ TEST_F(ActivityPopoverDisplay, TheKeyboardsListGoesToTheJobItsArrowsChose) {
   App app(home, kOnTheBus);
   window = start(app);
   ASSERT_NE(window, 0u);
-  std::ofstream(home / "build.sh") << "printf '\\e]7501;state=working:id=build:app=make\\a'\n"
-                                      "read line; echo \"$line\" >\"$HOME/built\"\n";
-  std::ofstream(home / "ask.sh") << "printf '\\e]7501;state=blocked:id=ask:app=agent\\a'\n"
-                                    "read line; echo \"$line\" >\"$HOME/asked\"\n";
-  x.type("bash build.sh\n");
+  runReadingJob("state=working:id=build:app=make", "build", "built");
   // A second terminal beside it takes the keys, and asks for the user.
   x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
   ASSERT_TRUE(waitFor([&] { return runTyped("echo second >$HOME/second"); })) << "no second terminal";
-  x.type("bash ask.sh\n");
+  runReadingJob("state=blocked:id=ask:app=agent", "ask", "asked");
   // Whether the job's row is the one the keyboard stands on.
   const auto keyed = [&](const std::string& job) {
     std::istringstream lines(client("tree " + std::to_string(app.pid())));

@@ -5,6 +5,7 @@
 
 #include "OrvaneApp/jobs/ProgramStatus.h"
 #include "OrvaneApp/jobs/ShellCommandActivity.h"
+#include "OrvaneApp/ui/GoToElement.h"
 
 namespace orvane {
 namespace {
@@ -299,17 +300,7 @@ void TerminalCellView::updateAges(const std::vector<std::string>& ages) {
 // the row offers the same as a button of its own.
 std::vector<platform::AccessibilityElement> TerminalCellView::accessibilityElements() const {
   if (!onActivate) return {};
-  platform::AccessibilityElement goTo;
-  goTo.key = "go-to";
-  goTo.properties.role = platform::AccessibilityRole::button;
-  goTo.properties.label = "Go to " + rowTitle_;
-  goTo.properties.pressable = true;
-  goTo.frame = bounds();
-  goTo.press = [activate = onActivate] {
-    activate();
-    return true;
-  };
-  return {goTo};
+  return {goToElement(rowTitle_, bounds(), onActivate)};
 }
 
 }  // namespace orvane
