@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/appkit/ScrollView.h"
+
 namespace orvane {
 
 using platform::Rect;
@@ -30,6 +32,23 @@ void ActivityTableView::reloadData() {
     if (dataSource.configure) dataSource.configure(*rows_.back().cell, i);
   }
   measure();
+  // The keyboard stays on the row at its place, or the last one left.
+  if (keyRow_ >= 0) setKeyRow(keyRow_);
+}
+
+void ActivityTableView::setKeyRow(int row) {
+  keyRow_ = row < 0 || rows_.empty() ? -1 : std::min(row, numberOfRows() - 1);
+  showKeyRow();
+  if (keyRow_ < 0) return;
+  if (auto* scroll = dynamic_cast<platform::ScrollView*>(superview())) scroll->scrollRectToVisible(rectOfRow(keyRow_));
+}
+
+void ActivityTableView::showKeyRow() {
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    const bool keyed = int(i) == keyRow_;
+    rows_[i].rowView->setSelected(keyed);
+    rows_[i].cell->keyboardSelected = keyed;
+  }
 }
 
 void ActivityTableView::reconfigureRows(const std::set<int>& rows) {

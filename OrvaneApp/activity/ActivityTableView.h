@@ -51,6 +51,11 @@ class ActivityTableView : public platform::View {
   std::shared_ptr<JobCellView> cellView(int row) const;
   std::shared_ptr<SidebarRowView> rowView(int row) const;
   int clickedRow() const { return clickedRow_; }
+  // The row the keyboard stands on while the list holds the keys, drawn
+  // as selected; -1 for none. Rows are otherwise never selected. A row
+  // out of range is taken as the nearest one.
+  int keyRow() const { return keyRow_; }
+  void setKeyRow(int row);
   double rowsHeight() const { return heightOfRows(rows_.size()); }
 
   void mouseDown(const platform::MouseEvent& event) override;
@@ -67,8 +72,11 @@ class ActivityTableView : public platform::View {
   void measure();
 
   std::vector<Row> rows_;
+  void showKeyRow();
+
   int clickedRow_ = -1;
   int pressedRow_ = -1;
+  int keyRow_ = -1;
 };
 
 }  // namespace orvane

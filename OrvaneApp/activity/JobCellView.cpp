@@ -7,6 +7,7 @@
 #include "OrvaneApp/terminal/TerminalSidebarContent.h"
 #include "OrvaneApp/terminal/TerminalSidebarPane.h"
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/ui/GoToElement.h"
 #include "OrvaneApp/sidebar/TerminalSidebarView.h"
 
 namespace orvane {
@@ -157,6 +158,13 @@ std::string JobCellView::details(const ActivityList::Entry& entry, double now) {
   std::string text;
   for (const auto& line : lines) text += (text.empty() ? "" : "\n") + line;
   return text;
+}
+
+// A click on the row goes to its terminal; a screen reader has no click,
+// so the row offers the same as a button of its own.
+std::vector<platform::AccessibilityElement> JobCellView::accessibilityElements() const {
+  if (!onActivate || !entry_) return {};
+  return {goToElement(line_->headline()->text(), bounds(), onActivate)};
 }
 
 }  // namespace orvane

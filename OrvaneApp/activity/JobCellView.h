@@ -34,6 +34,9 @@ class JobCellView : public platform::View {
   std::function<void(const StatusLine&)> onToggleTasks;
   std::function<void()> onClear;
   std::function<void()> onClearGroup;
+  // What a click on the row does; a screen reader reaches it as the row's
+  // "Go to" button.
+  std::function<void()> onActivate;
 
   void configure(const ActivityList::Entry& entry, SidebarColor foreground = SidebarColor::labelColor(),
                  SidebarColor secondary = SidebarColor::secondaryLabelColor(),
@@ -50,10 +53,13 @@ class JobCellView : public platform::View {
   const std::optional<std::string>& source() const { return source_; }
   const std::string& toolTip() const { return toolTip_; }
   std::string toolTipAt(platform::Point) const override { return toolTip_; }
+  // The keyboard stands on the row (its table draws it selected).
+  bool keyboardSelected = false;
   platform::AccessibilityProperties accessibilityProperties() const override {
-    return {.role = platform::AccessibilityRole::listItem, .label = toolTip_};
+    return {.role = platform::AccessibilityRole::listItem, .label = toolTip_, .selected = keyboardSelected};
   }
 
+  std::vector<platform::AccessibilityElement> accessibilityElements() const override;
   void layout() override;
 
   static double lineWidth(double rowWidth) { return std::max(rowWidth - 26, 0.0); }

@@ -39,7 +39,9 @@ class JobsSidebarView : public platform::View {
   static constexpr double minimumListHeight = 32;
   static constexpr double maximumListHeight = 360;
   static constexpr double listPadding = 6;
-  static constexpr uint16_t escapeKeyCode = 9;  // XKB
+  // XKB key codes of the keys the keyboard's list takes.
+  static constexpr uint16_t escapeKeyCode = 9, returnKeyCode = 36, keypadEnterKeyCode = 104, spaceKeyCode = 65,
+                            upKeyCode = 111, downKeyCode = 116, homeKeyCode = 110, endKeyCode = 115;
 
   // Where the popover stands, in screen coordinates: the middle of the
   // rail, the bottom edge of its activity count button, the right edge of
@@ -131,6 +133,9 @@ class JobsSidebarView : public platform::View {
   bool tableShown() const;
   // A click on a row: the terminal window takes the keys back first.
   void activateClicked(int row);
+  // A key that moves through or chooses from the keyboard's list; true
+  // when taken.
+  bool listKey(const platform::KeyEvent& event);
   void makeCard();
   void applyEntries(std::vector<ActivityList::Entry> next);
   void refreshVisibility();

@@ -16,8 +16,12 @@ namespace orvane {
 
 namespace {
 
+bool sameJob(const ActivityList::Entry& a, const ActivityList::Entry& b) {
+  return a.terminalID == b.terminalID && a.status.id == b.status.id;
+}
+
 bool sameRow(const ActivityList::Entry& a, const ActivityList::Entry& b) {
-  return a.terminalID == b.terminalID && a.status.id == b.status.id && a.heading == b.heading;
+  return sameJob(a, b) && a.heading == b.heading;
 }
 
 WorkspaceSidebarStatus headerStatus(const ActivitySidebarStatus& s) {
@@ -66,6 +70,14 @@ void JobsSidebarView::configure(JobCellView& cell, int row) {
   const ActivityList::Entry entry = entries_[size_t(row)];
   cell.onClear = [this, entry] { clear(entry); };
   cell.onClearGroup = [this, entry] { clearAll(entry.heading.value_or(ActivityUrgency::done)); };
+  // Pressed later, the row may stand elsewhere or have moved on: it is
+  // looked up again, as it was or else by its terminal and job.
+  cell.onActivate = [this, entry] {
+    auto at = std::ranges::find(entries_, entry);
+    if (at == entries_.end())
+      at = std::ranges::find_if(entries_, [&](const ActivityList::Entry& e) { return sameJob(e, entry); });
+    if (at != entries_.end()) activateClicked(int(at - entries_.begin()));
+  };
   cell.onToggleTasks = [this, entry](const StatusLine& line) {
     const auto* record = line.asRecord();
     if (!record) return;
@@ -95,6 +107,9 @@ void JobsSidebarView::applyEntries(std::vector<ActivityList::Entry> next) {
     for (size_t i = 0; i < next.size(); ++i)
       if (!(next[i] == entries_[i])) changed.insert(int(i));
   }
+  // The keyboard's row follows its job when rows come and go above it.
+  std::optional<ActivityList::Entry> keyed;
+  if (const int k = table_->keyRow(); k >= 0 && size_t(k) < entries_.size()) keyed = entries_[size_t(k)];
   entries_ = std::move(next);
   if (!tableShown()) {
     // Measuring rows costs text layout: none while nobody sees them.
@@ -105,6 +120,10 @@ void JobsSidebarView::applyEntries(std::vector<ActivityList::Entry> next) {
   } else {
     tableStale_ = false;
     table_->reloadData();
+  }
+  if (keyed) {
+    const auto at = std::ranges::find_if(entries_, [&](const ActivityList::Entry& e) { return sameJob(e, *keyed); });
+    if (at != entries_.end()) table_->setKeyRow(int(at - entries_.begin()));
   }
   refreshVisibility();
 }

@@ -39,10 +39,13 @@ void JobsSidebarView::openActivityPopover(bool takingKeyboard) {
   popover_->makeKeyAndOrderFront();
   popoverHoldsKeys_ = true;
   keyMonitorInstalled_ = true;
+  // The most urgent job first: Return goes straight to it.
+  table_->setKeyRow(0);
 }
 
 void JobsSidebarView::closeActivityPopover() {
   keyMonitorInstalled_ = false;
+  table_->setKeyRow(-1);
   ++closeTimer_;
   keepsOpen_ = false;
   listHovered_ = false;
@@ -116,11 +119,43 @@ bool JobsSidebarView::keyMonitor(const platform::KeyEvent& event, const platform
     closeActivityPopover();
     return false;
   }
-  if (event.keyCode == escapeKeyCode && from == popover_.get()) {
+  if (from != popover_.get()) return false;
+  if (event.keyCode == escapeKeyCode) {
     closeActivityPopover();
     return true;
   }
-  return false;
+  return listKey(event);
+}
+
+bool JobsSidebarView::listKey(const platform::KeyEvent& event) {
+  constexpr uint32_t chords =
+      platform::kModifierShift | platform::kModifierControl | platform::kModifierOption | platform::kModifierCommand;
+  if ((event.modifierFlags & chords) != 0 || table_->numberOfRows() == 0) return false;
+  const int row = table_->keyRow(), last = table_->numberOfRows() - 1;
+  switch (event.keyCode) {
+    case downKeyCode:
+      table_->setKeyRow(row < 0 ? 0 : row + 1);
+      return true;
+    case upKeyCode:
+      table_->setKeyRow(row < 0 ? last : std::max(row - 1, 0));
+      return true;
+    case homeKeyCode:
+      table_->setKeyRow(0);
+      return true;
+    case endKeyCode:
+      table_->setKeyRow(last);
+      return true;
+    case returnKeyCode:
+    case keypadEnterKeyCode:
+    case spaceKeyCode:
+      // Chosen, the list has done its work: the keys go with the job.
+      if (row < 0) return true;
+      closeActivityPopover();
+      activate(row);
+      return true;
+    default:
+      return false;
+  }
 }
 
 // The terminal window takes the keys back, and the popover stays open.

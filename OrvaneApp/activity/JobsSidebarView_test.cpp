@@ -288,6 +288,41 @@ TEST_F(ActivityPopover, AClickOnARowGivesTheKeysBackAndSelectsItsTerminal) {
   EXPECT_TRUE(sidebar.isActivityPopoverShown()) << "the popover stays for the next row";
 }
 
+// The keyboard's list stands on the most urgent job, the arrows move and
+// stop at either end, the row follows its job when a more urgent one comes
+// in above it, and Return goes to the job's terminal and closes the list.
+TEST_F(ActivityPopover, TheKeyboardsRowMovesFollowsItsJobAndIsChosenWithReturn) {
+  itemsB.jobs = {row("ask", JobState::blocked)};
+  sidebar.refreshEntries();
+  sidebar.toggleActivityPopover();
+  ASSERT_EQ(sidebar.table().numberOfRows(), 2);
+  EXPECT_EQ(sidebar.table().keyRow(), 0);
+  const auto press = [&](uint16_t code) {
+    platform::KeyEvent key;
+    key.keyCode = code;
+    return sidebar.keyMonitor(key, sidebar.activityPopover());
+  };
+  EXPECT_TRUE(press(JobsSidebarView::upKeyCode));
+  EXPECT_EQ(sidebar.table().keyRow(), 0);
+  EXPECT_TRUE(press(JobsSidebarView::downKeyCode));
+  EXPECT_TRUE(press(JobsSidebarView::downKeyCode));
+  EXPECT_EQ(sidebar.table().keyRow(), 1);
+  EXPECT_TRUE(sidebar.table().rowView(1)->isSelected());
+  EXPECT_FALSE(sidebar.table().rowView(0)->isSelected());
+
+  itemsA.jobs.push_back(row("stuck", JobState::blocked));
+  sidebar.refreshEntries();
+  ASSERT_EQ(sidebar.table().numberOfRows(), 3);
+  const int busy = sidebar.table().keyRow();
+  EXPECT_EQ(sidebar.entries()[size_t(busy)].status.id, "busy") << "the row left its job";
+
+  EXPECT_TRUE(press(JobsSidebarView::returnKeyCode));
+  EXPECT_EQ(selected, std::vector<JobsSidebarTerminal*>{a.get()});
+  EXPECT_FALSE(sidebar.isActivityPopoverShown());
+  EXPECT_TRUE(window.isKeyWindow());
+  EXPECT_EQ(sidebar.table().keyRow(), -1);
+}
+
 TEST_F(ActivityPopover, ClosesWithoutEntriesOrOnAStyleChange) {
   sidebar.toggleActivityPopover();
   itemsA.jobs.clear();

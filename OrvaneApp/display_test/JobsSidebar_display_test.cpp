@@ -11,8 +11,10 @@
 // each workspace unfolded or folded as it was. In the minimal style
 // the same list opens in a popover beside the rail's activity count, and
 // the rail's workspace and count buttons are buttons a screen reader
-// presses. The rows are read as a screen reader reads them, through
-// AT-SPI on the session's bus.
+// presses, as is each terminal row's and job row's way to its terminal in
+// the full sidebar. The list that Show Activity's key opens beside the rail
+// is walked with the arrows and chosen from with Return. The rows are read
+// as a screen reader reads them, through AT-SPI on the session's bus.
 #include <glib.h>
 
 #include <cstdlib>
@@ -139,6 +141,15 @@ class JobsSidebarDisplay : public OrvaneDisplay {
       }
     }
     return ink;
+  }
+
+  // Runs a job, the script `name`.sh, in the terminal with the keys that
+  // reports `report` and then writes the next line typed into its terminal
+  // to the file `into` of the home folder.
+  void runReadingJob(const std::string& report, const std::string& name = "job", const std::string& into = "typed") {
+    std::ofstream(home / (name + ".sh")) << "printf '\\e]7501;" << report << "\\a'\n"
+                                         << "read line; echo \"$line\" >\"$HOME/" << into << "\"\n";
+    x.type("bash " + name + ".sh\n");
   }
 
   // Opens the folded activity card from its header's disclosure button.
@@ -567,6 +578,32 @@ TEST_F(JobsSidebarDisplay, AClickOnARowWithANotificationFocusesItAndTakesItAsRea
       << "the row's terminal did not take the keys; the other got: " << readFile(home / "second");
 }
 
+// A screen reader has no click: a terminal's row offers a "Go to" button
+// that does what the click does. Pressed from another workspace, it brings
+// the row's workspace back with its terminal taking the keys and takes the
+// terminal's notification as read.
+TEST_F(JobsSidebarDisplay, ARowsGoToButtonBringsItsTerminalBackFromAnotherWorkspaceAndReadsIt) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(runTyped("mkdir -p ~/one && cd ~/one"));
+  const std::string first = focusedShell();
+  ASSERT_FALSE(first.empty());
+  x.type("while [ ! -e ~/go ]; do sleep 0.05; done; printf '\\e]9;Tea is ready\\a'\n");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitFor([&] { return runTyped("echo second >$HOME/second"); })) << "no second workspace";
+  std::ofstream(home / "go");
+  ASSERT_TRUE(waitFor([&] { return !buttonStarting(app, "Activity: notification").empty(); }))
+      << joined(named(app, "push button"));
+
+  ASSERT_TRUE(press(app, "Expand Workspace 1"));
+  ASSERT_TRUE(press(app, "Go to bash \u00b7 ~/one")) << client("tree " + std::to_string(app.pid()));
+  // Read once the press has run, so that nothing is typed halfway through.
+  EXPECT_TRUE(waitFor([&] { return buttonStarting(app, "Activity: notification").empty(); }))
+      << "the activity count still has it:\n" << joined(named(app, "push button"));
+  EXPECT_TRUE(waitFor([&] { return focusedShell() == first; })) << "the row's terminal did not take the keys";
+}
+
 // A program's notification opened from the desktop is read: the terminal
 // comes forward and neither its workspace nor the activity count tells of
 // it any more.
@@ -719,6 +756,27 @@ TEST_F(JobsSidebarDisplay, AJobsLineIsDismissedFromItsButtonByAScreenReader) {
   EXPECT_FALSE(anyHas(named(app, "panel"), {"make · build"})) << joined(named(app, "panel"));
 }
 
+// A job's row in the activity card offers a screen reader a way to the
+// job's terminal: pressed from another workspace, it brings the job's
+// terminal back with the keys.
+TEST_F(JobsSidebarDisplay, AJobsRowInTheCardGoesToItsTerminalForAScreenReader) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  runReadingJob("state=blocked:id=ask:app=agent");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitFor([&] { return runTyped("echo second >$HOME/second"); })) << "no second workspace";
+  ASSERT_NO_FATAL_FAILURE(showActivity(app));
+  ASSERT_TRUE(press(app, "Go to ask")) << client("tree " + std::to_string(app.pid()));
+  // Typed once the press has run, so that no line is split between shells.
+  ASSERT_TRUE(waitFor([&] { return anyHas(named(app, "label"), {"Current workspace: Workspace 1"}); }))
+      << client("tree " + std::to_string(app.pid()));
+  EXPECT_TRUE(waitFor([&] {
+    x.type("first\n");
+    return waitFor([&] { return readFile(home / "typed") == "first\n"; }, 2s);
+  }, 20s)) << "pressing the job's row did not bring its terminal back";
+}
+
 // A job's row in the activity card draws its progress as a bar that grows
 // with the job, and shows its clear button while the pointer is over the
 // row, whose click clears it.
@@ -801,6 +859,10 @@ TEST_F(JobsSidebarDisplay, AJobsTasksFoldFromTheTriangleOnItsLine) {
   ASSERT_TRUE(waitFor([&] { return spot(app, "push button", "Expand tasks for agent").has_value(); }))
       << "the click did not fold the tasks";
   EXPECT_TRUE(waitFor([&] { return box() != open; })) << "the folded triangle looks as the open one did";
+  // The folded job says its tasks still work, and that button unfolds them.
+  ASSERT_TRUE(press(app, "Expand agent: Children working")) << joined(named(app, "push button"));
+  EXPECT_TRUE(waitFor([&] { return spot(app, "push button", "Collapse tasks for agent").has_value(); }))
+      << "the children's button did not unfold the tasks";
 }
 
 // In Low Power Mode (the power-saver profile of a stand-in
@@ -1156,9 +1218,7 @@ TEST_F(ActivityPopoverDisplay, TheRailsCountOpensTheListBesideTheRailWhoseRowFoc
   window = start(app);
   ASSERT_NE(window, 0u);
   // A job that, once reported, reads a line from its terminal.
-  std::ofstream(home / "job.sh") << "printf '\\e]7501;state=working:id=build:app=make:progress=40\\a'\n"
-                                    "read line; echo \"$line\" >\"$HOME/typed\"\n";
-  x.type("bash job.sh\n");
+  runReadingJob("state=working:id=build:app=make:progress=40");
   // A second terminal beside it takes the keys.
   x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
   ASSERT_TRUE(waitFor([&] { return runTyped("echo second >$HOME/second"); })) << "no second terminal";
@@ -1223,9 +1283,7 @@ TEST_F(ActivityPopoverDisplay, ARowOfTheOtherWindowsJobBringsThatWindowForwardWi
   App app(home, kOnTheBus);
   const ::Window first = start(app);
   ASSERT_NE(first, 0u);
-  std::ofstream(home / "job.sh") << "printf '\\e]7501;state=working:id=build:app=make:progress=40\\a'\n"
-                                    "read line; echo \"$line\" >\"$HOME/typed\"\n";
-  x.type("bash job.sh\n");
+  runReadingJob("state=working:id=build:app=make:progress=40");
   ASSERT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Activity"}); }))
       << joined(named(app, "push button"));
   window = openWindow(app, 20s);
@@ -1309,6 +1367,61 @@ TEST_F(ActivityPopoverDisplay, EscapeInTheKeyboardsListGivesTheKeysBackToTheTerm
   x.type("back\n");
   EXPECT_TRUE(waitFor([&] { return readFile(home / "typed") == "back\n"; }, 20s))
       << "the terminal did not take the keys after Escape";
+}
+
+// The list that Show Activity's key opens is the keyboard's: it stands on
+// the most urgent job, the arrows move through the jobs, and Return goes
+// to the chosen job's terminal with the keys, closing the list.
+TEST_F(ActivityPopoverDisplay, TheKeyboardsListGoesToTheJobItsArrowsChose) {
+  App app(home, kOnTheBus);
+  window = start(app);
+  ASSERT_NE(window, 0u);
+  runReadingJob("state=working:id=build:app=make", "build", "built");
+  // A second terminal beside it takes the keys, and asks for the user.
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] { return runTyped("echo second >$HOME/second"); })) << "no second terminal";
+  runReadingJob("state=blocked:id=ask:app=agent", "ask", "asked");
+  // Whether the job's row is the one the keyboard stands on.
+  const auto keyed = [&](const std::string& job) {
+    std::istringstream lines(client("tree " + std::to_string(app.pid())));
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("\tlist item\t") != std::string::npos && line.find("ID: " + job) != std::string::npos)
+        return line.ends_with("\tselected");
+    return false;
+  };
+  // The rail's count tells both jobs.
+  const auto counted = [&](const std::string& items) {
+    return waitFor([&] {
+      return client("tree " + std::to_string(app.pid())).find("\tpush button\tActivity\t" + items) != std::string::npos;
+    });
+  };
+  ASSERT_TRUE(counted("2 items")) << client("tree " + std::to_string(app.pid()));
+
+  x.chord({XK_Control_L, XK_Alt_L}, XK_l);
+  ASSERT_TRUE(popover(app)) << "the key did not open the popover";
+  EXPECT_TRUE(waitFor([&] { return keyed("ask"); })) << "the list does not stand on the waiting job:\n"
+                                                     << client("tree " + std::to_string(app.pid()));
+  x.key(XK_Down, false);
+  ASSERT_TRUE(waitFor([&] { return keyed("build"); })) << "Down did not move to the next job:\n"
+                                                       << client("tree " + std::to_string(app.pid()));
+  x.key(XK_Return, false);
+  EXPECT_TRUE(closed(app)) << "Return left the list open";
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(window); })) << "the window did not take the keys back";
+  x.type("one\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "built") == "one\n"; }))
+      << "the chosen job's terminal did not take the keys; the other got: " << readFile(home / "asked");
+
+  // Its job ended, the waiting one is left, and Return at once goes to it.
+  ASSERT_TRUE(counted("1 item")) << client("tree " + std::to_string(app.pid()));
+  x.chord({XK_Control_L, XK_Alt_L}, XK_l);
+  ASSERT_TRUE(popover(app)) << "the key did not open the popover again";
+  ASSERT_TRUE(waitFor([&] { return keyed("ask"); })) << client("tree " + std::to_string(app.pid()));
+  x.key(XK_Return, false);
+  EXPECT_TRUE(closed(app)) << "Return left the list open";
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(window); })) << "the window did not take the keys back";
+  x.type("two\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "asked") == "two\n"; }))
+      << "the waiting job's terminal did not take the keys";
 }
 
 // A screen reader finds the rail's workspace buttons and its activity

@@ -5,6 +5,7 @@
 
 #include "OrvaneApp/jobs/ProgramStatus.h"
 #include "OrvaneApp/jobs/ShellCommandActivity.h"
+#include "OrvaneApp/ui/GoToElement.h"
 
 namespace orvane {
 namespace {
@@ -186,6 +187,7 @@ void TerminalCellView::configureAccessibility(const std::string& title, const st
   for (std::string& d : TerminalSidebarContent::details(subtitle, alias, running, failure, progress, preview, lines)) {
     parts.push_back(std::move(d));
   }
+  rowTitle_ = title;
   toolTip_ = join(parts, "\n");
   accessibilityLabel_ = join(parts, ", ");
   const bool lineAction = std::ranges::any_of(shown, [&](const StatusLine& line) {
@@ -292,6 +294,13 @@ void TerminalCellView::configureSummary(const std::vector<StatusLine>& allLines,
 
 void TerminalCellView::updateAges(const std::vector<std::string>& ages) {
   for (size_t i = 0; i < lineViews_.size() && i < ages.size(); ++i) lineViews_[i]->updateAge(ages[i]);
+}
+
+// A click on the row goes to its pane; a screen reader has no click, so
+// the row offers the same as a button of its own.
+std::vector<platform::AccessibilityElement> TerminalCellView::accessibilityElements() const {
+  if (!onActivate) return {};
+  return {goToElement(rowTitle_, bounds(), onActivate)};
 }
 
 }  // namespace orvane

@@ -63,6 +63,9 @@ class TerminalCellView : public platform::View, public SidebarAppearanceSource {
   void setActiveTerminal(bool active) { activeTerminal_ = active; }
   bool accessibilitySelected() const { return activeTerminal_; }
   std::function<void()> onToggleActivity;
+  // Focuses the row's pane; a screen reader reaches it as the row's
+  // "Go to" button.
+  std::function<void()> onActivate;
   LineCallback onToggleTasks;
   LineCallback onDismissLine;
   LineCallback onTrackCompletion;
@@ -107,6 +110,7 @@ class TerminalCellView : public platform::View, public SidebarAppearanceSource {
             .label = accessibilityLabel_,
             .selected = activeTerminal_};
   }
+  std::vector<platform::AccessibilityElement> accessibilityElements() const override;
   std::string toolTipAt(platform::Point) const override { return toolTip_; }
   bool drawsDark() const override { return sidebarIsLightColor(foreground_); }
 
@@ -168,6 +172,7 @@ class TerminalCellView : public platform::View, public SidebarAppearanceSource {
   std::shared_ptr<SidebarButton> activityButton_;
   std::string toolTip_;
   std::string accessibilityLabel_;
+  std::string rowTitle_;  // in full, also while the row shows it compact
   AccessibilityRole role_ = AccessibilityRole::staticText;
   SidebarColor foreground_ = SidebarColor::labelColor();
 };

@@ -267,6 +267,15 @@ void TerminalSidebarView::configure(platform::View& cell, const Item& item) {
     pane->setSidebarJobsFolded(!pane->sidebarJobsFolded());
     if (auto view = self.lock()) view->refreshFromHost();
   };
+  c.onActivate = [self, weakTerminal, weakPreview = item.preview] {
+    auto view = self.lock();
+    if (!view) return;
+    if (auto terminal = weakTerminal.lock()) {
+      view->activateTerminalRow(terminal, false);
+    } else if (auto preview = weakPreview.lock()) {
+      view->activatePreviewRow(preview);
+    }
+  };
   c.onTrackCompletion =
       withTerminal([](TerminalSidebarPane& p, const StatusLine& l) { p.toggleCompletionTracking(l); });
   c.onToggleTasks =

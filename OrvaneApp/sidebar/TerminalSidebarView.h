@@ -79,6 +79,8 @@ struct TerminalSidebarCellConfiguration {
   bool isActiveTerminal = false;
   TerminalSidebarContent content;
   std::function<void()> onToggleActivity;
+  // The row's activation as a click gives it: its pane is focused.
+  std::function<void()> onActivate;
   std::function<void(const StatusLine&)> onTrackCompletion;
   std::function<void(const StatusLine&)> onToggleTasks;
   std::function<void(const StatusLine&)> onDismissLine;

@@ -26,6 +26,7 @@ class StandardCells : public TerminalSidebarCells {
     if (const auto& p = content.preview)
       cell.preview = TerminalCellView::Preview{p->loading, p->failure, p->errors, p->icon};
     cell.onToggleActivity = c.onToggleActivity;
+    cell.onActivate = c.onActivate;
     cell.onTrackCompletion = c.onTrackCompletion;
     cell.onToggleTasks = c.onToggleTasks;
     cell.onDismissLine = c.onDismissLine;
