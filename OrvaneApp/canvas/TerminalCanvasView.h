@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "OrvaneApp/base/CanvasColumnFitMode.h"
@@ -546,6 +547,9 @@ class TerminalCanvasView : public WorkspaceCanvas {
   struct DividerKey {
     CanvasUUID column;
     std::optional<SplitPath> path;
+    // The panes a split's divider stands between: once one closes, a
+    // divider left at the same path is another one.
+    std::optional<std::pair<CanvasUUID, CanvasUUID>> between;
     friend bool operator==(const DividerKey&, const DividerKey&) = default;
   };
 

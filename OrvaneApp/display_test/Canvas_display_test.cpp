@@ -10,7 +10,7 @@
 // comes into view, a column's boundary dragged on the navigator resizes
 // it and gives the keys back, and the navigator's menus pin a column,
 // move the bar and turn on program icons that follow the foreground
-// program;
+// program, and a divider's menu goes with a pane it stands beside;
 // with a dark theme the bar is dark and its column titles stand out;
 // the rings around panes a divider resizes, a notification's mark and the
 // pointer's highlight on the navigator, and the secure-input badge show;
@@ -702,6 +702,40 @@ TEST_F(CanvasDisplay, TheNavigatorsMenuGoesWithTheColumnItWasOpenedOn) {
   std::ofstream(home / "leave").flush();
   EXPECT_TRUE(waitFor([&] { return menus(app).empty() && x.keyboardFree(); }, 20s)) << "the menu stayed";
   EXPECT_TRUE(waitFor([&] { return focusedShell() == right; })) << "the keys did not reach the column left";
+}
+
+// The menu of the divider between the top pane and the two stacked below
+// it is open when the top pane's shell ends: the divider left in that place
+// stands between other panes, so the menu goes with the pane and a shell
+// left takes the keys.
+TEST_F(CanvasDisplay, ADividersMenuGoesWithAPaneItStandsBeside) {
+  App app(home);
+  ::Window window = 0;
+  const std::string top = startWithOneShell(app, window);
+  ASSERT_FALSE(top.empty()) << "no shell took the keys";
+  x.type("until [ -e $HOME/leave ]; do sleep 0.1; done; exit\n");
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
+  const std::string middle = newShell({top});
+  ASSERT_FALSE(middle.empty()) << "no second pane";
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == middle; }));
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
+  const std::string bottom = newShell({top, middle});
+  ASSERT_FALSE(bottom.empty()) << "no third pane";
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == bottom; }));
+
+  // Of the two dividers, the one nearest the window's middle is the top
+  // pane's.
+  const int across = x.sizeOf(window).width * 3 / 4;
+  std::optional<int> divider;
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && (divider = dividerRow(window, across)).has_value(); }, 20s))
+      << "no divider between the panes: " << columnRuns(window, across);
+  ASSERT_TRUE(openMenuAt(app, window, across, *divider)) << "no menu opened on the divider";
+  std::ofstream(home / "leave").flush();
+  EXPECT_TRUE(waitFor([&] { return menus(app).empty() && x.keyboardFree(); }, 20s)) << "the menu stayed";
+  EXPECT_TRUE(waitFor([&] {
+    const std::string focused = focusedShell();
+    return focused == middle || focused == bottom;
+  })) << "the keys did not reach a pane left";
 }
 
 TEST_F(CanvasDisplay, ProgramIconsChosenInTheNavigatorsMenuFollowTheForegroundProgram) {

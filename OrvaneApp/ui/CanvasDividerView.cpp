@@ -3,10 +3,12 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "OrvaneApp/ui/ContextMenu.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/GraphicsContext.h"
+#include "platform/appkit/Menu.h"
 #include "platform/appkit/Window.h"
 
 namespace orvane {
@@ -165,6 +167,8 @@ bool CanvasDividerView::handleKeyDown(const platform::KeyEvent& event) {
 
 void CanvasDividerView::viewDidMoveToWindow() {
   if (window() != nullptr) return;
+  // Its items would act on a divider no longer there.
+  if (const std::shared_ptr<platform::Menu> menu = std::exchange(shownMenu_, nullptr)) menu->close();
   stopWatchingEscape();
   if (!isDragging()) return;
   previousPoint_.reset();
