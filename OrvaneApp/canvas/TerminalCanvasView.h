@@ -179,6 +179,7 @@ class TerminalCanvasView : public WorkspaceCanvas {
   // anything.
   std::optional<MenuItems> menu(const platform::MouseEvent& event);
   void rightMouseDown(const platform::MouseEvent& event) override;
+  void viewDidMoveToWindow() override;
   // The least width of the handle at the window edge while the sidebar
   // is hidden.
   static constexpr double kSidebarRevealWidth = 10;

@@ -10,7 +10,8 @@
 // comes into view, a column's boundary dragged on the navigator resizes
 // it and gives the keys back, and the navigator's menus pin a column,
 // move the bar and turn on program icons that follow the foreground
-// program, and a divider's menu goes with a pane it stands beside;
+// program, and a divider's menu goes with a pane it stands beside and
+// the chrome's menus with the workspace they were opened in;
 // with a dark theme the bar is dark and its column titles stand out;
 // the rings around panes a divider resizes, a notification's mark and the
 // pointer's highlight on the navigator, and the secure-input badge show;
@@ -270,6 +271,34 @@ class CanvasDisplay : public OrvaneDisplay {
       return 0;
     }
     return across;
+  }
+  // Opens the bar's menu `below` the top of a second workspace's pane with
+  // the bar hidden, then ends that workspace's shell.
+  void chromeMenuGoesWithItsWorkspace(int below) {
+    App app(home);
+    ::Window window = 0;
+    const std::string first = startWithOneShell(app, window);
+    ASSERT_FALSE(first.empty()) << "no shell took the keys";
+    chord({XK_Control_L, XK_Shift_L}, XK_t);
+    const std::string second = newShell({first});
+    ASSERT_FALSE(second.empty()) << "no second workspace";
+    ASSERT_TRUE(waitFor([&] { return focusedShell() == second; }));
+    x.type("until [ -e $HOME/leave ]; do sleep 0.1; done; exit\n");
+    const int across = x.sizeOf(window).width / 2;
+    ASSERT_TRUE(waitFor([&] { return navigatorRow(window, across).has_value(); }, 20s)) << columnRuns(window, across);
+    chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_b);
+    ASSERT_TRUE(waitFor([&] { return !navigatorRow(window, across).has_value(); }, 20s))
+        << columnRuns(window, across);
+    ASSERT_TRUE(openMenuAt(app, window, across, paneTopAt(window, across) + below))
+        << "no menu opened: " << columnRuns(window, across);
+    // All Columns and its three, Show Navigation and the settings: the
+    // bar's menu, not the terminal's. Its text is faint while a program
+    // runs in the pane with the keys.
+    std::vector<int> lines;
+    ASSERT_TRUE(x.menuOfLines(app.pid(), 6, lines, 150)) << lines.size() << " lines";
+    std::ofstream(home / "leave").flush();
+    EXPECT_TRUE(waitFor([&] { return menus(app).empty() && x.keyboardFree(); }, 20s)) << "the menu stayed";
+    EXPECT_TRUE(waitFor([&] { return focusedShell() == first; })) << "the keys did not reach the first workspace";
   }
   // The pane's top edge down one column of the window: the first row of its
   // background below the chrome.
@@ -1093,6 +1122,13 @@ TEST_F(CanvasDisplay, WithTheBarHiddenTheBandAboveThePanesOffersToShowItAgain) {
   chooseLine(app, 6, 4);
   EXPECT_TRUE(waitFor([&] { return navigatorRow(window, across).has_value(); }, 20s)) << columnRuns(window, across);
 }
+
+// A menu of the chrome is open in a second workspace whose one shell ends:
+// the menu goes with the workspace, and the first workspace's shell takes
+// the keys. While the bar is hidden, the band above the panes offers its
+// menu, and so does the strip along the panes' top edge.
+TEST_F(CanvasDisplay, TheBandsMenuGoesWithTheWorkspaceItWasOpenedIn) { chromeMenuGoesWithItsWorkspace(-4); }
+TEST_F(CanvasDisplay, TheTopStripsMenuGoesWithTheWorkspaceItWasOpenedIn) { chromeMenuGoesWithItsWorkspace(2); }
 
 // The invisible strips along the terminal area's edges move the bar:
 // with it hidden, a double click on the lower one shows it below the

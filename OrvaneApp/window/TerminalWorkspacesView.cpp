@@ -225,6 +225,8 @@ void TerminalWorkspacesView::select(size_t index, bool animated) {
       !AmbientMotion::reduceMotion()) {
     slide(previous->canvas(), target->canvas(), selectedIndex_ > oldIndex ? 1 : -1);
   }
+  topReveal_->followSelection();
+  bottomReveal_->followSelection();
   if (onChange) onChange();
 }
 
