@@ -292,8 +292,7 @@ class CanvasDisplay : public OrvaneDisplay {
     ASSERT_TRUE(openMenuAt(app, window, across, paneTopAt(window, across) + below))
         << "no menu opened: " << columnRuns(window, across);
     // All Columns and its three, Show Navigation and the settings: the
-    // bar's menu, not the terminal's. Its text is faint while a program
-    // runs in the pane with the keys.
+    // bar's menu, not the terminal's, its text read however faint.
     std::vector<int> lines;
     ASSERT_TRUE(x.menuOfLines(app.pid(), 6, lines, 150)) << lines.size() << " lines";
     std::ofstream(home / "leave").flush();
