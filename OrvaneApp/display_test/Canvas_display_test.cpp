@@ -272,9 +272,24 @@ class CanvasDisplay : public OrvaneDisplay {
     }
     return across;
   }
-  // Opens the bar's menu `below` the top of a second workspace's pane with
-  // the bar hidden, then ends that workspace's shell.
-  void chromeMenuGoesWithItsWorkspace(int below) {
+  // Where a menu of the chrome opens once the bar is hidden: its point in
+  // the window and how many lines it shows.
+  struct ChromeMenu {
+    std::function<std::pair<int, int>(::Window)> at;
+    size_t lines;
+  };
+  // All Columns and its three, Show Navigation and the settings: the bar's
+  // menu `below` the top of the pane.
+  ChromeMenu barsMenu(int below) {
+    return {[this, below](::Window window) {
+              const int across = x.sizeOf(window).width / 2;
+              return std::pair{across, paneTopAt(window, across) + below};
+            },
+            6};
+  }
+  // Opens the menu in a second workspace with the bar hidden, then ends
+  // that workspace's shell.
+  void chromeMenuGoesWithItsWorkspace(const ChromeMenu& menu) {
     App app(home);
     ::Window window = 0;
     const std::string first = startWithOneShell(app, window);
@@ -289,12 +304,12 @@ class CanvasDisplay : public OrvaneDisplay {
     chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_b);
     ASSERT_TRUE(waitFor([&] { return !navigatorRow(window, across).has_value(); }, 20s))
         << columnRuns(window, across);
-    ASSERT_TRUE(openMenuAt(app, window, across, paneTopAt(window, across) + below))
-        << "no menu opened: " << columnRuns(window, across);
-    // All Columns and its three, Show Navigation and the settings: the
-    // bar's menu, not the terminal's, its text read however faint.
+    const auto [mx, my] = menu.at(window);
+    ASSERT_TRUE(openMenuAt(app, window, mx, my)) << "no menu opened at " << mx << "," << my;
+    // The menu is the chrome's, not the terminal's, its text read however
+    // faint.
     std::vector<int> lines;
-    ASSERT_TRUE(x.menuOfLines(app.pid(), 6, lines, 150)) << lines.size() << " lines";
+    ASSERT_TRUE(x.menuOfLines(app.pid(), menu.lines, lines, 150)) << lines.size() << " lines";
     std::ofstream(home / "leave").flush();
     EXPECT_TRUE(waitFor([&] { return menus(app).empty() && x.keyboardFree(); }, 20s)) << "the menu stayed";
     EXPECT_TRUE(waitFor([&] { return focusedShell() == first; })) << "the keys did not reach the first workspace";
@@ -1125,9 +1140,16 @@ TEST_F(CanvasDisplay, WithTheBarHiddenTheBandAboveThePanesOffersToShowItAgain) {
 // A menu of the chrome is open in a second workspace whose one shell ends:
 // the menu goes with the workspace, and the first workspace's shell takes
 // the keys. While the bar is hidden, the band above the panes offers its
-// menu, and so does the strip along the panes' top edge.
-TEST_F(CanvasDisplay, TheBandsMenuGoesWithTheWorkspaceItWasOpenedIn) { chromeMenuGoesWithItsWorkspace(-4); }
-TEST_F(CanvasDisplay, TheTopStripsMenuGoesWithTheWorkspaceItWasOpenedIn) { chromeMenuGoesWithItsWorkspace(2); }
+// menu, and so does the strip along the panes' top edge; the edge of the
+// sidebar's rail offers the sidebar's styles.
+TEST_F(CanvasDisplay, TheBandsMenuGoesWithTheWorkspaceItWasOpenedIn) { chromeMenuGoesWithItsWorkspace(barsMenu(-4)); }
+TEST_F(CanvasDisplay, TheTopStripsMenuGoesWithTheWorkspaceItWasOpenedIn) {
+  chromeMenuGoesWithItsWorkspace(barsMenu(2));
+}
+TEST_F(CanvasDisplay, TheSidebarEdgesMenuGoesWithTheWorkspaceItWasOpenedIn) {
+  // The rail is 46 points wide; Full, Minimal and Hide Sidebar.
+  chromeMenuGoesWithItsWorkspace({[this](::Window window) { return std::pair{46, x.sizeOf(window).height / 2}; }, 3});
+}
 
 // The invisible strips along the terminal area's edges move the bar:
 // with it hidden, a double click on the lower one shows it below the

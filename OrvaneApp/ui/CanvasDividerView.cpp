@@ -174,10 +174,14 @@ bool CanvasDividerView::handleKeyDown(const platform::KeyEvent& event) {
   return true;
 }
 
+void CanvasDividerView::closeMenu() {
+  if (const std::shared_ptr<platform::Menu> menu = std::exchange(shownMenu_, nullptr)) menu->close();
+}
+
 void CanvasDividerView::viewDidMoveToWindow() {
   if (window() != nullptr) return;
   // Its items would act on a divider no longer there.
-  if (const std::shared_ptr<platform::Menu> menu = std::exchange(shownMenu_, nullptr)) menu->close();
+  closeMenu();
   stopWatchingEscape();
   if (!isDragging()) return;
   previousPoint_.reset();
