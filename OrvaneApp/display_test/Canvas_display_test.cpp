@@ -18,7 +18,8 @@
 // pan mode shows an open hand over the panes; with the sidebar hidden the
 // window's left edge points right, and a drag from it shows the sidebar;
 // the space beside a lone narrowed column shows the logo; a column a
-// wider or full-screen window brings into sight is seen again.
+// wider or full-screen window brings into sight is seen again, and out of
+// sight once full screen ends.
 // Every shell writes its terminal's identifier to a file when it starts.
 #include <nlohmann/json.hpp>
 
@@ -1435,7 +1436,7 @@ TEST_F(CanvasDisplay, AColumnAWiderWindowBringsIntoSightIsSeenAgain) {
   EXPECT_EQ(focusedShell(), left) << "the wider window moved the keys";
 }
 
-TEST_F(CanvasDisplay, AColumnAFullScreenWindowBringsIntoSightIsSeenAgain) {
+TEST_F(CanvasDisplay, AColumnAFullScreenWindowBringsIntoSightIsSeenUntilFullScreenEnds) {
   const std::vector<Chord> fullScreen = printedChords("toggle_fullscreen");
   ASSERT_FALSE(fullScreen.empty()) << "nothing printed for toggle_fullscreen";
   WindowManager manager(x, home);
@@ -1450,10 +1451,17 @@ TEST_F(CanvasDisplay, AColumnAFullScreenWindowBringsIntoSightIsSeenAgain) {
     return x.focusIsIn(window);
   })) << "the window has not the keyboard";
   x.chord(fullScreen.front().modifiers, fullScreen.front().key);
-  EXPECT_TRUE(waitFor([&] { return readFile(home / "heard.txt").find("^[[?999;1n", hidden) != std::string::npos; },
-                      20s))
+  size_t seen = std::string::npos;
+  ASSERT_TRUE(waitFor(
+      [&] { return (seen = readFile(home / "heard.txt").find("^[[?999;1n", hidden)) != std::string::npos; }, 20s))
       << "heard: " << readFile(home / "heard.txt");
   EXPECT_EQ(focusedShell(), left) << "full screen moved the keys";
+  // Out of full screen the column is out of sight again.
+  x.chord(fullScreen.front().modifiers, fullScreen.front().key);
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "heard.txt").find("^[[?999;2n", seen) != std::string::npos; },
+                      20s))
+      << "heard: " << readFile(home / "heard.txt");
+  EXPECT_EQ(focusedShell(), left) << "leaving full screen moved the keys";
 }
 
 }  // namespace
