@@ -51,6 +51,10 @@ void CanvasNavigationView::layout() {
 }
 
 void CanvasNavigationView::viewDidMoveToWindow() {
+  if (window() == nullptr && shownMenu_) {
+    contextColumnID_.reset();
+    std::exchange(shownMenu_, nullptr)->close();
+  }
   // The policy's listeners stay for the process, so each holds the
   // navigator weakly and is added once.
   if (!observing_) {

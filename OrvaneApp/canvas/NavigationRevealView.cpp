@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/ui/ContextMenu.h"
+#include "platform/appkit/Menu.h"
 
 namespace orvane {
 
@@ -73,7 +75,17 @@ std::optional<std::vector<CanvasDividerView::MenuItem>> NavigationRevealView::me
 void NavigationRevealView::rightMouseDown(const platform::MouseEvent& event) {
   const auto items = menu();
   if (!items || items->empty()) return;
+  const TerminalCanvasView* canvas = selectedCanvas_();
+  menuCanvas_ = canvas ? canvas->weak_from_this() : std::weak_ptr<const platform::View>();
   shownMenu_ = ContextMenu::popUp(*items, *this, convertPointFrom(event.locationInWindow, nullptr));
+}
+
+void NavigationRevealView::followSelection() {
+  if (!shownMenu_) return;
+  const std::shared_ptr<const platform::View> opened = menuCanvas_.lock();
+  if (opened && opened.get() == selectedCanvas_()) return;
+  menuCanvas_.reset();
+  std::exchange(shownMenu_, nullptr)->close();
 }
 
 void NavigationRevealView::mouseDown(const platform::MouseEvent& event) {

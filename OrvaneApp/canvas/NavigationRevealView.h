@@ -65,6 +65,9 @@ class NavigationRevealView : public platform::View {
   void mouseUp(const platform::MouseEvent& event) override;
   // A secondary click opens the strip's menu at the pointer.
   void rightMouseDown(const platform::MouseEvent& event) override;
+  // Takes the menu down once the workspace it was opened in is no longer
+  // the selected one.
+  void followSelection();
 
  private:
   // 0 without a bar on this side, 1 for a line bar here, 2 for labels.
@@ -78,6 +81,7 @@ class NavigationRevealView : public platform::View {
   std::string toolTip_;
   std::string accessibilityLabel_;
   std::shared_ptr<platform::Menu> shownMenu_;
+  std::weak_ptr<const platform::View> menuCanvas_;
 };
 
 }  // namespace orvane

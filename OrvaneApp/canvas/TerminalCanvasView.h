@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "OrvaneApp/base/CanvasColumnFitMode.h"
@@ -178,6 +179,7 @@ class TerminalCanvasView : public WorkspaceCanvas {
   // anything.
   std::optional<MenuItems> menu(const platform::MouseEvent& event);
   void rightMouseDown(const platform::MouseEvent& event) override;
+  void viewDidMoveToWindow() override;
   // The least width of the handle at the window edge while the sidebar
   // is hidden.
   static constexpr double kSidebarRevealWidth = 10;
@@ -546,6 +548,9 @@ class TerminalCanvasView : public WorkspaceCanvas {
   struct DividerKey {
     CanvasUUID column;
     std::optional<SplitPath> path;
+    // The panes a split's divider stands between: once one closes, a
+    // divider left at the same path is another one.
+    std::optional<std::pair<CanvasUUID, CanvasUUID>> between;
     friend bool operator==(const DividerKey&, const DividerKey&) = default;
   };
 

@@ -23,6 +23,7 @@ namespace {
 struct DividerDescription {
   CanvasUUID column;
   std::optional<SplitPath> path;
+  std::optional<std::pair<CanvasUUID, CanvasUUID>> between;
   Rect frame;
   bool vertical;
   bool previewsOnly;
@@ -124,10 +125,14 @@ void TerminalCanvasView::arrangeColumns() {
     const Rect rect = makeRect(x, top, column.width, h);
     canvasStackPlace(column.root, rect, g);
     for (auto& [path, frame] : column.root.dividers(rect, g)) {
-      descriptions.push_back({column.id, std::move(path), frame, false, false, container});
+      std::optional<std::pair<CanvasUUID, CanvasUUID>> between;
+      if (const CanvasStack::Split* split = column.root.split(path))
+        between.emplace(split->first.leaves().back().paneID(), split->second.leaves().front().paneID());
+      descriptions.push_back({column.id, std::move(path), between, frame, false, false, container});
     }
     const bool previewsOnly = canvasStackPanels(column.root).empty();
-    descriptions.push_back({column.id, std::nullopt, makeRect(x + column.width, top, g, h), true, previewsOnly, container});
+    descriptions.push_back({column.id, std::nullopt, std::nullopt, makeRect(x + column.width, top, g, h), true,
+                            previewsOnly, container});
     x += column.width + g;
   }
 
@@ -136,7 +141,7 @@ void TerminalCanvasView::arrangeColumns() {
   std::vector<std::shared_ptr<CanvasDividerView>> views;
   std::vector<DividerKey> keys;
   for (const DividerDescription& d : descriptions) {
-    DividerKey key{d.column, d.path};
+    DividerKey key{d.column, d.path, d.between};
     std::shared_ptr<CanvasDividerView> view;
     for (size_t i = 0; i < dividerKeys_.size() && i < dividerViews_.size(); ++i) {
       if (dividerViews_[i] && dividerKeys_[i] == key) {

@@ -2,9 +2,11 @@
 // and resetting the sidebar, and the small menus that offer it. The
 // sidebar view and its handle belong to the window's container.
 #include <functional>
+#include <utility>
 
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/ui/ContextMenu.h"
+#include "platform/appkit/Menu.h"
 
 namespace orvane {
 
@@ -248,6 +250,11 @@ void TerminalCanvasView::rightMouseDown(const platform::MouseEvent& event) {
     return;
   }
   shownMenu_ = ContextMenu::popUp(*items, *this, convertPointFrom(event.locationInWindow, nullptr));
+}
+
+void TerminalCanvasView::viewDidMoveToWindow() {
+  // A closed workspace's menu would hold the keys with nothing to act on.
+  if (window() == nullptr && shownMenu_) std::exchange(shownMenu_, nullptr)->close();
 }
 
 }  // namespace orvane

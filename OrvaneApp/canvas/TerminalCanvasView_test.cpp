@@ -233,6 +233,25 @@ TEST(TerminalCanvasViewLayout, TheTrailingEdgesMenuFitsAllColumnsInTheViewport) 
   EXPECT_NE(columns[0].width, 400);
 }
 
+// A gutter's menu chosen after its column has closed, and its divider
+// with it, does nothing.
+TEST(TerminalCanvasViewLayout, AGuttersMenuOutlivingItsDividerDoesNothing) {
+  CanvasFixture f;
+  auto a = f.addTerminal("a", 400);
+  auto b = f.addTerminal("b", 570);
+  std::optional<std::vector<CanvasDividerView::MenuItem>> menu;
+  {
+    const std::weak_ptr<CanvasDividerView> gutter = f.canvas->dividerViews()[1];
+    menu = gutter.lock()->menu();
+    ASSERT_TRUE(f.canvas->remove(b.get()));
+    ASSERT_TRUE(gutter.expired());
+  }
+  ASSERT_TRUE(menu);
+  for (const auto& item : *menu)
+    if (item.action) item.action();
+  EXPECT_EQ(f.canvas->columns().front().width, 400);
+}
+
 TEST(TerminalCanvasViewLayout, MovingTheViewportRefreshesWhatDependsOnIt) {
   CanvasFixture f;
   auto a = f.addTerminal("a", 600);

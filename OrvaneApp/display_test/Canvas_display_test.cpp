@@ -10,14 +10,16 @@
 // comes into view, a column's boundary dragged on the navigator resizes
 // it and gives the keys back, and the navigator's menus pin a column,
 // move the bar and turn on program icons that follow the foreground
-// program;
+// program, and a divider's menu goes with a pane it stands beside and
+// the chrome's menus with the workspace they were opened in;
 // with a dark theme the bar is dark and its column titles stand out;
 // the rings around panes a divider resizes, a notification's mark and the
 // pointer's highlight on the navigator, and the secure-input badge show;
 // pan mode shows an open hand over the panes; with the sidebar hidden the
 // window's left edge points right, and a drag from it shows the sidebar;
 // the space beside a lone narrowed column shows the logo; a column a
-// wider or full-screen window brings into sight is seen again.
+// wider or full-screen window brings into sight is seen again, and out of
+// sight once full screen ends.
 // Every shell writes its terminal's identifier to a file when it starts.
 #include <nlohmann/json.hpp>
 
@@ -270,6 +272,48 @@ class CanvasDisplay : public OrvaneDisplay {
       return 0;
     }
     return across;
+  }
+  // Where a menu of the chrome opens once the bar is hidden: its point in
+  // the window and how many lines it shows.
+  struct ChromeMenu {
+    std::function<std::pair<int, int>(::Window)> at;
+    size_t lines;
+  };
+  // All Columns and its three, Show Navigation and the settings: the bar's
+  // menu `below` the top of the pane.
+  ChromeMenu barsMenu(int below) {
+    return {[this, below](::Window window) {
+              const int across = x.sizeOf(window).width / 2;
+              return std::pair{across, paneTopAt(window, across) + below};
+            },
+            6};
+  }
+  // Opens the menu in a second workspace with the bar hidden, then ends
+  // that workspace's shell.
+  void chromeMenuGoesWithItsWorkspace(const ChromeMenu& menu) {
+    App app(home);
+    ::Window window = 0;
+    const std::string first = startWithOneShell(app, window);
+    ASSERT_FALSE(first.empty()) << "no shell took the keys";
+    chord({XK_Control_L, XK_Shift_L}, XK_t);
+    const std::string second = newShell({first});
+    ASSERT_FALSE(second.empty()) << "no second workspace";
+    ASSERT_TRUE(waitFor([&] { return focusedShell() == second; }));
+    x.type("until [ -e $HOME/leave ]; do sleep 0.1; done; exit\n");
+    const int across = x.sizeOf(window).width / 2;
+    ASSERT_TRUE(waitFor([&] { return navigatorRow(window, across).has_value(); }, 20s)) << columnRuns(window, across);
+    chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_b);
+    ASSERT_TRUE(waitFor([&] { return !navigatorRow(window, across).has_value(); }, 20s))
+        << columnRuns(window, across);
+    const auto [mx, my] = menu.at(window);
+    ASSERT_TRUE(openMenuAt(app, window, mx, my)) << "no menu opened at " << mx << "," << my;
+    // The menu is the chrome's, not the terminal's, its text read however
+    // faint.
+    std::vector<int> lines;
+    ASSERT_TRUE(x.menuOfLines(app.pid(), menu.lines, lines, 150)) << lines.size() << " lines";
+    std::ofstream(home / "leave").flush();
+    EXPECT_TRUE(waitFor([&] { return menus(app).empty() && x.keyboardFree(); }, 20s)) << "the menu stayed";
+    EXPECT_TRUE(waitFor([&] { return focusedShell() == first; })) << "the keys did not reach the first workspace";
   }
   // The pane's top edge down one column of the window: the first row of its
   // background below the chrome.
@@ -704,6 +748,40 @@ TEST_F(CanvasDisplay, TheNavigatorsMenuGoesWithTheColumnItWasOpenedOn) {
   EXPECT_TRUE(waitFor([&] { return focusedShell() == right; })) << "the keys did not reach the column left";
 }
 
+// The menu of the divider between the top pane and the two stacked below
+// it is open when the top pane's shell ends: the divider left in that place
+// stands between other panes, so the menu goes with the pane and a shell
+// left takes the keys.
+TEST_F(CanvasDisplay, ADividersMenuGoesWithAPaneItStandsBeside) {
+  App app(home);
+  ::Window window = 0;
+  const std::string top = startWithOneShell(app, window);
+  ASSERT_FALSE(top.empty()) << "no shell took the keys";
+  x.type("until [ -e $HOME/leave ]; do sleep 0.1; done; exit\n");
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
+  const std::string middle = newShell({top});
+  ASSERT_FALSE(middle.empty()) << "no second pane";
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == middle; }));
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
+  const std::string bottom = newShell({top, middle});
+  ASSERT_FALSE(bottom.empty()) << "no third pane";
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == bottom; }));
+
+  // Of the two dividers, the one nearest the window's middle is the top
+  // pane's.
+  const int across = x.sizeOf(window).width * 3 / 4;
+  std::optional<int> divider;
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && (divider = dividerRow(window, across)).has_value(); }, 20s))
+      << "no divider between the panes: " << columnRuns(window, across);
+  ASSERT_TRUE(openMenuAt(app, window, across, *divider)) << "no menu opened on the divider";
+  std::ofstream(home / "leave").flush();
+  EXPECT_TRUE(waitFor([&] { return menus(app).empty() && x.keyboardFree(); }, 20s)) << "the menu stayed";
+  EXPECT_TRUE(waitFor([&] {
+    const std::string focused = focusedShell();
+    return focused == middle || focused == bottom;
+  })) << "the keys did not reach a pane left";
+}
+
 TEST_F(CanvasDisplay, ProgramIconsChosenInTheNavigatorsMenuFollowTheForegroundProgram) {
   App app(home);
   ::Window window = 0;
@@ -1060,6 +1138,20 @@ TEST_F(CanvasDisplay, WithTheBarHiddenTheBandAboveThePanesOffersToShowItAgain) {
   EXPECT_TRUE(waitFor([&] { return navigatorRow(window, across).has_value(); }, 20s)) << columnRuns(window, across);
 }
 
+// A menu of the chrome is open in a second workspace whose one shell ends:
+// the menu goes with the workspace, and the first workspace's shell takes
+// the keys. While the bar is hidden, the band above the panes offers its
+// menu, and so does the strip along the panes' top edge; the edge of the
+// sidebar's rail offers the sidebar's styles.
+TEST_F(CanvasDisplay, TheBandsMenuGoesWithTheWorkspaceItWasOpenedIn) { chromeMenuGoesWithItsWorkspace(barsMenu(-4)); }
+TEST_F(CanvasDisplay, TheTopStripsMenuGoesWithTheWorkspaceItWasOpenedIn) {
+  chromeMenuGoesWithItsWorkspace(barsMenu(2));
+}
+TEST_F(CanvasDisplay, TheSidebarEdgesMenuGoesWithTheWorkspaceItWasOpenedIn) {
+  // The rail is 46 points wide; Full, Minimal and Hide Sidebar.
+  chromeMenuGoesWithItsWorkspace({[this](::Window window) { return std::pair{46, x.sizeOf(window).height / 2}; }, 3});
+}
+
 // The invisible strips along the terminal area's edges move the bar:
 // with it hidden, a double click on the lower one shows it below the
 // panes; a drag down from the upper one by two steps brings it to the top.
@@ -1344,7 +1436,7 @@ TEST_F(CanvasDisplay, AColumnAWiderWindowBringsIntoSightIsSeenAgain) {
   EXPECT_EQ(focusedShell(), left) << "the wider window moved the keys";
 }
 
-TEST_F(CanvasDisplay, AColumnAFullScreenWindowBringsIntoSightIsSeenAgain) {
+TEST_F(CanvasDisplay, AColumnAFullScreenWindowBringsIntoSightIsSeenUntilFullScreenEnds) {
   const std::vector<Chord> fullScreen = printedChords("toggle_fullscreen");
   ASSERT_FALSE(fullScreen.empty()) << "nothing printed for toggle_fullscreen";
   WindowManager manager(x, home);
@@ -1359,10 +1451,17 @@ TEST_F(CanvasDisplay, AColumnAFullScreenWindowBringsIntoSightIsSeenAgain) {
     return x.focusIsIn(window);
   })) << "the window has not the keyboard";
   x.chord(fullScreen.front().modifiers, fullScreen.front().key);
-  EXPECT_TRUE(waitFor([&] { return readFile(home / "heard.txt").find("^[[?999;1n", hidden) != std::string::npos; },
-                      20s))
+  size_t seen = std::string::npos;
+  ASSERT_TRUE(waitFor(
+      [&] { return (seen = readFile(home / "heard.txt").find("^[[?999;1n", hidden)) != std::string::npos; }, 20s))
       << "heard: " << readFile(home / "heard.txt");
   EXPECT_EQ(focusedShell(), left) << "full screen moved the keys";
+  // Out of full screen the column is out of sight again.
+  x.chord(fullScreen.front().modifiers, fullScreen.front().key);
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "heard.txt").find("^[[?999;2n", seen) != std::string::npos; },
+                      20s))
+      << "heard: " << readFile(home / "heard.txt");
+  EXPECT_EQ(focusedShell(), left) << "leaving full screen moved the keys";
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "OrvaneApp/ui/ContextMenu.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/GraphicsContext.h"
+#include "platform/appkit/Menu.h"
 #include "platform/appkit/Window.h"
 
 namespace orvane {
@@ -64,7 +66,15 @@ std::optional<std::vector<CanvasDividerView::MenuItem>> CanvasDividerView::menu(
     return made;
   };
   if (onFit) {
-    const auto fit = [this](CanvasColumnFitMode::Kind kind) { return [this, kind] { onFit({kind, 0}); }; };
+    // The items may be chosen after the divider has gone, and what they
+    // run may take it away.
+    const std::weak_ptr<const View> weak = weak_from_this();
+    const auto fit = [weak](CanvasColumnFitMode::Kind kind) {
+      return [weak, kind] {
+        const auto view = weak.lock();
+        if (const auto run = view ? static_cast<const CanvasDividerView&>(*view).onFit : nullptr) run({kind, 0});
+      };
+    };
     std::vector<MenuItem> items{item("Fit to Viewport", fit(CanvasColumnFitMode::Kind::viewport), "fitColumn")};
     if (!fitsViewportOnly) {
       items.push_back(item("Fit to Default Width", fit(CanvasColumnFitMode::Kind::defaultWidth), "fitColumnDefault"));
@@ -73,8 +83,9 @@ std::optional<std::vector<CanvasDividerView::MenuItem>> CanvasDividerView::menu(
     items.push_back({"", nullptr});
     items.push_back(item(
         "Fit All Columns in Viewport",
-        [this] {
-          if (onFitAll) onFitAll();
+        [weak] {
+          const auto view = weak.lock();
+          if (const auto run = view ? static_cast<const CanvasDividerView&>(*view).onFitAll : nullptr) run();
         },
         "fitAllColumns"));
     return items;
@@ -163,8 +174,14 @@ bool CanvasDividerView::handleKeyDown(const platform::KeyEvent& event) {
   return true;
 }
 
+void CanvasDividerView::closeMenu() {
+  if (const std::shared_ptr<platform::Menu> menu = std::exchange(shownMenu_, nullptr)) menu->close();
+}
+
 void CanvasDividerView::viewDidMoveToWindow() {
   if (window() != nullptr) return;
+  // Its items would act on a divider no longer there.
+  closeMenu();
   stopWatchingEscape();
   if (!isDragging()) return;
   previousPoint_.reset();

@@ -97,6 +97,8 @@ class CanvasDividerView : public platform::View {
   // bounds less the leading inset; none without `onDrag`.
   std::vector<platform::CursorRect> cursorRects() const override;
   std::optional<std::vector<MenuItem>> menu() const;
+  // Takes the shown menu down, as when what it acts on goes.
+  void closeMenu();
 
   void mouseDown(const platform::MouseEvent& event) override;
   void mouseDragged(const platform::MouseEvent& event) override;

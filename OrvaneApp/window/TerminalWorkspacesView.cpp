@@ -70,6 +70,7 @@ void TerminalWorkspacesView::setUpResizeHandle() {
     auto self = weak.lock();
     TerminalCanvasView* canvas = self ? self->selectedCanvas() : nullptr;
     if (canvas == nullptr) return std::nullopt;
+    self->handleMenuCanvas_ = canvas->weak_from_this();
     return canvas->sidebarEdgeMenu();
   };
   addSubview(resizeHandle_);
@@ -225,6 +226,9 @@ void TerminalWorkspacesView::select(size_t index, bool animated) {
       !AmbientMotion::reduceMotion()) {
     slide(previous->canvas(), target->canvas(), selectedIndex_ > oldIndex ? 1 : -1);
   }
+  topReveal_->followSelection();
+  bottomReveal_->followSelection();
+  if (handleMenuCanvas_.lock().get() != selectedCanvas()) resizeHandle_->closeMenu();
   if (onChange) onChange();
 }
 

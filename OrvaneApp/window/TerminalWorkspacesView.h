@@ -283,6 +283,9 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost {
   // through; an opaque window's content paints it itself.
   std::shared_ptr<NavigationMaterialView> sidebarMaterial_;
   std::shared_ptr<CanvasDividerView> resizeHandle_;
+  // The canvas the handle's menu was built for: the menu goes when
+  // another is selected.
+  std::weak_ptr<const View> handleMenuCanvas_;
   std::shared_ptr<SidebarPullOutlineView> pullOutline_;
   std::shared_ptr<NavigationRevealView> topReveal_;
   std::shared_ptr<NavigationRevealView> bottomReveal_;
