@@ -326,6 +326,64 @@ TEST_F(RemoteTransferDisplay, ADownloadIntoAFolderThatCannotTakeItSaysWhy) {
   EXPECT_EQ(readFile(home / "plain"), "a file");
 }
 
+// The download verb through the host refuses two items of one name, a
+// name the host does not have and a name the destination already holds,
+// each with its sentence and nothing placed; with force the held one is
+// replaced. A name with spaces and letters beyond ASCII crosses both ways
+// as it is.
+TEST_F(RemoteTransferDisplay, DownloadsRefuseWhatTheyCannotPlaceAndNamesCrossAsTheyAre) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  const std::string there = "na\u00efve \u2603 notes.txt", here = "\u00dcn\u00efcode file.txt";
+  fs::create_directories(home / "remote" / "a");
+  fs::create_directories(home / "remote" / "b");
+  fs::create_directories(home / "remote" / "inbox");
+  std::ofstream(home / "remote" / "a" / "same.txt") << "a";
+  std::ofstream(home / "remote" / "b" / "same.txt") << "b";
+  std::ofstream(home / "remote" / "fetch.txt") << "remote";
+  std::ofstream(home / "remote" / there) << "from the host";
+  std::ofstream(home / "remote" / "ready.txt") << "r";
+  fs::create_directories(home / "dest");
+  std::ofstream(home / "dest" / "fetch.txt") << "local";
+  fs::create_directories(home / "local");
+  std::ofstream(home / "local" / here) << "from here";
+  const std::string download = "\"$Q\" download id=. destination=\"$HOME/dest\" files=";
+  connectWhenReady("ready.txt", download + "a/same.txt,b/same.txt >\"$HOME/twice.json\"\n" + download +
+                                    "nope.txt >\"$HOME/missing.json\"\n" + download + "fetch.txt >\"$HOME/held.json\"\n" +
+                                    download + "fetch.txt force=true >\"$HOME/forced.json\"\n" + download + "'" +
+                                    there + "' >\"$HOME/unicode.json\"\n" +
+                                    "\"$Q\" upload id=. destination=inbox files=\"$HOME/local/" + here +
+                                    "\" >\"$HOME/up.json\"\ntouch \"$HOME/asked\"\n");
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  ASSERT_NE(connected(app, "ready.txt"), 0u) << readFile(home / "ready.json");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "asked"); }, 60s));
+
+  const struct {
+    const char* reply;
+    std::string says;
+  } refusals[] = {
+      {"twice.json", "Two remote items are named same.txt; copy them separately."},
+      {"missing.json", "nope.txt: No such file or folder."},
+      {"held.json", "fetch.txt already exists in " + (home / "dest").string() + "; use --force to replace it."},
+  };
+  for (const auto& c : refusals) {
+    const json reply = json::parse(readFile(home / c.reply), nullptr, false);
+    EXPECT_EQ(reply.value("message", ""), c.says) << c.reply << ": " << reply.dump();
+  }
+  EXPECT_EQ(replyPaths(home / "forced.json"), (std::vector<std::string>{home / "dest" / "fetch.txt"}))
+      << readFile(home / "forced.json");
+  EXPECT_EQ(readFile(home / "dest" / "fetch.txt"), "remote");
+  EXPECT_EQ(replyPaths(home / "unicode.json"), (std::vector<std::string>{home / "dest" / there}))
+      << readFile(home / "unicode.json");
+  EXPECT_EQ(readFile(home / "dest" / there), "from the host");
+  EXPECT_EQ(std::distance(fs::directory_iterator(home / "dest"), fs::directory_iterator()), 2);
+  const fs::path inbox = fs::canonical(home / "remote" / "inbox");
+  EXPECT_EQ(replyPaths(home / "up.json"), (std::vector<std::string>{inbox / here})) << readFile(home / "up.json");
+  EXPECT_EQ(readFile(inbox / here), "from here");
+}
+
 // A remote file's link opens from the Downloads folder that the desktop's
 // user folders name, here in the user's own language.
 TEST_F(RemoteTransferDisplay, ARemoteFilesLinkOpensItFromTheDesktopsDownloadsFolder) {
