@@ -571,5 +571,44 @@ TEST_F(RemoteTransferDisplay, TheAgentChannelBringsTheHostsSocketToTheApplicatio
   EXPECT_TRUE(waitFor([&] { return bordered() == 0; }, 30s)) << bordered() << " pixels of the border stayed";
 }
 
+// A host whose sshd forbids forwarding sockets refuses the agent channel:
+// the terminal's record says it is unavailable, and the application's
+// socket for it is gone again.
+TEST_F(RemoteTransferDisplay, AnAgentChannelTheHostRefusesIsUnavailableAndLeavesNoSocket) {
+  LoopbackSSHD sshd(home / "ssh", "AllowStreamLocalForwarding no\n");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  AgentFolder agent;
+  std::ofstream(home / "connect.sh")
+      << connectScript("", "agentToken=" + agent.token + " host=loop >\"$HOME/session.txt\"", true)
+      << "echo \"$ORVANE_SOCKET\" >\"$HOME/socket.txt\"\n"
+         "for i in $(seq 300); do \"$Q\" list >\"$HOME/list.json\"; grep -q pending \"$HOME/list.json\" || break; "
+         "sleep 0.2; done\n";
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  ASSERT_NE(start(app), 0u);
+  x.type(". $HOME/connect.sh\n");
+
+  json terminals;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        const json reply = json::parse(readFile(home / "list.json"), nullptr, false);
+        if (!reply.is_object() || !reply.value("ok", false)) return false;
+        terminals = json::parse(reply.value("data", std::string()), nullptr, false)["terminals"];
+        return terminals.is_array() && terminals.size() == 1 &&
+               terminals[0].value("agentChannel", "pending") != "pending";
+      },
+      60s))
+      << readFile(home / "session.txt") << readFile(home / "list.json");
+  EXPECT_EQ(terminals[0].value("agentChannel", ""), "unavailable") << terminals.dump();
+  EXPECT_FALSE(fs::exists(agent.socket()));
+  std::string socket = readFile(home / "socket.txt");
+  ASSERT_TRUE(socket.ends_with('\n'));
+  socket.pop_back();
+  std::vector<std::string> sockets;
+  for (const auto& entry : fs::directory_iterator(fs::path(socket).parent_path()))
+    sockets.push_back(entry.path().filename());
+  EXPECT_EQ(sockets, std::vector<std::string>{fs::path(socket).filename()}) << "a channel's socket stayed";
+}
+
 }  // namespace
 }  // namespace orvane::testing
