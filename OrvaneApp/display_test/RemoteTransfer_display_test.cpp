@@ -125,7 +125,8 @@ TEST_F(RemoteTransferDisplay, AnUploadAndADownloadCarryTheSameBytesBothWays) {
 }
 
 // The upload verb's refusals on the host reach the caller in the host's
-// own words, with a name that holds a backslash written as it is.
+// own words, with a name that holds a backslash written as it is, and a
+// failed unpacking with the reason the host's tar gave.
 TEST_F(RemoteTransferDisplay, AnUploadTheHostRefusesSaysWhyAndNamesTheItemAsItIs) {
   LoopbackSSHD sshd(home / "ssh");
   if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
@@ -135,11 +136,13 @@ TEST_F(RemoteTransferDisplay, AnUploadTheHostRefusesSaysWhyAndNamesTheItemAsItIs
   fs::create_directories(home / "remote" / "inbox");
   std::ofstream(home / "remote" / "inbox" / odd) << "kept\n";
   std::ofstream(home / "remote" / "inbox" / "plain") << "plain\n";
+  fs::create_directories(home / "remote" / "folders" / odd / "inside");
   std::ofstream(home / "remote" / "ready.txt") << "ready\n";
   const std::string upload = "\"$Q\" upload id=. files=\"$HOME/local/" + odd + "\" destination=";
   connectWhenReady("ready.txt", upload + "inbox >\"$HOME/exists.json\"\n" + upload +
                                     "nowhere >\"$HOME/missing.json\"\n" + upload +
-                                    "inbox/plain >\"$HOME/file.json\"\ntouch \"$HOME/asked\"\n");
+                                    "inbox/plain >\"$HOME/file.json\"\n" + upload +
+                                    "folders force=true >\"$HOME/folder.json\"\ntouch \"$HOME/asked\"\n");
   MasterExit masterExit{home};
   App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
   ASSERT_NE(connected(app, "ready.txt"), 0u) << readFile(home / "ready.json");
@@ -158,6 +161,11 @@ TEST_F(RemoteTransferDisplay, AnUploadTheHostRefusesSaysWhyAndNamesTheItemAsItIs
     EXPECT_EQ(reply.value("message", ""), c.says) << c.reply << ": " << reply.dump();
   }
   EXPECT_EQ(readFile(home / "remote" / "inbox" / odd), "kept\n");
+  // Forced over a folder of its name, the host's tar gives its reason, not
+  // only the line that closes a failed run.
+  const std::string folder = json::parse(readFile(home / "folder.json"), nullptr, false).value("message", "");
+  EXPECT_TRUE(folder.starts_with("The remote host refused the upload: tar: ")) << folder;
+  EXPECT_NE(folder.find("Cannot open: File exists"), std::string::npos) << folder;
 }
 
 // A file dragged from another program onto the terminal while its remote
