@@ -12,6 +12,7 @@
 // with an agent token the master forwards a socket on the host to the
 // application.
 #include <cairo.h>
+#include <sys/mount.h>
 #include <nlohmann/json.hpp>
 #include <random>
 
@@ -390,6 +391,44 @@ TEST_F(RemoteTransferDisplay, DownloadsRefuseWhatTheyCannotPlaceAndNamesCrossAsT
   const fs::path inbox = fs::canonical(home / "remote" / "inbox");
   EXPECT_EQ(replyPaths(home / "up.json"), (std::vector<std::string>{inbox / here})) << readFile(home / "up.json");
   EXPECT_EQ(readFile(inbox / here), "from here");
+}
+
+// A small file system of its own at `folder`, for as long as it lives;
+// `mounted` is false where this user may not mount one.
+struct SmallVolume {
+  fs::path folder;
+  bool mounted = false;
+  explicit SmallVolume(fs::path at) : folder(std::move(at)) {
+    fs::create_directories(folder);
+    mounted = ::geteuid() == 0 && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+  }
+  ~SmallVolume() {
+    if (mounted) ::umount2(folder.c_str(), MNT_DETACH);
+  }
+};
+
+// A download that fills the destination's volume says so in tar's words
+// and leaves nothing of itself there.
+TEST_F(RemoteTransferDisplay, ADownloadThatRunsOutOfSpaceSaysSoAndLeavesNothing) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  SmallVolume small(home / "small");
+  if (!small.mounted) GTEST_SKIP() << "needs root to mount a small file system";
+  fs::create_directories(home / "remote");
+  writeRandom(home / "remote" / "big.bin", 1000000, 7);
+  std::ofstream(home / "remote" / "ready.txt") << "r";
+  connectWhenReady("ready.txt",
+                   "\"$Q\" download id=. files=big.bin destination=\"$HOME/small\" >\"$HOME/full.json\"\n");
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  ASSERT_NE(connected(app, "ready.txt"), 0u) << readFile(home / "ready.json");
+
+  ASSERT_TRUE(waitFor([&] { return json::parse(readFile(home / "full.json"), nullptr, false).is_object(); }, 60s));
+  const json reply = json::parse(readFile(home / "full.json"));
+  EXPECT_EQ(reply.value("message", ""), "Cannot save the download: ./big.bin: Write failed: No space left on device")
+      << reply.dump();
+  EXPECT_EQ(std::distance(fs::directory_iterator(home / "small"), fs::directory_iterator()), 0);
 }
 
 // A remote file's link opens from the Downloads folder that the desktop's
