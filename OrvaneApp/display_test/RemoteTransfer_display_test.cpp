@@ -408,18 +408,24 @@ struct SmallVolume {
 };
 
 // A download that fills the destination's volume says so in tar's words
-// and leaves nothing of itself there.
-TEST_F(RemoteTransferDisplay, ADownloadThatRunsOutOfSpaceSaysSoAndLeavesNothing) {
+// and leaves nothing of itself there; an upload that fills the host's says
+// so in the host's tar's words.
+TEST_F(RemoteTransferDisplay, ATransferThatRunsOutOfSpaceSaysSo) {
   LoopbackSSHD sshd(home / "ssh");
   if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
   if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
   SmallVolume small(home / "small");
   if (!small.mounted) GTEST_SKIP() << "needs root to mount a small file system";
   fs::create_directories(home / "remote");
+  SmallVolume hostSmall(home / "remote" / "small");
+  ASSERT_TRUE(hostSmall.mounted);
   writeRandom(home / "remote" / "big.bin", 1000000, 7);
+  fs::create_directories(home / "local");
+  writeRandom(home / "local" / "big.bin", 1000000, 8);
   std::ofstream(home / "remote" / "ready.txt") << "r";
   connectWhenReady("ready.txt",
-                   "\"$Q\" download id=. files=big.bin destination=\"$HOME/small\" >\"$HOME/full.json\"\n");
+                   "\"$Q\" download id=. files=big.bin destination=\"$HOME/small\" >\"$HOME/full.json\"\n"
+                   "\"$Q\" upload id=. files=\"$HOME/local/big.bin\" destination=small >\"$HOME/up.json\"\n");
   MasterExit masterExit{home};
   App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
   ASSERT_NE(connected(app, "ready.txt"), 0u) << readFile(home / "ready.json");
@@ -429,6 +435,10 @@ TEST_F(RemoteTransferDisplay, ADownloadThatRunsOutOfSpaceSaysSoAndLeavesNothing)
   EXPECT_EQ(reply.value("message", ""), "Cannot save the download: ./big.bin: Write failed: No space left on device")
       << reply.dump();
   EXPECT_EQ(std::distance(fs::directory_iterator(home / "small"), fs::directory_iterator()), 0);
+
+  ASSERT_TRUE(waitFor([&] { return json::parse(readFile(home / "up.json"), nullptr, false).is_object(); }, 60s));
+  const std::string up = json::parse(readFile(home / "up.json")).value("message", "");
+  EXPECT_TRUE(up.starts_with("The remote host refused the upload: tar: ./big.bin: ")) << up;
 }
 
 // A remote file's link opens from the Downloads folder that the desktop's
