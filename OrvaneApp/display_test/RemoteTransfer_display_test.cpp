@@ -628,6 +628,35 @@ TEST_F(RemoteTransferDisplay, TheAgentChannelBringsTheHostsSocketToTheApplicatio
   EXPECT_TRUE(waitFor([&] { return bordered() == 0; }, 30s)) << bordered() << " pixels of the border stayed";
 }
 
+// The agent channel of a host whose private folder comes only later waits
+// for it, and goes from pending to live once it is there.
+TEST_F(RemoteTransferDisplay, AnAgentChannelWaitsForAHostFolderThatComesLater) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  AgentFolder agent;
+  fs::remove(agent.folder);
+  std::ofstream(home / "connect.sh")
+      << connectScript("", "agentToken=" + agent.token + " host=loop >\"$HOME/session.txt\"", true)
+      << "(for i in $(seq 600); do \"$Q\" list >\"$HOME/list.part\"; mv \"$HOME/list.part\" \"$HOME/list.json\"; "
+         "grep -q pending \"$HOME/list.json\" || break; sleep 0.1; done) &\n";
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  ASSERT_NE(start(app), 0u);
+  x.type(". $HOME/connect.sh\n");
+  const auto channel = [&] {
+    const json reply = json::parse(readFile(home / "list.json"), nullptr, false);
+    if (!reply.is_object() || !reply.value("ok", false)) return std::string();
+    const json terminals = json::parse(reply.value("data", std::string()), nullptr, false)["terminals"];
+    return terminals.is_array() && terminals.size() == 1 ? terminals[0].value("agentChannel", "") : std::string();
+  };
+  ASSERT_TRUE(waitFor([&] { return channel() == "pending"; }, 60s)) << readFile(home / "list.json");
+  fs::create_directory(agent.folder);
+  fs::permissions(agent.folder, fs::perms::owner_all, fs::perm_options::replace);
+  EXPECT_TRUE(waitFor([&] { return channel() != "pending"; }, 60s));
+  EXPECT_EQ(channel(), "live") << readFile(home / "list.json");
+  EXPECT_TRUE(waitFor([&] { return fs::is_socket(agent.socket()); }, 30s)) << "the master forwarded no socket";
+}
+
 // A host whose sshd forbids forwarding sockets refuses the agent channel:
 // the terminal's record says it is unavailable, and the application's
 // socket for it is gone again.
