@@ -64,6 +64,18 @@ class RemoteTransferDisplay : public OrvaneDisplay {
     x.type(". $HOME/connect.sh\n");
     return waitFor([&] { return fs::exists(home / "got" / file); }, 60s) ? window : 0;
   }
+  // Starts the application with the verbs of `then` run beside the remote
+  // shell once it is at its prompt (the host must hold ready.txt); true
+  // once every one of them has been answered.
+  bool ranBeside(App& app, const std::string& then) {
+    connectWhenReady("ready.txt", then + "touch \"$HOME/asked\"\n");
+    return connected(app, "ready.txt") != 0 && waitFor([&] { return fs::exists(home / "asked"); }, 60s);
+  }
+  // The message of the reply in home/`file`.
+  std::string messageIn(const std::string& file) {
+    const json reply = json::parse(readFile(home / file), nullptr, false);
+    return reply.is_object() ? reply.value("message", "") : readFile(home / file);
+  }
 };
 
 TEST_F(RemoteTransferDisplay, AnUploadAndADownloadCarryTheSameBytesBothWays) {
@@ -140,14 +152,12 @@ TEST_F(RemoteTransferDisplay, AnUploadTheHostRefusesSaysWhyAndNamesTheItemAsItIs
   fs::create_directories(home / "remote" / "folders" / odd / "inside");
   std::ofstream(home / "remote" / "ready.txt") << "ready\n";
   const std::string upload = "\"$Q\" upload id=. files=\"$HOME/local/" + odd + "\" destination=";
-  connectWhenReady("ready.txt", upload + "inbox >\"$HOME/exists.json\"\n" + upload +
-                                    "nowhere >\"$HOME/missing.json\"\n" + upload +
-                                    "inbox/plain >\"$HOME/file.json\"\n" + upload +
-                                    "folders force=true >\"$HOME/folder.json\"\ntouch \"$HOME/asked\"\n");
   MasterExit masterExit{home};
   App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
-  ASSERT_NE(connected(app, "ready.txt"), 0u) << readFile(home / "ready.json");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "asked"); }, 60s));
+  ASSERT_TRUE(ranBeside(app, upload + "inbox >\"$HOME/exists.json\"\n" + upload + "nowhere >\"$HOME/missing.json\"\n" +
+                                 upload + "inbox/plain >\"$HOME/file.json\"\n" + upload +
+                                 "folders force=true >\"$HOME/folder.json\"\n"))
+      << readFile(home / "ready.json");
 
   const struct {
     const char* reply;
@@ -157,14 +167,11 @@ TEST_F(RemoteTransferDisplay, AnUploadTheHostRefusesSaysWhyAndNamesTheItemAsItIs
       {"missing.json", "The destination is not an existing directory."},
       {"file.json", "The destination is not an existing directory."},
   };
-  for (const auto& c : cases) {
-    const json reply = json::parse(readFile(home / c.reply), nullptr, false);
-    EXPECT_EQ(reply.value("message", ""), c.says) << c.reply << ": " << reply.dump();
-  }
+  for (const auto& c : cases) EXPECT_EQ(messageIn(c.reply), c.says) << c.reply;
   EXPECT_EQ(readFile(home / "remote" / "inbox" / odd), "kept\n");
   // Forced over a folder of its name, the host's tar gives its reason, not
   // only the line that closes a failed run.
-  const std::string folder = json::parse(readFile(home / "folder.json"), nullptr, false).value("message", "");
+  const std::string folder = messageIn("folder.json");
   EXPECT_TRUE(folder.starts_with("The remote host refused the upload: tar: ")) << folder;
   EXPECT_NE(folder.find("Cannot open: File exists"), std::string::npos) << folder;
 }
@@ -358,16 +365,14 @@ TEST_F(RemoteTransferDisplay, DownloadsRefuseWhatTheyCannotPlaceAndNamesCrossAsT
   fs::create_directories(home / "local");
   std::ofstream(home / "local" / here) << "from here";
   const std::string download = "\"$Q\" download id=. destination=\"$HOME/dest\" files=";
-  connectWhenReady("ready.txt", download + "a/same.txt,b/same.txt >\"$HOME/twice.json\"\n" + download +
-                                    "nope.txt >\"$HOME/missing.json\"\n" + download + "fetch.txt >\"$HOME/held.json\"\n" +
-                                    download + "fetch.txt force=true >\"$HOME/forced.json\"\n" + download + "'" +
-                                    there + "' >\"$HOME/unicode.json\"\n" +
-                                    "\"$Q\" upload id=. destination=inbox files=\"$HOME/local/" + here +
-                                    "\" >\"$HOME/up.json\"\ntouch \"$HOME/asked\"\n");
   MasterExit masterExit{home};
   App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
-  ASSERT_NE(connected(app, "ready.txt"), 0u) << readFile(home / "ready.json");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "asked"); }, 60s));
+  ASSERT_TRUE(ranBeside(app, download + "a/same.txt,b/same.txt >\"$HOME/twice.json\"\n" + download +
+                                 "nope.txt >\"$HOME/missing.json\"\n" + download + "fetch.txt >\"$HOME/held.json\"\n" +
+                                 download + "fetch.txt force=true >\"$HOME/forced.json\"\n" + download + "'" + there +
+                                 "' >\"$HOME/unicode.json\"\n\"$Q\" upload id=. destination=inbox files=\"$HOME/local/" +
+                                 here + "\" >\"$HOME/up.json\"\n"))
+      << readFile(home / "ready.json");
 
   const struct {
     const char* reply;
@@ -377,10 +382,7 @@ TEST_F(RemoteTransferDisplay, DownloadsRefuseWhatTheyCannotPlaceAndNamesCrossAsT
       {"missing.json", "nope.txt: No such file or folder."},
       {"held.json", "fetch.txt already exists in " + (home / "dest").string() + "; use --force to replace it."},
   };
-  for (const auto& c : refusals) {
-    const json reply = json::parse(readFile(home / c.reply), nullptr, false);
-    EXPECT_EQ(reply.value("message", ""), c.says) << c.reply << ": " << reply.dump();
-  }
+  for (const auto& c : refusals) EXPECT_EQ(messageIn(c.reply), c.says) << c.reply;
   EXPECT_EQ(replyPaths(home / "forced.json"), (std::vector<std::string>{home / "dest" / "fetch.txt"}))
       << readFile(home / "forced.json");
   EXPECT_EQ(readFile(home / "dest" / "fetch.txt"), "remote");
@@ -423,21 +425,15 @@ TEST_F(RemoteTransferDisplay, ATransferThatRunsOutOfSpaceSaysSo) {
   fs::create_directories(home / "local");
   writeRandom(home / "local" / "big.bin", 1000000, 8);
   std::ofstream(home / "remote" / "ready.txt") << "r";
-  connectWhenReady("ready.txt",
-                   "\"$Q\" download id=. files=big.bin destination=\"$HOME/small\" >\"$HOME/full.json\"\n"
-                   "\"$Q\" upload id=. files=\"$HOME/local/big.bin\" destination=small >\"$HOME/up.json\"\n");
   MasterExit masterExit{home};
   App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
-  ASSERT_NE(connected(app, "ready.txt"), 0u) << readFile(home / "ready.json");
+  ASSERT_TRUE(ranBeside(app, "\"$Q\" download id=. files=big.bin destination=\"$HOME/small\" >\"$HOME/full.json\"\n"
+                             "\"$Q\" upload id=. files=\"$HOME/local/big.bin\" destination=small >\"$HOME/up.json\"\n"))
+      << readFile(home / "ready.json");
 
-  ASSERT_TRUE(waitFor([&] { return json::parse(readFile(home / "full.json"), nullptr, false).is_object(); }, 60s));
-  const json reply = json::parse(readFile(home / "full.json"));
-  EXPECT_EQ(reply.value("message", ""), "Cannot save the download: ./big.bin: Write failed: No space left on device")
-      << reply.dump();
+  EXPECT_EQ(messageIn("full.json"), "Cannot save the download: ./big.bin: Write failed: No space left on device");
   EXPECT_EQ(std::distance(fs::directory_iterator(home / "small"), fs::directory_iterator()), 0);
-
-  ASSERT_TRUE(waitFor([&] { return json::parse(readFile(home / "up.json"), nullptr, false).is_object(); }, 60s));
-  const std::string up = json::parse(readFile(home / "up.json")).value("message", "");
+  const std::string up = messageIn("up.json");
   EXPECT_TRUE(up.starts_with("The remote host refused the upload: tar: ./big.bin: ")) << up;
 }
 
