@@ -497,6 +497,29 @@ bool holdsSocket(const std::string& pid) {
   return false;
 }
 
+// A process of another user that reaches the socket (here its folders are
+// opened to everyone) is closed without a word, while a process of the
+// user's own outside every terminal is answered that it is outside.
+TEST_F(AutomationDisplay, APeerOfAnotherUserIsClosedWithoutAReply) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("echo $ORVANE_SOCKET >$HOME/socket.txt\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "socket.txt").ends_with('\n'); }));
+  std::string socket = readFile(home / "socket.txt");
+  socket.pop_back();
+  ASSERT_TRUE(socket.starts_with(home.string() + "/")) << socket;
+  for (fs::path folder = fs::path(socket).parent_path(); folder != home.parent_path(); folder = folder.parent_path())
+    ASSERT_EQ(::chmod(folder.c_str(), 0711), 0) << folder;
+  ASSERT_EQ(::chmod(socket.c_str(), 0666), 0);
+  const std::string ask = "env ORVANE_SOCKET='" + socket + "' " + ORVANE_QUERY_CLIENT + " list";
+  EXPECT_EQ(output("setpriv --reuid=65534 --regid=65534 --clear-groups " + ask + " 2>&1"),
+            "{\"client\":\"no reply\"}\n");
+  const json own = json::parse(output(ask), nullptr, false);
+  EXPECT_EQ(own.value("code", 0), -10007) << own.dump();
+}
+
 // Two programs that ask while the user has a prompt open wait behind it,
 // then are asked one at a time, each answer going to its own asker.
 TEST_F(AutomationDisplay, TwoQuestionsWaitForAnOpenPromptThenComeOneAtATime) {
