@@ -290,6 +290,38 @@ TEST_F(AutomationDisplay, AnUndoneWorkspaceOpensUnderTheIdentifierItClosedWith) 
   EXPECT_EQ(workspaces["workspaces"][1]["id"], closed) << workspaces.dump();
 }
 
+// A follower hears a terminal close, whether the user closed it or its
+// shell ended, with the pane it was.
+TEST_F(AutomationDisplay, AFollowerHearsATerminalCloseByTheUserAndByItsShell) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(follow(app, window,
+                     "$Q --frames=3 events follow=true newOnly=true types=pane.closed >$HOME/events.txt &\n",
+                     home / "events.txt"));
+  std::vector<std::string> splits;
+  for (const std::string mark : {"closed", "ended"}) {
+    x.focus(window);
+    x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+    x.type(markPrompts(mark) + "echo $ORVANE_TERMINAL_ID >$HOME/" + mark + "\n");
+    ASSERT_TRUE(waitFor([&] { return readFile(home / mark).ends_with('\n'); }) && commandEnded(mark));
+    splits.push_back(readFile(home / mark).substr(0, 32));
+    if (mark == "closed") {
+      x.chord({XK_Control_L, XK_Shift_L}, XK_w);
+    } else {
+      x.type("exit\n");
+    }
+    ASSERT_TRUE(waitFor([&] { return terminalList().find(splits.back()) == std::string::npos; }))
+        << mark << ": the pane stayed";
+  }
+  const std::vector<json> lines = replies(home / "events.txt", 3);
+  ASSERT_EQ(lines.size(), 3u) << readFile(home / "events.txt");
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(lines[i + 1]["event"].value("type", ""), "pane.closed") << lines[i + 1].dump();
+    EXPECT_EQ(lines[i + 1]["event"].value("pane", ""), splits[i]) << lines[i + 1].dump();
+  }
+}
+
 // Each Undo Close is reported as the kind of thing it brought back.
 TEST_F(AutomationDisplay, AFollowerHearsWhatEachUndoCloseBroughtBack) {
   App app(home, environment());

@@ -488,6 +488,90 @@ TEST_F(AutomationDisplay, AQuestionClosedWithoutAnAnswerLeavesItsAskerUnanswered
   EXPECT_FALSE(fs::exists(home / "one.txt")) << "the unanswered command ran";
 }
 
+// Whether process `pid` holds a socket, as a client does once it has
+// connected.
+bool holdsSocket(const std::string& pid) {
+  std::error_code error;
+  for (const auto& fd : fs::directory_iterator("/proc/" + pid + "/fd", error))
+    if (fs::read_symlink(fd.path(), error).string().starts_with("socket:")) return true;
+  return false;
+}
+
+// A process of another user that reaches the socket (here its folders are
+// opened to everyone) is closed without a word, while a process of the
+// user's own outside every terminal is answered that it is outside.
+TEST_F(AutomationDisplay, APeerOfAnotherUserIsClosedWithoutAReply) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("echo $ORVANE_SOCKET >$HOME/socket.txt\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "socket.txt").ends_with('\n'); }));
+  std::string socket = readFile(home / "socket.txt");
+  socket.pop_back();
+  ASSERT_TRUE(socket.starts_with(home.string() + "/")) << socket;
+  for (fs::path folder = fs::path(socket).parent_path(); folder != home.parent_path(); folder = folder.parent_path())
+    ASSERT_EQ(::chmod(folder.c_str(), 0711), 0) << folder;
+  ASSERT_EQ(::chmod(socket.c_str(), 0666), 0);
+  const std::string ask = "env ORVANE_SOCKET='" + socket + "' " + ORVANE_QUERY_CLIENT + " list";
+  EXPECT_EQ(output("setpriv --reuid=65534 --regid=65534 --clear-groups " + ask + " 2>&1"),
+            "{\"client\":\"no reply\"}\n");
+  const json own = json::parse(output(ask), nullptr, false);
+  EXPECT_EQ(own.value("code", 0), -10007) << own.dump();
+}
+
+// Two programs that ask while the user has a prompt open wait behind it,
+// then are asked one at a time, each answer going to its own asker.
+TEST_F(AutomationDisplay, TwoQuestionsWaitForAnOpenPromptThenComeOneAtATime) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("echo $ORVANE_SOCKET >$HOME/socket.txt; until [ -e $HOME/go ]; do sleep 0.1; done; "
+         "$Q insert id=. 'text=echo a >$HOME/a.txt' run=true >$HOME/ra.txt & echo $! >$HOME/pa; "
+         "$Q insert id=. 'text=echo b >$HOME/b.txt' run=true >$HOME/rb.txt & echo $! >$HOME/pb\n");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_i);
+  std::optional<::Window> prompt;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window shown : x.windowsOf(app.pid()))
+      if (shown != window) prompt = shown;
+    return prompt && x.settle(*prompt);
+  })) << "Set Title asked nothing";
+  std::ofstream(home / "go").flush();
+  ASSERT_TRUE(waitFor([&] {
+    const std::string a = readFile(home / "pa"), b = readFile(home / "pb");
+    return a.ends_with('\n') && b.ends_with('\n') && holdsSocket(a.substr(0, a.size() - 1)) &&
+           holdsSocket(b.substr(0, b.size() - 1));
+  })) << "the askers did not connect: " << readFile(home / "ra.txt") << readFile(home / "rb.txt");
+  // A request after theirs has been answered, so theirs have been read.
+  std::string socket = readFile(home / "socket.txt");
+  ASSERT_TRUE(socket.ends_with('\n'));
+  socket.pop_back();
+  EXPECT_NE(output("ORVANE_SOCKET='" + socket + "' " + ORVANE_QUERY_CLIENT + " list"), "");
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 2u) << "a question came up over the open prompt";
+  x.focus(*prompt);
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] {
+    const std::vector<::Window> shown = x.windowsOf(app.pid());
+    return std::find(shown.begin(), shown.end(), *prompt) == shown.end();
+  })) << "Escape left the prompt open";
+
+  // Buttons from the left: Never, Once, Until It Exits.
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question came once the prompt closed: " << readFile(home / "ra.txt") << readFile(home / "rb.txt") << x.windowsOf(app.pid()).size();
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 2u) << "both questions show at once";
+  clickButton(app.pid(), *question, 0, 3);
+  question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "the second asker was not asked";
+  clickButton(app.pid(), *question, 1, 3);
+
+  const json a = replies(home / "ra.txt", 1).at(0), b = replies(home / "rb.txt", 1).at(0);
+  ASSERT_NE(a.value("ok", false), b.value("ok", false)) << a.dump() << "\n" << b.dump();
+  const bool aRan = a.value("ok", false);
+  EXPECT_EQ((aRan ? b : a).value("code", 0), -10005);
+  EXPECT_TRUE(waitFor([&] { return readFile(home / (aRan ? "a.txt" : "b.txt")) == (aRan ? "a\n" : "b\n"); }, 20s));
+  EXPECT_FALSE(fs::exists(home / (aRan ? "b.txt" : "a.txt"))) << "the refused command ran";
+}
+
 // The question says who asks, for what, in which pane (by its alias) and
 // what would run, and why it cannot be allowed always; its buttons are the
 // durations such a program can be given.

@@ -12,6 +12,7 @@
 // with an agent token the master forwards a socket on the host to the
 // application.
 #include <cairo.h>
+#include <sys/mount.h>
 #include <nlohmann/json.hpp>
 #include <random>
 
@@ -62,6 +63,18 @@ class RemoteTransferDisplay : public OrvaneDisplay {
     if (window == 0) return 0;
     x.type(". $HOME/connect.sh\n");
     return waitFor([&] { return fs::exists(home / "got" / file); }, 60s) ? window : 0;
+  }
+  // Starts the application with the verbs of `then` run beside the remote
+  // shell once it is at its prompt (the host must hold ready.txt); true
+  // once every one of them has been answered.
+  bool ranBeside(App& app, const std::string& then) {
+    connectWhenReady("ready.txt", then + "touch \"$HOME/asked\"\n");
+    return connected(app, "ready.txt") != 0 && waitFor([&] { return fs::exists(home / "asked"); }, 60s);
+  }
+  // The message of the reply in home/`file`.
+  std::string messageIn(const std::string& file) {
+    const json reply = json::parse(readFile(home / file), nullptr, false);
+    return reply.is_object() ? reply.value("message", "") : readFile(home / file);
   }
 };
 
@@ -125,7 +138,8 @@ TEST_F(RemoteTransferDisplay, AnUploadAndADownloadCarryTheSameBytesBothWays) {
 }
 
 // The upload verb's refusals on the host reach the caller in the host's
-// own words, with a name that holds a backslash written as it is.
+// own words, with a name that holds a backslash written as it is, and a
+// failed unpacking with the reason the host's tar gave.
 TEST_F(RemoteTransferDisplay, AnUploadTheHostRefusesSaysWhyAndNamesTheItemAsItIs) {
   LoopbackSSHD sshd(home / "ssh");
   if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
@@ -135,15 +149,15 @@ TEST_F(RemoteTransferDisplay, AnUploadTheHostRefusesSaysWhyAndNamesTheItemAsItIs
   fs::create_directories(home / "remote" / "inbox");
   std::ofstream(home / "remote" / "inbox" / odd) << "kept\n";
   std::ofstream(home / "remote" / "inbox" / "plain") << "plain\n";
+  fs::create_directories(home / "remote" / "folders" / odd / "inside");
   std::ofstream(home / "remote" / "ready.txt") << "ready\n";
   const std::string upload = "\"$Q\" upload id=. files=\"$HOME/local/" + odd + "\" destination=";
-  connectWhenReady("ready.txt", upload + "inbox >\"$HOME/exists.json\"\n" + upload +
-                                    "nowhere >\"$HOME/missing.json\"\n" + upload +
-                                    "inbox/plain >\"$HOME/file.json\"\ntouch \"$HOME/asked\"\n");
   MasterExit masterExit{home};
   App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
-  ASSERT_NE(connected(app, "ready.txt"), 0u) << readFile(home / "ready.json");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "asked"); }, 60s));
+  ASSERT_TRUE(ranBeside(app, upload + "inbox >\"$HOME/exists.json\"\n" + upload + "nowhere >\"$HOME/missing.json\"\n" +
+                                 upload + "inbox/plain >\"$HOME/file.json\"\n" + upload +
+                                 "folders force=true >\"$HOME/folder.json\"\n"))
+      << readFile(home / "ready.json");
 
   const struct {
     const char* reply;
@@ -153,11 +167,13 @@ TEST_F(RemoteTransferDisplay, AnUploadTheHostRefusesSaysWhyAndNamesTheItemAsItIs
       {"missing.json", "The destination is not an existing directory."},
       {"file.json", "The destination is not an existing directory."},
   };
-  for (const auto& c : cases) {
-    const json reply = json::parse(readFile(home / c.reply), nullptr, false);
-    EXPECT_EQ(reply.value("message", ""), c.says) << c.reply << ": " << reply.dump();
-  }
+  for (const auto& c : cases) EXPECT_EQ(messageIn(c.reply), c.says) << c.reply;
   EXPECT_EQ(readFile(home / "remote" / "inbox" / odd), "kept\n");
+  // Forced over a folder of its name, the host's tar gives its reason, not
+  // only the line that closes a failed run.
+  const std::string folder = messageIn("folder.json");
+  EXPECT_TRUE(folder.starts_with("The remote host refused the upload: tar: ")) << folder;
+  EXPECT_NE(folder.find("Cannot open: File exists"), std::string::npos) << folder;
 }
 
 // A file dragged from another program onto the terminal while its remote
@@ -324,6 +340,101 @@ TEST_F(RemoteTransferDisplay, ADownloadIntoAFolderThatCannotTakeItSaysWhy) {
     EXPECT_EQ(message("sys.json"), "/sys is not an existing, writable directory.");
   }
   EXPECT_EQ(readFile(home / "plain"), "a file");
+}
+
+// The download verb through the host refuses two items of one name, a
+// name the host does not have and a name the destination already holds,
+// each with its sentence and nothing placed; with force the held one is
+// replaced. A name with spaces and letters beyond ASCII crosses both ways
+// as it is.
+TEST_F(RemoteTransferDisplay, DownloadsRefuseWhatTheyCannotPlaceAndNamesCrossAsTheyAre) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  const std::string there = "na\u00efve \u2603 notes.txt", here = "\u00dcn\u00efcode file.txt";
+  fs::create_directories(home / "remote" / "a");
+  fs::create_directories(home / "remote" / "b");
+  fs::create_directories(home / "remote" / "inbox");
+  std::ofstream(home / "remote" / "a" / "same.txt") << "a";
+  std::ofstream(home / "remote" / "b" / "same.txt") << "b";
+  std::ofstream(home / "remote" / "fetch.txt") << "remote";
+  std::ofstream(home / "remote" / there) << "from the host";
+  std::ofstream(home / "remote" / "ready.txt") << "r";
+  fs::create_directories(home / "dest");
+  std::ofstream(home / "dest" / "fetch.txt") << "local";
+  fs::create_directories(home / "local");
+  std::ofstream(home / "local" / here) << "from here";
+  const std::string download = "\"$Q\" download id=. destination=\"$HOME/dest\" files=";
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  ASSERT_TRUE(ranBeside(app, download + "a/same.txt,b/same.txt >\"$HOME/twice.json\"\n" + download +
+                                 "nope.txt >\"$HOME/missing.json\"\n" + download + "fetch.txt >\"$HOME/held.json\"\n" +
+                                 download + "fetch.txt force=true >\"$HOME/forced.json\"\n" + download + "'" + there +
+                                 "' >\"$HOME/unicode.json\"\n\"$Q\" upload id=. destination=inbox files=\"$HOME/local/" +
+                                 here + "\" >\"$HOME/up.json\"\n"))
+      << readFile(home / "ready.json");
+
+  const struct {
+    const char* reply;
+    std::string says;
+  } refusals[] = {
+      {"twice.json", "Two remote items are named same.txt; copy them separately."},
+      {"missing.json", "nope.txt: No such file or folder."},
+      {"held.json", "fetch.txt already exists in " + (home / "dest").string() + "; use --force to replace it."},
+  };
+  for (const auto& c : refusals) EXPECT_EQ(messageIn(c.reply), c.says) << c.reply;
+  EXPECT_EQ(replyPaths(home / "forced.json"), (std::vector<std::string>{home / "dest" / "fetch.txt"}))
+      << readFile(home / "forced.json");
+  EXPECT_EQ(readFile(home / "dest" / "fetch.txt"), "remote");
+  EXPECT_EQ(replyPaths(home / "unicode.json"), (std::vector<std::string>{home / "dest" / there}))
+      << readFile(home / "unicode.json");
+  EXPECT_EQ(readFile(home / "dest" / there), "from the host");
+  EXPECT_EQ(std::distance(fs::directory_iterator(home / "dest"), fs::directory_iterator()), 2);
+  const fs::path inbox = fs::canonical(home / "remote" / "inbox");
+  EXPECT_EQ(replyPaths(home / "up.json"), (std::vector<std::string>{inbox / here})) << readFile(home / "up.json");
+  EXPECT_EQ(readFile(inbox / here), "from here");
+}
+
+// A small file system of its own at `folder`, for as long as it lives;
+// `mounted` is false where this user may not mount one.
+struct SmallVolume {
+  fs::path folder;
+  bool mounted = false;
+  explicit SmallVolume(fs::path at) : folder(std::move(at)) {
+    fs::create_directories(folder);
+    mounted = ::geteuid() == 0 && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+  }
+  ~SmallVolume() {
+    if (mounted) ::umount2(folder.c_str(), MNT_DETACH);
+  }
+};
+
+// A download that fills the destination's volume says so in tar's words
+// and leaves nothing of itself there; an upload that fills the host's says
+// so in the host's tar's words.
+TEST_F(RemoteTransferDisplay, ATransferThatRunsOutOfSpaceSaysSo) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  SmallVolume small(home / "small");
+  if (!small.mounted) GTEST_SKIP() << "needs root to mount a small file system";
+  fs::create_directories(home / "remote");
+  SmallVolume hostSmall(home / "remote" / "small");
+  ASSERT_TRUE(hostSmall.mounted);
+  writeRandom(home / "remote" / "big.bin", 1000000, 7);
+  fs::create_directories(home / "local");
+  writeRandom(home / "local" / "big.bin", 1000000, 8);
+  std::ofstream(home / "remote" / "ready.txt") << "r";
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  ASSERT_TRUE(ranBeside(app, "\"$Q\" download id=. files=big.bin destination=\"$HOME/small\" >\"$HOME/full.json\"\n"
+                             "\"$Q\" upload id=. files=\"$HOME/local/big.bin\" destination=small >\"$HOME/up.json\"\n"))
+      << readFile(home / "ready.json");
+
+  EXPECT_EQ(messageIn("full.json"), "Cannot save the download: ./big.bin: Write failed: No space left on device");
+  EXPECT_EQ(std::distance(fs::directory_iterator(home / "small"), fs::directory_iterator()), 0);
+  const std::string up = messageIn("up.json");
+  EXPECT_TRUE(up.starts_with("The remote host refused the upload: tar: ./big.bin: ")) << up;
 }
 
 // A remote file's link opens from the Downloads folder that the desktop's
@@ -511,6 +622,74 @@ TEST_F(RemoteTransferDisplay, TheAgentChannelBringsTheHostsSocketToTheApplicatio
   // The border goes with the session's master.
   x.type("ssh -F \"$HOME/ssh/ssh_config\" -S \"$HOME/cm\" -O exit loop\n");
   EXPECT_TRUE(waitFor([&] { return bordered() == 0; }, 30s)) << bordered() << " pixels of the border stayed";
+}
+
+// The agent channel of a host whose private folder comes only later waits
+// for it, and goes from pending to live once it is there.
+TEST_F(RemoteTransferDisplay, AnAgentChannelWaitsForAHostFolderThatComesLater) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  AgentFolder agent;
+  fs::remove(agent.folder);
+  std::ofstream(home / "connect.sh")
+      << connectScript("", "agentToken=" + agent.token + " host=loop >\"$HOME/session.txt\"", true)
+      << "(for i in $(seq 600); do \"$Q\" list >\"$HOME/list.part\"; mv \"$HOME/list.part\" \"$HOME/list.json\"; "
+         "grep -q pending \"$HOME/list.json\" || break; sleep 0.1; done) &\n";
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  ASSERT_NE(start(app), 0u);
+  x.type(". $HOME/connect.sh\n");
+  const auto channel = [&] {
+    const json reply = json::parse(readFile(home / "list.json"), nullptr, false);
+    if (!reply.is_object() || !reply.value("ok", false)) return std::string();
+    const json terminals = json::parse(reply.value("data", std::string()), nullptr, false)["terminals"];
+    return terminals.is_array() && terminals.size() == 1 ? terminals[0].value("agentChannel", "") : std::string();
+  };
+  ASSERT_TRUE(waitFor([&] { return channel() == "pending"; }, 60s)) << readFile(home / "list.json");
+  fs::create_directory(agent.folder);
+  fs::permissions(agent.folder, fs::perms::owner_all, fs::perm_options::replace);
+  EXPECT_TRUE(waitFor([&] { return channel() != "pending"; }, 60s));
+  EXPECT_EQ(channel(), "live") << readFile(home / "list.json");
+  EXPECT_TRUE(waitFor([&] { return fs::is_socket(agent.socket()); }, 30s)) << "the master forwarded no socket";
+}
+
+// A host whose sshd forbids forwarding sockets refuses the agent channel:
+// the terminal's record says it is unavailable, and the application's
+// socket for it is gone again.
+TEST_F(RemoteTransferDisplay, AnAgentChannelTheHostRefusesIsUnavailableAndLeavesNoSocket) {
+  LoopbackSSHD sshd(home / "ssh", "AllowStreamLocalForwarding no\n");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  AgentFolder agent;
+  std::ofstream(home / "connect.sh")
+      << connectScript("", "agentToken=" + agent.token + " host=loop >\"$HOME/session.txt\"", true)
+      << "echo \"$ORVANE_SOCKET\" >\"$HOME/socket.txt\"\n"
+         "for i in $(seq 300); do \"$Q\" list >\"$HOME/list.json\"; grep -q pending \"$HOME/list.json\" || break; "
+         "sleep 0.2; done\n";
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  ASSERT_NE(start(app), 0u);
+  x.type(". $HOME/connect.sh\n");
+
+  json terminals;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        const json reply = json::parse(readFile(home / "list.json"), nullptr, false);
+        if (!reply.is_object() || !reply.value("ok", false)) return false;
+        terminals = json::parse(reply.value("data", std::string()), nullptr, false)["terminals"];
+        return terminals.is_array() && terminals.size() == 1 &&
+               terminals[0].value("agentChannel", "pending") != "pending";
+      },
+      60s))
+      << readFile(home / "session.txt") << readFile(home / "list.json");
+  EXPECT_EQ(terminals[0].value("agentChannel", ""), "unavailable") << terminals.dump();
+  EXPECT_FALSE(fs::exists(agent.socket()));
+  std::string socket = readFile(home / "socket.txt");
+  ASSERT_TRUE(socket.ends_with('\n'));
+  socket.pop_back();
+  std::vector<std::string> sockets;
+  for (const auto& entry : fs::directory_iterator(fs::path(socket).parent_path()))
+    sockets.push_back(entry.path().filename());
+  EXPECT_EQ(sockets, std::vector<std::string>{fs::path(socket).filename()}) << "a channel's socket stayed";
 }
 
 }  // namespace

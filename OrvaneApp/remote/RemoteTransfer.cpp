@@ -162,11 +162,20 @@ std::string lastLine(std::string_view stderrBytes) {
     if (end > start) pieces.push_back(stderrBytes.substr(start, end - start));
     start = end + 1;
   }
+  // Both tars close a failed run with a line that only says it failed;
+  // the reason stands on a line before it.
+  const auto summary = [](std::string_view line) {
+    return line.ends_with(": Exiting with failure status due to previous errors") ||
+           line.ends_with(": Error exit delayed from previous errors.");
+  };
+  std::string fallback;
   for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
     auto line = displayLine(*it, messageLimit);
-    if (!line.empty()) return line;
+    if (line.empty()) continue;
+    if (!summary(line)) return line;
+    if (fallback.empty()) fallback = std::move(line);
   }
-  return {};
+  return fallback;
 }
 
 RemoteTransferFailure sshFailure(int32_t status, std::string_view stderrBytes, std::string_view remote) {

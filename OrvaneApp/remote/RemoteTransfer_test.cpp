@@ -56,6 +56,21 @@ TEST(RemoteTransferFailureText, LastLineIsShortenedAndCleaned) {
   EXPECT_EQ(RT::lastLine("\n\n"), "");
 }
 
+// A tar's closing "it failed" line gives way to the reason before it.
+TEST(RemoteTransferFailureText, TheReasonStandsInPlaceOfATarsClosingLine) {
+  const struct {
+    std::string stderrBytes, line;
+  } cases[] = {
+      {"tar: a: Cannot open: Permission denied\ntar: Exiting with failure status due to previous errors\n",
+       "tar: a: Cannot open: Permission denied"},
+      {"bsdtar: ./b: Cannot stat: No such file or directory\nbsdtar: Error exit delayed from previous errors.\n",
+       "bsdtar: ./b: Cannot stat: No such file or directory"},
+      {"tar: Exiting with failure status due to previous errors\n",
+       "tar: Exiting with failure status due to previous errors"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RT::lastLine(c.stderrBytes), c.line) << c.stderrBytes;
+}
+
 TEST(RemoteTransferPaths, AcceptOnlyAbsolutePlainPaths) {
   struct Case {
     std::string path;
