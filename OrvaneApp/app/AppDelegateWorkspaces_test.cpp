@@ -253,7 +253,7 @@ TEST(AppDelegateWorkspaces, RefusedMovesReturnFalse) {
   b->isChangingFullscreen = true;
   EXPECT_FALSE(d.delegate->workspaceCommands().move(list[0], b.get(), nullptr, std::nullopt));
   b->isChangingFullscreen = false;
-  std::dynamic_pointer_cast<TerminalWindow>(a)->hasSheet = true;
+  const std::shared_ptr<void> sheet = std::dynamic_pointer_cast<TerminalWindow>(a)->attachSheet();
   EXPECT_FALSE(d.delegate->workspaceCommands().move(list[0], b.get(), nullptr, std::nullopt));
   EXPECT_EQ(a->workspaceList().size(), 2u);
   EXPECT_EQ(b->workspaceList().size(), 1u);

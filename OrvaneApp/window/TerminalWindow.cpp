@@ -261,7 +261,7 @@ void TerminalWindow::sendEvent(const platform::Event& event) {
     const platform::ScrollEvent& scroll = event.scroll;
     const WorkspaceScroll workspace{scroll.deltaX,        scroll.deltaY,   scroll.hasPreciseScrollingDeltas,
                                     scroll.modifierFlags, scroll.timestamp};
-    if (sendScroll(workspace, hasSheet || platform::Alert::shownCount() > 0)) return;
+    if (sendScroll(workspace, showsSheet() || platform::Alert::shownCount() > 0)) return;
   }
   Window::sendEvent(event);
 }

@@ -153,7 +153,6 @@ class TerminalWindow : public platform::Window,
   std::function<void(std::string_view action)> onShortcut;
 
   // The desktop's state, which the backend keeps up to date.
-  bool hasSheet = false;
   bool isOccludedFully = false;
   // Top of the content layout rectangle in content view coordinates.
   double contentLayoutTop = 0;

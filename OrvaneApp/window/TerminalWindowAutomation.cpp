@@ -17,7 +17,7 @@ std::vector<std::shared_ptr<AutomationTerminal>> TerminalWindow::terminals() con
 }
 
 bool TerminalWindow::hasAttachedSheet() const {
-  return endSheet_ != nullptr || hasSheet || platform::Alert::shownCount() > 0;
+  return endSheet_ != nullptr || showsSheet() || platform::Alert::shownCount() > 0;
 }
 
 void TerminalWindow::beginSheet(const PermissionAlert& question, std::function<void(int64_t)> completion) {

@@ -290,7 +290,7 @@ platform::Rect TerminalWindow::contentBounds() const {
   return content != nullptr ? content->bounds() : platform::Rect{{0, 0}, contentRect().size};
 }
 
-bool TerminalWindow::sheetShown() const { return hasSheet || platform::Alert::shownCount() > 0; }
+bool TerminalWindow::sheetShown() const { return showsSheet() || platform::Alert::shownCount() > 0; }
 
 void TerminalWindow::cascadeTopLeft(platform::Point from) {
   // The desktop may not let windows place themselves; the model keeps

@@ -41,7 +41,7 @@ TEST(TerminalWindowPanes, TheAutomationControllerFindsEveryWorkspacesTerminalsAn
   w.window->beginSheet({"Allow?", "", {"Allow", "Deny"}}, [&](int64_t button) { answer = button; });
   EXPECT_EQ(answer, 2);
   EXPECT_FALSE(w.window->hasAttachedSheet());
-  w.window->hasSheet = true;
+  const std::shared_ptr<void> sheet = w.window->attachSheet();
   EXPECT_TRUE(w.window->hasAttachedSheet()) << "another sheet of the desktop's";
 }
 

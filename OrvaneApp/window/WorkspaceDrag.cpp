@@ -16,7 +16,7 @@ namespace {
 
 using platform::Point;
 
-bool acceptsDrops(const TerminalWindow& window) { return !window.hasSheet && !window.isChangingFullscreen; }
+bool acceptsDrops(const TerminalWindow& window) { return !window.showsSheet() && !window.isChangingFullscreen; }
 
 bool holdsWorkspace(const TerminalWindow& window, const TerminalWorkspace& workspace) {
   const TerminalWorkspacesView* host = window.workspaceHost();

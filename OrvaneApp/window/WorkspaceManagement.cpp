@@ -17,7 +17,7 @@ std::optional<size_t> position(const TerminalWorkspacesView& view, const std::sh
   return size_t(found - all.begin());
 }
 
-bool available(const TerminalWindow& window) { return !window.hasSheet && !window.isChangingFullscreen; }
+bool available(const TerminalWindow& window) { return !window.showsSheet() && !window.isChangingFullscreen; }
 
 void collapsedChanged(TerminalWorkspacesView& view) {
   if (view.onChange) view.onChange();

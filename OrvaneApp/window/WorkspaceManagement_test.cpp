@@ -118,7 +118,7 @@ TEST(WorkspaceMenu, TheWindowSubmenuNumbersWindowsInTheDelegatesOrder) {
   ASSERT_EQ(windows.size(), 2u);
   EXPECT_EQ(windows[0].title, "Window 1 \u2014 Build");
   EXPECT_EQ(windows[1].title, "Window 3 \u2014 Workspace 1");
-  w.windows[2]->hasSheet = true;
+  const std::shared_ptr<void> sheet = w.windows[2]->attachSheet();
   EXPECT_FALSE(w.item(workspaceMenu(w.view(1), w.view(1).workspaces()[0]), "Move to Window").submenu[1].enabled);
   windows[0].invoke();
   ASSERT_EQ(w.mover->moves.size(), 1u);

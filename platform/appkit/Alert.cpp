@@ -96,6 +96,7 @@ struct ShownAlert {
   size_t answer = 0;
   bool awaitingKeyboard = false;
   bool holdingKeyboard = false;
+  std::shared_ptr<void> sheet;  // the window it shows over has a sheet
 };
 
 // The dialog took or gave up the keyboard: the application's activity
@@ -162,6 +163,7 @@ ShownAlert* show(Alert& alert, Window* parent) {
   auto* dialog = ADW_MESSAGE_DIALOG(
       adw_message_dialog_new(gtkParent(parent), alert.messageText.c_str(), alert.informativeText.c_str()));
   shown->dialog = dialog;
+  if (parent != nullptr) shown->sheet = parent->attachSheet();
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   const auto& buttons = shown->copy.buttons;
   // The desktop puts the affirmative answer last, at the right.

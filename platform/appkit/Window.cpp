@@ -118,6 +118,17 @@ void Window::contentSizeDidChange(Size size) {
   if (onResize) onResize();
 }
 
+std::shared_ptr<void> Window::attachSheet() {
+  struct Token {
+    explicit Token(std::shared_ptr<size_t> of) : count(std::move(of)) { ++*count; }
+    Token(const Token&) = delete;
+    Token& operator=(const Token&) = delete;
+    ~Token() { --*count; }
+    std::shared_ptr<size_t> count;
+  };
+  return std::make_shared<Token>(sheets_);
+}
+
 void Window::setFrameOrigin(Point origin) {
   contentRect_.origin = origin;
   placed_ = true;

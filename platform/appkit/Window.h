@@ -56,6 +56,10 @@ class Window : public Responder {
   void contentOriginDidChange(Point origin);
   // Whether the program put the window at a place of its own.
   bool isPlaced() const { return placed_; }
+  // An alert shown over the window holds the token for as long as it
+  // shows; the window has a sheet while any token lives.
+  std::shared_ptr<void> attachSheet();
+  bool showsSheet() const { return *sheets_ > 0; }
   // Puts the content in the middle of the visible frame of its screen
   // (of the main screen before it shows), as AppKit's center does.
   void center();
@@ -317,6 +321,8 @@ class Window : public Responder {
   void showCursor(Cursor cursor);
 
   Rect contentRect_;
+  // Shared with the tokens, which may outlive the window.
+  std::shared_ptr<size_t> sheets_ = std::make_shared<size_t>(0);
   Window* transientFor_ = nullptr;
   std::optional<bool> darkAppearance_;
   bool resolvedDark_ = false;

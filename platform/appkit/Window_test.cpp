@@ -156,6 +156,24 @@ TEST(Window, APlainEscapeClosesAPanel) {
   }
 }
 
+// Each alert over a window holds a token; one that outlives the window
+// ends without touching it.
+TEST(Window, AWindowShowsASheetWhileAnAlertsTokenLives) {
+  std::shared_ptr<void> outliving;
+  {
+    Window window(makeRect(0, 0, 200, 100));
+    EXPECT_FALSE(window.showsSheet());
+    std::shared_ptr<void> first = window.attachSheet();
+    outliving = window.attachSheet();
+    first.reset();
+    EXPECT_TRUE(window.showsSheet()) << "one of two alerts went";
+    outliving.reset();
+    EXPECT_FALSE(window.showsSheet());
+    outliving = window.attachSheet();
+  }
+  outliving.reset();
+}
+
 TEST(Window, AHeadlessWindowGrantsFullScreenZoomAndMinimising) {
   class StateWindow : public Window {
    public:
