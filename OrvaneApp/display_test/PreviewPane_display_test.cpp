@@ -17,7 +17,8 @@
 // menu goes back and forward through its history, saves the page as a
 // PDF, copies its address and identifier, opens it in the browser,
 // reloads, prints, names and closes it, and shows the chords of its items;
-// a local page reads only within the folder its preview grants.
+// a local page reads only within the folder its preview grants; a server's
+// redirect on the web is followed and one to a local file never shows it.
 
 #include <cairo.h>
 
@@ -1127,6 +1128,63 @@ TEST_F(PreviewPaneReaderDisplay, ThePagesMenuShowsTheChordsOfItsItems) {
 // preview; to a web site it leaves the page where it is and goes to the
 // desktop's browser; of a scheme nothing on the desktop opens, it is
 // refused and says why. Each link fills a third of the page.
+// A server's redirect stays in the preview while it keeps to the web; one
+// to a local file never shows the file: either the policy refuses it in
+// its words or the page view ends the page's process, which the pane says.
+TEST_F(PreviewPaneReaderDisplay, ARedirectOnTheWebIsFollowedAndOneToALocalFileNeverShowsIt) {
+  writePage("<!doctype html><title>Secret Leaf</title><body>private");
+  int port = 0;
+  const int probe = loopbackListener(port);
+  ASSERT_GE(probe, 0);
+  ::close(probe);
+  const std::string secret = "file://" + (home / "site/index.html").string();
+  std::ofstream(home / "serve.py")
+      << "import http.server, sys\n"
+         "class Hop(http.server.BaseHTTPRequestHandler):\n"
+         "    def do_GET(self):\n"
+         "        moves = {'/hop': '/start', '/away': '" << secret << "'}\n"
+         "        if self.path in moves:\n"
+         "            self.send_response(302)\n"
+         "            self.send_header('Location', moves[self.path])\n"
+         "            self.end_headers()\n"
+         "            return\n"
+         "        body = b\"<!doctype html><title>Start Leaf</title><body>start\"\n"
+         "        body += b\"<script>setTimeout(() => { location.href = '/away' }, 0)</script>\"\n"
+         "        self.send_response(200)\n"
+         "        self.send_header('Content-Type', 'text/html')\n"
+         "        self.send_header('Content-Length', str(len(body)))\n"
+         "        self.end_headers()\n"
+         "        self.wfile.write(body)\n"
+         "    def log_message(self, *args):\n"
+         "        pass\n"
+         "http.server.HTTPServer(('127.0.0.1', int(sys.argv[1])), Hop).serve_forever()\n";
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("(exec timeout 120 python3 $HOME/serve.py " + std::to_string(port) + " >/dev/null 2>&1) &\n");
+  const auto listening = [port] {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+    ::close(fd);
+    return connected;
+  };
+  ASSERT_TRUE(waitFor(listening, 30s)) << "no server";
+  openPreview(app.pid(), window, [&] { x.chord({XK_Control_L, XK_Alt_L}, XK_y); },
+              "http://127.0.0.1:" + std::to_string(port) + "/hop");
+  std::string read;
+  EXPECT_TRUE(showsTitle(app, "Start Leaf", read)) << read;
+  EXPECT_TRUE(waitFor([&] {
+    return treeHolds(app, "Navigation to a local file refused: " + secret, read) ||
+           read.find("\tThe page's process ended unexpectedly. ") != std::string::npos;
+  })) << read;
+  EXPECT_EQ(read.find("Secret Leaf"), std::string::npos) << read;
+  EXPECT_EQ(read.find("private"), std::string::npos) << read;
+}
+
 TEST_F(PreviewPaneReaderDisplay, AClickedLinkStaysInThePreviewGoesToTheBrowserOrIsRefused) {
   fs::create_directories(home / "site");
   std::ofstream(home / "site/two.html") << "<!doctype html><title>Second Leaf</title><body>two";
