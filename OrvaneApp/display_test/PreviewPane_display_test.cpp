@@ -18,7 +18,8 @@
 // PDF, copies its address and identifier, opens it in the browser,
 // reloads, prints, names and closes it, and shows the chords of its items;
 // a local page reads only within the folder its preview grants; a server's
-// redirect on the web is followed and one to a local file never shows it.
+// redirect on the web is followed and one to a local file never shows it;
+// a shown file that is deleted fails its reload and shows again once written.
 
 #include <cairo.h>
 
@@ -1128,6 +1129,31 @@ TEST_F(PreviewPaneReaderDisplay, ThePagesMenuShowsTheChordsOfItsItems) {
 // preview; to a web site it leaves the page where it is and goes to the
 // desktop's browser; of a scheme nothing on the desktop opens, it is
 // refused and says why. Each link fills a third of the page.
+// A shown file that is deleted fails its next load, which the pane says
+// with the file's address; written again, it shows its new text at the
+// failure's Reload.
+TEST_F(PreviewPaneReaderDisplay, AShownFileDeletedFailsItsReloadAndShowsAgainOnceWritten) {
+  writePage("<!doctype html><title>Fading Leaf</title><body>soon gone");
+  App app(home, environment());
+  const ::Window window = showPage(app);
+  ASSERT_NE(window, 0u);
+  std::string read;
+  ASSERT_TRUE(showsTitle(app, "Fading Leaf", read)) << read;
+  const std::optional<Box> page = pageOf(app);
+  ASSERT_TRUE(page);
+  const fs::path file = home / "site/index.html";
+  fs::remove(file);
+  ASSERT_NO_FATAL_FAILURE(chooseFromPageMenu(app, window, *page, "Reload", 8));
+  EXPECT_TRUE(waitFor([&] {
+    return treeHolds(app, "\tThis page did not load", read) && read.find("file://" + file.string()) != std::string::npos;
+  })) << read;
+
+  std::ofstream(file) << "<!doctype html><title>Second Growth</title><body>back";
+  ASSERT_TRUE(press(app, "Reload"));
+  EXPECT_TRUE(showsTitle(app, "Second Growth", read)) << read;
+  EXPECT_EQ(read.find("\tThis page did not load"), std::string::npos) << read;
+}
+
 // A server's redirect stays in the preview while it keeps to the web; one
 // to a local file never shows the file: either the policy refuses it in
 // its words or the page view ends the page's process, which the pane says.
