@@ -153,6 +153,50 @@ TEST_F(PreviewPaneDisplay, AQueryOpensALocalPageBesideTheTerminalAndReadsIt) {
       << read[7].dump();
 }
 
+// What a served page's console reports as the console verb lists it: a
+// picture that did not load, an error thrown by a script with where it was
+// thrown, a promise rejected with no handler; a page that posts a message
+// of the application's own level gets an ordinary one. (The page view
+// hides a local page's thrown errors behind "Script error.".)
+TEST_F(PreviewPaneDisplay, TheConsoleVerbListsAPagesFailedLoadsErrorsAndRejections) {
+  fs::create_directories(home / "site");
+  std::ofstream(home / "site/index.html")
+      << "<!doctype html><title>Noisy Notes</title><body>noise<img src='missing.png'>\n"
+         "<script>\n"
+         "window.webkit.messageHandlers.orvaneConsole.postMessage({level: 'refused', text: 'posed'});\n"
+         "Promise.reject(new Error('nope'));\n"
+         "throw new Error('boom');\n"
+         "</script>";
+  int port = 0;
+  const int probe = loopbackListener(port);
+  ASSERT_GE(probe, 0);
+  ::close(probe);
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("(exec timeout 120 python3 -m http.server " + std::to_string(port) +
+         " --bind 127.0.0.1 --directory $HOME/site >/dev/null 2>&1) &\n");
+  ASSERT_TRUE(waitFor([port] { return listensOnLoopback(port); }, 30s)) << "no server";
+  const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/";
+  x.type("$Q webOpen url=" + address + "index.html alias=notes -- webConsole id=@notes >$HOME/open.txt\n");
+  const std::vector<json> read = answered(app.pid(), window, home / "open.txt", 2);
+  ASSERT_EQ(read.size(), 2u) << readFile(home / "open.txt");
+  const json console = data(read[1]);
+  ASSERT_TRUE(console.is_object()) << read[1].dump();
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (const json& entry : console["entries"]) entries.emplace_back(entry["level"], entry["text"]);
+  const auto has = [&](const std::string& level, const std::string& text) {
+    return std::any_of(entries.begin(), entries.end(), [&](const auto& e) {
+      return e.first == level && e.second.find(text) != std::string::npos;
+    });
+  };
+  EXPECT_TRUE(has("log", "posed")) << console.dump();
+  EXPECT_FALSE(has("refused", "")) << console.dump();
+  EXPECT_TRUE(has("error", "Failed to load " + address + "missing.png")) << console.dump();
+  EXPECT_TRUE(has("error", "Error: boom (" + address + "index.html:5:")) << console.dump();
+  EXPECT_TRUE(has("error", "Unhandled rejection: Error: nope")) << console.dump();
+}
+
 // New Terminal Below with a page focused stacks a terminal under the page
 // in its column, and it starts in the folder of the shell nearest it.
 TEST_F(PreviewPaneDisplay, NewTerminalBelowAFocusedPageStacksOneUnderItInTheNearestShellsFolder) {
@@ -715,16 +759,7 @@ TEST_F(PreviewPaneReaderDisplay, AFailedPagesReloadButtonLoadsItAgain) {
            read.find("\tThis page did not load") != std::string::npos && read.find(address) != std::string::npos;
   })) << read;
 
-  const auto listening = [port] {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
-    ::close(fd);
-    return connected;
-  };
+  const auto listening = [port] { return listensOnLoopback(port); };
   std::ofstream(home / "serve").flush();
   ASSERT_TRUE(waitFor(listening, 30s)) << "no server";
   ASSERT_TRUE(press(app, "Reload"));
@@ -818,10 +853,18 @@ TEST_F(PreviewPaneDisplay, APagesConsoleErrorShowsAsARedCountOnItsSidebarRow) {
 TEST_F(PreviewPaneDisplay, APagesConsoleErrorCountTellsItselfInItsToolTip) {
   writePage();
   presetFullSidebar();
+  int port = 0;
+  const int probe = loopbackListener(port);
+  ASSERT_GE(probe, 0);
+  ::close(probe);
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.type("$Q webOpen url=file://$HOME/site/index.html alias=notes -- webConsole id=@notes >$HOME/open.txt\n");
+  x.type("(exec timeout 120 python3 -m http.server " + std::to_string(port) +
+         " --bind 127.0.0.1 --directory $HOME/site >/dev/null 2>&1) &\n");
+  ASSERT_TRUE(waitFor([port] { return listensOnLoopback(port); }, 30s)) << "no server";
+  const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/";
+  x.type("$Q webOpen url=" + address + "index.html alias=notes -- webConsole id=@notes >$HOME/open.txt\n");
   const std::vector<json> read = answered(app.pid(), window, home / "open.txt", 2);
   ASSERT_EQ(read.size(), 2u) << readFile(home / "open.txt");
   ASSERT_TRUE(unfoldWorkspace(window));
@@ -1188,16 +1231,7 @@ TEST_F(PreviewPaneReaderDisplay, ARedirectOnTheWebIsFollowedAndOneToALocalFileNe
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   x.type("(exec timeout 120 python3 $HOME/serve.py " + std::to_string(port) + " >/dev/null 2>&1) &\n");
-  const auto listening = [port] {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
-    ::close(fd);
-    return connected;
-  };
+  const auto listening = [port] { return listensOnLoopback(port); };
   ASSERT_TRUE(waitFor(listening, 30s)) << "no server";
   openPreview(app.pid(), window, [&] { x.chord({XK_Control_L, XK_Alt_L}, XK_y); },
               "http://127.0.0.1:" + std::to_string(port) + "/hop");
