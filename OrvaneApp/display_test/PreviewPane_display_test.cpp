@@ -853,18 +853,10 @@ TEST_F(PreviewPaneDisplay, APagesConsoleErrorShowsAsARedCountOnItsSidebarRow) {
 TEST_F(PreviewPaneDisplay, APagesConsoleErrorCountTellsItselfInItsToolTip) {
   writePage();
   presetFullSidebar();
-  int port = 0;
-  const int probe = loopbackListener(port);
-  ASSERT_GE(probe, 0);
-  ::close(probe);
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.type("(exec timeout 120 python3 -m http.server " + std::to_string(port) +
-         " --bind 127.0.0.1 --directory $HOME/site >/dev/null 2>&1) &\n");
-  ASSERT_TRUE(waitFor([port] { return listensOnLoopback(port); }, 30s)) << "no server";
-  const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/";
-  x.type("$Q webOpen url=" + address + "index.html alias=notes -- webConsole id=@notes >$HOME/open.txt\n");
+  x.type("$Q webOpen url=file://$HOME/site/index.html alias=notes -- webConsole id=@notes >$HOME/open.txt\n");
   const std::vector<json> read = answered(app.pid(), window, home / "open.txt", 2);
   ASSERT_EQ(read.size(), 2u) << readFile(home / "open.txt");
   ASSERT_TRUE(unfoldWorkspace(window));
