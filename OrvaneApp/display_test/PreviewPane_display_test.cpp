@@ -197,6 +197,31 @@ TEST_F(PreviewPaneDisplay, TheConsoleVerbListsAPagesFailedLoadsErrorsAndRejectio
   EXPECT_TRUE(has("error", "Unhandled rejection: Error: nope")) << console.dump();
 }
 
+// A page that did not load answers a caller's open with its failure, and
+// each read of it after says the page failed to load and why.
+TEST_F(PreviewPaneDisplay, ReadsOfAPageThatFailedToLoadSaySo) {
+  int port = 0;
+  const int probe = loopbackListener(port);
+  ASSERT_GE(probe, 0);
+  ::close(probe);
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("$Q webOpen url=http://127.0.0.1:" + std::to_string(port) +
+         "/ alias=gone -- cat id=@gone -- webEval id=@gone text=1 >$HOME/open.txt\n");
+  const std::vector<json> read = answered(app.pid(), window, home / "open.txt", 3);
+  ASSERT_EQ(read.size(), 3u) << readFile(home / "open.txt");
+  const json opened = data(read[0]);
+  ASSERT_TRUE(opened.is_object()) << read[0].dump();
+  EXPECT_EQ(opened["state"], "failed");
+  const std::string why = opened.value("error", "");
+  EXPECT_NE(why, "") << opened.dump();
+  for (size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(read[i].value("ok", true), false) << read[i].dump();
+    EXPECT_EQ(read[i].value("message", ""), "The page failed to load: " + why) << read[i].dump();
+  }
+}
+
 // New Terminal Below with a page focused stacks a terminal under the page
 // in its column, and it starts in the folder of the shell nearest it.
 TEST_F(PreviewPaneDisplay, NewTerminalBelowAFocusedPageStacksOneUnderItInTheNearestShellsFolder) {
