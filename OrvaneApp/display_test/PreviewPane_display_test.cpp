@@ -19,7 +19,9 @@
 // reloads, prints, names and closes it, and shows the chords of its items;
 // a local page reads only within the folder its preview grants; a server's
 // redirect on the web is followed and one to a local file never shows it;
-// a shown file that is deleted fails its reload and shows again once written.
+// a shown file that is deleted fails its reload and shows again once written;
+// the console verb lists a served page's failed loads, errors and
+// rejections; reads of a page that did not load say so and why.
 
 #include <cairo.h>
 
