@@ -21,7 +21,8 @@
 // redirect on the web is followed and one to a local file never shows it;
 // a shown file that is deleted fails its reload and shows again once written;
 // the console verb lists a served page's failed loads, errors and
-// rejections; reads of a page that did not load say so and why.
+// rejections; reads of a page that did not load say so and why; the
+// folder a preview grants comes back with it after a quit.
 
 #include <cairo.h>
 
@@ -1012,6 +1013,38 @@ TEST_F(PreviewPaneDisplay, ALocalPageReadsOnlyWithinTheFolderItsPreviewGrants) {
   const std::vector<json> second = answered(app.pid(), window, home / "second.txt", 2);
   ASSERT_EQ(second.size(), 2u) << readFile(home / "second.txt");
   EXPECT_EQ(second[1].value("data", ""), "\"yyyn\"") << second[1].dump();
+}
+
+// The folder a preview grants outlives a quit: a page reached from the
+// site's root still reads the root's files once the preview comes back.
+TEST_F(PreviewPaneDisplay, TheFolderAPreviewGrantsComesBackAfterAQuit) {
+  fs::create_directories(home / "site/docs");
+  for (const char* name : {"site/docs/own.svg", "site/up.svg", "outside.svg"})
+    std::ofstream(home / name) << "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='5'/>";
+  std::ofstream(home / "site/docs/page.html")
+      << "<!doctype html><title>Docs page</title><img src='own.svg'><img src='../up.svg'>"
+         "<img src='../../outside.svg'>";
+  std::ofstream(home / "site/index.html") << "<!doctype html><title>Site</title>";
+  const std::string shown = "'text=[...document.images].map(i => i.naturalWidth ? \"y\" : \"n\").join(\"\")'";
+  {
+    App app(home, environment());
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    x.type("$Q webOpen url=file://$HOME/site/index.html alias=root -- webEval id=@root "
+           "'text=location.href = \"docs/page.html\"' >$HOME/first.txt\n");
+    ASSERT_EQ(answered(app.pid(), window, home / "first.txt", 2).size(), 2u) << readFile(home / "first.txt");
+    ASSERT_TRUE(waitFor([&] { return savedSessionIn(home).dump().find("docs/page.html") != std::string::npos; }))
+        << "the page reached was not saved";
+    ASSERT_EQ(kill(app.pid(), SIGTERM), 0);
+    EXPECT_EQ(app.waitForExit(), 0);
+  }
+  App again(home, environment());
+  const ::Window window = start(again);
+  ASSERT_NE(window, 0u);
+  x.type("$Q webReload id=@root -- webEval id=@root " + shown + " >$HOME/again.txt\n");
+  const std::vector<json> read = answered(again.pid(), window, home / "again.txt", 2);
+  ASSERT_EQ(read.size(), 2u) << readFile(home / "again.txt");
+  EXPECT_EQ(read[1].value("data", ""), "\"yyn\"") << read[1].dump();
 }
 
 // The page's context menu walks its history: Back is offered only once
