@@ -22,7 +22,8 @@
 // a shown file that is deleted fails its reload and shows again once written;
 // the console verb lists a served page's failed loads, errors and
 // rejections; reads of a page that did not load say so and why; the
-// folder a preview grants comes back with it after a quit.
+// folder a preview grants comes back with it after a quit; a whole-page
+// picture of a very tall page shows the page's top within the limits.
 
 #include <cairo.h>
 
@@ -434,6 +435,36 @@ TEST_F(PreviewPaneDisplay, APreviewOffTheScreenIsPhotographedAtItsSize) {
   }
   EXPECT_GT(dark, 50) << "no text in a " << width << "x" << height << " picture";
   EXPECT_GT(light, width * height / 2) << width << "x" << height;
+}
+
+// A picture of a whole page far taller than the limits is cut to them and
+// says so; the page's top, where it begins, is in it, although the page
+// view draws the page taller than one drawing surface can hold.
+TEST_F(PreviewPaneDisplay, AWholePagePictureOfATallPageIsCutToTheLimitsAndSaysSo) {
+  fs::create_directories(home / "site");
+  std::ofstream(home / "site/index.html")
+      << "<!doctype html><title>Tall</title><body style='margin:0;background:#fff'>"
+         "<div style='height:40px;background:#000'></div><div style='height:100000px'></div>";
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("$Q webOpen url=file://$HOME/site/index.html alias=tall -- screenshot id=@tall full=true "
+         ">$HOME/shot.txt\n");
+  const std::vector<json> read = answered(app.pid(), window, home / "shot.txt", 2);
+  ASSERT_EQ(read.size(), 2u) << readFile(home / "shot.txt");
+  const json shot = data(read[1]);
+  ASSERT_TRUE(shot.is_object()) << read[1].dump().substr(0, 400);
+  EXPECT_EQ(shot["truncated"], true);
+  const int width = shot.value("width", 0), height = shot.value("height", 0);
+  EXPECT_LE(height, 16000);
+  EXPECT_LE(double(width) * height, 48000000.0);
+  const fs::path png = home / "shot.png";
+  std::ofstream(png, std::ios::binary) << base64Decoded(shot["png"]);
+  const std::optional<PngPixels> image = readPng(png);
+  ASSERT_TRUE(image) << "not a PNG";
+  ASSERT_EQ(image->height, height);
+  EXPECT_LT(brightness(image->pixels[size_t(10 * width + width / 2)]), 80) << "the page's top is not in it";
+  EXPECT_GT(brightness(image->pixels[size_t((height - 10) * width + width / 2)]), 200);
 }
 
 TEST_F(PreviewPaneDisplay, APreviewComesBackAfterAQuit) {
@@ -959,7 +990,7 @@ TEST_F(PreviewPaneDisplay, APagesIconShowsOnItsSidebarRow) {
 TEST_F(PreviewPaneDisplay, AScriptsValueComesBackAsJSONAndAThrownErrorWithItsLine) {
   fs::create_directories(home / "site");
   std::ofstream(home / "site/index.html")
-      << "<!doctype html><title>Long</title><body><p>top line</p><div style='height:4000px'></div>"
+      << "<!doctype html><title>Long</title><body><p>top line</p><div style='height:100000px'></div>"
          "<p>far below</p>";
   App app(home, environment());
   const ::Window window = start(app);
