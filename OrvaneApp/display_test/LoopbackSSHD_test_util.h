@@ -31,6 +31,16 @@ inline int loopbackListener(int& port) {
   return fd;
 }
 
+// A loopback port that nothing listens on now, for a server the test
+// starts there; 0 when none could be had.
+inline int freeLoopbackPort() {
+  int port = 0;
+  const int probe = loopbackListener(port);
+  if (probe < 0) return 0;
+  ::close(probe);
+  return port;
+}
+
 // A socket connected to a loopback port, or -1 when refused.
 inline int loopbackConnection(int port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -171,10 +171,8 @@ TEST_F(PreviewPaneDisplay, TheConsoleVerbListsAPagesFailedLoadsErrorsAndRejectio
          "Promise.reject(new Error('nope'));\n"
          "throw new Error('boom');\n"
          "</script>";
-  int port = 0;
-  const int probe = loopbackListener(port);
-  ASSERT_GE(probe, 0);
-  ::close(probe);
+  const int port = freeLoopbackPort();
+  ASSERT_NE(port, 0);
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
@@ -204,10 +202,8 @@ TEST_F(PreviewPaneDisplay, TheConsoleVerbListsAPagesFailedLoadsErrorsAndRejectio
 // A page that did not load answers a caller's open with its failure, and
 // each read of it after says the page failed to load and why.
 TEST_F(PreviewPaneDisplay, ReadsOfAPageThatFailedToLoadSaySo) {
-  int port = 0;
-  const int probe = loopbackListener(port);
-  ASSERT_GE(probe, 0);
-  ::close(probe);
+  const int port = freeLoopbackPort();
+  ASSERT_NE(port, 0);
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
@@ -797,10 +793,8 @@ TEST_F(PreviewPaneReaderDisplay, AFailedPagesReloadButtonLoadsItAgain) {
   stillTextCursor();
   fs::create_directories(home / "site");
   std::ofstream(home / "site/index.html") << "<!doctype html><title>Served Notes</title><body>up";
-  int port = 0;
-  const int probe = loopbackListener(port);
-  ASSERT_GE(probe, 0);
-  ::close(probe);
+  const int port = freeLoopbackPort();
+  ASSERT_NE(port, 0);
   presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"web-new": {"array": [{"string": "ctrl+alt+y"}]}}})");
   App app(home, environment());
   const ::Window window = start(app);
@@ -1285,10 +1279,8 @@ TEST_F(PreviewPaneReaderDisplay, AShownFileDeletedFailsItsReloadAndShowsAgainOnc
 // its words or the page view ends the page's process, which the pane says.
 TEST_F(PreviewPaneReaderDisplay, ARedirectOnTheWebIsFollowedAndOneToALocalFileNeverShowsIt) {
   writePage("<!doctype html><title>Secret Leaf</title><body>private");
-  int port = 0;
-  const int probe = loopbackListener(port);
-  ASSERT_GE(probe, 0);
-  ::close(probe);
+  const int port = freeLoopbackPort();
+  ASSERT_NE(port, 0);
   const std::string secret = "file://" + (home / "site/index.html").string();
   std::ofstream(home / "serve.py")
       << "import http.server, sys\n"
