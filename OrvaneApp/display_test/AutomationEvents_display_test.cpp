@@ -3,7 +3,8 @@
 // event of a terminal that opens, and only its own terminal's once its
 // standing answer is removed in settings, a one-shot read lists the log,
 // a full log drops its oldest events and says so to a reader who missed
-// some, the screenshot verb answers with a PNG of the pane, and an answer
+// some, the screenshot verb answers with a PNG of the pane, one of a long
+// history within the height limit and saying it left rows out, and an answer
 // that lasts until its program exits still holds for that process after
 // Orvane restarts, while a new process is asked again.
 #include <gio/gio.h>
@@ -433,6 +434,38 @@ TEST_F(AutomationDisplay, TheScreenshotVerbAnswersWithAPNGOfThePane) {
   EXPECT_EQ(sizes[1].second, sizes[0].second * 2);
   EXPECT_EQ(shots[2].value("ok", true), false);
   EXPECT_EQ(shots[2].value("code", 0), -1700) << shots[2].dump();
+}
+
+// A picture of the whole history is kept within the height limit, and one
+// of a history past it says that rows at the top were left out.
+TEST_F(AutomationDisplay, AScreenshotOfALongHistoryStopsAtTheHeightLimitAndSaysSo) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // Long lines, so that little of the output can wait in the terminal's
+  // buffer once the loop has ended.
+  x.type("$Q screenshot id=. full=true >$HOME/short.txt; for i in $(seq 3000); do "
+         "echo \"line $i of the long history, wide enough to fill the buffer fast\"; done; "
+         "$Q screenshot id=. full=true >$HOME/long.txt\n");
+  const auto shot = [&](const char* name) {
+    const std::vector<json> lines = replies(home / name, 1);
+    return lines.size() == 1 ? data(lines[0]) : json();
+  };
+  const json brief = shot("short.txt");
+  ASSERT_TRUE(brief.is_object()) << readFile(home / "short.txt").substr(0, 400);
+  EXPECT_EQ(brief["truncated"], false);
+  const json full = shot("long.txt");
+  ASSERT_TRUE(full.is_object()) << readFile(home / "long.txt").substr(0, 400);
+  EXPECT_EQ(full["truncated"], true);
+  const uint32_t height = full["height"].get<uint32_t>();
+  // As many rows as fit under 16000 points with the margins: short of the
+  // limit by less than one row.
+  EXPECT_LE(height, 16000u);
+  EXPECT_GT(height, 15900u);
+  const std::string png = base64Decoded(full["png"]);
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(bigEndian(png, 20), height);
+  EXPECT_LT(brief["height"].get<uint32_t>(), height);
 }
 
 TEST_F(AutomationDisplay, AnAnswerUntilExitHoldsAcrossARestartForTheSameProcessOnly) {

@@ -31,23 +31,48 @@ inline int loopbackListener(int& port) {
   return fd;
 }
 
-// What a connection to a loopback port reads first; none when refused.
-inline std::optional<std::string> greeting(int port) {
+// A loopback port that nothing listens on now, for a server the test
+// starts there; 0 when none could be had.
+inline int freeLoopbackPort() {
+  int port = 0;
+  const int probe = loopbackListener(port);
+  if (probe < 0) return 0;
+  ::close(probe);
+  return port;
+}
+
+// A socket connected to a loopback port, or -1 when refused.
+inline int loopbackConnection(int port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<uint16_t>(port));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
+
+// Whether a server listens on a loopback port.
+inline bool listensOnLoopback(int port) {
+  const int fd = loopbackConnection(port);
+  if (fd >= 0) ::close(fd);
+  return fd >= 0;
+}
+
+// What a connection to a loopback port reads first; none when refused.
+inline std::optional<std::string> greeting(int port) {
+  const int fd = loopbackConnection(port);
   std::optional<std::string> read;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+  if (fd >= 0) {
     pollfd ready{fd, POLLIN, 0};
     char buffer[64];
     if (::poll(&ready, 1, 5000) > 0) {
       const ssize_t n = ::read(fd, buffer, sizeof buffer);
       if (n > 0) read = std::string(buffer, static_cast<size_t>(n));
     }
+    ::close(fd);
   }
-  ::close(fd);
   return read;
 }
 

@@ -17,7 +17,13 @@
 // menu goes back and forward through its history, saves the page as a
 // PDF, copies its address and identifier, opens it in the browser,
 // reloads, prints, names and closes it, and shows the chords of its items;
-// a local page reads only within the folder its preview grants.
+// a local page reads only within the folder its preview grants; a server's
+// redirect on the web is followed and one to a local file never shows it;
+// a shown file that is deleted fails its reload and shows again once written;
+// the console verb lists a served page's failed loads, errors and
+// rejections; reads of a page that did not load say so and why; the
+// folder a preview grants comes back with it after a quit; a whole-page
+// picture of a very tall page shows the page's top within the limits.
 
 #include <cairo.h>
 
@@ -149,6 +155,71 @@ TEST_F(PreviewPaneDisplay, AQueryOpensALocalPageBesideTheTerminalAndReadsIt) {
   EXPECT_EQ(read[7]["code"], -1708);
   EXPECT_NE(read[7].value("message", "").find(" is a terminal; this command needs a preview."), std::string::npos)
       << read[7].dump();
+}
+
+// What a served page's console reports as the console verb lists it: a
+// picture that did not load, an error thrown by a script with where it was
+// thrown, a promise rejected with no handler; a page that posts a message
+// of the application's own level gets an ordinary one. (The page view
+// hides a local page's thrown errors behind "Script error.".)
+TEST_F(PreviewPaneDisplay, TheConsoleVerbListsAPagesFailedLoadsErrorsAndRejections) {
+  fs::create_directories(home / "site");
+  std::ofstream(home / "site/index.html")
+      << "<!doctype html><title>Noisy Notes</title><body>noise<img src='missing.png'>\n"
+         "<script>\n"
+         "window.webkit.messageHandlers.orvaneConsole.postMessage({level: 'refused', text: 'posed'});\n"
+         "Promise.reject(new Error('nope'));\n"
+         "throw new Error('boom');\n"
+         "</script>";
+  const int port = freeLoopbackPort();
+  ASSERT_NE(port, 0);
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("(exec timeout 120 python3 -m http.server " + std::to_string(port) +
+         " --bind 127.0.0.1 --directory $HOME/site >/dev/null 2>&1) &\n");
+  ASSERT_TRUE(waitFor([port] { return listensOnLoopback(port); }, 30s)) << "no server";
+  const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/";
+  x.type("$Q webOpen url=" + address + "index.html alias=notes -- webConsole id=@notes >$HOME/open.txt\n");
+  const std::vector<json> read = answered(app.pid(), window, home / "open.txt", 2);
+  ASSERT_EQ(read.size(), 2u) << readFile(home / "open.txt");
+  const json console = data(read[1]);
+  ASSERT_TRUE(console.is_object()) << read[1].dump();
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (const json& entry : console["entries"]) entries.emplace_back(entry["level"], entry["text"]);
+  const auto has = [&](const std::string& level, const std::string& text) {
+    return std::any_of(entries.begin(), entries.end(), [&](const auto& e) {
+      return e.first == level && e.second.find(text) != std::string::npos;
+    });
+  };
+  EXPECT_TRUE(has("log", "posed")) << console.dump();
+  EXPECT_FALSE(has("refused", "")) << console.dump();
+  EXPECT_TRUE(has("error", "Failed to load " + address + "missing.png")) << console.dump();
+  EXPECT_TRUE(has("error", "Error: boom (" + address + "index.html:5:")) << console.dump();
+  EXPECT_TRUE(has("error", "Unhandled rejection: Error: nope")) << console.dump();
+}
+
+// A page that did not load answers a caller's open with its failure, and
+// each read of it after says the page failed to load and why.
+TEST_F(PreviewPaneDisplay, ReadsOfAPageThatFailedToLoadSaySo) {
+  const int port = freeLoopbackPort();
+  ASSERT_NE(port, 0);
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("$Q webOpen url=http://127.0.0.1:" + std::to_string(port) +
+         "/ alias=gone -- cat id=@gone -- webEval id=@gone text=1 >$HOME/open.txt\n");
+  const std::vector<json> read = answered(app.pid(), window, home / "open.txt", 3);
+  ASSERT_EQ(read.size(), 3u) << readFile(home / "open.txt");
+  const json opened = data(read[0]);
+  ASSERT_TRUE(opened.is_object()) << read[0].dump();
+  EXPECT_EQ(opened["state"], "failed");
+  const std::string why = opened.value("error", "");
+  EXPECT_NE(why, "") << opened.dump();
+  for (size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(read[i].value("ok", true), false) << read[i].dump();
+    EXPECT_EQ(read[i].value("message", ""), "The page failed to load: " + why) << read[i].dump();
+  }
 }
 
 // New Terminal Below with a page focused stacks a terminal under the page
@@ -360,6 +431,36 @@ TEST_F(PreviewPaneDisplay, APreviewOffTheScreenIsPhotographedAtItsSize) {
   }
   EXPECT_GT(dark, 50) << "no text in a " << width << "x" << height << " picture";
   EXPECT_GT(light, width * height / 2) << width << "x" << height;
+}
+
+// A picture of a whole page far taller than the limits is cut to them and
+// says so; the page's top, where it begins, is in it, although the page
+// view draws the page taller than one drawing surface can hold.
+TEST_F(PreviewPaneDisplay, AWholePagePictureOfATallPageIsCutToTheLimitsAndSaysSo) {
+  fs::create_directories(home / "site");
+  std::ofstream(home / "site/index.html")
+      << "<!doctype html><title>Tall</title><body style='margin:0;background:#fff'>"
+         "<div style='height:40px;background:#000'></div><div style='height:100000px'></div>";
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("$Q webOpen url=file://$HOME/site/index.html alias=tall -- screenshot id=@tall full=true "
+         ">$HOME/shot.txt\n");
+  const std::vector<json> read = answered(app.pid(), window, home / "shot.txt", 2);
+  ASSERT_EQ(read.size(), 2u) << readFile(home / "shot.txt");
+  const json shot = data(read[1]);
+  ASSERT_TRUE(shot.is_object()) << read[1].dump().substr(0, 400);
+  EXPECT_EQ(shot["truncated"], true);
+  const int width = shot.value("width", 0), height = shot.value("height", 0);
+  EXPECT_LE(height, 16000);
+  EXPECT_LE(double(width) * height, 48000000.0);
+  const fs::path png = home / "shot.png";
+  std::ofstream(png, std::ios::binary) << base64Decoded(shot["png"]);
+  const std::optional<PngPixels> image = readPng(png);
+  ASSERT_TRUE(image) << "not a PNG";
+  ASSERT_EQ(image->height, height);
+  EXPECT_LT(brightness(image->pixels[size_t(10 * width + width / 2)]), 80) << "the page's top is not in it";
+  EXPECT_GT(brightness(image->pixels[size_t((height - 10) * width + width / 2)]), 200);
 }
 
 TEST_F(PreviewPaneDisplay, APreviewComesBackAfterAQuit) {
@@ -692,10 +793,8 @@ TEST_F(PreviewPaneReaderDisplay, AFailedPagesReloadButtonLoadsItAgain) {
   stillTextCursor();
   fs::create_directories(home / "site");
   std::ofstream(home / "site/index.html") << "<!doctype html><title>Served Notes</title><body>up";
-  int port = 0;
-  const int probe = loopbackListener(port);
-  ASSERT_GE(probe, 0);
-  ::close(probe);
+  const int port = freeLoopbackPort();
+  ASSERT_NE(port, 0);
   presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"web-new": {"array": [{"string": "ctrl+alt+y"}]}}})");
   App app(home, environment());
   const ::Window window = start(app);
@@ -713,16 +812,7 @@ TEST_F(PreviewPaneReaderDisplay, AFailedPagesReloadButtonLoadsItAgain) {
            read.find("\tThis page did not load") != std::string::npos && read.find(address) != std::string::npos;
   })) << read;
 
-  const auto listening = [port] {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
-    ::close(fd);
-    return connected;
-  };
+  const auto listening = [port] { return listensOnLoopback(port); };
   std::ofstream(home / "serve").flush();
   ASSERT_TRUE(waitFor(listening, 30s)) << "no server";
   ASSERT_TRUE(press(app, "Reload"));
@@ -894,7 +984,7 @@ TEST_F(PreviewPaneDisplay, APagesIconShowsOnItsSidebarRow) {
 TEST_F(PreviewPaneDisplay, AScriptsValueComesBackAsJSONAndAThrownErrorWithItsLine) {
   fs::create_directories(home / "site");
   std::ofstream(home / "site/index.html")
-      << "<!doctype html><title>Long</title><body><p>top line</p><div style='height:4000px'></div>"
+      << "<!doctype html><title>Long</title><body><p>top line</p><div style='height:100000px'></div>"
          "<p>far below</p>";
   App app(home, environment());
   const ::Window window = start(app);
@@ -948,6 +1038,38 @@ TEST_F(PreviewPaneDisplay, ALocalPageReadsOnlyWithinTheFolderItsPreviewGrants) {
   const std::vector<json> second = answered(app.pid(), window, home / "second.txt", 2);
   ASSERT_EQ(second.size(), 2u) << readFile(home / "second.txt");
   EXPECT_EQ(second[1].value("data", ""), "\"yyyn\"") << second[1].dump();
+}
+
+// The folder a preview grants outlives a quit: a page reached from the
+// site's root still reads the root's files once the preview comes back.
+TEST_F(PreviewPaneDisplay, TheFolderAPreviewGrantsComesBackAfterAQuit) {
+  fs::create_directories(home / "site/docs");
+  for (const char* name : {"site/docs/own.svg", "site/up.svg", "outside.svg"})
+    std::ofstream(home / name) << "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='5'/>";
+  std::ofstream(home / "site/docs/page.html")
+      << "<!doctype html><title>Docs page</title><img src='own.svg'><img src='../up.svg'>"
+         "<img src='../../outside.svg'>";
+  std::ofstream(home / "site/index.html") << "<!doctype html><title>Site</title>";
+  const std::string shown = "'text=[...document.images].map(i => i.naturalWidth ? \"y\" : \"n\").join(\"\")'";
+  {
+    App app(home, environment());
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    x.type("$Q webOpen url=file://$HOME/site/index.html alias=root -- webEval id=@root "
+           "'text=location.href = \"docs/page.html\"' >$HOME/first.txt\n");
+    ASSERT_EQ(answered(app.pid(), window, home / "first.txt", 2).size(), 2u) << readFile(home / "first.txt");
+    ASSERT_TRUE(waitFor([&] { return savedSessionIn(home).dump().find("docs/page.html") != std::string::npos; }))
+        << "the page reached was not saved";
+    ASSERT_EQ(kill(app.pid(), SIGTERM), 0);
+    EXPECT_EQ(app.waitForExit(), 0);
+  }
+  App again(home, environment());
+  const ::Window window = start(again);
+  ASSERT_NE(window, 0u);
+  x.type("$Q webReload id=@root -- webEval id=@root " + shown + " >$HOME/again.txt\n");
+  const std::vector<json> read = answered(again.pid(), window, home / "again.txt", 2);
+  ASSERT_EQ(read.size(), 2u) << readFile(home / "again.txt");
+  EXPECT_EQ(read[1].value("data", ""), "\"yyn\"") << read[1].dump();
 }
 
 // The page's context menu walks its history: Back is offered only once
@@ -1127,6 +1249,77 @@ TEST_F(PreviewPaneReaderDisplay, ThePagesMenuShowsTheChordsOfItsItems) {
 // preview; to a web site it leaves the page where it is and goes to the
 // desktop's browser; of a scheme nothing on the desktop opens, it is
 // refused and says why. Each link fills a third of the page.
+// A shown file that is deleted fails its next load, which the pane says
+// with the file's address; written again, it shows its new text at the
+// failure's Reload.
+TEST_F(PreviewPaneReaderDisplay, AShownFileDeletedFailsItsReloadAndShowsAgainOnceWritten) {
+  writePage("<!doctype html><title>Fading Leaf</title><body>soon gone");
+  App app(home, environment());
+  const ::Window window = showPage(app);
+  ASSERT_NE(window, 0u);
+  std::string read;
+  ASSERT_TRUE(showsTitle(app, "Fading Leaf", read)) << read;
+  const std::optional<Box> page = pageOf(app);
+  ASSERT_TRUE(page);
+  const fs::path file = home / "site/index.html";
+  fs::remove(file);
+  ASSERT_NO_FATAL_FAILURE(chooseFromPageMenu(app, window, *page, "Reload", 8));
+  EXPECT_TRUE(waitFor([&] {
+    return treeHolds(app, "\tThis page did not load", read) && read.find("file://" + file.string()) != std::string::npos;
+  })) << read;
+
+  std::ofstream(file) << "<!doctype html><title>Second Growth</title><body>back";
+  ASSERT_TRUE(press(app, "Reload"));
+  EXPECT_TRUE(showsTitle(app, "Second Growth", read)) << read;
+  EXPECT_EQ(read.find("\tThis page did not load"), std::string::npos) << read;
+}
+
+// A server's redirect stays in the preview while it keeps to the web; one
+// to a local file never shows the file: either the policy refuses it in
+// its words or the page view ends the page's process, which the pane says.
+TEST_F(PreviewPaneReaderDisplay, ARedirectOnTheWebIsFollowedAndOneToALocalFileNeverShowsIt) {
+  writePage("<!doctype html><title>Secret Leaf</title><body>private");
+  const int port = freeLoopbackPort();
+  ASSERT_NE(port, 0);
+  const std::string secret = "file://" + (home / "site/index.html").string();
+  std::ofstream(home / "serve.py")
+      << "import http.server, sys\n"
+         "class Hop(http.server.BaseHTTPRequestHandler):\n"
+         "    def do_GET(self):\n"
+         "        moves = {'/hop': '/start', '/away': '" << secret << "'}\n"
+         "        if self.path in moves:\n"
+         "            self.send_response(302)\n"
+         "            self.send_header('Location', moves[self.path])\n"
+         "            self.end_headers()\n"
+         "            return\n"
+         "        body = b\"<!doctype html><title>Start Leaf</title><body>start\"\n"
+         "        body += b\"<script>setTimeout(() => { location.href = '/away' }, 0)</script>\"\n"
+         "        self.send_response(200)\n"
+         "        self.send_header('Content-Type', 'text/html')\n"
+         "        self.send_header('Content-Length', str(len(body)))\n"
+         "        self.end_headers()\n"
+         "        self.wfile.write(body)\n"
+         "    def log_message(self, *args):\n"
+         "        pass\n"
+         "http.server.HTTPServer(('127.0.0.1', int(sys.argv[1])), Hop).serve_forever()\n";
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("(exec timeout 120 python3 $HOME/serve.py " + std::to_string(port) + " >/dev/null 2>&1) &\n");
+  const auto listening = [port] { return listensOnLoopback(port); };
+  ASSERT_TRUE(waitFor(listening, 30s)) << "no server";
+  openPreview(app.pid(), window, [&] { x.chord({XK_Control_L, XK_Alt_L}, XK_y); },
+              "http://127.0.0.1:" + std::to_string(port) + "/hop");
+  std::string read;
+  EXPECT_TRUE(showsTitle(app, "Start Leaf", read)) << read;
+  EXPECT_TRUE(waitFor([&] {
+    return treeHolds(app, "Navigation to a local file refused: " + secret, read) ||
+           read.find("\tThe page's process ended unexpectedly. ") != std::string::npos;
+  })) << read;
+  EXPECT_EQ(read.find("Secret Leaf"), std::string::npos) << read;
+  EXPECT_EQ(read.find("private"), std::string::npos) << read;
+}
+
 TEST_F(PreviewPaneReaderDisplay, AClickedLinkStaysInThePreviewGoesToTheBrowserOrIsRefused) {
   fs::create_directories(home / "site");
   std::ofstream(home / "site/two.html") << "<!doctype html><title>Second Leaf</title><body>two";

@@ -164,6 +164,14 @@ TEST(TerminalScreenshotTest, SizesRowsAndLimits) {
   EXPECT_TRUE(cut.truncated);
   EXPECT_LE(cut.bitmap.size().height, 16000);
 
+  // At scale 3 the 16000 points of a narrow terminal would be 48000
+  // pixels, more than a bitmap's side holds: fewer rows, not a failure.
+  auto tall = terminalRenderScreenshot(source(history, 10, 5), true, 3);
+  ASSERT_TRUE(tall) << tall.error().message;
+  EXPECT_TRUE(tall->truncated);
+  EXPECT_LE(tall->bitmap.pixelHeight(), TerminalBitmap::kMaxSide);
+  EXPECT_GT(tall->bitmap.pixelHeight(), TerminalBitmap::kMaxSide - 3 * 16);
+
   auto zero = terminalRenderScreenshot(source("a", 10, 5), true, 0);
   ASSERT_FALSE(zero);
   EXPECT_EQ(zero.error().message, "Could not create the image.");

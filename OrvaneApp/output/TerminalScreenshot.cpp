@@ -50,7 +50,11 @@ TerminalImageResult<TerminalScreenshotRender> terminalRenderScreenshot(const Ter
   double ch = std::max(double(source.metrics.cell_height_px) / b, 1.0);
   double s = double(scale);
   double W = std::ceil(cw * std::max<double>(source.metrics.columns, 1)) + 16;
-  double fits = (std::min(Screenshot::pixelLimit / (W * s * s), double(Screenshot::heightLimit)) - 16) / ch;
+  // The bitmap's own bound stands beside the two limits: at scale 3 a
+  // narrow terminal's 16000 points would be more pixels than it holds.
+  const double drawable = std::floor(TerminalBitmap::kMaxSide / s) - 1;
+  double fits =
+      (std::min({Screenshot::pixelLimit / (W * s * s), double(Screenshot::heightLimit), drawable}) - 16) / ch;
   size_t limit = std::isfinite(fits) && fits >= 1 ? static_cast<size_t>(std::min(fits, 1e9)) : 1;
 
   bool truncated = false;

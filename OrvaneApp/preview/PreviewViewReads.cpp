@@ -256,7 +256,8 @@ PreviewView::PageCapture PreviewView::pageCapture(platform::Size bounds, double 
                                                   double scrollHeight, double scale) {
   const double pageWidth = std::max(bounds.width, std::round(zoom * scrollWidth));
   const double pageHeight = std::max(bounds.height, std::round(zoom * scrollHeight));
-  const double limit = double(kFullPageLimit);
+  // At scale 3 the 16000 points are more pixels than a bitmap's side holds.
+  const double limit = std::min(double(kFullPageLimit), std::floor(TerminalBitmap::kMaxSide / scale));
   const double width = std::min(limit, pageWidth);
   const double height =
       std::min({std::floor(Screenshot::pixelLimit / (scale * scale * width)), limit, pageHeight});

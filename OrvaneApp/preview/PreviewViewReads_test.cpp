@@ -118,10 +118,15 @@ TEST(PreviewViewPageCapture, StaysWithinTheLimits) {
       {1200, 100000, 1, 2, {{1200, 10000}, true}}, {20000, 500, 1, 2, {{16000, 600}, true}},
       {400, 300, 1, 2, {{800, 600}, false}},       {1000, 1000, 1.5, 1, {{1500, 1500}, false}},
       {1000, 100000, 1, 1, {{1000, 16000}, true}},
+      // At scale 3 a side stops at the 32767 pixels a bitmap's side holds.
+      {20000, 500, 1, 3, {{10922, 488}, true}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(PreviewView::pageCapture({800, 600}, c.zoom, c.width, c.height, c.scale), c.capture) << c.width;
   }
+  // A narrow pane's tall page at scale 3: the pixel limit would allow
+  // 17777 points, the bitmap 10922.
+  EXPECT_EQ(PreviewView::pageCapture({300, 600}, 1, 300, 100000, 3), (PreviewView::PageCapture{{300, 10922}, true}));
 }
 
 TEST_F(PreviewViewReadsTest, AWholePageCaptureAsksForThePagesSize) {

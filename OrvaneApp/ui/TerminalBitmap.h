@@ -26,6 +26,9 @@ struct TerminalImageSize {
 
 class TerminalBitmap {
  public:
+  // The most pixels a side may have: a cairo image surface holds no more.
+  static constexpr int kMaxSide = 32767;
+
   // Runs `draw` with a context in points (origin top-left, y down) over a
   // new transparent bitmap of the size at the scale; none when either
   // side rounds below one pixel or the bitmap cannot be made.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/bench/bench_test_util.h"
+#include "pkg/wuffs/wuffs_test_util.h"
 
 namespace plinket::bench {
 namespace {
@@ -177,6 +178,30 @@ TEST_F(BenchToolTest, DataFromStandardInputIsReadToItsEnd) {
   const size_t lines = size_t(std::count(output.begin(), output.end(), '\n'));
   EXPECT_NE(searched.find("needle=\"error\" matches=" + std::to_string((lines + 6) / 7) + " "), std::string::npos)
       << searched;
+}
+
+// The image may come from a pipe while the data comes from a file; both
+// from the one standard input is refused before either is read.
+TEST_F(BenchToolTest, KittyImageFromStandardInput) {
+  const std::vector<uint8_t> pixels(4 * 4 * 4, 0x80);
+  const std::vector<uint8_t> png = wuffs::png_encode(4, 4, PNG_FORMAT_RGBA, pixels);
+  const std::string image(png.begin(), png.end());
+  const std::string data = data_file("before\r\n");
+  const DriverRun piped = run_driver(
+      {"terminal-snapshot", "--mode=report", "--data=" + data, "--kitty-image=-", "--kitty-images=2"}, {}, image);
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.err.find("warning("), std::string::npos) << piped.err;
+  EXPECT_NE(piped.err.find("tag=kitty_image_storage records=1 "), std::string::npos) << piped.err;
+
+  const DriverRun both = run_driver(
+      {"terminal-snapshot", "--mode=report", "--data=-", "--kitty-image=-", "--kitty-images=1"}, {}, image);
+  EXPECT_EQ(both.status, 1);
+  EXPECT_EQ(both.err,
+            "warning(terminal-snapshot-bench): data and kitty-image cannot both be read from standard input\n"
+            "warning(benchmark): failed to run action=terminal-snapshot err=error.BenchmarkFailed\n");
+  // Without images the image path is never read, so the data alone may be piped.
+  const DriverRun unused = run_driver({"terminal-snapshot", "--mode=report", "--data=-", "--kitty-image=-"}, {}, "hi");
+  EXPECT_EQ(unused.status, 0) << unused.err;
 }
 
 TEST_F(BenchToolTest, FailuresSayWhyOnStandardError) {

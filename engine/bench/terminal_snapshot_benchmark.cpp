@@ -161,7 +161,14 @@ Benchmark terminal_snapshot_bench_benchmark(TerminalSnapshotBench& bench) {
 }
 
 Result<void> snapshot_bench_setup(void* context) {
-  if (Result<void> prepared = snapshot_bench_prepare(bench_of(context)); !prepared) {
+  TerminalSnapshotBench& bench = bench_of(context);
+  // Standard input is one stream: the data reads it to its end and closes it,
+  // so the image would find nothing there to read.
+  if (bench.options.kitty_images > 0 && bench.options.data.value == "-" && bench.options.kitty_image.value == "-") {
+    log_warn(kScope, "data and kitty-image cannot both be read from standard input");
+    return std::unexpected(Error::BenchmarkFailed);
+  }
+  if (Result<void> prepared = snapshot_bench_prepare(bench); !prepared) {
     log_warn(kScope, "failed to prepare snapshot benchmark err={}", prepared.error());
     return std::unexpected(Error::BenchmarkFailed);
   }

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <new>
 
 namespace orvane::platform {
 namespace {
@@ -129,22 +131,29 @@ std::expected<WebImage, WebError> textureImage(GdkTexture* texture, GError* erro
     return std::unexpected(std::move(e));
   }
   const int width = gdk_texture_get_width(texture), height = gdk_texture_get_height(texture);
-  cairo_surface_t* full = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  cairo_surface_flush(full);
-  gdk_texture_download(texture, cairo_image_surface_get_data(full),
-                       size_t(cairo_image_surface_get_stride(full)));
-  cairo_surface_mark_dirty(full);
+  const Size points{width / scale, height / scale};
+  const Size cut = crop ? Size{std::min(crop->width, points.width), std::min(crop->height, points.height)} : points;
+  const int cutWidth = std::min(width, int(std::ceil(cut.width * scale)));
+  const int cutHeight = std::min(height, int(std::ceil(cut.height * scale)));
+  // A whole tall page is more rows than one cairo surface holds (32767):
+  // the texture comes down into plain memory and only the cut is made a
+  // surface.
+  const size_t stride = size_t(width) * 4;
+  std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[stride * size_t(height)]);
+  cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cutWidth, cutHeight);
+  if (!pixels || cairo_surface_status(part) != CAIRO_STATUS_SUCCESS) {
+    g_object_unref(texture);
+    cairo_surface_destroy(part);
+    return std::unexpected(WebError{"", 0, "The picture is too large to make.", {}, {}});
+  }
+  gdk_texture_download(texture, pixels.get(), stride);
   g_object_unref(texture);
-  Size points{width / scale, height / scale};
-  if (!crop) return WebImage{std::shared_ptr<cairo_surface_t>(full, cairo_surface_destroy), points};
-  const Size cut{std::min(crop->width, points.width), std::min(crop->height, points.height)};
-  cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::ceil(cut.width * scale)),
-                                                     int(std::ceil(cut.height * scale)));
-  cairo_t* cr = cairo_create(part);
-  cairo_set_source_surface(cr, full, 0, 0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_destroy(full);
+  cairo_surface_flush(part);
+  uint8_t* to = cairo_image_surface_get_data(part);
+  const auto toStride = size_t(cairo_image_surface_get_stride(part));
+  for (int y = 0; y < cutHeight; ++y)
+    std::copy_n(pixels.get() + size_t(y) * stride, size_t(cutWidth) * 4, to + size_t(y) * toStride);
+  cairo_surface_mark_dirty(part);
   return WebImage{std::shared_ptr<cairo_surface_t>(part, cairo_surface_destroy), cut};
 }
 
