@@ -199,10 +199,11 @@ TEST_F(AccessibilityDisplay, APanesTextFollowsOutputAndAClear) {
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   enter("reads");
-  const auto textHas = [&](const std::string& wanted, bool present) {
+  // The pane is named by its title: its folder, or what a program calls it.
+  const auto textHas = [&](const std::string& wanted, bool present, const std::string& pane = "~/reads") {
     std::string text;
     const bool found = waitFor([&] {
-      const auto [out, status] = client("text " + std::to_string(app.pid()) + " text '~/reads'");
+      const auto [out, status] = client("text " + std::to_string(app.pid()) + " text '" + pane + "'");
       if (status != 0) return false;
       text = out.substr(out.find('\n') + 1);
       return (text.find(wanted) != std::string::npos) == present;
@@ -215,6 +216,15 @@ TEST_F(AccessibilityDisplay, APanesTextFollowsOutputAndAClear) {
   x.type("clear; echo after-$((6 * 7))\n");
   textHas("after-42", true);
   textHas("before-42", false);
+  // A full-screen program's screen, then the shell's again once it ends.
+  std::ofstream(home / "full.sh") << "printf '\\e]2;full\\a\\e[?1049h\\e[Hfull-%s' $((6 * 7))\n"
+                                  << "read -rsn1\nprintf '\\e[?1049l'\n";
+  x.type("bash $HOME/full.sh\n");
+  textHas("full-42", true, "full");
+  textHas("after-42", false, "full");
+  x.type("q");
+  textHas("after-42", true);
+  textHas("full-42", false);
   closeIdle(window);
 }
 
