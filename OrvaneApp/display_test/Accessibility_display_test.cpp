@@ -228,6 +228,31 @@ TEST_F(AccessibilityDisplay, APanesTextFollowsOutputAndAClear) {
   closeIdle(window);
 }
 
+// A screen reader that has read the pane hears the output that follows as
+// it comes, without asking again.
+TEST_F(AccessibilityDisplay, OutputAfterAScreenReaderReadThePaneIsAnnouncedToIt) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  enter("heard");
+  treeWith(app, {"text\t~/heard"});
+  const fs::path listening = home / "listening";
+  FILE* reader = popen(("/usr/bin/python3 '" + client().string() + "' heard " + std::to_string(app.pid()) +
+                        " text '~/heard' heard-42 '" + listening.string() + "' 2>/dev/null")
+                           .c_str(),
+                       "r");
+  ASSERT_NE(reader, nullptr);
+  const bool ready = waitFor([&] { return fs::exists(listening); });
+  if (ready) x.type("echo heard-$((6 * 7))\n");
+  std::string said;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, reader)) said.append(buffer, n);
+  const int status = pclose(reader);
+  ASSERT_TRUE(ready) << "the reader never listened";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "nothing was announced: " << said;
+  EXPECT_NE(said.find("heard-42"), std::string::npos) << said;
+}
+
 // The strips along the terminal area's top and bottom edges, which draw
 // nothing, are read by what a drag or a double click on them does to the
 // navigation bar, and follow the bar as it is hidden.
