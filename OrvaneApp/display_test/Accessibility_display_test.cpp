@@ -149,6 +149,7 @@ class AccessibilityDisplay : public OrvaneDisplay {
     fs::create_directories(home / folder);
     x.type("cd ~/" + folder + "\n");
   }
+  std::string listenWhile(const std::string& arguments, const std::function<void()>& act);
 };
 
 TEST_F(AccessibilityDisplay, TheWindowItsPanesAndTheNavigatorAreListedWithTheirRolesNamesAndText) {
@@ -228,29 +229,43 @@ TEST_F(AccessibilityDisplay, APanesTextFollowsOutputAndAClear) {
   closeIdle(window);
 }
 
+// What a screen reader hears from the pane named `pane` while `act` runs,
+// once it has read the pane and listens: the client's output, empty when
+// the client failed.
+std::string AccessibilityDisplay::listenWhile(const std::string& arguments, const std::function<void()>& act) {
+  const fs::path listening = home / "listening";
+  fs::remove(listening);
+  FILE* reader = popen(("/usr/bin/python3 '" + client().string() + "' " + arguments + " '" + listening.string() +
+                        "' 2>/dev/null")
+                           .c_str(),
+                       "r");
+  if (reader == nullptr) return "";
+  const bool ready = waitFor([&] { return fs::exists(listening); });
+  EXPECT_TRUE(ready) << "the reader never listened";
+  if (ready) act();
+  std::string said;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, reader)) said.append(buffer, n);
+  const int status = pclose(reader);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader heard nothing it waited for: " << said;
+  return said;
+}
+
 // A screen reader that has read the pane hears the output that follows as
-// it comes, without asking again.
-TEST_F(AccessibilityDisplay, OutputAfterAScreenReaderReadThePaneIsAnnouncedToIt) {
+// it comes, without asking again; a selection made then is heard as a
+// selection, not as the pane's text all over again.
+TEST_F(AccessibilityDisplay, APanesNewOutputAndSelectionAreAnnouncedToAScreenReaderThatReadIt) {
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   enter("heard");
   treeWith(app, {"text\t~/heard"});
-  const fs::path listening = home / "listening";
-  FILE* reader = popen(("/usr/bin/python3 '" + client().string() + "' heard " + std::to_string(app.pid()) +
-                        " text '~/heard' heard-42 '" + listening.string() + "' 2>/dev/null")
-                           .c_str(),
-                       "r");
-  ASSERT_NE(reader, nullptr);
-  const bool ready = waitFor([&] { return fs::exists(listening); });
-  if (ready) x.type("echo heard-$((6 * 7))\n");
-  std::string said;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, reader)) said.append(buffer, n);
-  const int status = pclose(reader);
-  ASSERT_TRUE(ready) << "the reader never listened";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "nothing was announced: " << said;
-  EXPECT_NE(said.find("heard-42"), std::string::npos) << said;
+  const std::string pane = std::to_string(app.pid()) + " text '~/heard'";
+  const std::string heard = listenWhile("heard " + pane + " heard-42", [&] { x.type("echo heard-$((6 * 7))\n"); });
+  EXPECT_NE(heard.find("heard-42"), std::string::npos) << heard;
+  // Named by its folder again once the command has ended.
+  treeWith(app, {"text\t~/heard"});
+  EXPECT_EQ(listenWhile("selected " + pane, [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_a); }), "selected\n");
 }
 
 // The strips along the terminal area's top and bottom edges, which draw

@@ -118,10 +118,13 @@ void setParent(GtkWidget* widget, GtkWidget* parent) {
 
 // The text view's text, insertion point and selection; the caller skips
 // an unchanged content (each change is an event on the bus). A selection
-// is the buffer's own, which AT-SPI's text interface reports.
-void show(GtkWidget* widget, const AccessibleText::Content& content) {
+// is the buffer's own, which AT-SPI's text interface reports. The text is
+// replaced only when it changed: a screen reader speaks replaced text as
+// new, and a moved selection or caret is no new output.
+void show(GtkWidget* widget, const AccessibleText::Content& content, const std::string* shownText) {
   GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(widget));
-  gtk_text_buffer_set_text(buffer, content.text.c_str(), int(content.text.size()));
+  if (shownText == nullptr || *shownText != content.text)
+    gtk_text_buffer_set_text(buffer, content.text.c_str(), int(content.text.size()));
   GtkTextIter at;
   gtk_text_buffer_get_iter_at_offset(buffer, &at, int(content.caret.value_or(0)));
   if (!content.selection || content.selection->end <= content.selection->start) {
@@ -273,7 +276,7 @@ std::optional<double> GtkAccessibilityMirror::update(View* content, double heigh
       proxy.read = now;
       auto content = proxy.text->accessibleText();
       if (content != proxy.content) {
-        show(proxy.widget, content.value_or(AccessibleText::Content{}));
+        show(proxy.widget, content.value_or(AccessibleText::Content{}), proxy.content ? &proxy.content->text : nullptr);
         proxy.content = std::move(content);
       }
     }
