@@ -214,6 +214,15 @@ TEST_F(AccessibilityDisplay, APanesTextFollowsOutputAndAClear) {
   // Words that only the output holds, not the lines typed.
   x.type("echo before-$((6 * 7))\n");
   textHas("before-42", true);
+  // A line rewritten below letters of several bytes.
+  std::ofstream(home / "rewrite.sh") << "printf '\\e[H\\e[2Jcaf\\303\\251 \\346\\227\\245-42\\nAAAA-42\\n'\n"
+                                     << "until [ -e \"$HOME/go\" ]; do sleep 0.1; done\n"
+                                     << "printf '\\e[2;1HBBBB'; read -rsn1\n";
+  x.type("bash $HOME/rewrite.sh\n");
+  textHas("caf\u00e9 \u65e5-42\nAAAA-42\n", true, "bash $HOME/rewrite.sh");
+  std::ofstream(home / "go");
+  textHas("caf\u00e9 \u65e5-42\nBBBB-42\n", true, "bash $HOME/rewrite.sh");
+  x.type("q");
   x.type("clear; echo after-$((6 * 7))\n");
   textHas("after-42", true);
   textHas("before-42", false);
@@ -252,8 +261,9 @@ std::string AccessibilityDisplay::listenWhile(const std::string& arguments, cons
 }
 
 // A screen reader that has read the pane hears the output that follows as
-// it comes, without asking again; a selection made then is heard as a
-// selection, not as the pane's text all over again.
+// it comes, without asking again, and only that, not the lines above it
+// again; a selection made then is heard as a selection, not as the pane's
+// text all over again.
 TEST_F(AccessibilityDisplay, APanesNewOutputAndSelectionAreAnnouncedToAScreenReaderThatReadIt) {
   App app(home, kOnTheBus);
   const ::Window window = start(app);
@@ -263,6 +273,7 @@ TEST_F(AccessibilityDisplay, APanesNewOutputAndSelectionAreAnnouncedToAScreenRea
   const std::string pane = std::to_string(app.pid()) + " text '~/heard'";
   const std::string heard = listenWhile("heard " + pane + " heard-42", [&] { x.type("echo heard-$((6 * 7))\n"); });
   EXPECT_NE(heard.find("heard-42"), std::string::npos) << heard;
+  EXPECT_EQ(heard.find("cd ~/heard"), std::string::npos) << heard;
   // Named by its folder again once the command has ended.
   treeWith(app, {"text\t~/heard"});
   EXPECT_EQ(listenWhile("selected " + pane, [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_a); }), "selected\n");

@@ -116,15 +116,48 @@ void setParent(GtkWidget* widget, GtkWidget* parent) {
   gtk_widget_set_parent(widget, parent);
 }
 
+bool continues(const std::string& text, size_t at) {
+  return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xc0) == 0x80;
+}
+
+// Replaces only what differs between the text shown and the new text: a
+// screen reader speaks the text an event inserts, so output added below
+// is heard alone, not with the whole screen before it.
+void replaceChanged(GtkTextBuffer* buffer, const std::string& shown, const std::string& text) {
+  size_t prefix = 0;
+  const size_t shorter = std::min(shown.size(), text.size());
+  while (prefix < shorter && shown[prefix] == text[prefix]) ++prefix;
+  while (prefix > 0 && (continues(shown, prefix) || continues(text, prefix))) --prefix;
+  size_t suffix = 0;
+  while (suffix < shorter - prefix && shown[shown.size() - 1 - suffix] == text[text.size() - 1 - suffix]) ++suffix;
+  while (suffix > 0 && continues(shown, shown.size() - suffix)) --suffix;
+  const int from = int(g_utf8_strlen(shown.data(), gssize(prefix)));
+  const size_t removed = shown.size() - suffix - prefix;
+  if (removed > 0) {
+    GtkTextIter start, end;
+    gtk_text_buffer_get_iter_at_offset(buffer, &start, from);
+    gtk_text_buffer_get_iter_at_offset(buffer, &end, from + int(g_utf8_strlen(shown.data() + prefix, gssize(removed))));
+    gtk_text_buffer_delete(buffer, &start, &end);
+  }
+  const size_t added = text.size() - suffix - prefix;
+  if (added > 0) {
+    GtkTextIter at;
+    gtk_text_buffer_get_iter_at_offset(buffer, &at, from);
+    gtk_text_buffer_insert(buffer, &at, text.data() + prefix, int(added));
+  }
+}
+
 // The text view's text, insertion point and selection; the caller skips
 // an unchanged content (each change is an event on the bus). A selection
-// is the buffer's own, which AT-SPI's text interface reports. The text is
-// replaced only when it changed: a screen reader speaks replaced text as
-// new, and a moved selection or caret is no new output.
+// is the buffer's own, which AT-SPI's text interface reports. A moved
+// selection or caret leaves the text as it is: it is no new output.
 void show(GtkWidget* widget, const AccessibleText::Content& content, const std::string* shownText) {
   GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(widget));
-  if (shownText == nullptr || *shownText != content.text)
+  if (shownText == nullptr) {
     gtk_text_buffer_set_text(buffer, content.text.c_str(), int(content.text.size()));
+  } else if (*shownText != content.text) {
+    replaceChanged(buffer, *shownText, content.text);
+  }
   GtkTextIter at;
   gtk_text_buffer_get_iter_at_offset(buffer, &at, int(content.caret.value_or(0)));
   if (!content.selection || content.selection->end <= content.selection->start) {
