@@ -1,6 +1,7 @@
 // What a screen reader finds in the running application: a client on the
 // session's accessibility bus (AT-SPI, through Debian's pyatspi) reads the
-// tree of the terminal window, a pane's text and selection, the strips
+// tree of the terminal window, a pane's text and selection and what it
+// announces of new output and of a selection as they come, the strips
 // that show and hide the navigation bar, the go-to switcher's rows as a
 // query is typed, the Edit menu's Undo Close item naming what it reopens,
 // the chords the terminal's own menu and the find bar's buttons show, the
