@@ -263,18 +263,20 @@ std::string AccessibilityDisplay::listenWhile(const std::string& arguments, cons
 
 // A screen reader that has read the pane hears the output that follows as
 // it comes, without asking again, and only that, not the lines above it
-// again; a selection made then is heard as a selection, not as the pane's
+// again, though they moved up; a selection made then is heard as a selection, not as the pane's
 // text all over again.
 TEST_F(AccessibilityDisplay, APanesNewOutputAndSelectionAreAnnouncedToAScreenReaderThatReadIt) {
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   enter("heard");
-  treeWith(app, {"text\t~/heard"});
+  // A screen's worth of lines, the last of them still in sight.
+  x.type("seq 1 200\n");
   const std::string pane = std::to_string(app.pid()) + " text '~/heard'";
+  ASSERT_TRUE(waitFor([&] { return client("text " + pane).first.find("\n199\n200\n") != std::string::npos; }));
   const std::string heard = listenWhile("heard " + pane + " heard-42", [&] { x.type("echo heard-$((6 * 7))\n"); });
   EXPECT_NE(heard.find("heard-42"), std::string::npos) << heard;
-  EXPECT_EQ(heard.find("cd ~/heard"), std::string::npos) << heard;
+  EXPECT_EQ(heard.find("199 200"), std::string::npos) << heard;
   // Named by its folder again once the command has ended.
   treeWith(app, {"text\t~/heard"});
   EXPECT_EQ(listenWhile("selected " + pane, [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_a); }), "selected\n");

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <string_view>
 
 #include "platform/appkit/AccessibleText.h"
 #include "platform/appkit/View.h"
@@ -116,17 +117,43 @@ void setParent(GtkWidget* widget, GtkWidget* parent) {
   gtk_widget_set_parent(widget, parent);
 }
 
-bool continues(const std::string& text, size_t at) {
+bool continues(std::string_view text, size_t at) {
   return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xc0) == 0x80;
+}
+
+size_t commonPrefix(std::string_view a, std::string_view b) {
+  size_t length = 0;
+  const size_t shorter = std::min(a.size(), b.size());
+  while (length < shorter && a[length] == b[length]) ++length;
+  return length;
 }
 
 // Replaces only what differs between the text shown and the new text: a
 // screen reader speaks the text an event inserts, so output added below
-// is heard alone, not with the whole screen before it.
-void replaceChanged(GtkTextBuffer* buffer, const std::string& shown, const std::string& text) {
-  size_t prefix = 0;
+// is heard alone, not with the whole screen before it. Lines that scrolled
+// off the top go first, so that what is left lines up with the new text.
+void replaceChanged(GtkTextBuffer* buffer, std::string_view shown, std::string_view text) {
+  size_t scrolled = 0;
+  size_t prefix = commonPrefix(shown, text);
+  for (size_t line = shown.find('\n'); line != std::string_view::npos && line + 1 < shown.size();
+       line = shown.find('\n', line + 1)) {
+    // A shift counts once a whole line of what is left matches.
+    const std::string_view rest = shown.substr(line + 1);
+    const size_t shared = commonPrefix(rest, text);
+    if (shared > prefix && rest.substr(0, shared).find('\n') != std::string_view::npos) {
+      scrolled = line + 1;
+      prefix = shared;
+    }
+  }
+  if (scrolled > 0) {
+    GtkTextIter start, end;
+    gtk_text_buffer_get_start_iter(buffer, &start);
+    gtk_text_buffer_get_iter_at_offset(buffer, &end, int(g_utf8_strlen(shown.data(), gssize(scrolled))));
+    gtk_text_buffer_delete(buffer, &start, &end);
+    shown.remove_prefix(scrolled);
+  }
   const size_t shorter = std::min(shown.size(), text.size());
-  while (prefix < shorter && shown[prefix] == text[prefix]) ++prefix;
+  prefix = std::min(prefix, shorter);
   while (prefix > 0 && (continues(shown, prefix) || continues(text, prefix))) --prefix;
   size_t suffix = 0;
   while (suffix < shorter - prefix && shown[shown.size() - 1 - suffix] == text[text.size() - 1 - suffix]) ++suffix;
