@@ -1,6 +1,7 @@
 // What a screen reader finds in the running application: a client on the
 // session's accessibility bus (AT-SPI, through Debian's pyatspi) reads the
-// tree of the terminal window, a pane's text and selection, the strips
+// tree of the terminal window, a pane's text and selection and what it
+// announces of new output and of a selection as they come, the strips
 // that show and hide the navigation bar, the go-to switcher's rows as a
 // query is typed, the Edit menu's Undo Close item naming what it reopens,
 // the chords the terminal's own menu and the find bar's buttons show, the
@@ -149,6 +150,7 @@ class AccessibilityDisplay : public OrvaneDisplay {
     fs::create_directories(home / folder);
     x.type("cd ~/" + folder + "\n");
   }
+  std::string listenWhile(const std::string& arguments, const std::function<void()>& act);
 };
 
 TEST_F(AccessibilityDisplay, TheWindowItsPanesAndTheNavigatorAreListedWithTheirRolesNamesAndText) {
@@ -199,10 +201,11 @@ TEST_F(AccessibilityDisplay, APanesTextFollowsOutputAndAClear) {
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   enter("reads");
-  const auto textHas = [&](const std::string& wanted, bool present) {
+  // The pane is named by its title: its folder, or what a program calls it.
+  const auto textHas = [&](const std::string& wanted, bool present, const std::string& pane = "~/reads") {
     std::string text;
     const bool found = waitFor([&] {
-      const auto [out, status] = client("text " + std::to_string(app.pid()) + " text '~/reads'");
+      const auto [out, status] = client("text " + std::to_string(app.pid()) + " text '" + pane + "'");
       if (status != 0) return false;
       text = out.substr(out.find('\n') + 1);
       return (text.find(wanted) != std::string::npos) == present;
@@ -212,10 +215,71 @@ TEST_F(AccessibilityDisplay, APanesTextFollowsOutputAndAClear) {
   // Words that only the output holds, not the lines typed.
   x.type("echo before-$((6 * 7))\n");
   textHas("before-42", true);
+  // A line rewritten below letters of several bytes.
+  std::ofstream(home / "rewrite.sh") << "printf '\\e[H\\e[2Jcaf\\303\\251 \\346\\227\\245-42\\nAAAA-42\\n'\n"
+                                     << "until [ -e \"$HOME/go\" ]; do sleep 0.1; done\n"
+                                     << "printf '\\e[2;1HBBBB'; read -rsn1\n";
+  x.type("bash $HOME/rewrite.sh\n");
+  textHas("caf\u00e9 \u65e5-42\nAAAA-42\n", true, "bash $HOME/rewrite.sh");
+  std::ofstream(home / "go");
+  textHas("caf\u00e9 \u65e5-42\nBBBB-42\n", true, "bash $HOME/rewrite.sh");
+  x.type("q");
   x.type("clear; echo after-$((6 * 7))\n");
   textHas("after-42", true);
   textHas("before-42", false);
+  // A full-screen program's screen, then the shell's again once it ends.
+  std::ofstream(home / "full.sh") << "printf '\\e]2;full\\a\\e[?1049h\\e[Hfull-%s' $((6 * 7))\n"
+                                  << "read -rsn1\nprintf '\\e[?1049l'\n";
+  x.type("bash $HOME/full.sh\n");
+  textHas("full-42", true, "full");
+  textHas("after-42", false, "full");
+  x.type("q");
+  textHas("after-42", true);
+  textHas("full-42", false);
   closeIdle(window);
+}
+
+// What a screen reader hears from the pane named `pane` while `act` runs,
+// once it has read the pane and listens: the client's output, empty when
+// the client failed.
+std::string AccessibilityDisplay::listenWhile(const std::string& arguments, const std::function<void()>& act) {
+  const fs::path listening = home / "listening";
+  fs::remove(listening);
+  FILE* reader = popen(("/usr/bin/python3 '" + client().string() + "' " + arguments + " '" + listening.string() +
+                        "' 2>/dev/null")
+                           .c_str(),
+                       "r");
+  if (reader == nullptr) return "";
+  const bool ready = waitFor([&] { return fs::exists(listening); });
+  EXPECT_TRUE(ready) << "the reader never listened";
+  if (ready) act();
+  std::string said;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, reader)) said.append(buffer, n);
+  const int status = pclose(reader);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader heard nothing it waited for: " << said;
+  return said;
+}
+
+// A screen reader that has read the pane hears the output that follows as
+// it comes, without asking again, and only that, not the lines above it
+// again, though they moved up; a selection made then is heard as a selection, not as the pane's
+// text all over again.
+TEST_F(AccessibilityDisplay, APanesNewOutputAndSelectionAreAnnouncedToAScreenReaderThatReadIt) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  enter("heard");
+  // A screen's worth of lines, the last of them still in sight.
+  x.type("seq 1 200\n");
+  const std::string pane = std::to_string(app.pid()) + " text '~/heard'";
+  ASSERT_TRUE(waitFor([&] { return client("text " + pane).first.find("\n199\n200\n") != std::string::npos; }));
+  const std::string heard = listenWhile("heard " + pane + " heard-42", [&] { x.type("echo heard-$((6 * 7))\n"); });
+  EXPECT_NE(heard.find("heard-42"), std::string::npos) << heard;
+  EXPECT_EQ(heard.find("199 200"), std::string::npos) << heard;
+  // Named by its folder again once the command has ended.
+  treeWith(app, {"text\t~/heard"});
+  EXPECT_EQ(listenWhile("selected " + pane, [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_a); }), "selected\n");
 }
 
 // The strips along the terminal area's top and bottom edges, which draw

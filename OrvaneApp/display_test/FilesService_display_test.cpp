@@ -309,6 +309,31 @@ TEST_F(FilesServiceDisplay, CtrlClickOnAFilePreviewsItOnceTheLinksSettingSaysSo)
   EXPECT_FALSE(fs::exists(opened)) << "the file opened in its app as well";
 }
 
+// The preview chord, pressed while the pointer rests on a file with Ctrl
+// held, asks the desktop's previewer to show that file, though a Ctrl-click
+// on it opens it in its app.
+TEST_F(FilesServiceDisplay, ThePreviewChordOnTheFileUnderThePointerAsksThePreviewer) {
+  ASSERT_TRUE(previewer.start()) << "the stand-in could not own the previewer's name";
+  const fs::path file = home / "notes.txt";
+  std::ofstream(file) << "notes\n";
+  const fs::path opened = installNotingApplication(home, "text/plain");
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(pointAtPrinted(x, window, file.string()));
+  holdKey(x, XK_Control_L, true);
+  // The link counts as hovered once the terminal has heard Ctrl: until
+  // then the chord finds no link.
+  const bool asked = pumpMainContextUntil([&] {
+    x.chord({XK_Shift_L}, XK_y);
+    return pumpMainContextUntil([&] { return !previewer.shown().empty(); }, 1s);
+  }, 30s);
+  holdKey(x, XK_Control_L, false);
+  ASSERT_TRUE(asked) << "the previewer was not asked";
+  EXPECT_EQ(previewer.shown().front(), "file://" + file.string());
+  EXPECT_FALSE(fs::exists(opened)) << "the file opened in its app as well";
+}
+
 // Where no previewer answers on the bus, the file opens in its app
 // instead.
 TEST_F(FilesServiceDisplay, WithoutAPreviewerCtrlClickOpensTheFileInItsApp) {

@@ -280,6 +280,25 @@ TEST_F(OrvaneDisplay, TheSecureInputKeyHoldsTheKeyboardUntilPressedAgain) {
   EXPECT_TRUE(waitFor([&] { return x.keyboardFree(); })) << "the keyboard stayed held";
 }
 
+// The Secure Input key holds the keyboard for its own pane only: a new
+// pane beside it, focused, lets the keyboard go, and the keys that go back
+// to the first pane hold it again.
+TEST_F(OrvaneDisplay, TheSecureInputKeyHoldsTheKeyboardOnlyForItsPane) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = focusedShell();
+  ASSERT_FALSE(first.empty());
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_s);
+  ASSERT_TRUE(waitFor([&] { return !x.keyboardFree(); })) << "the key left the keyboard free";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] { return !focusedShell().empty() && focusedShell() != first; })) << "no new pane";
+  EXPECT_TRUE(waitFor([&] { return x.keyboardFree(); })) << "the keyboard stayed held for the new pane";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_bracketleft);
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == first; })) << "the focus did not go back";
+  EXPECT_TRUE(waitFor([&] { return !x.keyboardFree(); })) << "the first pane's keyboard was not held again";
+}
+
 }  // namespace
 }  // namespace orvane::testing
 

@@ -271,7 +271,8 @@ TEST_F(SettingsPanesDisplay, AChordTakenElsewhereAndRestoreDefaultsEndARowsRefus
 }
 
 // Keyboard alone: the search leads to a row, Tab to its recorder, Space
-// starts the recording, and the chord then pressed is the row's.
+// starts the recording, and the chord then pressed is the row's, shown
+// beside its item in the terminal window's menu from then on.
 TEST_F(SettingsPanesDisplay, TheKeyboardAloneRecordsAChordThatThenActsInTheTerminal) {
   App app(home, environment());
   const ::Window settings = openPage(app, "Shortcuts");
@@ -286,7 +287,19 @@ TEST_F(SettingsPanesDisplay, TheKeyboardAloneRecordsAChordThatThenActsInTheTermi
   ASSERT_TRUE(waitFor([&] { return labelled(read = tree(app), "Press shortcut · Esc to cancel"); })) << read;
   x.chord({XK_Control_L, XK_Alt_L}, XK_y);
   ASSERT_TRUE(storedFirst("window-new", "ctrl\\+alt\\+y")) << readFile(defaultsFile(home));
-  EXPECT_TRUE(opensAWindow(app, {XK_Control_L, XK_Alt_L}, XK_y)) << "the chord opened none";
+  const std::vector<::Window> before = x.windowsOf(app.pid());
+  ASSERT_TRUE(opensAWindow(app, {XK_Control_L, XK_Alt_L}, XK_y)) << "the chord opened none";
+  // The File menu of the window it opened, in front, names the new chord.
+  ::Window opened = 0;
+  for (::Window w : x.windowsOf(app.pid()))
+    if (std::find(before.begin(), before.end(), w) == before.end()) opened = w;
+  ASSERT_NE(opened, 0u);
+  std::vector<int> titles;
+  ASSERT_TRUE(waitFor([&] { return (titles = x.menuTitles(opened)).size() > 1; }));
+  x.click(opened, titles[1], 11);
+  EXPECT_TRUE(waitFor([&] { return menuItemChord(read = tree(app), "New Window") == "Ctrl+Alt+Y"; }))
+      << menuItemChord(read, "New Window") << "\n" << read;
+  x.key(XK_Escape, false);
 }
 
 // The launchers page holds each launcher's whole shortcut editor.

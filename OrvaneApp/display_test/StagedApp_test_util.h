@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -243,6 +244,8 @@ inline std::string menuItemChord(const std::string& tree, const std::string& tit
   int item = -1;
   std::vector<std::string> labels;
   for (std::string line; std::getline(in, line);) {
+    // A client's closing word is no line of the tree.
+    if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
     const int depth = std::stoi(line);
     const std::string rest = line.substr(line.find('\t') + 1);
     if (item < 0) {

@@ -10,7 +10,13 @@
 # a line (as "sensitive", "checked"); "value PID ROLE NAME" prints its
 # current value; "extents PID ROLE NAME" prints its x, y, width and height
 # in its window, on one line; "attributes PID ROLE NAME" prints its
-# attributes, one a line as name:value (as "placeholder-text:...").
+# attributes, one a line as name:value (as "placeholder-text:...");
+# "heard PID ROLE NAME WORD FILE" reads its text once, as a screen reader
+# does before it listens, writes FILE, then waits for the accessible to
+# announce inserted text that holds WORD and prints that text (exit 4 when
+# a minute passes without it); "selected PID ROLE NAME FILE" likewise waits
+# for it to announce a change of its selection, printing every change of
+# its text announced before that, then "selected".
 # Exits 1 while the process has no application on the bus, or the
 # accessible is not there, so the caller can ask again. Like
 # accessibility test clients, it first tells the desktop that an
@@ -65,11 +71,70 @@ def argument(i):
     return os.fsencode(sys.argv[i]).decode("utf-8")
 
 
+def announcements(app, role, name, ready, until):
+    """Reads the accessible's text once, as a screen reader does before it
+    listens, writes `ready`, then hands each text event of the accessible
+    (its type and data) to `until` until that answers true; false when a
+    minute passes first, none without the accessible."""
+    node = next((n for _, n in walk(app) if n.getRoleName() == role and n.name == name), None)
+    if node is None:
+        return None
+    node.queryText().getText(0, -1)
+    pid = app.get_process_id()
+    done = []
+
+    def announced(event):
+        try:
+            if event.source.get_process_id() != pid or event.source.name != name:
+                return
+        except GLib.Error:
+            return
+        if until(event.type, str(event.any_data)):
+            done.append(True)
+            pyatspi.Registry.stop()
+
+    pyatspi.Registry.registerEventListener(announced, "object:text-changed", "object:text-selection-changed")
+    with open(ready, "w") as out:
+        out.write("listening\n")
+    GLib.timeout_add_seconds(60, pyatspi.Registry.stop)
+    pyatspi.Registry.start()
+    return bool(done)
+
+
+def heard(app, role, name, word, ready):
+    said = []
+
+    def until(kind, data):
+        if kind.startswith("object:text-changed:insert") and word in data:
+            said.append(data)
+        return bool(said)
+
+    answered = announcements(app, role, name, ready, until)
+    if not answered:
+        return 1 if answered is None else 4
+    print(one_line(said[0]))
+    return 0
+
+
+def selection_heard(app, role, name, ready):
+    def until(kind, data):
+        if kind.startswith("object:text-changed"):
+            print(kind, one_line(data), flush=True)
+        return kind == "object:text-selection-changed"
+
+    answered = announcements(app, role, name, ready, until)
+    if not answered:
+        return 1 if answered is None else 4
+    print("selected")
+    return 0
+
+
 def main():
     if len(sys.argv) < 3:
         print("usage: atspi_client.py tree PID | press PID ROLE NAME | text PID ROLE NAME"
               " | selection PID ROLE NAME | states PID ROLE NAME | value PID ROLE NAME"
-              " | extents PID ROLE NAME | boxes PID ROLE NAME | attributes PID ROLE NAME", file=sys.stderr)
+              " | extents PID ROLE NAME | boxes PID ROLE NAME | attributes PID ROLE NAME"
+              " | heard PID ROLE NAME WORD FILE | selected PID ROLE NAME FILE", file=sys.stderr)
         return 2
     listen()
     app = application(int(sys.argv[2]))
@@ -98,6 +163,10 @@ def main():
             return 1
         action = node.queryAction()
         return 0 if action.nActions > 0 and action.doAction(0) else 3
+    if sys.argv[1] == "heard" and len(sys.argv) == 7:
+        return heard(app, argument(3), argument(4), argument(5), sys.argv[6])
+    if sys.argv[1] == "selected" and len(sys.argv) == 6:
+        return selection_heard(app, argument(3), argument(4), sys.argv[5])
     if sys.argv[1] in ("text", "selection", "states", "value", "extents", "attributes") and len(sys.argv) == 5:
         for _, node in walk(app):
             if node.getRoleName() != argument(3) or node.name != argument(4):

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <string_view>
 
 #include "platform/appkit/AccessibleText.h"
 #include "platform/appkit/View.h"
@@ -116,12 +117,74 @@ void setParent(GtkWidget* widget, GtkWidget* parent) {
   gtk_widget_set_parent(widget, parent);
 }
 
+bool continues(std::string_view text, size_t at) {
+  return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xc0) == 0x80;
+}
+
+size_t commonPrefix(std::string_view a, std::string_view b) {
+  size_t length = 0;
+  const size_t shorter = std::min(a.size(), b.size());
+  while (length < shorter && a[length] == b[length]) ++length;
+  return length;
+}
+
+// Replaces only what differs between the text shown and the new text: a
+// screen reader speaks the text an event inserts, so output added below
+// is heard alone, not with the whole screen before it. Lines that scrolled
+// off the top go first, so that what is left lines up with the new text.
+void replaceChanged(GtkTextBuffer* buffer, std::string_view shown, std::string_view text) {
+  size_t scrolled = 0;
+  size_t prefix = commonPrefix(shown, text);
+  for (size_t line = shown.find('\n'); line != std::string_view::npos && line + 1 < shown.size();
+       line = shown.find('\n', line + 1)) {
+    // A shift counts once a whole line of what is left matches.
+    const std::string_view rest = shown.substr(line + 1);
+    const size_t shared = commonPrefix(rest, text);
+    if (shared > prefix && rest.substr(0, shared).find('\n') != std::string_view::npos) {
+      scrolled = line + 1;
+      prefix = shared;
+    }
+  }
+  if (scrolled > 0) {
+    GtkTextIter start, end;
+    gtk_text_buffer_get_start_iter(buffer, &start);
+    gtk_text_buffer_get_iter_at_offset(buffer, &end, int(g_utf8_strlen(shown.data(), gssize(scrolled))));
+    gtk_text_buffer_delete(buffer, &start, &end);
+    shown.remove_prefix(scrolled);
+  }
+  const size_t shorter = std::min(shown.size(), text.size());
+  prefix = std::min(prefix, shorter);
+  while (prefix > 0 && (continues(shown, prefix) || continues(text, prefix))) --prefix;
+  size_t suffix = 0;
+  while (suffix < shorter - prefix && shown[shown.size() - 1 - suffix] == text[text.size() - 1 - suffix]) ++suffix;
+  while (suffix > 0 && continues(shown, shown.size() - suffix)) --suffix;
+  const int from = int(g_utf8_strlen(shown.data(), gssize(prefix)));
+  const size_t removed = shown.size() - suffix - prefix;
+  if (removed > 0) {
+    GtkTextIter start, end;
+    gtk_text_buffer_get_iter_at_offset(buffer, &start, from);
+    gtk_text_buffer_get_iter_at_offset(buffer, &end, from + int(g_utf8_strlen(shown.data() + prefix, gssize(removed))));
+    gtk_text_buffer_delete(buffer, &start, &end);
+  }
+  const size_t added = text.size() - suffix - prefix;
+  if (added > 0) {
+    GtkTextIter at;
+    gtk_text_buffer_get_iter_at_offset(buffer, &at, from);
+    gtk_text_buffer_insert(buffer, &at, text.data() + prefix, int(added));
+  }
+}
+
 // The text view's text, insertion point and selection; the caller skips
 // an unchanged content (each change is an event on the bus). A selection
-// is the buffer's own, which AT-SPI's text interface reports.
-void show(GtkWidget* widget, const AccessibleText::Content& content) {
+// is the buffer's own, which AT-SPI's text interface reports. A moved
+// selection or caret leaves the text as it is: it is no new output.
+void show(GtkWidget* widget, const AccessibleText::Content& content, const std::string* shownText) {
   GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(widget));
-  gtk_text_buffer_set_text(buffer, content.text.c_str(), int(content.text.size()));
+  if (shownText == nullptr) {
+    gtk_text_buffer_set_text(buffer, content.text.c_str(), int(content.text.size()));
+  } else if (*shownText != content.text) {
+    replaceChanged(buffer, *shownText, content.text);
+  }
   GtkTextIter at;
   gtk_text_buffer_get_iter_at_offset(buffer, &at, int(content.caret.value_or(0)));
   if (!content.selection || content.selection->end <= content.selection->start) {
@@ -273,7 +336,7 @@ std::optional<double> GtkAccessibilityMirror::update(View* content, double heigh
       proxy.read = now;
       auto content = proxy.text->accessibleText();
       if (content != proxy.content) {
-        show(proxy.widget, content.value_or(AccessibleText::Content{}));
+        show(proxy.widget, content.value_or(AccessibleText::Content{}), proxy.content ? &proxy.content->text : nullptr);
         proxy.content = std::move(content);
       }
     }
