@@ -105,6 +105,16 @@ class MenuDisplay : public OrvaneDisplay {
     return waitFor([&] { return runs(app.pid(), "sleep 300"); }) && commandsRunning(1) ? window : 0;
   }
 
+  // The same with a second terminal beside the first that runs it.
+  ::Window startBusyBeside(App& app) {
+    const ::Window window = startApp(app);
+    if (window == 0) return 0;
+    x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+    terminalID(window);
+    x.type("sleep 300\n");
+    return waitFor([&] { return runs(app.pid(), "sleep 300"); }) && commandsRunning(1) ? window : 0;
+  }
+
   std::optional<::Window> questionAfter(pid_t pid, ::Window window, const std::function<void()>& ask) {
     ask();
     if (!waitFor([&] { return managedWindows(pid).size() == 2; })) return std::nullopt;
@@ -469,13 +479,8 @@ TEST_F(MenuDisplay, AProgramThatClosedItsTerminalKeepsItUntilTheWindowClosesAndE
 // typed after reach the other terminal, with nothing clicked in between.
 TEST_F(MenuDisplay, AnAnsweredCloseQuestionGivesTheKeysBackToItsWindow) {
   App app(home);
-  const ::Window window = startApp(app);
-  ASSERT_NE(window, 0u);
-  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
-  terminalID(window);
-  x.type("sleep 300\n");
-  ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep 300"); }));
-  ASSERT_TRUE(commandsRunning(1)) << terminalList();
+  const ::Window window = startBusyBeside(app);
+  ASSERT_NE(window, 0u) << terminalList();
   const auto answer = [&](KeySym key) {
     std::optional<::Window> asked =
         questionAfter(app.pid(), window, [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_w); });
@@ -568,13 +573,8 @@ TEST_F(MenuDisplay, ClosingAWorkspaceWithProgramsRunningAsksOnceForThemAll) {
 // Escape keeps the terminal, Return ends its program and closes it alone.
 TEST_F(MenuDisplay, ClosingATerminalWithAProgramRunningAsksFirst) {
   App app(home);
-  const ::Window window = startApp(app);
-  ASSERT_NE(window, 0u);
-  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
-  terminalID(window);
-  x.type("sleep 300\n");
-  ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep 300"); }));
-  ASSERT_TRUE(commandsRunning(1)) << terminalList();
+  const ::Window window = startBusyBeside(app);
+  ASSERT_NE(window, 0u) << terminalList();
   const auto question = [&] {
     return questionAfter(app.pid(), window, [&] {
       x.focus(window);
