@@ -5,7 +5,8 @@
 // session's end then quits all the same, the quit question stands over
 // the window, the desktop's close of a window reaches it under a prompt,
 // closing a window ends even a shell that ignores the hang-up or a program
-// that closed its terminal, Ctrl+Shift+comma opens the settings,
+// that closed its terminal, a close question answered from the keyboard
+// gives the keys back to its window, Ctrl+Shift+comma opens the settings,
 // Orvane Help opens the help book in the desktop's browser, Send Feedback
 // writes to the makers or shows their address, and Start Speaking says the
 // selection through the desktop's speech service; keys typed right after
@@ -100,6 +101,16 @@ class MenuDisplay : public OrvaneDisplay {
   ::Window startBusy(App& app) {
     const ::Window window = startApp(app);
     if (window == 0) return 0;
+    x.type("sleep 300\n");
+    return waitFor([&] { return runs(app.pid(), "sleep 300"); }) && commandsRunning(1) ? window : 0;
+  }
+
+  // The same with a second terminal beside the first that runs it.
+  ::Window startBusyBeside(App& app) {
+    const ::Window window = startApp(app);
+    if (window == 0) return 0;
+    x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+    terminalID(window);
     x.type("sleep 300\n");
     return waitFor([&] { return runs(app.pid(), "sleep 300"); }) && commandsRunning(1) ? window : 0;
   }
@@ -462,6 +473,32 @@ TEST_F(MenuDisplay, AProgramThatClosedItsTerminalKeepsItUntilTheWindowClosesAndE
   EXPECT_TRUE(waitFor([&] { return !alive(closed); }, 10s)) << "the program lives on";
 }
 
+// Without a window manager to hand the keyboard back, a close question
+// answered from the keyboard gives it back to its window itself: the chord
+// typed next asks again, and once Return lets the terminal go the keys
+// typed after reach the other terminal, with nothing clicked in between.
+TEST_F(MenuDisplay, AnAnsweredCloseQuestionGivesTheKeysBackToItsWindow) {
+  App app(home);
+  const ::Window window = startBusyBeside(app);
+  ASSERT_NE(window, 0u) << terminalList();
+  const auto answer = [&](KeySym key) {
+    std::optional<::Window> asked =
+        questionAfter(app.pid(), window, [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_w); });
+    if (!asked) return false;
+    EXPECT_TRUE(waitFor([&] { return x.focusIsIn(*asked); })) << "the question has no keys";
+    x.key(key, false);
+    EXPECT_TRUE(waitFor([&] { return managedWindows(app.pid()).size() == 1; })) << "the question stays";
+    return waitFor([&] { return x.focusIsIn(window); });
+  };
+  x.focus(window);
+  ASSERT_TRUE(answer(XK_Escape)) << "the keyboard did not come back from the question";
+  ASSERT_TRUE(runs(app.pid(), "sleep 300")) << "the program was ended";
+  ASSERT_TRUE(answer(XK_Return)) << "no question the second time, or no keyboard after it";
+  EXPECT_TRUE(waitFor([&] { return !runs(app.pid(), "sleep 300"); })) << "the program runs on";
+  x.type("echo alive >$HOME/alive.txt\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "alive.txt") == "alive\n"; }));
+}
+
 // A closed pane's program that ignores the hang-up, and has no terminal
 // to read from that would end it, still ends, while the application runs
 // on and its other terminal takes the keys.
@@ -536,13 +573,8 @@ TEST_F(MenuDisplay, ClosingAWorkspaceWithProgramsRunningAsksOnceForThemAll) {
 // Escape keeps the terminal, Return ends its program and closes it alone.
 TEST_F(MenuDisplay, ClosingATerminalWithAProgramRunningAsksFirst) {
   App app(home);
-  const ::Window window = startApp(app);
-  ASSERT_NE(window, 0u);
-  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
-  terminalID(window);
-  x.type("sleep 300\n");
-  ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep 300"); }));
-  ASSERT_TRUE(commandsRunning(1)) << terminalList();
+  const ::Window window = startBusyBeside(app);
+  ASSERT_NE(window, 0u) << terminalList();
   const auto question = [&] {
     return questionAfter(app.pid(), window, [&] {
       x.focus(window);

@@ -586,6 +586,40 @@ TEST_F(SessionDisplay, AClosedPaneWithNoNeighbourLeftComesBackAsALastColumn) {
   EXPECT_FALSE(columns[1].value("pinned", false)) << columns.dump();
 }
 
+// A pane closed in a workspace the user has since left comes back there,
+// and its workspace comes forward with it: it takes the keys typed next.
+TEST_F(SessionDisplay, AClosedPaneComesBackInItsOwnWorkspaceWhichComesForward) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitForShells(1));
+  const std::string first = shells().begin()->first;
+  auto known = shells();
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitForShells(2));
+  const std::string second = newShell(known);
+  known = shells();
+  chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  ASSERT_TRUE(waitForShells(3));
+  const std::string closed = newShell(known);
+  ASSERT_TRUE(typeInto(window, closed));
+  run(":");
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return terminalsOf(savedSession()).size() == 2; })) << savedSession().dump();
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_Tab);
+  ASSERT_TRUE(typeInto(window, first)) << "the first workspace did not come forward";
+  ASSERT_TRUE(waitFor([&] { return layout(savedSession())[0]["selected"] == 0; })) << savedSession().dump();
+
+  fs::remove(home / "started" / closed);
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_z);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "started" / closed); })) << "the closed pane did not come back";
+  EXPECT_TRUE(waitFor([&] { return layout(savedSession())[0]["selected"] == 1; })) << savedSession().dump();
+  const json workspaces = savedSession()["groups"][0]["workspaces"];
+  ASSERT_EQ(workspaces.size(), 2u) << workspaces.dump();
+  EXPECT_EQ(terminalsOf(workspaces[1]), (std::set<std::string>{second, closed})) << workspaces.dump();
+  EXPECT_TRUE(typeInto(window, closed)) << "the pane that came back does not take the keys";
+}
+
 // A saved folder that has become a file by the next start: that terminal's
 // shell starts in the home folder, the one beside it where it was.
 TEST_F(SessionDisplay, ASavedFolderThatIsNowAFileStartsItsShellAtHome) {

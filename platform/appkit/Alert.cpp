@@ -19,8 +19,8 @@ namespace {
 size_t g_shown = 0;
 size_t g_awaitingKeyboard = 0;
 size_t g_holdingKeyboard = 0;
-// An alert that had the keyboard closed: the desktop gives it back to the
-// window the alert was attached to.
+// An alert that had the keyboard closed: its window takes the keyboard
+// back, as the desktop would give it.
 bool g_returningKeyboard = false;
 
 std::vector<std::weak_ptr<std::function<void()>>>& endedObservers() {
@@ -97,7 +97,22 @@ struct ShownAlert {
   bool awaitingKeyboard = false;
   bool holdingKeyboard = false;
   std::shared_ptr<void> sheet;  // the window it shows over has a sheet
+  GWeakRef over;  // the window the dialog stands over
 };
+
+// Not every desktop hands the keyboard back to the window under a question
+// once it goes: without that, keys typed after the answer reach nothing.
+void returnKeyboard(GtkWidget* dialog, gpointer data) {
+  auto* gone = static_cast<ShownAlert*>(data);
+  if (!gtk_window_is_active(GTK_WINDOW(dialog))) return;
+  // Another question waits for the keyboard or has it.
+  if (g_holdingKeyboard > size_t(gone->holdingKeyboard) || g_awaitingKeyboard > size_t(gone->awaitingKeyboard))
+    return;
+  auto* over = static_cast<GtkWindow*>(g_weak_ref_get(&gone->over));
+  if (over == nullptr) return;
+  if (gtk_widget_get_visible(GTK_WIDGET(over))) gtk_window_present(over);
+  g_object_unref(over);
+}
 
 // The dialog took or gave up the keyboard: the application's activity
 // counts it as one of its windows.
@@ -164,6 +179,7 @@ ShownAlert* show(Alert& alert, Window* parent) {
       adw_message_dialog_new(gtkParent(parent), alert.messageText.c_str(), alert.informativeText.c_str()));
   shown->dialog = dialog;
   if (parent != nullptr) shown->sheet = parent->attachSheet();
+  g_weak_ref_init(&shown->over, gtk_window_get_transient_for(GTK_WINDOW(dialog)));
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   const auto& buttons = shown->copy.buttons;
   // The desktop puts the affirmative answer last, at the right.
@@ -257,6 +273,7 @@ ShownAlert* show(Alert& alert, Window* parent) {
           --g_holdingKeyboard;
           g_returningKeyboard = true;
         }
+        g_weak_ref_clear(&gone->over);
         delete gone;
         Application::shared().windowActivityChanged();
       },
@@ -265,6 +282,7 @@ ShownAlert* show(Alert& alert, Window* parent) {
   shown->awaitingKeyboard = Application::shared().isActive();
   if (shown->awaitingKeyboard) ++g_awaitingKeyboard;
   g_signal_connect(dialog, "notify::is-active", G_CALLBACK(activityChanged), shown);
+  g_signal_connect(dialog, "unmap", G_CALLBACK(returnKeyboard), shown);
   gtk_window_present(GTK_WINDOW(dialog));
   if (shown->field != nullptr) {
     gtk_widget_grab_focus(shown->field);
