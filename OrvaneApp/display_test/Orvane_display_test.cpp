@@ -136,20 +136,26 @@ size_t threadsNamed(pid_t pid, const std::string& name) {
 }
 
 // A terminal whose program is killed while its output still floods in
-// closes and ends the threads that read, parsed and drew for it; the
-// terminal beside it takes the keys again and answers.
+// closes and ends the threads that read, parsed, drew and shaped for it;
+// the terminal beside it takes the keys again and answers.
 TEST_F(OrvaneDisplay, ATerminalEndedWhileItsOutputFloodsInEndsItsThreadsAndItsNeighbourAnswers) {
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   const std::string first = focusedShell();
   ASSERT_FALSE(first.empty());
+  static constexpr const char* kPerTerminal[] = {"io", "io-reader", "io-gather", "renderer", "cf_release"};
   const auto eachTerminalsThreads = [&](size_t terminals) {
     return waitFor([&] {
-      for (const char* name : {"io", "io-reader", "renderer"})
-        if (threadsNamed(app.pid(), name) != terminals) return false;
-      return true;
+      return std::all_of(std::begin(kPerTerminal), std::end(kPerTerminal),
+                         [&](const char* name) { return threadsNamed(app.pid(), name) == terminals; });
     });
+  };
+  const auto counted = [&] {
+    std::string counts;
+    for (const char* name : kPerTerminal)
+      counts += std::string(" ") + name + " " + std::to_string(threadsNamed(app.pid(), name));
+    return counts;
   };
   ASSERT_TRUE(eachTerminalsThreads(1));
   x.chord({XK_Control_L, XK_Shift_L}, XK_d);
@@ -165,9 +171,7 @@ TEST_F(OrvaneDisplay, ATerminalEndedWhileItsOutputFloodsInEndsItsThreadsAndItsNe
   const pid_t flood = std::stoi(readFile(home / "flood.pid"));
   ASSERT_TRUE(waitFor([&] { return readFile("/proc/" + std::to_string(flood) + "/comm") == "yes\n"; }));
   ASSERT_EQ(kill(flood, SIGKILL), 0);
-  EXPECT_TRUE(eachTerminalsThreads(1))
-      << "io " << threadsNamed(app.pid(), "io") << ", io-reader " << threadsNamed(app.pid(), "io-reader")
-      << ", renderer " << threadsNamed(app.pid(), "renderer");
+  EXPECT_TRUE(eachTerminalsThreads(1)) << "threads left:" << counted();
   EXPECT_EQ(focusedShell(), first);
   EXPECT_TRUE(alive(app.pid()));
 }
