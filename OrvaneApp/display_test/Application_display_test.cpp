@@ -233,9 +233,10 @@ TEST_F(OrvaneDisplay, TheShellsExitClosesTheLastWindowAndEndsTheApplication) {
   EXPECT_EQ(status, 0) << "the application stayed after its shell ended";
 }
 
-// Started without a locale, the application still gives its shells one:
-// the desktop's language when the session names one, else plain UTF-8, so
-// that what is typed beyond ASCII reaches them.
+// Started without a locale, or with one the system lacks, the application
+// still gives its shells one: the desktop's language when the session
+// names one, else plain UTF-8 (or English for a language not installed),
+// so that what is typed beyond ASCII reaches them.
 TEST_F(OrvaneDisplay, TheShellGetsAUtf8LocaleWhenTheApplicationWasStartedWithoutOne) {
   struct Case {
     std::map<std::string, std::string> given;
@@ -247,6 +248,11 @@ TEST_F(OrvaneDisplay, TheShellGetsAUtf8LocaleWhenTheApplicationWasStartedWithout
     freelocale(german);
     cases.push_back({{{"LC_MESSAGES", "de_DE.UTF-8"}, {"LANGUAGE", "de_DE:en_US"}}, "de_DE.UTF-8",
                      "de-DE.UTF-8:en-US.UTF-8"});
+  }
+  // A language the system lacks is dropped for the usual English one.
+  if (locale_t english = newlocale(LC_ALL_MASK, "en_US.UTF-8", nullptr)) {
+    freelocale(english);
+    cases.push_back({{{"LANG", "xx_XX.UTF-8"}}, "en_US.UTF-8", ""});
   }
   for (const Case& each : cases) {
     SCOPED_TRACE(each.lang);
