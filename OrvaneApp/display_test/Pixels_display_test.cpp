@@ -1920,26 +1920,40 @@ TEST_F(PixelsDisplay, AVariationSelectorChoosesTheTextOrTheEmojiGlyph) {
 }
 
 // Box-drawing lines meet their neighbours: ten light horizontals make one
-// unbroken bar, four light verticals one unbroken column.
+// unbroken bar, four light verticals one unbroken column, also in cells of
+// odd sizes and in rows the line spacing made taller or shorter.
 TEST_F(PixelsDisplay, BoxDrawingLinesJoinAcrossTheirCells) {
-  importSettings({"--background=#000000", "--cursor-style-blink=false"});
-  App app(home);
-  const ::Window window = showing(app, 0x000000);
-  ASSERT_NE(window, 0u);
-  std::string horizontal, vertical;
-  for (int i = 0; i < 10; ++i) horizontal += "\\342\\224\\200";
-  for (int row = 5; row < 9; ++row) vertical += "\\e[" + std::to_string(row) + ";3H\\342\\224\\202";
-  run("printf '\\e[?25l\\e[2J\\e[3;3H\\e[38;2;255;0;0m" + horizontal + "\\e[38;2;0;0;255m" + vertical + "\\e[m'");
-  Region bar, column;
-  shownWhen(window, [&](const Picture& now) {
-    bar = now.near(kRed, 6);
-    column = now.near(kBlue, 6);
-    return bar.count > 20 && column.count > 20;
-  });
-  EXPECT_EQ(bar.count, size_t(bar.width()) * bar.height()) << "the bar has gaps";
-  EXPECT_GT(bar.width(), 20 * bar.height()) << "the bar is not ten cells long";
-  EXPECT_EQ(column.count, size_t(column.width()) * column.height()) << "the column has gaps";
-  EXPECT_GT(column.height(), 10 * column.width()) << "the column is not four rows high";
+  const std::vector<std::string> cases[] = {
+      {},
+      {"--font-size=17", "--adjust-cell-height=37%"},
+      {"--font-size=11", "--adjust-cell-height=-15%"},
+      {"--font-size=23", "--adjust-cell-height=3"},
+  };
+  for (std::vector<std::string> settings : cases) {
+    SCOPED_TRACE(settings.empty() ? "as set up" : settings[0] + " " + settings[1]);
+    for (const char* file : {"shown", "show.sh"}) fs::remove(home / file);
+    fs::remove(defaultsFile(home));
+    settings.insert(settings.end(), {"--background=#000000", "--cursor-style-blink=false"});
+    importSettings(settings);
+    App app(home);
+    const ::Window window = showing(app, 0x000000);
+    ASSERT_NE(window, 0u);
+    std::string horizontal, vertical;
+    for (int i = 0; i < 10; ++i) horizontal += "\\342\\224\\200";
+    for (int row = 5; row < 9; ++row) vertical += "\\e[" + std::to_string(row) + ";3H\\342\\224\\202";
+    run("printf '\\e[?25l\\e[2J\\e[3;3H\\e[38;2;255;0;0m" + horizontal + "\\e[38;2;0;0;255m" + vertical +
+        "\\e[m'");
+    Region bar, column;
+    shownWhen(window, [&](const Picture& now) {
+      bar = now.near(kRed, 6);
+      column = now.near(kBlue, 6);
+      return bar.count > 20 && column.count > 20;
+    });
+    EXPECT_EQ(bar.count, size_t(bar.width()) * bar.height()) << "the bar has gaps";
+    EXPECT_GT(bar.width(), 20 * bar.height()) << "the bar is not ten cells long";
+    EXPECT_EQ(column.count, size_t(column.width()) * column.height()) << "the column has gaps";
+    EXPECT_GT(column.height(), 10 * column.width()) << "the column is not four rows high";
+  }
 }
 
 // A box with rounded corners (╭──╮ over │  │ over ╰──╯) is one closed
