@@ -272,6 +272,31 @@ TEST_F(OrvaneDisplay, TheShellGetsAUtf8LocaleWhenTheApplicationWasStartedWithout
   }
 }
 
+// The engine's log reaches standard error only when PLINKET_LOG asks for
+// it, in a list naming stderr in any spacing; unset, or with a list that
+// holds a part it does not know, only the system log has it.
+TEST_F(OrvaneDisplay, TheEngineLogsOnStandardErrorOnlyWhenPlinketLogAsks) {
+  struct Case {
+    std::optional<std::string> value;
+    bool onStandardError;
+  };
+  const Case cases[] = {{std::nullopt, false}, {" no-macos ,\tstderr\t", true}, {"stderr,", false}};
+  int round = 0;
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.value ? "\"" + *each.value + "\"" : "unset");
+    const fs::path output = home / ("output-" + std::to_string(++round) + ".txt");
+    AppOptions options{.output = output, .unset = {"PLINKET_LOG"}};
+    if (each.value) options.environment["PLINKET_LOG"] = *each.value;
+    App app(home, options);
+    ASSERT_NE(start(app), 0u) << readFile(output);
+    EXPECT_EQ(readFile(output).find("info: plinket version=1.4.1-dev\n") != std::string::npos,
+              each.onStandardError)
+        << readFile(output);
+    ASSERT_EQ(kill(app.pid(), SIGTERM), 0);
+    ASSERT_EQ(app.waitForExit(), 0);
+  }
+}
+
 // The soft limit of a process's open files, from its /proc limits file.
 std::string softFileLimit(pid_t pid) {
   std::istringstream limits(readFile("/proc/" + std::to_string(pid) + "/limits"));
