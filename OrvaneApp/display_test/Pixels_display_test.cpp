@@ -276,6 +276,83 @@ class PixelsDisplay : public OrvaneDisplay {
     });
     return {block, below(password)};
   }
+
+  // The underline styles drawn with these settings, as
+  // EachUnderlineStyleDrawsItsOwnShape describes them.
+  void expectEachUnderlineStyleShape(const std::vector<std::string>& settings) {
+    importSettings(settings);
+    App app(home);
+    const ::Window window = showing(app, 0x000000);
+    ASSERT_NE(window, 0u);
+    ASSERT_NO_FATAL_FAILURE(run("printf '\\e[2J\\e[H'\n"
+                                "for style in 1 2 3 4 5; do\n"
+                                "  printf '\\e[58:2::255:0:0m\\e[4:%sm%12s\\e[0m\\n\\n' $style ''\n"
+                                "done\n"
+                                "printf '\\e[?25l'"));
+    // The red rows of each line, nearer each other than the lines are.
+    struct Line {
+      std::vector<int> rows;
+      int left = 1 << 30, right = -1;
+      std::vector<bool> columns;  // from `left`, whether the column holds red
+      int runs() const {
+        int count = 0;
+        for (size_t i = 0; i < rows.size(); ++i) count += i == 0 || rows[i] != rows[i - 1] + 1;
+        return count;
+      }
+      int span() const { return rows.back() - rows.front() + 1; }
+      // The longest stretch of columns with red, and how many have none.
+      int longest() const {
+        int best = 0, run = 0;
+        for (bool red : columns) best = std::max(best, run = red ? run + 1 : 0);
+        return best;
+      }
+      int gaps() const { return int(std::count(columns.begin(), columns.end(), false)); }
+    };
+    const auto red = [](unsigned long pixel) {
+      return int(pixel >> 16 & 0xff) > 80 && int(pixel >> 8 & 0xff) < 60 && int(pixel & 0xff) < 60;
+    };
+    const auto lines = [&](const Picture& p) {
+      std::vector<Line> found;
+      int last = -100;
+      for (int y = 0; y < p.height; ++y) {
+        int left = 1 << 30, right = -1;
+        for (int x0 = 0; x0 < p.width; ++x0) {
+          if (!red(p.at(x0, y))) continue;
+          left = std::min(left, x0);
+          right = std::max(right, x0);
+        }
+        if (right < 0) continue;
+        if (y - last > 8) found.emplace_back();
+        last = y;
+        Line& line = found.back();
+        line.rows.push_back(y);
+        line.left = std::min(line.left, left);
+        line.right = std::max(line.right, right);
+      }
+      for (Line& line : found) {
+        line.columns.assign(size_t(line.right - line.left + 1), false);
+        for (int y : line.rows)
+          for (int x0 = line.left; x0 <= line.right; ++x0)
+            if (red(p.at(x0, y))) line.columns[size_t(x0 - line.left)] = true;
+      }
+      return found;
+    };
+    std::vector<Line> shown;
+    shownWhen(window, [&](const Picture& now) { return (shown = lines(now)).size() == 5; });
+    ASSERT_EQ(shown.size(), 5u);
+    const Line &single = shown[0], &twice = shown[1], &wave = shown[2], &dots = shown[3], &dashes = shown[4];
+    EXPECT_EQ(single.runs(), 1);
+    EXPECT_EQ(single.gaps(), 0);
+    EXPECT_EQ(twice.runs(), 2) << "a double underline is two lines";
+    EXPECT_EQ(twice.gaps(), 0);
+    EXPECT_GT(wave.span(), single.span() + 1) << "a curly underline rises and falls";
+    EXPECT_EQ(wave.gaps(), 0);
+    EXPECT_GT(dots.gaps(), 0) << "a dotted underline leaves room between its dots";
+    EXPECT_GT(dashes.gaps(), 0) << "a dashed underline leaves room between its dashes";
+    EXPECT_GT(dashes.longest(), dots.longest()) << "dashes are longer than dots";
+    // Every line runs under the same twelve cells.
+    for (const Line* line : {&twice, &wave, &dots, &dashes}) EXPECT_NEAR(line->left, single.left, 3);
+  }
 };
 
 // A kitty image whose left half is red and right half blue, scaled to 4
@@ -770,80 +847,18 @@ TEST_F(PixelsDisplay, APasswordPromptHoldsTheKeyboardUnlessSecureInputIsOff) {
 
 // The underline styles a program asks for, each in red under a run of
 // blank cells, on lines of their own: one line, two lines, a wave, dots
-// and dashes.
+// and dashes, at a large size and at small and odd ones, in rows the line
+// spacing made taller.
 TEST_F(PixelsDisplay, EachUnderlineStyleDrawsItsOwnShape) {
-  importSettings({"--background=#000000", "--font-size=24", "--cursor-style-blink=false"});
-  App app(home);
-  const ::Window window = showing(app, 0x000000);
-  ASSERT_NE(window, 0u);
-  ASSERT_NO_FATAL_FAILURE(run("printf '\\e[2J\\e[H'\n"
-                              "for style in 1 2 3 4 5; do\n"
-                              "  printf '\\e[58:2::255:0:0m\\e[4:%sm%12s\\e[0m\\n\\n' $style ''\n"
-                              "done\n"
-                              "printf '\\e[?25l'"));
-  // The red rows of each line, nearer each other than the lines are.
-  struct Line {
-    std::vector<int> rows;
-    int left = 1 << 30, right = -1;
-    std::vector<bool> columns;  // from `left`, whether the column holds red
-    int runs() const {
-      int count = 0;
-      for (size_t i = 0; i < rows.size(); ++i) count += i == 0 || rows[i] != rows[i - 1] + 1;
-      return count;
-    }
-    int span() const { return rows.back() - rows.front() + 1; }
-    // The longest stretch of columns with red, and how many have none.
-    int longest() const {
-      int best = 0, run = 0;
-      for (bool red : columns) best = std::max(best, run = red ? run + 1 : 0);
-      return best;
-    }
-    int gaps() const { return int(std::count(columns.begin(), columns.end(), false)); }
-  };
-  const auto red = [](unsigned long pixel) {
-    return int(pixel >> 16 & 0xff) > 80 && int(pixel >> 8 & 0xff) < 60 && int(pixel & 0xff) < 60;
-  };
-  const auto lines = [&](const Picture& p) {
-    std::vector<Line> found;
-    int last = -100;
-    for (int y = 0; y < p.height; ++y) {
-      int left = 1 << 30, right = -1;
-      for (int x0 = 0; x0 < p.width; ++x0) {
-        if (!red(p.at(x0, y))) continue;
-        left = std::min(left, x0);
-        right = std::max(right, x0);
-      }
-      if (right < 0) continue;
-      if (y - last > 8) found.emplace_back();
-      last = y;
-      Line& line = found.back();
-      line.rows.push_back(y);
-      line.left = std::min(line.left, left);
-      line.right = std::max(line.right, right);
-    }
-    for (Line& line : found) {
-      line.columns.assign(size_t(line.right - line.left + 1), false);
-      for (int y : line.rows)
-        for (int x0 = line.left; x0 <= line.right; ++x0)
-          if (red(p.at(x0, y))) line.columns[size_t(x0 - line.left)] = true;
-    }
-    return found;
-  };
-  std::vector<Line> shown;
-  shownWhen(window, [&](const Picture& now) { return (shown = lines(now)).size() == 5; });
-  ASSERT_EQ(shown.size(), 5u);
-  const Line &single = shown[0], &twice = shown[1], &wave = shown[2], &dots = shown[3], &dashes = shown[4];
-  EXPECT_EQ(single.runs(), 1);
-  EXPECT_EQ(single.gaps(), 0);
-  EXPECT_EQ(twice.runs(), 2) << "a double underline is two lines";
-  EXPECT_EQ(twice.gaps(), 0);
-  EXPECT_GT(wave.span(), single.span() + 1) << "a curly underline rises and falls";
-  EXPECT_EQ(wave.gaps(), 0);
-  EXPECT_GT(dots.gaps(), 0) << "a dotted underline leaves room between its dots";
-  EXPECT_GT(dashes.gaps(), 0) << "a dashed underline leaves room between its dashes";
-  EXPECT_GT(dashes.longest(), dots.longest()) << "dashes are longer than dots";
-  // Every line runs under the same twelve cells.
-  for (const Line* line : {&twice, &wave, &dots, &dashes}) EXPECT_NEAR(line->left, single.left, 3);
+  const std::vector<std::string> sizes[] = {
+      {"--font-size=24"}, {"--font-size=11"}, {"--font-size=17", "--adjust-cell-height=37%"}};
+  for (std::vector<std::string> settings : sizes) {
+    SCOPED_TRACE(settings.front());
+    for (const char* file : {"shown", "show.sh"}) fs::remove(home / file);
+    fs::remove(defaultsFile(home));
+    settings.insert(settings.end(), {"--background=#000000", "--cursor-style-blink=false"});
+    expectEachUnderlineStyleShape(settings);
+  }
 }
 
 // The bar cursor is a thin upright line at the cell's left edge and the
