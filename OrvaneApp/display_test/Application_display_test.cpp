@@ -364,6 +364,32 @@ TEST_F(OrvaneDisplay, ACrashIsWrittenAsAReportAtTheNextStart) {
       << readFile(home / "reports.txt");
 }
 
+// A start that gives up at once, for want of a display, while the last
+// crash is still being turned into a report leaves it to the next start,
+// which writes it.
+TEST_F(OrvaneDisplay, ACrashIsStillReportedAfterAStartThatEndedForWantOfADisplay) {
+  const fs::path reports = home / ".local/state/plinket/crash";
+  {
+    App crashed(home);
+    ASSERT_NE(start(crashed), 0u);
+    ASSERT_EQ(kill(crashed.pid(), SIGSEGV), 0);
+    EXPECT_EQ(crashed.waitForExit(), 128 + SIGSEGV);
+  }
+  {
+    App without(home, AppOptions{.output = home / "without.txt", .unset = {"DISPLAY", "WAYLAND_DISPLAY"}});
+    EXPECT_EQ(without.waitForExit(), 1) << readFile(home / "without.txt");
+  }
+  App next(home);
+  ASSERT_NE(start(next), 0u);
+  std::string report;
+  EXPECT_TRUE(waitFor([&] {
+    std::error_code error;
+    for (fs::directory_iterator entry(reports, error), end; !error && entry != end; entry.increment(error))
+      if (entry->path().extension() == ".plinketcrash") report = readFile(entry->path());
+    return report.find("SIGSEGV") != std::string::npos;
+  })) << "no report in " << reports;
+}
+
 // A thread of the process, by its name; none when there is no such thread.
 std::optional<pid_t> threadNamed(pid_t pid, const std::string& name) {
   const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
