@@ -3,8 +3,9 @@
 // programs find their terminal description, the shell's exit closes the
 // last window and ends the application, shells get a UTF-8 locale, the
 // open-file limit the application was started with and an environment that
-// describes their terminal, and a crash is kept as a report that names the
-// terminal thread it struck and its size.
+// describes their terminal, the engine logs on standard error only when
+// asked, and a crash is kept as a report that names the terminal thread it
+// struck and its size, also when the start after it gave up at once.
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
