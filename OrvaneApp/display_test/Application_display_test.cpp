@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -332,16 +333,19 @@ TEST_F(OrvaneDisplay, TheShellGetsTheOpenFileLimitTheApplicationWasStartedWith) 
   EXPECT_EQ(readFile(home / "limit.txt"), std::to_string(kSoft) + "\n");
 }
 
+// Starts the application in `home` and ends it with a segmentation fault.
+void crashOnce(const fs::path& home, const std::function<::Window(App&)>& start) {
+  App crashed(home);
+  ASSERT_NE(start(crashed), 0u);
+  ASSERT_EQ(kill(crashed.pid(), SIGSEGV), 0);
+  EXPECT_EQ(crashed.waitForExit(), 128 + SIGSEGV);
+}
+
 // A crash is kept on the disk only: the next start writes it as a report
 // in the user's state folder, where the engine's listing finds it.
 TEST_F(OrvaneDisplay, ACrashIsWrittenAsAReportAtTheNextStart) {
   const fs::path reports = home / ".local/state/plinket/crash";
-  {
-    App crashed(home);
-    ASSERT_NE(start(crashed), 0u);
-    ASSERT_EQ(kill(crashed.pid(), SIGSEGV), 0);
-    EXPECT_EQ(crashed.waitForExit(), 128 + SIGSEGV);
-  }
+  ASSERT_NO_FATAL_FAILURE(crashOnce(home, [&](App& app) { return start(app); }));
   EXPECT_FALSE(fs::exists(reports));
   App next(home);
   ASSERT_NE(start(next), 0u);
@@ -370,12 +374,7 @@ TEST_F(OrvaneDisplay, ACrashIsWrittenAsAReportAtTheNextStart) {
 // which writes it.
 TEST_F(OrvaneDisplay, ACrashIsStillReportedAfterAStartThatEndedForWantOfADisplay) {
   const fs::path reports = home / ".local/state/plinket/crash";
-  {
-    App crashed(home);
-    ASSERT_NE(start(crashed), 0u);
-    ASSERT_EQ(kill(crashed.pid(), SIGSEGV), 0);
-    EXPECT_EQ(crashed.waitForExit(), 128 + SIGSEGV);
-  }
+  ASSERT_NO_FATAL_FAILURE(crashOnce(home, [&](App& app) { return start(app); }));
   {
     App without(home, AppOptions{.output = home / "without.txt", .unset = {"DISPLAY", "WAYLAND_DISPLAY"}});
     EXPECT_EQ(without.waitForExit(), 1) << readFile(home / "without.txt");
