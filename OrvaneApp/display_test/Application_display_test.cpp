@@ -3,13 +3,15 @@
 // programs find their terminal description, the shell's exit closes the
 // last window and ends the application, shells get a UTF-8 locale, the
 // open-file limit the application was started with and an environment that
-// describes their terminal, and a crash is kept as a report that names the
-// terminal thread it struck and its size.
+// describes their terminal, the engine logs on standard error only when
+// asked, and a crash is kept as a report that names the terminal thread it
+// struck and its size, also when the start after it gave up at once.
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <clocale>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -233,9 +235,10 @@ TEST_F(OrvaneDisplay, TheShellsExitClosesTheLastWindowAndEndsTheApplication) {
   EXPECT_EQ(status, 0) << "the application stayed after its shell ended";
 }
 
-// Started without a locale, the application still gives its shells one:
-// the desktop's language when the session names one, else plain UTF-8, so
-// that what is typed beyond ASCII reaches them.
+// Started without a locale, or with one the system lacks, the application
+// still gives its shells one: the desktop's language when the session
+// names one, else plain UTF-8 (or English for a language not installed),
+// so that what is typed beyond ASCII reaches them.
 TEST_F(OrvaneDisplay, TheShellGetsAUtf8LocaleWhenTheApplicationWasStartedWithoutOne) {
   struct Case {
     std::map<std::string, std::string> given;
@@ -247,6 +250,11 @@ TEST_F(OrvaneDisplay, TheShellGetsAUtf8LocaleWhenTheApplicationWasStartedWithout
     freelocale(german);
     cases.push_back({{{"LC_MESSAGES", "de_DE.UTF-8"}, {"LANGUAGE", "de_DE:en_US"}}, "de_DE.UTF-8",
                      "de-DE.UTF-8:en-US.UTF-8"});
+  }
+  // A language the system lacks is dropped for the usual English one.
+  if (locale_t english = newlocale(LC_ALL_MASK, "en_US.UTF-8", nullptr)) {
+    freelocale(english);
+    cases.push_back({{{"LANG", "xx_XX.UTF-8"}}, "en_US.UTF-8", ""});
   }
   for (const Case& each : cases) {
     SCOPED_TRACE(each.lang);
@@ -263,6 +271,31 @@ TEST_F(OrvaneDisplay, TheShellGetsAUtf8LocaleWhenTheApplicationWasStartedWithout
     } else {
       EXPECT_NE(env.find("\nLANGUAGE=" + each.language + "\n"), std::string::npos) << env;
     }
+  }
+}
+
+// The engine's log reaches standard error only when PLINKET_LOG asks for
+// it, in a list naming stderr in any spacing; unset, or with a list that
+// holds a part it does not know, only the system log has it.
+TEST_F(OrvaneDisplay, TheEngineLogsOnStandardErrorOnlyWhenPlinketLogAsks) {
+  struct Case {
+    std::optional<std::string> value;
+    bool onStandardError;
+  };
+  const Case cases[] = {{std::nullopt, false}, {" no-macos ,\tstderr\t", true}, {"stderr,", false}};
+  int round = 0;
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.value ? "\"" + *each.value + "\"" : "unset");
+    const fs::path output = home / ("output-" + std::to_string(++round) + ".txt");
+    AppOptions options{.output = output, .unset = {"PLINKET_LOG"}};
+    if (each.value) options.environment["PLINKET_LOG"] = *each.value;
+    App app(home, options);
+    ASSERT_NE(start(app), 0u) << readFile(output);
+    EXPECT_EQ(readFile(output).find("info: plinket version=1.4.1-dev\n") != std::string::npos,
+              each.onStandardError)
+        << readFile(output);
+    ASSERT_EQ(kill(app.pid(), SIGTERM), 0);
+    ASSERT_EQ(app.waitForExit(), 0);
   }
 }
 
@@ -300,16 +333,19 @@ TEST_F(OrvaneDisplay, TheShellGetsTheOpenFileLimitTheApplicationWasStartedWith) 
   EXPECT_EQ(readFile(home / "limit.txt"), std::to_string(kSoft) + "\n");
 }
 
+// Starts the application in `home` and ends it with a segmentation fault.
+void crashOnce(const fs::path& home, const std::function<::Window(App&)>& start) {
+  App crashed(home);
+  ASSERT_NE(start(crashed), 0u);
+  ASSERT_EQ(kill(crashed.pid(), SIGSEGV), 0);
+  EXPECT_EQ(crashed.waitForExit(), 128 + SIGSEGV);
+}
+
 // A crash is kept on the disk only: the next start writes it as a report
 // in the user's state folder, where the engine's listing finds it.
 TEST_F(OrvaneDisplay, ACrashIsWrittenAsAReportAtTheNextStart) {
   const fs::path reports = home / ".local/state/plinket/crash";
-  {
-    App crashed(home);
-    ASSERT_NE(start(crashed), 0u);
-    ASSERT_EQ(kill(crashed.pid(), SIGSEGV), 0);
-    EXPECT_EQ(crashed.waitForExit(), 128 + SIGSEGV);
-  }
+  ASSERT_NO_FATAL_FAILURE(crashOnce(home, [&](App& app) { return start(app); }));
   EXPECT_FALSE(fs::exists(reports));
   App next(home);
   ASSERT_NE(start(next), 0u);
@@ -331,6 +367,27 @@ TEST_F(OrvaneDisplay, ACrashIsWrittenAsAReportAtTheNextStart) {
   EXPECT_TRUE(std::regex_match(readFile(home / "reports.txt"),
                                std::regex(written[0].filename().string() + " \\((now|[0-9][0-9mhs ]* ago)\\)\n")))
       << readFile(home / "reports.txt");
+}
+
+// A start that gives up at once, for want of a display, while the last
+// crash is still being turned into a report leaves it to the next start,
+// which writes it.
+TEST_F(OrvaneDisplay, ACrashIsStillReportedAfterAStartThatEndedForWantOfADisplay) {
+  const fs::path reports = home / ".local/state/plinket/crash";
+  ASSERT_NO_FATAL_FAILURE(crashOnce(home, [&](App& app) { return start(app); }));
+  {
+    App without(home, AppOptions{.output = home / "without.txt", .unset = {"DISPLAY", "WAYLAND_DISPLAY"}});
+    EXPECT_EQ(without.waitForExit(), 1) << readFile(home / "without.txt");
+  }
+  App next(home);
+  ASSERT_NE(start(next), 0u);
+  std::string report;
+  EXPECT_TRUE(waitFor([&] {
+    std::error_code error;
+    for (fs::directory_iterator entry(reports, error), end; !error && entry != end; entry.increment(error))
+      if (entry->path().extension() == ".plinketcrash") report = readFile(entry->path());
+    return report.find("SIGSEGV") != std::string::npos;
+  })) << "no report in " << reports;
 }
 
 // A thread of the process, by its name; none when there is no such thread.

@@ -2,7 +2,8 @@
 // server with a home of its own, it opens a terminal window with a shell;
 // keys typed through the server's test extension reach the shell, whose
 // output lands in files and pixels; closing the window ends the shell and
-// the application; a shell that ends at once leaves its reason behind.
+// the application; a shell that ends at once leaves its reason behind,
+// and a terminal ended while its output floods in ends its threads.
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
 namespace orvane::testing {
@@ -122,6 +123,57 @@ TEST_F(OrvaneDisplay, AShellThatEndsAtOnceLeavesItsReasonUntilAKeyClosesItsPane)
   EXPECT_TRUE(waitFor([&] { return redPixels() <= before + 50; }))
       << "the pane stays; red pixels " << redPixels();
   EXPECT_EQ(focusedShell(), first);
+}
+
+// How many of the process's threads have the name.
+size_t threadsNamed(pid_t pid, const std::string& name) {
+  size_t n = 0;
+  std::error_code error;
+  for (fs::directory_iterator entry("/proc/" + std::to_string(pid) + "/task", error), end;
+       !error && entry != end; entry.increment(error))
+    n += readFile(entry->path() / "comm") == name + "\n";
+  return n;
+}
+
+// A terminal whose program is killed while its output still floods in
+// closes and ends the threads that read, parsed, drew and shaped for it;
+// the terminal beside it takes the keys again and answers.
+TEST_F(OrvaneDisplay, ATerminalEndedWhileItsOutputFloodsInEndsItsThreadsAndItsNeighbourAnswers) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = focusedShell();
+  ASSERT_FALSE(first.empty());
+  static constexpr const char* kPerTerminal[] = {"io", "io-reader", "io-gather", "renderer", "cf_release"};
+  const auto eachTerminalsThreads = [&](size_t terminals) {
+    return waitFor([&] {
+      return std::all_of(std::begin(kPerTerminal), std::end(kPerTerminal),
+                         [&](const char* name) { return threadsNamed(app.pid(), name) == terminals; });
+    });
+  };
+  const auto counted = [&] {
+    std::string counts;
+    for (const char* name : kPerTerminal)
+      counts += std::string(" ") + name + " " + std::to_string(threadsNamed(app.pid(), name));
+    return counts;
+  };
+  ASSERT_TRUE(eachTerminalsThreads(1));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  std::string second;
+  ASSERT_TRUE(waitFor([&] { return !(second = focusedShell()).empty() && second != first; }))
+      << "no second terminal";
+  ASSERT_TRUE(eachTerminalsThreads(2));
+  // Ended after the quickest normal run, it is not taken for a program
+  // that could not start.
+  ASSERT_TRUE(shellsPastQuickExit(app.pid()));
+  x.type("echo $$ >$HOME/flood.tmp; mv $HOME/flood.tmp $HOME/flood.pid; exec yes flooding-the-terminal\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "flood.pid").ends_with('\n'); }));
+  const pid_t flood = std::stoi(readFile(home / "flood.pid"));
+  ASSERT_TRUE(waitFor([&] { return readFile("/proc/" + std::to_string(flood) + "/comm") == "yes\n"; }));
+  ASSERT_EQ(kill(flood, SIGKILL), 0);
+  EXPECT_TRUE(eachTerminalsThreads(1)) << "threads left:" << counted();
+  EXPECT_EQ(focusedShell(), first);
+  EXPECT_TRUE(alive(app.pid()));
 }
 
 }  // namespace

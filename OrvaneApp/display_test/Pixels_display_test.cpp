@@ -276,6 +276,83 @@ class PixelsDisplay : public OrvaneDisplay {
     });
     return {block, below(password)};
   }
+
+  // The underline styles drawn with these settings, as
+  // EachUnderlineStyleDrawsItsOwnShape describes them.
+  void expectEachUnderlineStyleShape(const std::vector<std::string>& settings) {
+    importSettings(settings);
+    App app(home);
+    const ::Window window = showing(app, 0x000000);
+    ASSERT_NE(window, 0u);
+    ASSERT_NO_FATAL_FAILURE(run("printf '\\e[2J\\e[H'\n"
+                                "for style in 1 2 3 4 5; do\n"
+                                "  printf '\\e[58:2::255:0:0m\\e[4:%sm%12s\\e[0m\\n\\n' $style ''\n"
+                                "done\n"
+                                "printf '\\e[?25l'"));
+    // The red rows of each line, nearer each other than the lines are.
+    struct Line {
+      std::vector<int> rows;
+      int left = 1 << 30, right = -1;
+      std::vector<bool> columns;  // from `left`, whether the column holds red
+      int runs() const {
+        int count = 0;
+        for (size_t i = 0; i < rows.size(); ++i) count += i == 0 || rows[i] != rows[i - 1] + 1;
+        return count;
+      }
+      int span() const { return rows.back() - rows.front() + 1; }
+      // The longest stretch of columns with red, and how many have none.
+      int longest() const {
+        int best = 0, run = 0;
+        for (bool red : columns) best = std::max(best, run = red ? run + 1 : 0);
+        return best;
+      }
+      int gaps() const { return int(std::count(columns.begin(), columns.end(), false)); }
+    };
+    const auto red = [](unsigned long pixel) {
+      return int(pixel >> 16 & 0xff) > 80 && int(pixel >> 8 & 0xff) < 60 && int(pixel & 0xff) < 60;
+    };
+    const auto lines = [&](const Picture& p) {
+      std::vector<Line> found;
+      int last = -100;
+      for (int y = 0; y < p.height; ++y) {
+        int left = 1 << 30, right = -1;
+        for (int x0 = 0; x0 < p.width; ++x0) {
+          if (!red(p.at(x0, y))) continue;
+          left = std::min(left, x0);
+          right = std::max(right, x0);
+        }
+        if (right < 0) continue;
+        if (y - last > 8) found.emplace_back();
+        last = y;
+        Line& line = found.back();
+        line.rows.push_back(y);
+        line.left = std::min(line.left, left);
+        line.right = std::max(line.right, right);
+      }
+      for (Line& line : found) {
+        line.columns.assign(size_t(line.right - line.left + 1), false);
+        for (int y : line.rows)
+          for (int x0 = line.left; x0 <= line.right; ++x0)
+            if (red(p.at(x0, y))) line.columns[size_t(x0 - line.left)] = true;
+      }
+      return found;
+    };
+    std::vector<Line> shown;
+    shownWhen(window, [&](const Picture& now) { return (shown = lines(now)).size() == 5; });
+    ASSERT_EQ(shown.size(), 5u);
+    const Line &single = shown[0], &twice = shown[1], &wave = shown[2], &dots = shown[3], &dashes = shown[4];
+    EXPECT_EQ(single.runs(), 1);
+    EXPECT_EQ(single.gaps(), 0);
+    EXPECT_EQ(twice.runs(), 2) << "a double underline is two lines";
+    EXPECT_EQ(twice.gaps(), 0);
+    EXPECT_GT(wave.span(), single.span() + 1) << "a curly underline rises and falls";
+    EXPECT_EQ(wave.gaps(), 0);
+    EXPECT_GT(dots.gaps(), 0) << "a dotted underline leaves room between its dots";
+    EXPECT_GT(dashes.gaps(), 0) << "a dashed underline leaves room between its dashes";
+    EXPECT_GT(dashes.longest(), dots.longest()) << "dashes are longer than dots";
+    // Every line runs under the same twelve cells.
+    for (const Line* line : {&twice, &wave, &dots, &dashes}) EXPECT_NEAR(line->left, single.left, 3);
+  }
 };
 
 // A kitty image whose left half is red and right half blue, scaled to 4
@@ -770,80 +847,18 @@ TEST_F(PixelsDisplay, APasswordPromptHoldsTheKeyboardUnlessSecureInputIsOff) {
 
 // The underline styles a program asks for, each in red under a run of
 // blank cells, on lines of their own: one line, two lines, a wave, dots
-// and dashes.
+// and dashes, at a large size and at small and odd ones, in rows the line
+// spacing made taller.
 TEST_F(PixelsDisplay, EachUnderlineStyleDrawsItsOwnShape) {
-  importSettings({"--background=#000000", "--font-size=24", "--cursor-style-blink=false"});
-  App app(home);
-  const ::Window window = showing(app, 0x000000);
-  ASSERT_NE(window, 0u);
-  ASSERT_NO_FATAL_FAILURE(run("printf '\\e[2J\\e[H'\n"
-                              "for style in 1 2 3 4 5; do\n"
-                              "  printf '\\e[58:2::255:0:0m\\e[4:%sm%12s\\e[0m\\n\\n' $style ''\n"
-                              "done\n"
-                              "printf '\\e[?25l'"));
-  // The red rows of each line, nearer each other than the lines are.
-  struct Line {
-    std::vector<int> rows;
-    int left = 1 << 30, right = -1;
-    std::vector<bool> columns;  // from `left`, whether the column holds red
-    int runs() const {
-      int count = 0;
-      for (size_t i = 0; i < rows.size(); ++i) count += i == 0 || rows[i] != rows[i - 1] + 1;
-      return count;
-    }
-    int span() const { return rows.back() - rows.front() + 1; }
-    // The longest stretch of columns with red, and how many have none.
-    int longest() const {
-      int best = 0, run = 0;
-      for (bool red : columns) best = std::max(best, run = red ? run + 1 : 0);
-      return best;
-    }
-    int gaps() const { return int(std::count(columns.begin(), columns.end(), false)); }
-  };
-  const auto red = [](unsigned long pixel) {
-    return int(pixel >> 16 & 0xff) > 80 && int(pixel >> 8 & 0xff) < 60 && int(pixel & 0xff) < 60;
-  };
-  const auto lines = [&](const Picture& p) {
-    std::vector<Line> found;
-    int last = -100;
-    for (int y = 0; y < p.height; ++y) {
-      int left = 1 << 30, right = -1;
-      for (int x0 = 0; x0 < p.width; ++x0) {
-        if (!red(p.at(x0, y))) continue;
-        left = std::min(left, x0);
-        right = std::max(right, x0);
-      }
-      if (right < 0) continue;
-      if (y - last > 8) found.emplace_back();
-      last = y;
-      Line& line = found.back();
-      line.rows.push_back(y);
-      line.left = std::min(line.left, left);
-      line.right = std::max(line.right, right);
-    }
-    for (Line& line : found) {
-      line.columns.assign(size_t(line.right - line.left + 1), false);
-      for (int y : line.rows)
-        for (int x0 = line.left; x0 <= line.right; ++x0)
-          if (red(p.at(x0, y))) line.columns[size_t(x0 - line.left)] = true;
-    }
-    return found;
-  };
-  std::vector<Line> shown;
-  shownWhen(window, [&](const Picture& now) { return (shown = lines(now)).size() == 5; });
-  ASSERT_EQ(shown.size(), 5u);
-  const Line &single = shown[0], &twice = shown[1], &wave = shown[2], &dots = shown[3], &dashes = shown[4];
-  EXPECT_EQ(single.runs(), 1);
-  EXPECT_EQ(single.gaps(), 0);
-  EXPECT_EQ(twice.runs(), 2) << "a double underline is two lines";
-  EXPECT_EQ(twice.gaps(), 0);
-  EXPECT_GT(wave.span(), single.span() + 1) << "a curly underline rises and falls";
-  EXPECT_EQ(wave.gaps(), 0);
-  EXPECT_GT(dots.gaps(), 0) << "a dotted underline leaves room between its dots";
-  EXPECT_GT(dashes.gaps(), 0) << "a dashed underline leaves room between its dashes";
-  EXPECT_GT(dashes.longest(), dots.longest()) << "dashes are longer than dots";
-  // Every line runs under the same twelve cells.
-  for (const Line* line : {&twice, &wave, &dots, &dashes}) EXPECT_NEAR(line->left, single.left, 3);
+  const std::vector<std::string> sizes[] = {
+      {"--font-size=24"}, {"--font-size=11"}, {"--font-size=17", "--adjust-cell-height=37%"}};
+  for (std::vector<std::string> settings : sizes) {
+    SCOPED_TRACE(settings.front());
+    for (const char* file : {"shown", "show.sh"}) fs::remove(home / file);
+    fs::remove(defaultsFile(home));
+    settings.insert(settings.end(), {"--background=#000000", "--cursor-style-blink=false"});
+    expectEachUnderlineStyleShape(settings);
+  }
 }
 
 // The bar cursor is a thin upright line at the cell's left edge and the
@@ -1719,6 +1734,89 @@ TEST_F(PixelsDisplay, ACharacterNoFontHasShowsAsTheReplacementCharacter) {
   EXPECT_NEAR(double(missing.count), double(replacement.count), replacement.count / 10.0);
 }
 
+// A codepoint's UTF-8 bytes as printf escapes.
+std::string printfEscaped(char32_t codepoint) {
+  const unsigned char bytes[3] = {static_cast<unsigned char>(0xe0 | codepoint >> 12),
+                                  static_cast<unsigned char>(0x80 | (codepoint >> 6 & 0x3f)),
+                                  static_cast<unsigned char>(0x80 | (codepoint & 0x3f))};
+  char text[16];
+  std::snprintf(text, sizeof text, "\\x%02x\\x%02x\\x%02x", bytes[0], bytes[1], bytes[2]);
+  return text;
+}
+
+// Screens full of ideographs, each drawn once, hold more glyphs than the
+// first glyph atlas has room for: every one of them is still drawn, on the
+// first screen and on the next, which brings as many again.
+TEST_F(PixelsDisplay, ScreensOfDistinctIdeographsAreDrawnWholeThoughTheyOverfillTheGlyphAtlas) {
+  importSettings(
+      {"--background=#000000", "--foreground=#ffffff", "--cursor-style-blink=false", "--font-size=27"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(x.settle(window));
+  x.type("stty size >$HOME/size.tmp; mv $HOME/size.tmp $HOME/size.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "size.txt"); }));
+  int rows = 0, columns = 0;
+  std::istringstream(readFile(home / "size.txt")) >> rows >> columns;
+  ASSERT_GT(rows, 4);
+  ASSERT_GT(columns, 8);
+  const int perRow = columns / 2;
+  // A block in the first cell marks the grid, red on the first screen and
+  // blue on the next; the ideographs fill the rows below it, and the next
+  // screen's replace them once the test has looked.
+  const unsigned long marks[2] = {kRed, kBlue};
+  char32_t next = 0x4e00;
+  std::string script;
+  for (int screen = 0; screen < 2; ++screen) {
+    const std::string mark = screen == 0 ? "255;0;0" : "0;0;255";
+    script += "printf '\\e[?25l\\e[2J\\e[1;1H\\e[38;2;" + mark + "m" + std::string(kBlock) + "\\e[m";
+    for (int row = 2; row <= rows; ++row) {
+      script += "\\e[" + std::to_string(row) + ";1H";
+      for (int i = 0; i < perRow; ++i) script += printfEscaped(next++);
+    }
+    script += "'\n: >\"$HOME/screen" + std::to_string(screen) + "\"\n";
+    if (screen == 0) script += "while [ ! -e \"$HOME/next\" ]; do sleep 0.1; done\n";
+  }
+  std::ofstream(home / "show.sh") << script << "exec sleep 600\n";
+  x.type("bash $HOME/show.sh\n");
+  // The cells without ink between the marked grid's rows and columns, as
+  // far as the window shows them: a pane of 80 columns at this size is
+  // wider than the screen, and the canvas lets it run past the window.
+  using Cells = std::vector<std::pair<int, int>>;
+  const auto blankCells = [&](const Picture& now, unsigned long mark) -> std::optional<Cells> {
+    const Region block = now.near(mark, 6);
+    if (block.count < 20) return std::nullopt;
+    const int width = block.width(), height = block.height();
+    Cells blank;
+    for (int row = 1; row < rows; ++row) {
+      for (int i = 0; i < perRow; ++i) {
+        const int left = block.left + 2 * i * width, top = block.top + row * height;
+        // Whole cells only, short of the window's edge.
+        if (left + 2 * width > now.width - 8) break;
+        if (top + height > now.height) return std::nullopt;
+        bool inked = false;
+        for (int y = top; y < top + height && !inked; ++y)
+          for (int x0 = left; x0 < left + 2 * width && !inked; ++x0)
+            inked = XServer::distance(now.at(x0, y), 0) > 300;
+        if (!inked) blank.emplace_back(row + 1, 2 * i + 1);
+      }
+    }
+    return blank;
+  };
+  for (int screen = 0; screen < 2; ++screen) {
+    SCOPED_TRACE("screen " + std::to_string(screen + 1));
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / ("screen" + std::to_string(screen))); }));
+    std::optional<Cells> blank;
+    EXPECT_TRUE(waitFor([&] {
+      return x.settle(window) && (blank = blankCells(picture(window), marks[screen])) && blank->empty();
+    })) << (blank ? std::to_string(blank->size()) + " ideographs not drawn, the first at row " +
+                        std::to_string(blank->front().first) + ", column " +
+                        std::to_string(blank->front().second)
+                  : std::string("no grid marked"));
+    if (screen == 0) std::ofstream(home / "next");
+  }
+}
+
 // A combining accent is drawn over the letter it follows, in that letter's
 // cell, and takes no cell of its own.
 TEST_F(PixelsDisplay, ACombiningAccentIsDrawnOverItsLetterInTheSameCell) {
@@ -1872,26 +1970,40 @@ TEST_F(PixelsDisplay, AVariationSelectorChoosesTheTextOrTheEmojiGlyph) {
 }
 
 // Box-drawing lines meet their neighbours: ten light horizontals make one
-// unbroken bar, four light verticals one unbroken column.
+// unbroken bar, four light verticals one unbroken column, also in cells of
+// odd sizes and in rows the line spacing made taller or shorter.
 TEST_F(PixelsDisplay, BoxDrawingLinesJoinAcrossTheirCells) {
-  importSettings({"--background=#000000", "--cursor-style-blink=false"});
-  App app(home);
-  const ::Window window = showing(app, 0x000000);
-  ASSERT_NE(window, 0u);
-  std::string horizontal, vertical;
-  for (int i = 0; i < 10; ++i) horizontal += "\\342\\224\\200";
-  for (int row = 5; row < 9; ++row) vertical += "\\e[" + std::to_string(row) + ";3H\\342\\224\\202";
-  run("printf '\\e[?25l\\e[2J\\e[3;3H\\e[38;2;255;0;0m" + horizontal + "\\e[38;2;0;0;255m" + vertical + "\\e[m'");
-  Region bar, column;
-  shownWhen(window, [&](const Picture& now) {
-    bar = now.near(kRed, 6);
-    column = now.near(kBlue, 6);
-    return bar.count > 20 && column.count > 20;
-  });
-  EXPECT_EQ(bar.count, size_t(bar.width()) * bar.height()) << "the bar has gaps";
-  EXPECT_GT(bar.width(), 20 * bar.height()) << "the bar is not ten cells long";
-  EXPECT_EQ(column.count, size_t(column.width()) * column.height()) << "the column has gaps";
-  EXPECT_GT(column.height(), 10 * column.width()) << "the column is not four rows high";
+  const std::vector<std::string> cases[] = {
+      {},
+      {"--font-size=17", "--adjust-cell-height=37%"},
+      {"--font-size=11", "--adjust-cell-height=-15%"},
+      {"--font-size=23", "--adjust-cell-height=3"},
+  };
+  for (std::vector<std::string> settings : cases) {
+    SCOPED_TRACE(settings.empty() ? "as set up" : settings[0] + " " + settings[1]);
+    for (const char* file : {"shown", "show.sh"}) fs::remove(home / file);
+    fs::remove(defaultsFile(home));
+    settings.insert(settings.end(), {"--background=#000000", "--cursor-style-blink=false"});
+    importSettings(settings);
+    App app(home);
+    const ::Window window = showing(app, 0x000000);
+    ASSERT_NE(window, 0u);
+    std::string horizontal, vertical;
+    for (int i = 0; i < 10; ++i) horizontal += "\\342\\224\\200";
+    for (int row = 5; row < 9; ++row) vertical += "\\e[" + std::to_string(row) + ";3H\\342\\224\\202";
+    run("printf '\\e[?25l\\e[2J\\e[3;3H\\e[38;2;255;0;0m" + horizontal + "\\e[38;2;0;0;255m" + vertical +
+        "\\e[m'");
+    Region bar, column;
+    shownWhen(window, [&](const Picture& now) {
+      bar = now.near(kRed, 6);
+      column = now.near(kBlue, 6);
+      return bar.count > 20 && column.count > 20;
+    });
+    EXPECT_EQ(bar.count, size_t(bar.width()) * bar.height()) << "the bar has gaps";
+    EXPECT_GT(bar.width(), 20 * bar.height()) << "the bar is not ten cells long";
+    EXPECT_EQ(column.count, size_t(column.width()) * column.height()) << "the column has gaps";
+    EXPECT_GT(column.height(), 10 * column.width()) << "the column is not four rows high";
+  }
 }
 
 // A box with rounded corners (╭──╮ over │  │ over ╰──╯) is one closed

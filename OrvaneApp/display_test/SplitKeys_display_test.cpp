@@ -3,7 +3,8 @@
 // application: the column's edge and the divider move, the focus goes to
 // the pane above and back, and closing the window asks while a program
 // runs, keeping it all when cancelled; a line typed straight after a split
-// reaches the new terminal.
+// reaches the new terminal; the font-size chord in one pane leaves the pane
+// beside it.
 #include "OrvaneApp/display_test/PrintedBindings_test_util.h"
 
 namespace orvane::testing {
@@ -144,6 +145,61 @@ TEST_F(SplitKeysDisplay, KeysTypedStraightAfterASplitReachTheNewTerminal) {
     id.pop_back();
     EXPECT_NE(id, before) << "round " << round << ": the line went to the terminal that was split";
   }
+}
+
+// A font enlarged with its chord in one pane leaves the pane above it as
+// it was; a font size imported while running reaches both, and the
+// enlarged pane keeps its lead over it.
+TEST_F(SplitKeysDisplay, AFontEnlargedInOnePaneLeavesTheOtherAndASizeImportedWhileRunningReachesBoth) {
+  const Chord larger = printed("increase_font_size:1");
+  const Chord above = printed("goto_split:up"), below = printed("goto_split:down");
+  ASSERT_FALSE(HasFailure());
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // The focused terminal's cell height in pixels, as it answers a program.
+  int serial = 0;
+  const auto cellHeight = [&] {
+    const fs::path file = home / ("cell-" + std::to_string(++serial));
+    if (!runTyped("IFS=';' read -rs -d t -p $'\\e[16t' _ h w; echo $h >" + file.string())) return 0;
+    const std::string text = readFile(file);
+    return text.empty() ? 0 : std::stoi(text);
+  };
+  const std::string top = focusedShell();
+  ASSERT_FALSE(top.empty());
+  const int normal = cellHeight();
+  ASSERT_GT(normal, 0);
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
+  std::string bottom;
+  ASSERT_TRUE(waitFor([&] { return !(bottom = focusedShell()).empty() && bottom != top; }))
+      << "no pane below";
+  // Two points, since letters a point apart may be as tall in whole pixels.
+  press(larger);
+  press(larger);
+  int enlarged = 0;
+  ASSERT_TRUE(waitFor([&] { return (enlarged = cellHeight()) > normal; }))
+      << larger.printed << " left the font";
+  press(above);
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == top; }, 20s))
+      << above.printed << " did not reach the pane";
+  EXPECT_EQ(cellHeight(), normal) << "the pane above changed too";
+
+  fs::remove(home / "imported.txt");
+  x.type("$Q settingsImport 'text=font-size = 20' >$HOME/imported.txt\n");
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
+  ASSERT_TRUE(waitFor([&] {
+    return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos;
+  })) << readFile(home / "imported.txt");
+  x.focus(window);
+  int imported = 0;
+  EXPECT_TRUE(waitFor([&] { return (imported = cellHeight()) > enlarged; }))
+      << "the pane above is " << imported << " pixels high, the enlarged one was " << enlarged;
+  press(below);
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == bottom; }, 20s))
+      << below.printed << " did not come back";
+  int lead = 0;
+  EXPECT_TRUE(waitFor([&] { return (lead = cellHeight()) > imported; }))
+      << "the enlarged pane is " << lead << " pixels high beside " << imported;
 }
 
 }  // namespace

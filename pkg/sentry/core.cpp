@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -58,33 +60,61 @@ bool read_record_file(const std::string& path, std::string& bytes) {
   return true;
 }
 
+// A pending record is claimed by renaming it, and the claim is removed
+// once the transport has returned, or by a crash while it is sent. A
+// process that ends otherwise while it sends (one that gives up at once
+// after its start) leaves the claim behind, and the next start sends it
+// again under a second name; a second claim left behind is removed unsent
+// rather than tried at every start.
+constexpr std::string_view kSending = ".sending";
+constexpr std::string_view kResending = ".resending";
+
+bool is_pending(std::string_view name) {
+  for (std::string_view suffix : {std::string_view(), kSending, kResending}) {
+    if (!name.ends_with(suffix)) continue;
+    std::string_view record = name.substr(0, name.size() - suffix.size());
+    if (record.size() > sentry::kCrashRecordExtension.size() &&
+        record.ends_with(sentry::kCrashRecordExtension))
+      return true;
+  }
+  return false;
+}
+
 void send_record(const std::string& path, const sentry_options_t& options) {
   std::string bytes;
   bool read = read_record_file(path, bytes);
-  // Removed before it is sent, so that a crash while sending cannot bring
-  // the same record back at every start.
-  unlink(path.c_str());
-  if (!read) return;
-  auto record = sentry::crash_record_read(bytes);
-  if (!record) return;
-
-  sentry_value_t event = sentry::crash_record_event(*record);
-  if (options.before_send) {
+  auto record = read ? sentry::crash_record_read(bytes) : std::nullopt;
+  sentry_value_t event = record ? sentry::crash_record_event(*record) : sentry_value_new_null();
+  if (record && options.before_send) {
     sentry_crash_hint_t hint{record->context, record->context_size};
     event = options.before_send(event, &hint, options.before_send_closure);
   }
-  if (sentry_value_is_null(event)) return;
-  sentry_envelope_t* envelope = sentry_envelope_new();
+  sentry_envelope_t* envelope = sentry_value_is_null(event) ? nullptr : sentry_envelope_new();
   if (envelope == nullptr) {
     sentry_value_decref(event);
-    return;
-  }
-  if (sentry_envelope_add_event(envelope, event) == nullptr || options.transport == nullptr ||
-      options.transport->send_func == nullptr) {
+  } else if (sentry_envelope_add_event(envelope, event) == nullptr || options.transport == nullptr ||
+             options.transport->send_func == nullptr) {
     sentry_envelope_free(envelope);
+  } else {
+    options.transport->send_func(envelope, options.transport->state);
+  }
+  unlink(path.c_str());
+}
+
+void send_pending(const std::string& base, const std::string& name, const sentry_options_t& options) {
+  const std::string path = base + name;
+  if (name.ends_with(kResending)) {
+    unlink(path.c_str());
     return;
   }
-  options.transport->send_func(envelope, options.transport->state);
+  const std::string claim = name.ends_with(kSending)
+                                ? path.substr(0, path.size() - kSending.size()) + std::string(kResending)
+                                : path + std::string(kSending);
+  // Another start that claimed it first sends it.
+  if (rename(path.c_str(), claim.c_str()) != 0) return;
+  sentry::crash_handler_set_claim(claim);
+  send_record(claim, options);
+  sentry::crash_handler_set_claim({});
 }
 
 void send_pending_records(const sentry_options_t& options) {
@@ -92,16 +122,13 @@ void send_pending_records(const sentry_options_t& options) {
   if (folder == nullptr) return;
   std::vector<std::string> names;
   while (struct dirent* entry = readdir(folder)) {
-    std::string_view name(entry->d_name);
-    if (name.size() > sentry::kCrashRecordExtension.size() && name.ends_with(sentry::kCrashRecordExtension)) {
-      names.emplace_back(name);
-    }
+    if (is_pending(entry->d_name)) names.emplace_back(entry->d_name);
   }
   closedir(folder);
   std::sort(names.begin(), names.end());
   std::string base = options.database_path;
   if (base.back() != '/') base.push_back('/');
-  for (const std::string& name : names) send_record(base + name, options);
+  for (const std::string& name : names) send_pending(base, name, options);
 }
 
 void close_locked() {

@@ -227,6 +227,46 @@ TEST_F(CrashCaptureTest, RecordsThatAreNotWholeOrDroppedAreRemovedUnsent) {
   EXPECT_TRUE(records_in(database_).empty());
 }
 
+// A start that ended while it sent a record (one that gave up at once)
+// leaves it claimed: the next start sends it, and a claim left a second
+// time is removed unsent.
+TEST_F(CrashCaptureTest, ARecordAStartEndedWhileSendingIsSentOnceMoreAtTheNextStart) {
+  ASSERT_TRUE(WIFSIGNALED(crash_child(database_, fault_at_sixteen)));
+  auto records = records_in(database_);
+  ASSERT_EQ(records.size(), 1u);
+  fs::rename(records[0], records[0].string() + ".sending");
+  fs::copy_file(records[0].string() + ".sending", database_ / "again.record.resending");
+  ASSERT_EQ(init_reporter(database_, &delivered_, nullptr), 0);
+  sentry_close();
+  EXPECT_EQ(delivered_.envelopes.size(), 1u);
+  EXPECT_TRUE(fs::is_empty(database_));
+}
+
+// A transport that crashes the process does not bring the record back: the
+// next start sends only the record of that crash.
+TEST_F(CrashCaptureTest, ARecordWhoseSendingCrashedIsNotSentAgain) {
+  ASSERT_TRUE(WIFSIGNALED(crash_child(database_, fault_at_sixteen)));
+  pid_t child = fork();
+  if (child == 0) {
+    struct rlimit no_core {};
+    setrlimit(RLIMIT_CORE, &no_core);
+    sentry_options_t* options = sentry_options_new();
+    sentry_options_set_database_path(options, database_.c_str());
+    sentry_options_set_transport(options,
+                                 sentry_transport_new([](sentry_envelope_t*, void*) { fault_at_sixteen(); }));
+    sentry_init(options);
+    _exit(3);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  ASSERT_EQ(init_reporter(database_, &delivered_, nullptr), 0);
+  sentry_close();
+  ASSERT_EQ(delivered_.hints.size(), 1u);
+  EXPECT_TRUE(delivered_.hints[0].empty()) << "the first crash's record came back";
+  EXPECT_TRUE(fs::is_empty(database_));
+}
+
 TEST_F(CrashCaptureTest, FailedInitLeavesTheOptionsToTheCaller) {
   sentry_options_t* options = sentry_options_new();
   sentry_options_set_transport(options, sentry_transport_new(deliver));

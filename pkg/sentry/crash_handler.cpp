@@ -1,7 +1,7 @@
 // Everything the handler touches is prepared beforehand in static storage:
 // between the signal and the re-raise it calls only async-signal-safe
-// functions (open, write, close, rename, clock_gettime, sigaction, raise) and
-// libunwind's local unwinder.
+// functions (open, write, close, rename, unlink, clock_gettime, sigaction,
+// raise) and libunwind's local unwinder.
 #include "pkg/sentry/crash_handler.h"
 
 #define UNW_LOCAL_ONLY
@@ -41,6 +41,10 @@ std::atomic<sentry_crash_context_function_t> g_context_hook{nullptr};
 std::atomic<pid_t> g_handling_thread{0};
 char g_record_path[PATH_MAX];
 char g_temp_path[PATH_MAX];
+// The pending record the thread `g_claim_thread` is sending: a crash of that
+// thread removes it, since sending it again would end the next start alike.
+char g_claim_path[PATH_MAX];
+std::atomic<pid_t> g_claim_thread{0};
 CrashRecord g_record;
 
 // Two buffers so that a new scope is written beside the one a crash may be
@@ -110,6 +114,7 @@ void handle_fatal_signal(int signal, siginfo_t* info, void* signal_context) {
     for (;;) pause();
   }
   int saved_errno = errno;
+  if (g_claim_thread.load(std::memory_order_acquire) == self) unlink(g_claim_path);
 
   CrashRecord& record = g_record;
   record.signal = signal;
@@ -211,6 +216,14 @@ void crash_handler_uninstall() {
   for (size_t i = 0; i < kFatalSignalCount; ++i) sigaction(kFatalSignals[i], &g_previous[i], nullptr);
   g_installed = false;
   g_context_hook.store(nullptr, std::memory_order_release);
+}
+
+void crash_handler_set_claim(std::string_view path) {
+  g_claim_thread.store(0, std::memory_order_release);
+  if (path.empty() || path.size() >= sizeof(g_claim_path)) return;
+  std::memcpy(g_claim_path, path.data(), path.size());
+  g_claim_path[path.size()] = '\0';
+  g_claim_thread.store(current_thread_id(), std::memory_order_release);
 }
 
 void crash_handler_set_scope(std::string_view release,

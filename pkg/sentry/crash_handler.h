@@ -18,6 +18,10 @@ bool crash_handler_install(std::string_view database, sentry_crash_context_funct
 // Puts back the signal actions that install replaced.
 void crash_handler_uninstall();
 
+// The pending record the calling thread sends now, which a crash of this
+// thread removes; empty when it is done.
+void crash_handler_set_claim(std::string_view path);
+
 // The release and tags a crash record carries from now on; tags beyond the
 // record's room are left out of it.
 void crash_handler_set_scope(std::string_view release,
