@@ -40,7 +40,7 @@ class HostSettingsApplier {
   void apply(HostSetting setting, const std::string& value);
   // Every stored setting. The first load only notes the icon, which the
   // launch applies in a step of its own; a later one, a reload of the
-  // settings file, applies it when it differs from the one applied.
+  // settings file, applies it too.
   void load(const platform::UserDefaults* defaults);
 
   int64_t inactiveDimming() const { return inactiveDimming_; }
