@@ -13,6 +13,7 @@
 #include <set>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/PrintedBindings_test_util.h"
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 #include "OrvaneApp/ui/AppIcon.h"
 
@@ -412,6 +413,26 @@ TEST_F(AppIconWindowDisplay, AnIconChosenInTheSettingsBecomesTheWindowsIconAndTh
   EXPECT_TRUE(waitFor([&] { return showsNoGreen(window) && showsNoGreen(settings); }))
       << "the bundled icon did not return";
   EXPECT_EQ(readFile(home / "output.log").find("Could not save"), std::string::npos);
+}
+
+// An icon written into the settings file while the application runs is
+// taken at the reload chord, as the other settings there are; a reload
+// that leaves it alone keeps it.
+TEST_F(AppIconWindowDisplay, AnIconEditedIntoTheSettingsFileBecomesTheWindowsIconAtTheReloadChord) {
+  const std::vector<Chord> reload = printedChords("reload_config");
+  ASSERT_FALSE(reload.empty()) << "nothing printed for reload_config";
+  App app(home, {.output = home / "output.log", .environment = environment()});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitFor([&] { return showsNoGreen(window); })) << "the bundled icon first";
+  ASSERT_NO_FATAL_FAILURE(editDefaultsFile(home, [](nlohmann::json& settings) {
+    settings["appIcon"] = nlohmann::json::parse(kGreenScreen);
+  }));
+  x.chord(reload.front().modifiers, reload.front().key);
+  EXPECT_TRUE(waitFor([&] { return showsGreenScreen(window); })) << readFile(home / "output.log");
+  ASSERT_NO_FATAL_FAILURE(editDefaultsFile(home, [](nlohmann::json& settings) { settings.erase("appIcon"); }));
+  x.chord(reload.front().modifiers, reload.front().key);
+  EXPECT_TRUE(waitFor([&] { return showsNoGreen(window); })) << "the bundled icon did not return";
 }
 
 }  // namespace

@@ -20,8 +20,12 @@ std::optional<std::string> windowTintSource(const std::string& source) {
 
 void HostSettingsApplier::load(const platform::UserDefaults* defaults) {
   for (HostSetting setting : hostSettingAll()) {
-    if (setting == HostSetting::appIcon) continue;
-    apply(setting, hostSettingLoad(setting, defaults));
+    std::string value = hostSettingLoad(setting, defaults);
+    if (setting == HostSetting::appIcon && !icon_) {
+      icon_ = std::move(value);
+      continue;
+    }
+    apply(setting, value);
   }
 }
 
@@ -29,6 +33,10 @@ void HostSettingsApplier::apply(HostSetting setting, const std::string& value) {
   const int64_t n = parseWholeNumber(value).value_or(0);
   switch (setting) {
     case HostSetting::appIcon:
+      // The desktop is told only of a new icon, not again of the one it
+      // shows: a reload can bring the same change twice.
+      if (icon_ == value) return;
+      icon_ = value;
       if (applyIcon) applyIcon(appIconFromRawValue(value).value_or(AppIcon::oneBit));
       return;
     case HostSetting::inactiveDimming:

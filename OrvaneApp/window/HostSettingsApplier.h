@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "OrvaneApp/settings/model/ClampedPreference.h"
@@ -37,8 +38,9 @@ class HostSettingsApplier {
   std::function<void()> chromeColorChanged;
 
   void apply(HostSetting setting, const std::string& value);
-  // Every stored setting but the icon, which the launch applies in a step
-  // of its own.
+  // Every stored setting. The first load only notes the icon, which the
+  // launch applies in a step of its own; a later one, a reload of the
+  // settings file, applies it too.
   void load(const platform::UserDefaults* defaults);
 
   int64_t inactiveDimming() const { return inactiveDimming_; }
@@ -53,6 +55,7 @@ class HostSettingsApplier {
   NewPaneSize& sizes_;
   int64_t inactiveDimming_ = InactiveTerminalDimming::defaultValue;
   bool cycleWindowPanes_ = false;
+  std::optional<std::string> icon_;
 };
 
 }  // namespace orvane
