@@ -5,9 +5,9 @@
 // their programs read them, which the equalize chord or a double click on
 // the divider shares out evenly again, a column's edge dragged narrows it
 // and a double click on it fits it to the viewport, and one held as its
-// column closes resizes no other, Escape during a divider's drag puts the
-// divider back, a press with Super and Alt held drags the canvas along,
-// a column chosen in the navigator takes the focus and comes into view, a
+// column closes resizes no other, Escape during the drag of a divider or
+// a column's edge puts it back, a press with Super and Alt held drags
+// the canvas along, a column chosen in the navigator takes the focus and comes into view, a
 // column's boundary dragged on the navigator resizes it and gives the keys
 // back, and the navigator's menus pin a column,
 // move the bar and turn on program icons that follow the foreground
@@ -850,6 +850,32 @@ TEST_F(CanvasDisplay, AColumnsEdgeDraggedNarrowsItAndADoubleClickFitsItToTheView
   x.click(window, edge - 150, down);
   x.click(window, edge - 150, down);
   EXPECT_TRUE(waitFor([&] { return std::abs(width() - before) < 1; }, 20s)) << savedCanvas().dump();
+}
+
+// Escape while a column's edge is held gives the column back the width
+// the drag began with, and letting go then changes nothing.
+TEST_F(CanvasDisplay, EscapeDuringAColumnEdgesDragGivesTheColumnItsWidthBack) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
+  double before = 0;
+  ASSERT_TRUE(waitFor([&] { return (before = onlyColumnWidth()) > 0; })) << savedCanvas().dump();
+  const int down = x.sizeOf(window).height / 2;
+  const int edge = columnEdge(window, down);
+  ASSERT_GT(edge, 0) << "no column edge under the pointer";
+  x.pointerAt(window, edge, down);
+  x.button(1, true);
+  for (int step = 1; step <= 10; ++step) x.pointerAt(window, edge - 15 * step, down);
+  ASSERT_TRUE(waitFor([&] { return onlyColumnWidth() < before - 100; }, 20s)) << savedCanvas().dump();
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return onlyColumnWidth() == before; }, 20s)) << savedCanvas().dump();
+  x.pointerAt(window, edge - 200, down);
+  x.button(1, false);
+  // A new column saves the canvas after the release was taken.
+  chord({XK_Control_L, XK_Shift_L}, XK_d);
+  const auto columns = [&] { return savedCanvas().value("columns", json::array()); };
+  ASSERT_TRUE(waitFor([&] { return columns().size() == 2; }, 20s)) << savedCanvas().dump();
+  EXPECT_EQ(columns()[0].value("width", 0.0), before) << savedCanvas().dump();
 }
 
 // A column's edge held while its column closes resizes nothing more: the
