@@ -127,15 +127,15 @@ class WorkspaceDisplay : public AutomationDisplay {
     });
     return now;
   }
-  // Each terminal fills its screen with one colour and ends once told.
-  void writePaintScript() {
+  // The terminal with the keys, once its shell answers, fills its screen
+  // with `rgb` and ends once told by a file named `name`.go; its
+  // identifier.
+  std::string paint(::Window window, const std::string& name, const std::string& rgb) {
+    focusedTerminal(window);
     std::ofstream(home / "paint.sh") << "printf '%s\\n' \"$ORVANE_TERMINAL_ID\" >\"$HOME/$1.tmp\"\n"
                                      << "mv \"$HOME/$1.tmp\" \"$HOME/$1.id\"\n"
                                      << "printf '\\e[?25l\\e[48;2;%sm\\e[2J' \"$2\"\n"
                                      << "until [ -e \"$HOME/$1.go\" ]; do sleep 0.1; done\n";
-  }
-  // The terminal with the keys painting itself `rgb`; its identifier.
-  std::string paint(const std::string& name, const std::string& rgb) {
     x.type("exec bash $HOME/paint.sh " + name + " '" + rgb + "'\n");
     std::string id;
     EXPECT_TRUE(waitFor([&] { return !(id = readFile(home / (name + ".id"))).empty(); })) << name << " did not run";
@@ -816,12 +816,10 @@ TEST_F(WorkspaceDisplay, ATileDraggedInTheOverviewStacksItsPaneUnlessEscapedOrGo
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  writePaintScript();
-  focusedTerminal(window);
-  const std::string red = paint("red", "220;30;30");
+  const std::string red = paint(window, "red", "220;30;30");
   x.chord({XK_Control_L, XK_Shift_L}, XK_d);
   ASSERT_TRUE(waitFor([&] { return columns().size() == 2; })) << savedSessionIn(home).dump();
-  const std::string green = paint("green", "30;200;30");
+  const std::string green = paint(window, "green", "30;200;30");
   const auto box = [&](Hue hue) { return hueBox(window, hue); };
   constexpr Hue kRed = Hue::red, kGreen = Hue::green;
   const auto open = [&] { ASSERT_NO_FATAL_FAILURE(openOverview(window)); };
@@ -877,16 +875,14 @@ TEST_F(WorkspaceDisplay, ATileHeldOverATileThatEndsDropsOntoWhatIsUnderThePointe
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  writePaintScript();
-  focusedTerminal(window);
-  const std::string red = paint("red", "220;30;30");
+  const std::string red = paint(window, "red", "220;30;30");
   x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
   ASSERT_TRUE(waitFor([&] { return columns().size() == 1 && columns()[0].size() == 2; }))
       << savedSessionIn(home).dump();
-  const std::string yellow = paint("yellow", "210;200;30");
+  const std::string yellow = paint(window, "yellow", "210;200;30");
   x.chord({XK_Control_L, XK_Shift_L}, XK_d);
   ASSERT_TRUE(waitFor([&] { return columns().size() == 2; })) << savedSessionIn(home).dump();
-  const std::string green = paint("green", "30;200;30");
+  const std::string green = paint(window, "green", "30;200;30");
   ASSERT_EQ(columns(), (Columns{{red, yellow}, {green}}));
 
   ASSERT_NO_FATAL_FAILURE(openOverview(window));
