@@ -654,7 +654,10 @@ class TerminalCanvasView : public WorkspaceCanvas {
   std::shared_ptr<CanvasDividerView> trailingEdge_ = std::make_shared<CanvasDividerView>();
   std::shared_ptr<CanvasNavigationView> navigation_;
   std::optional<size_t> trailingColumn_;
-  std::optional<size_t> trailingDragColumn_;
+  // The column a drag of the trailing edge resizes, by identity: columns
+  // that close meanwhile leave it alone, and its own closing ends the
+  // resizing.
+  std::optional<CanvasUUID> trailingDragColumn_;
   std::optional<Outlined> outlined_;
   std::optional<ResizeStart> resizeStart_;
   std::shared_ptr<bool> resizeHover_;  // set to true to cancel the pending hover

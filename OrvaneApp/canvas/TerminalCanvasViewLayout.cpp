@@ -251,11 +251,13 @@ void TerminalCanvasView::configureTrailingEdge() {
   edge.accessibilityLabel = "Resize column";
   // The canvas owns the edge, so the edge never outlives it.
   edge.onDragBegin = [this] {
-    trailingDragColumn_ = trailingColumn_;
-    if (trailingDragColumn_) beginResize(*trailingDragColumn_, std::nullopt);
+    if (!trailingColumn_ || *trailingColumn_ >= columns_.size()) return;
+    trailingDragColumn_ = columns_[*trailingColumn_].id;
+    beginResize(*trailingColumn_, std::nullopt);
   };
   edge.onDrag = [this](double delta) {
-    if (const auto column = trailingDragColumn_ ? trailingDragColumn_ : trailingColumn_) resizeColumn(*column, delta);
+    if (const auto column = trailingDragColumn_ ? columnIndex(*trailingDragColumn_) : std::nullopt)
+      resizeColumn(*column, delta);
   };
   edge.onDragEnd = [this] {
     endResize();
@@ -281,7 +283,7 @@ std::function<std::optional<std::string>(std::string_view)> TerminalCanvasView::
 }
 
 void TerminalCanvasView::updateTrailingEdge() {
-  if (trailingDragColumn_) return;
+  if (trailingDragColumn_ && columnIndex(*trailingDragColumn_)) return;
   std::optional<size_t> column;
   const CanvasHostCalls* host = hostCalls();
   if (!(host && host->isOverviewOpen())) {

@@ -197,6 +197,30 @@ TEST(TerminalCanvasViewLayout, TheTrailingEdgeResizesTheColumnFlushWithTheViewpo
   EXPECT_TRUE(edge.isHidden());
 }
 
+// The trailing edge's drag holds its column, not its place: a column
+// closing before it leaves the drag on the same one, and its own closing
+// ends the resizing rather than passing it to a neighbour.
+TEST(TerminalCanvasViewLayout, TheTrailingEdgesDragFollowsItsColumnAndEndsWithIt) {
+  CanvasFixture f;
+  const CanvasDividerView& edge = f.canvas->trailingEdge();
+  const auto a = f.addTerminal("a", 400);
+  const auto b = f.addTerminal("b", 570);
+  f.addTerminal("c", 600);  // beyond the viewport's right edge
+  ASSERT_EQ(f.canvas->trailingColumn(), 1u);
+  edge.onDragBegin();
+  ASSERT_TRUE(f.canvas->remove(a.get()));
+  edge.onDrag(-100);
+  EXPECT_EQ(f.layout(), (std::vector<std::vector<std::string>>{{"b"}, {"c"}}));
+  EXPECT_EQ(f.canvas->columns()[0].width, 470) << "the drag left its column";
+  EXPECT_EQ(f.canvas->columns()[1].width, 600);
+
+  ASSERT_TRUE(f.canvas->remove(b.get()));
+  edge.onDrag(-100);
+  edge.onCancel();
+  EXPECT_EQ(f.canvas->columns()[0].width, 600) << "the drag went on with another column";
+  edge.onDragEnd();
+}
+
 // The dividers' menus show the user's chords beside their items.
 TEST(TerminalCanvasViewLayout, TheDividersMenusShowTheUsersChords) {
   CanvasFixture f;

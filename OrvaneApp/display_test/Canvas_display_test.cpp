@@ -3,12 +3,13 @@
 // reaches the focused one only, a new column scrolls the canvas to it, and
 // dragging the divider between two panes gives both new grid sizes, as
 // their programs read them, which the equalize chord or a double click on
-// the divider shares out evenly again, a column's edge dragged narrows it and a
-// double click on it fits it to the viewport, Escape during a divider's
-// drag puts the divider back, a press with Super and Alt held drags the
-// canvas along, a column chosen in the navigator takes the focus and
-// comes into view, a column's boundary dragged on the navigator resizes
-// it and gives the keys back, and the navigator's menus pin a column,
+// the divider shares out evenly again, a column's edge dragged narrows it
+// and a double click on it fits it to the viewport, and one held as its
+// column closes resizes no other, Escape during the drag of a divider or
+// a column's edge puts it back, a press with Super and Alt held drags
+// the canvas along, a column chosen in the navigator takes the focus and comes into view, a
+// column's boundary dragged on the navigator resizes it and gives the keys
+// back, and the navigator's menus pin a column,
 // move the bar and turn on program icons that follow the foreground
 // program, and a divider's menu goes with a pane it stands beside and
 // the chrome's menus with the workspace they were opened in;
@@ -849,6 +850,70 @@ TEST_F(CanvasDisplay, AColumnsEdgeDraggedNarrowsItAndADoubleClickFitsItToTheView
   x.click(window, edge - 150, down);
   x.click(window, edge - 150, down);
   EXPECT_TRUE(waitFor([&] { return std::abs(width() - before) < 1; }, 20s)) << savedCanvas().dump();
+}
+
+// Escape while a column's edge is held gives the column back the width
+// the drag began with, and letting go then changes nothing.
+TEST_F(CanvasDisplay, EscapeDuringAColumnEdgesDragGivesTheColumnItsWidthBack) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
+  double before = 0;
+  ASSERT_TRUE(waitFor([&] { return (before = onlyColumnWidth()) > 0; })) << savedCanvas().dump();
+  const int down = x.sizeOf(window).height / 2;
+  const int edge = columnEdge(window, down);
+  ASSERT_GT(edge, 0) << "no column edge under the pointer";
+  x.pointerAt(window, edge, down);
+  x.button(1, true);
+  for (int step = 1; step <= 10; ++step) x.pointerAt(window, edge - 15 * step, down);
+  ASSERT_TRUE(waitFor([&] { return onlyColumnWidth() < before - 100; }, 20s)) << savedCanvas().dump();
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return onlyColumnWidth() == before; }, 20s)) << savedCanvas().dump();
+  x.pointerAt(window, edge - 200, down);
+  x.button(1, false);
+  // A new column saves the canvas after the release was taken.
+  chord({XK_Control_L, XK_Shift_L}, XK_d);
+  const auto columns = [&] { return savedCanvas().value("columns", json::array()); };
+  ASSERT_TRUE(waitFor([&] { return columns().size() == 2; }, 20s)) << savedCanvas().dump();
+  EXPECT_EQ(columns()[0].value("width", 0.0), before) << savedCanvas().dump();
+}
+
+// A column's edge held while its column closes resizes nothing more: the
+// column beyond, which takes its place, keeps its width for the rest of
+// the drag.
+TEST_F(CanvasDisplay, AColumnsEdgeHeldAsItsColumnClosesLeavesTheNextColumnAlone) {
+  App app(home);
+  ::Window window = 0;
+  const auto [left, right] = startWithTwoColumns(app, window);
+  ASSERT_FALSE(right.empty()) << "no second column took the keys";
+  const auto widths = [&] {
+    std::vector<double> out;
+    for (const json& column : savedCanvas().value("columns", json::array())) out.push_back(column.value("width", 0.0));
+    return out;
+  };
+  ASSERT_TRUE(waitFor([&] { return widths().size() == 2; })) << savedCanvas().dump();
+  const double rightWidth = widths()[1];
+  chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_Left);
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == left; })) << "the left column did not take the keys";
+  x.type("until [ -e \"$HOME/go\" ]; do sleep 0.1; done; exit\n");
+
+  const int down = x.sizeOf(window).height / 2;
+  const int edge = columnEdge(window, down);
+  ASSERT_GT(edge, 0) << "no column edge under the pointer";
+  const double leftWidth = widths()[0];
+  x.pointerAt(window, edge, down);
+  x.button(1, true);
+  for (int step = 1; step <= 6; ++step) x.pointerAt(window, edge - 10 * step, down);
+  ASSERT_TRUE(waitFor([&] { return widths().size() == 2 && widths()[0] < leftWidth - 40; }, 20s))
+      << savedCanvas().dump();
+  std::ofstream(home / "go");
+  ASSERT_TRUE(waitFor([&] { return widths().size() == 1; }, 20s)) << savedCanvas().dump();
+  for (int step = 1; step <= 10; ++step) x.pointerAt(window, edge - 60 - 15 * step, down);
+  x.button(1, false);
+  // A new column saves the canvas after every step of the drag was taken.
+  chord({XK_Control_L, XK_Shift_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] { return widths().size() == 2; }, 20s)) << savedCanvas().dump();
+  EXPECT_EQ(widths()[0], rightWidth) << "the drag resized the column that took the closed one's place";
 }
 
 TEST_F(CanvasDisplay, EscapeDuringADividerDragPutsTheDividerBackWhereTheDragBegan) {

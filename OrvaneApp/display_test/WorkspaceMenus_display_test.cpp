@@ -295,6 +295,8 @@ TEST_F(WorkspaceMenusDisplay, AHeaderDroppedOnAnotherWindowMovesItsWorkspaceTher
     XTranslateCoordinates(x.display, in, DefaultRootWindow(x.display), wx, wy, &rootX, &rootY, &child);
     return std::pair{rootX, rootY};
   };
+  // The drag starts in the first window, which has the keys.
+  x.focus(window);
   x.pointerAt(window, 130, rows[1]);
   x.button(1, true);
   const auto [fromX, fromY] = rootOf(window, 140, rows[1]);
@@ -322,6 +324,14 @@ TEST_F(WorkspaceMenusDisplay, AHeaderDroppedOnAnotherWindowMovesItsWorkspaceTher
     return false;
   })) << "the other window does not hold the dragged workspace beside its own"
      << (x.placeOf(window) == corner ? "" : " (the first window left the place it was moved to)");
+  // That window comes to the front with the keys, in the moved workspace.
+  std::set<std::string> movedTerminals;
+  const json session = savedSessionIn(home);
+  for (const json& group : session.value("groups", json::array()))
+    for (const json& workspace : group.value("workspaces", json::array()))
+      if (workspace.value("id", "") == moving) movedTerminals = terminalsOf(workspace);
+  ASSERT_FALSE(movedTerminals.empty()) << session.dump();
+  EXPECT_TRUE(movedTerminals.contains(focusedShell())) << "the keys did not go to the moved workspace";
 }
 
 TEST_F(WorkspaceMenusDisplay, AHeadersMenuRenamesAndClosesItsWorkspace) {

@@ -5,10 +5,10 @@
 // pointer, the application's shortcuts at work while it has the keys and
 // its own chords that resize a pane, a pane moved by its keys into another
 // workspace or put down as its terminal ends, a tile dragged by the
-// pointer onto another, cancelled by Escape or ending while dragged, and
-// the pane focus keys
-// going on to the next workspace when cycling is on, also once it is
-// turned on in the settings while the application runs.
+// pointer onto another, cancelled by Escape, ending while dragged or held
+// over one that ends, and the pane focus keys going on to the next
+// workspace when cycling is on, also once it is turned on in the settings
+// while the application runs.
 #include <functional>
 #include <future>
 #include <regex>
@@ -127,6 +127,75 @@ class WorkspaceDisplay : public AutomationDisplay {
     });
     return now;
   }
+  // The terminal with the keys, once its shell answers, fills its screen
+  // with `rgb` and ends once told by a file named `name`.go; its
+  // identifier.
+  std::string paint(::Window window, const std::string& name, const std::string& rgb) {
+    focusedTerminal(window);
+    std::ofstream(home / "paint.sh") << "printf '%s\\n' \"$ORVANE_TERMINAL_ID\" >\"$HOME/$1.tmp\"\n"
+                                     << "mv \"$HOME/$1.tmp\" \"$HOME/$1.id\"\n"
+                                     << "printf '\\e[?25l\\e[48;2;%sm\\e[2J' \"$2\"\n"
+                                     << "until [ -e \"$HOME/$1.go\" ]; do sleep 0.1; done\n";
+    x.type("exec bash $HOME/paint.sh " + name + " '" + rgb + "'\n");
+    std::string id;
+    EXPECT_TRUE(waitFor([&] { return !(id = readFile(home / (name + ".id"))).empty(); })) << name << " did not run";
+    return id;
+  }
+  // Where the pixels of a hue stand, dimmed or not, where the overview's
+  // tiles and the panes paint them.
+  enum class Hue { red, green, yellow };
+  struct HueBox {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    size_t count = 0;
+    int midX() const { return (left + right) / 2; }
+    int midY() const { return (top + bottom) / 2; }
+  };
+  HueBox hueBox(::Window window, Hue hue) {
+    const XServer::Size size = x.sizeOf(window);
+    const std::vector<unsigned long> pixels = x.pixels(window, 0, 0, size.width, size.height);
+    HueBox found;
+    for (int py = 0; py < size.height && !pixels.empty(); ++py)
+      for (int px = 0; px < size.width; ++px) {
+        const unsigned long p = pixels[size_t(py) * size_t(size.width) + size_t(px)];
+        const int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
+        const bool match = hue == Hue::red     ? r - std::max(g, b) >= 80
+                           : hue == Hue::green ? g - std::max(r, b) >= 80
+                                               : std::min(r, g) - b >= 80 && std::abs(r - g) < 60;
+        if (!match) continue;
+        found.left = std::min(found.left, px), found.right = std::max(found.right, px);
+        found.top = std::min(found.top, py), found.bottom = std::max(found.bottom, py);
+        ++found.count;
+      }
+    return found;
+  }
+  void openOverview(::Window window) {
+    x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
+    ASSERT_TRUE(waitFor([&] { return overviewShows(window); }, 20s)) << "the overview did not open";
+    ASSERT_TRUE(x.settle(window));
+  }
+  // A press on the middle of the tile of a hue, moved in steps to (`tx`,
+  // `ty`) and held there.
+  void dragTileTo(::Window window, Hue hue, int tx, int ty) {
+    const HueBox from = hueBox(window, hue);
+    ASSERT_GT(from.count, 100u) << "no tile of the dragged colour";
+    const int sx = from.midX(), sy = from.midY();
+    x.pointerAt(window, sx, sy);
+    x.button(1, true);
+    for (int step = 1; step <= 10; ++step) x.pointerAt(window, sx + (tx - sx) * step / 10, sy + (ty - sy) * step / 10);
+  }
+  // The terminals of the saved first workspace's columns, each top down.
+  using Columns = std::vector<std::vector<std::string>>;
+  Columns columns() {
+    Columns out;
+    const json session = savedSessionIn(home);
+    if (!session.is_object() || !session.contains("groups")) return out;
+    for (const json& column : session["groups"][0]["workspaces"][0]["canvas"].value("columns", json::array())) {
+      out.emplace_back();
+      topDown(column.value("layout", json::object()), out.back());
+    }
+    return out;
+  }
+
 };
 
 TEST_F(WorkspaceDisplay, ASecondWorkspaceSwitchesBackAndForthAndTheOverviewChoosesOneByKeyboard) {
@@ -747,74 +816,14 @@ TEST_F(WorkspaceDisplay, ATileDraggedInTheOverviewStacksItsPaneUnlessEscapedOrGo
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  // Each terminal fills its screen with one colour and ends once told.
-  std::ofstream(home / "paint.sh") << "printf '%s\\n' \"$ORVANE_TERMINAL_ID\" >\"$HOME/$1.tmp\"\n"
-                                   << "mv \"$HOME/$1.tmp\" \"$HOME/$1.id\"\n"
-                                   << "printf '\\e[?25l\\e[48;2;%sm\\e[2J' \"$2\"\n"
-                                   << "until [ -e \"$HOME/$1.go\" ]; do sleep 0.1; done\n";
-  const auto paint = [&](const std::string& name, const std::string& rgb) {
-    x.type("exec bash $HOME/paint.sh " + name + " '" + rgb + "'\n");
-    std::string id;
-    EXPECT_TRUE(waitFor([&] { return !(id = readFile(home / (name + ".id"))).empty(); })) << name << " did not run";
-    return id;
-  };
-  focusedTerminal(window);
-  const std::string red = paint("red", "220;30;30");
+  const std::string red = paint(window, "red", "220;30;30");
   x.chord({XK_Control_L, XK_Shift_L}, XK_d);
-  ASSERT_TRUE(waitFor([&] {
-    const json session = savedSessionIn(home);
-    return session.is_object() && session.contains("groups") &&
-           session["groups"][0]["workspaces"][0]["canvas"].value("columns", json::array()).size() == 2;
-  })) << savedSessionIn(home).dump();
-  const std::string green = paint("green", "30;200;30");
-
-  // Where the pixels of a colour's hue stand: red or green, dimmed or
-  // not, where the overview's tiles and the panes paint them.
-  const auto box = [&](int channel) {
-    const XServer::Size size = x.sizeOf(window);
-    const std::vector<unsigned long> pixels = x.pixels(window, 0, 0, size.width, size.height);
-    struct {
-      int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-      size_t count = 0;
-    } found;
-    for (int py = 0; py < size.height && !pixels.empty(); ++py)
-      for (int px = 0; px < size.width; ++px) {
-        const unsigned long p = pixels[size_t(py) * size_t(size.width) + size_t(px)];
-        const int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
-        if (channel == 0 ? r - std::max(g, b) < 80 : g - std::max(r, b) < 80) continue;
-        found.left = std::min(found.left, px), found.right = std::max(found.right, px);
-        found.top = std::min(found.top, py), found.bottom = std::max(found.bottom, py);
-        ++found.count;
-      }
-    return found;
-  };
-  constexpr int kRed = 0, kGreen = 1;
-  const auto open = [&] {
-    x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
-    ASSERT_TRUE(waitFor([&] { return overviewShows(window); }, 20s)) << "the overview did not open";
-    ASSERT_TRUE(x.settle(window));
-  };
-  // A press on the green tile's middle, moved in steps to (`tx`, `ty`).
-  const auto dragGreenTo = [&](int tx, int ty) {
-    const auto from = box(kGreen);
-    ASSERT_GT(from.count, 100u) << "no green tile";
-    const int sx = (from.left + from.right) / 2, sy = (from.top + from.bottom) / 2;
-    x.pointerAt(window, sx, sy);
-    x.button(1, true);
-    for (int step = 1; step <= 10; ++step) x.pointerAt(window, sx + (tx - sx) * step / 10, sy + (ty - sy) * step / 10);
-  };
-  // The terminals of the saved workspace's columns, each top down.
-  const auto columns = [&] {
-    std::vector<std::vector<std::string>> out;
-    const json session = savedSessionIn(home);
-    if (!session.is_object() || !session.contains("groups")) return out;
-    for (const json& column : session["groups"][0]["workspaces"][0]["canvas"].value("columns", json::array())) {
-      out.emplace_back();
-      topDown(column.value("layout", json::object()), out.back());
-    }
-    return out;
-  };
-  using Columns = std::vector<std::vector<std::string>>;
+  ASSERT_TRUE(waitFor([&] { return columns().size() == 2; })) << savedSessionIn(home).dump();
+  const std::string green = paint(window, "green", "30;200;30");
+  const auto box = [&](Hue hue) { return hueBox(window, hue); };
+  constexpr Hue kRed = Hue::red, kGreen = Hue::green;
+  const auto open = [&] { ASSERT_NO_FATAL_FAILURE(openOverview(window)); };
+  const auto dragGreenTo = [&](int tx, int ty) { ASSERT_NO_FATAL_FAILURE(dragTileTo(window, kGreen, tx, ty)); };
 
   // Onto the lower half of the red tile, then chosen with Return.
   ASSERT_NO_FATAL_FAILURE(open());
@@ -855,6 +864,46 @@ TEST_F(WorkspaceDisplay, ATileDraggedInTheOverviewStacksItsPaneUnlessEscapedOrGo
   x.key(XK_Escape, false);
   EXPECT_TRUE(waitFor([&] { return !overviewShows(window); }, 20s)) << "the overview stays";
   EXPECT_EQ(columns(), Columns{{red}});
+}
+
+// The tile a dragged tile is held over may go while the pointer rests:
+// the marker follows what stands under the pointer then, and the release
+// drops there. Red stands above yellow, green beside them; green is held
+// over red's lower half, and red ends.
+TEST_F(WorkspaceDisplay, ATileHeldOverATileThatEndsDropsOntoWhatIsUnderThePointerThen) {
+  preferLessMotion();
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string red = paint(window, "red", "220;30;30");
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] { return columns().size() == 1 && columns()[0].size() == 2; }))
+      << savedSessionIn(home).dump();
+  const std::string yellow = paint(window, "yellow", "210;200;30");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] { return columns().size() == 2; })) << savedSessionIn(home).dump();
+  const std::string green = paint(window, "green", "30;200;30");
+  ASSERT_EQ(columns(), (Columns{{red, yellow}, {green}}));
+
+  ASSERT_NO_FATAL_FAILURE(openOverview(window));
+  const HueBox target = hueBox(window, Hue::red);
+  ASSERT_GT(target.count, 100u) << "no red tile";
+  ASSERT_NO_FATAL_FAILURE(
+      dragTileTo(window, Hue::green, target.midX(), target.top + (target.bottom - target.top) * 3 / 4));
+  std::ofstream(home / "red.go");
+  ASSERT_TRUE(waitFor([&] { return columns() == Columns{{yellow}, {green}}; }, 20s)) << savedSessionIn(home).dump();
+  ASSERT_TRUE(waitFor([&] { return hueBox(window, Hue::red).count < target.count / 10; }, 20s))
+      << "the ended pane's tile stays";
+  ASSERT_TRUE(x.settle(window));
+  x.button(1, false);
+  x.key(XK_Return, false);
+  ASSERT_TRUE(waitFor([&] { return !overviewShows(window); }, 20s)) << "the overview stays";
+  const auto stackedWithYellow = [&] {
+    const Columns now = columns();
+    return now.size() == 1 && std::set<std::string>(now[0].begin(), now[0].end()) == std::set{yellow, green};
+  };
+  EXPECT_TRUE(waitFor(stackedWithYellow, 20s))
+      << "the release did not drop onto yellow's tile: " << savedSessionIn(home).dump();
 }
 
 }  // namespace

@@ -475,6 +475,9 @@ class WorkspaceOverview : public platform::View {
     Kind kind = Kind::pending;
     std::string pane;
     platform::Point start;
+    // Where the pointer was last seen, for a target found again after the
+    // tiles change under a still pointer.
+    platform::Point last;
     platform::Rect origin;
     Handle handle;
     std::vector<platform::Rect> frames;

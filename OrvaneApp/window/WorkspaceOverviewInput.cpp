@@ -62,10 +62,11 @@ void WorkspaceOverview::mouseDown(const platform::MouseEvent& event) {
       updateHighlight();
       std::vector<Rect> frames;
       for (const auto& miniature : miniatures_) frames.push_back(miniature->frame());
-      arrangeDrag_ = ArrangeDrag{ArrangeDrag::Kind::resize, {}, point, {}, *gap, std::move(frames), *draft_};
+      arrangeDrag_ =
+          ArrangeDrag{ArrangeDrag::Kind::resize, {}, point, point, {}, *gap, std::move(frames), *draft_};
     } else if (tile) {
       select(*tile);
-      arrangeDrag_ = ArrangeDrag{ArrangeDrag::Kind::pending, tiles_[*tile].paneID, point, {}, {}, {}, {}};
+      arrangeDrag_ = ArrangeDrag{ArrangeDrag::Kind::pending, tiles_[*tile].paneID, point, point, {}, {}, {}, {}};
     } else {
       closeOnEmpty();
     }
@@ -93,6 +94,7 @@ void WorkspaceOverview::mouseDragged(const platform::MouseEvent& event) {
   if (!draft_ || !arrangeDrag_) return;
   const Point point = localPoint(event);
   ArrangeDrag& drag = *arrangeDrag_;
+  drag.last = point;
   if (drag.kind == ArrangeDrag::Kind::pending) {
     if (std::hypot(point.x - drag.start.x, point.y - drag.start.y) <= kLiftDistance) return;
     const std::optional<size_t> tile = tileIndex(drag.pane);
@@ -196,6 +198,9 @@ void WorkspaceOverview::keepDrag(const std::vector<std::string>& previousPanes,
     for (size_t i = 0; i < miniatures_.size(); ++i) miniatures_[i]->setAlpha(i == *tile ? kLiftedAlpha : 1);
     if (const Rect* before = frameOf(drag.pane)) miniatures_[*tile]->setFrame(*before);
     addSubview(miniatures_[*tile], Ordering::below, dropBar_.get());
+    // The tile the marker stood on may be gone or moved: the marker and
+    // the release follow what is under the pointer now.
+    updateDropTarget(drag.last, *tile);
     return;
   }
   std::vector<std::string> now;
