@@ -392,6 +392,10 @@ class TerminalCanvasView : public WorkspaceCanvas {
   // the screen; for a pane, then reveals it.
   void fitWindow(size_t column);
   void fitWindow(platform::View& pane);
+  // Narrows a terminal's unpinned column that is wider than the viewport
+  // to fill it, so that every character column of the terminal can be
+  // seen; a wider column is left as it is.
+  void keepInView(CanvasTerminalPane* terminal);
 
   // Column and pane operations.
   std::shared_ptr<CanvasPanelView> panel(std::shared_ptr<CanvasTerminalPane> terminal);

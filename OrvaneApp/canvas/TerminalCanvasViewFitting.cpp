@@ -205,6 +205,19 @@ void TerminalCanvasView::fitWindow(size_t index) {
   layout();
 }
 
+void TerminalCanvasView::keepInView(CanvasTerminalPane* terminal) {
+  layout();
+  const auto index = columnIndexContaining(terminal);
+  if (!index || columns_[*index].pinned) return;
+  const double visible = fittingColumnWidth();
+  if (columns_[*index].width <= visible) return;
+  columns_[*index].width = visible;
+  storeColumns();
+  arrangeColumns();
+  pan({canvasStackExtent(columns_[*index].root).minX(), 0}, false);
+  changed();
+}
+
 void TerminalCanvasView::fitWindow(View& pane) {
   const auto index = columnIndexContaining(&pane);
   if (!index) return;

@@ -87,6 +87,7 @@ std::shared_ptr<TerminalView> WorkspaceCommands::fill(TerminalWindow& window,
   window.appendWorkspace(canvas, std::move(identity));
   canvas->layoutNow();
   canvas->appendTerminal(view, size.width);
+  canvas->keepInView(view.get());
   window.makePaneFirstResponder(*view);
   window.refreshWorkspaces(true);
   window.updateTerminalOcclusion();
@@ -118,6 +119,10 @@ std::shared_ptr<TerminalView> WorkspaceCommands::fillWindow(TerminalWindow& wind
     // A terminal of its columns at a large scale is wider than the screen.
     window.fitOnScreen();
   }
+  // Its columns at a large font are wider than the window that the screen
+  // holds; the terminal takes fewer rather than run past the edge.
+  window.layoutIfNeeded();
+  canvas->keepInView(view.get());
   // The terminal takes its size now, so that its shell hears of it once,
   // before the window is first drawn, rather than a frame later.
   window.layoutIfNeeded();
