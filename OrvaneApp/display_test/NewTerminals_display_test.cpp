@@ -437,8 +437,9 @@ TEST_F(NewTerminalsDisplay, AShellReadsItsPanesSizeAsItStarts) {
 
 // At a large font the first window, fitted to its terminal's columns,
 // is held to the screen, and the terminal's columns to the window: every
-// one of them can be seen.
-TEST_F(NewTerminalsDisplay, AFirstWindowAtALargeFontFitsTheScreenWithEveryColumnSeen) {
+// one of them can be seen; so in a new workspace and a new window, which
+// take the size of the window they come from.
+TEST_F(NewTerminalsDisplay, AtALargeFontANewTerminalsWindowFitsTheScreenWithEveryColumnSeen) {
   presetSettings(home, {"--font-size=27"});
   App app(home);
   const ::Window first = start(app);
@@ -446,8 +447,22 @@ TEST_F(NewTerminalsDisplay, AFirstWindowAtALargeFontFitsTheScreenWithEveryColumn
   const Screen* screen = DefaultScreenOfDisplay(x.display);
   EXPECT_LE(x.sizeOf(first).width, screen->width);
   EXPECT_LT(columns(first, "first.txt"), 80);
-  EXPECT_TRUE(lastColumnShows(first));
+  EXPECT_TRUE(lastColumnShows(first)) << "in the first window";
   endBlocks(first);
+
+  const std::string id = shellWrote(first, "echo $ORVANE_TERMINAL_ID", "first-id.txt");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitFor([&] {
+    const std::string now = shellWrote(first, "echo $ORVANE_TERMINAL_ID", "workspace-id.txt");
+    return !now.empty() && now != id;
+  })) << "no new workspace";
+  EXPECT_TRUE(lastColumnShows(first)) << "in a new workspace";
+  endBlocks(first);
+
+  const ::Window next = openWindow(app);
+  ASSERT_NE(next, 0u);
+  EXPECT_TRUE(lastColumnShows(next)) << "in a new window";
+  endBlocks(next);
 }
 
 }  // namespace
