@@ -392,9 +392,12 @@ class TerminalCanvasView : public WorkspaceCanvas {
   // the screen; for a pane, then reveals it.
   void fitWindow(size_t column);
   void fitWindow(platform::View& pane);
+  // How much wider than the viewport a terminal's unpinned column is;
+  // 0 when it fits or is pinned.
+  double widthBeyondView(CanvasTerminalPane* terminal);
   // Narrows a terminal's unpinned column that is wider than the viewport
   // to fill it, so that every character column of the terminal can be
-  // seen; a wider column is left as it is.
+  // seen.
   void keepInView(CanvasTerminalPane* terminal);
 
   // Column and pane operations.

@@ -205,13 +205,17 @@ void TerminalCanvasView::fitWindow(size_t index) {
   layout();
 }
 
-void TerminalCanvasView::keepInView(CanvasTerminalPane* terminal) {
+double TerminalCanvasView::widthBeyondView(CanvasTerminalPane* terminal) {
   layout();
   const auto index = columnIndexContaining(terminal);
-  if (!index || columns_[*index].pinned) return;
-  const double visible = fittingColumnWidth();
-  if (columns_[*index].width <= visible) return;
-  columns_[*index].width = visible;
+  if (!index || columns_[*index].pinned) return 0;
+  return std::max(0.0, columns_[*index].width - fittingColumnWidth());
+}
+
+void TerminalCanvasView::keepInView(CanvasTerminalPane* terminal) {
+  if (!(widthBeyondView(terminal) > 0)) return;
+  const auto index = columnIndexContaining(terminal);
+  columns_[*index].width = fittingColumnWidth();
   storeColumns();
   arrangeColumns();
   pan({canvasStackExtent(columns_[*index].root).minX(), 0}, false);

@@ -9,7 +9,7 @@
 // shell's exit closes its terminal unless the shell ended at once, and its
 // options edited into the settings file by hand start the next shell once
 // the reload chord takes them in; a shell reads its pane's size as it
-// starts.
+// starts; and at a large font every column of a new terminal can be seen.
 #include <unistd.h>
 
 #include <regex>
@@ -83,6 +83,10 @@ TEST_F(NewTerminalsDisplay, TheStoredWidthGivesTheFirstTerminalItsColumnsAndAnIm
   const ::Window first = start(app);
   ASSERT_NE(first, 0u);
   EXPECT_EQ(columns(first, "first.txt"), 40);
+  // The window fits those columns, not another width's.
+  const std::string cell = cellSize(first, "cell.txt");
+  ASSERT_FALSE(cell.empty());
+  EXPECT_LT(x.sizeOf(first).width, 80 * std::stoi(cell)) << cell;
 
   // Handed to the running Orvane as a second start is, with the command.
   const fs::path file = home / "Wider.orvane";
@@ -101,7 +105,10 @@ TEST_F(NewTerminalsDisplay, TheStoredWidthGivesTheFirstTerminalItsColumnsAndAnIm
   x.focus(first);
   const ::Window next = openWindow(app);
   ASSERT_NE(next, 0u);
+  // Wider than the window it copies, which widens for them.
   EXPECT_EQ(columns(next, "next.txt"), 50);
+  EXPECT_TRUE(lastColumnShows(next));
+  endBlocks(next);
 }
 
 // A settings file a start is given waits until launching is done: the

@@ -305,7 +305,8 @@ class TerminalWindow : public platform::Window,
   void cascadeTopLeft(platform::Point from);
   // Top-left corner at a screen point, kept on the screen holding it.
   void placeTopLeft(platform::Point at);
-  void fitWindow(TerminalView& to);
+  // Content for the terminal at that many columns and 24 rows.
+  void fitWindow(TerminalView& to, int columns);
   void setChrome(double opacity, double tint, std::optional<std::string> tintSource);
   // The workspaces view lays itself out again (the chrome width changed).
   void setWorkspaceHostNeedsLayout();

@@ -321,9 +321,9 @@ void TerminalWindow::placeTopLeft(platform::Point at) {
   setContentOrigin(origin);
 }
 
-void TerminalWindow::fitWindow(TerminalView& to) {
+void TerminalWindow::fitWindow(TerminalView& to, int columns) {
   // The first terminal's measured size makes the window's content.
-  const platform::Size wanted = to.measuredTerminalSize(80);
+  const platform::Size wanted = to.measuredTerminalSize(columns);
   if (!(wanted.width > 0) || !(wanted.height > 0)) return;
   const auto canvas = activeCanvasView();
   const platform::Rect viewport = canvas ? canvas->viewport() : contentBounds();
