@@ -399,6 +399,10 @@ class TerminalCanvasView : public WorkspaceCanvas {
   // to fill it, so that every character column of the terminal can be
   // seen.
   void keepInView(CanvasTerminalPane* terminal);
+  // After the window lost that much width: each unpinned column that the
+  // wider viewport showed whole and this one does not is narrowed to fill
+  // it.
+  void keepWholeColumnsInView(double lost);
 
   // Column and pane operations.
   std::shared_ptr<CanvasPanelView> panel(std::shared_ptr<CanvasTerminalPane> terminal);

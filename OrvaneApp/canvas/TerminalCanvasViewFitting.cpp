@@ -222,6 +222,22 @@ void TerminalCanvasView::keepInView(CanvasTerminalPane* terminal) {
   changed();
 }
 
+void TerminalCanvasView::keepWholeColumnsInView(double lost) {
+  if (!(lost > 0)) return;
+  layout();
+  const double visible = fittingColumnWidth();
+  bool narrowed = false;
+  for (CanvasColumn& column : columns_) {
+    if (column.pinned || column.width <= visible || column.width > visible + lost) continue;
+    column.width = visible;
+    narrowed = true;
+  }
+  if (!narrowed) return;
+  storeColumns();
+  arrangeColumns();
+  changed();
+}
+
 void TerminalCanvasView::fitWindow(View& pane) {
   const auto index = columnIndexContaining(&pane);
   if (!index) return;

@@ -246,8 +246,9 @@ class TerminalWindow : public platform::Window,
   TerminalSession::Frame frame() const;
   void setFrame(const TerminalSession::Frame& frame);
   // A saved frame set at this window's display scale, wholly on the screen
-  // that shows most of it or else the nearest.
-  void setFrameOnScreen(const TerminalSession::Frame& frame);
+  // that shows most of it or else the nearest; the width the screen could
+  // not hold, 0 when it held it all.
+  double setFrameOnScreen(const TerminalSession::Frame& frame);
   // The window's own frame made to fit the screen, as a new one opens.
   void fitOnScreen();
   // The frame with its display scale, as it is saved: in full screen, the

@@ -242,12 +242,13 @@ void TerminalWindow::setFrame(const TerminalSession::Frame& frame) {
   setFrameOrigin({frame.x, frame.y});
 }
 
-void TerminalWindow::setFrameOnScreen(const TerminalSession::Frame& frame) {
+double TerminalWindow::setFrameOnScreen(const TerminalSession::Frame& frame) {
   const platform::Rect atScale =
       frameAtScale(platform::makeRect(frame.x, frame.y, frame.width, frame.height), frame.scale, backingScaleFactor());
   const platform::Rect placed = frameOnScreens(atScale, placementScreens());
   setContentSize(placed.size);
   setFrameOrigin(placed.origin);
+  return std::max(0.0, atScale.size.width - placed.size.width);
 }
 
 void TerminalWindow::fitOnScreen() {
