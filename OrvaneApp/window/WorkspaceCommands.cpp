@@ -119,9 +119,10 @@ std::shared_ptr<TerminalView> WorkspaceCommands::fillWindow(TerminalWindow& wind
     window.centerContent();
     // A terminal of its columns at a large scale is wider than the screen.
     window.fitOnScreen();
-  } else if (const double beyond = canvas->widthBeyondView(view.get()); beyond > 0) {
+  } else if (const double beyond = previous ? canvas->widthBeyondView(view.get()) : 0; beyond > 0) {
     // A window copied from a narrower one widens for its terminal's
-    // columns, as far as the screen lets it.
+    // columns, as far as the screen lets it; a frame the user left keeps
+    // its size.
     const platform::Size content = window.contentRect().size;
     window.setContentSize({content.width + beyond, content.height});
     window.fitOnScreen();
