@@ -18,7 +18,6 @@
 #include <gio/gio.h>
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
