@@ -262,8 +262,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // A saved workspace's identifier, unless an open workspace has it, and
   // its title, for the workspace that brings it back.
   WorkspaceIdentity reopenedIdentity(const TerminalSession::Workspace& saved) const;
+  // `narrowed`: the width the screen took off the window's saved frame.
   void restoreWorkspaceContents(const TerminalSession::Workspace& saved, TerminalWindow& window,
-                                Viewports& viewports);
+                                Viewports& viewports, double narrowed = 0);
   SessionSaver& sessionSaver();
   bool restoringSession() const { return restoringSession_; }
   void setPendingRestoreDiscards(int count) { pendingRestoreDiscards_ = count; }

@@ -86,6 +86,7 @@ void AppDelegate::applyViewports(const Viewports& viewports) {
 std::shared_ptr<TerminalWindow> AppDelegate::restoreGroup(const TerminalSession::Group& group, bool activate,
                                                           Viewports& viewports) {
   std::shared_ptr<TerminalWindow> window;
+  double narrowed = 0;
   for (const auto& workspace : group.workspaces) {
     const std::string directory =
         WorkingDirectoryStore::startingDirectory(workspace.canvas.startingDirectory());
@@ -98,13 +99,13 @@ std::shared_ptr<TerminalWindow> AppDelegate::restoreGroup(const TerminalSession:
       if (!window) continue;
       if (group.preferences) window->setPreferences(*group.preferences);
       window->setWindowName(TerminalSession::normalizedTitle(group.name));
-      if (group.frame) window->setFrameOnScreen(*group.frame);
+      if (group.frame) narrowed = window->setFrameOnScreen(*group.frame);
       window->setSessionFrame(window->frame());
     } else if (!workspaceCommands_->add(*window, directory, std::nullopt, std::nullopt, terminalID,
                                         withTerminal, reopenedIdentity(workspace))) {
       continue;
     }
-    restoreWorkspaceContents(workspace, *window, viewports);
+    restoreWorkspaceContents(workspace, *window, viewports, narrowed);
   }
   if (!window) return nullptr;
   window->selectWorkspace(group.selectedWorkspace);
@@ -128,7 +129,7 @@ WorkspaceIdentity AppDelegate::reopenedIdentity(const TerminalSession::Workspace
 }
 
 void AppDelegate::restoreWorkspaceContents(const TerminalSession::Workspace& saved, TerminalWindow& window,
-                                           Viewports& viewports) {
+                                           Viewports& viewports, double narrowed) {
   const auto canvas = plinket_ != nullptr ? workspaceCommands_->makeCanvas(window) : nullptr;
   if (canvas) {
     std::shared_ptr<TerminalView> placeholder;
@@ -153,6 +154,9 @@ void AppDelegate::restoreWorkspaceContents(const TerminalSession::Workspace& sav
     for (const auto& column : saved.canvas.columns) canvas->appendSaved(column, makePane, makePreview);
     if (placeholder && !placeholderUsed) commands_->shutdownTerminals({placeholder});
     canvas->setSwipeToPan(saved.canvas.swipeToPan);
+    // Saved on a larger screen: what was seen whole there still is.
+    window.layoutIfNeeded();
+    canvas->keepWholeColumnsInView(narrowed);
     const auto terminals = sessionTerminals(*canvas);
     const auto previews = previewsOf(*canvas);
     if (saved.focusedPane >= 0 && static_cast<size_t>(saved.focusedPane) < terminals.size())

@@ -392,6 +392,17 @@ class TerminalCanvasView : public WorkspaceCanvas {
   // the screen; for a pane, then reveals it.
   void fitWindow(size_t column);
   void fitWindow(platform::View& pane);
+  // How much wider than the viewport a terminal's unpinned column is;
+  // 0 when it fits or is pinned.
+  double widthBeyondView(CanvasTerminalPane* terminal);
+  // Narrows a terminal's unpinned column that is wider than the viewport
+  // to fill it, so that every character column of the terminal can be
+  // seen.
+  void keepInView(CanvasTerminalPane* terminal);
+  // After the window lost that much width: each unpinned column that the
+  // wider viewport showed whole and this one does not is narrowed to fill
+  // it.
+  void keepWholeColumnsInView(double lost);
 
   // Column and pane operations.
   std::shared_ptr<CanvasPanelView> panel(std::shared_ptr<CanvasTerminalPane> terminal);

@@ -205,6 +205,39 @@ void TerminalCanvasView::fitWindow(size_t index) {
   layout();
 }
 
+double TerminalCanvasView::widthBeyondView(CanvasTerminalPane* terminal) {
+  layout();
+  const auto index = columnIndexContaining(terminal);
+  if (!index || columns_[*index].pinned) return 0;
+  return std::max(0.0, columns_[*index].width - fittingColumnWidth());
+}
+
+void TerminalCanvasView::keepInView(CanvasTerminalPane* terminal) {
+  if (!(widthBeyondView(terminal) > 0)) return;
+  const auto index = columnIndexContaining(terminal);
+  columns_[*index].width = fittingColumnWidth();
+  storeColumns();
+  arrangeColumns();
+  pan({canvasStackExtent(columns_[*index].root).minX(), 0}, false);
+  changed();
+}
+
+void TerminalCanvasView::keepWholeColumnsInView(double lost) {
+  if (!(lost > 0)) return;
+  layout();
+  const double visible = fittingColumnWidth();
+  bool narrowed = false;
+  for (CanvasColumn& column : columns_) {
+    if (column.pinned || column.width <= visible || column.width > visible + lost) continue;
+    column.width = visible;
+    narrowed = true;
+  }
+  if (!narrowed) return;
+  storeColumns();
+  arrangeColumns();
+  changed();
+}
+
 void TerminalCanvasView::fitWindow(View& pane) {
   const auto index = columnIndexContaining(&pane);
   if (!index) return;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/canvas/TerminalCanvasView_test.h"
@@ -83,6 +84,38 @@ TEST(TerminalCanvasViewFitting, FitsResizeAndAlignTheColumn) {
   f.canvas->fitAllColumns(Mode{});
   for (const CanvasColumn& column : f.canvas->columns()) EXPECT_DOUBLE_EQ(column.width, 320);
   EXPECT_EQ(f.canvas->viewport().minX(), 0);
+}
+
+// A window that lost 200 points narrows the columns its wider viewport
+// showed whole, and only those: one widened past that viewport and a
+// pinned one keep their widths; nothing lost, nothing changes.
+TEST(TerminalCanvasViewFitting, ColumnsShownWholeInAWiderViewportAreNarrowedToThisOne) {
+  Fitting f;
+  f.addTerminal("pinned", 200);
+  f.canvas->setPinned(true, 1);
+  f.canvas->layout();
+  const double visible = f.canvas->fittingColumnWidth();
+  f.addTerminal("lost", visible + 150);
+  f.addTerminal("wide", visible + 250);
+  const auto widths = [&] {
+    std::map<double, int> seen;
+    for (const CanvasColumn& column : f.canvas->columns()) ++seen[column.width];
+    return seen;
+  };
+  const auto before = widths();
+  f.canvas->keepWholeColumnsInView(0);
+  EXPECT_EQ(widths(), before);
+  f.canvas->keepWholeColumnsInView(200);
+  // The first terminal's 820 points were whole in the wider viewport too.
+  const std::map<double, int> narrowed{{200, 1}, {visible, 2}, {visible + 250, 1}};
+  EXPECT_EQ(widths(), narrowed);
+
+  // A new terminal's column wider than the viewport fills it.
+  f.canvas->keepInView(f.t.get());
+  EXPECT_EQ(widths(), narrowed);
+  auto big = f.addTerminal("big", visible * 2);
+  f.canvas->keepInView(big.get());
+  EXPECT_EQ(widths()[visible], 3);
 }
 
 TEST(TerminalCanvasViewFitting, NavigatorResizeKeepsTheScrollOrigin) {

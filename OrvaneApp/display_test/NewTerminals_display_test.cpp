@@ -9,7 +9,7 @@
 // shell's exit closes its terminal unless the shell ended at once, and its
 // options edited into the settings file by hand start the next shell once
 // the reload chord takes them in; a shell reads its pane's size as it
-// starts.
+// starts; and at a large font every column of a new terminal can be seen.
 #include <unistd.h>
 
 #include <regex>
@@ -54,6 +54,10 @@ TEST_F(NewTerminalsDisplay, TheStoredWidthGivesTheFirstTerminalItsColumnsAndAnIm
   const ::Window first = start(app);
   ASSERT_NE(first, 0u);
   EXPECT_EQ(columns(first, "first.txt"), 40);
+  // The window fits those columns, not another width's.
+  const std::string cell = cellSize(first, "cell.txt");
+  ASSERT_FALSE(cell.empty());
+  EXPECT_LT(x.sizeOf(first).width, 80 * std::stoi(cell)) << cell;
 
   // Handed to the running Orvane as a second start is, with the command.
   const fs::path file = home / "Wider.orvane";
@@ -72,7 +76,10 @@ TEST_F(NewTerminalsDisplay, TheStoredWidthGivesTheFirstTerminalItsColumnsAndAnIm
   x.focus(first);
   const ::Window next = openWindow(app);
   ASSERT_NE(next, 0u);
+  // Wider than the window it copies, which widens for them.
   EXPECT_EQ(columns(next, "next.txt"), 50);
+  EXPECT_TRUE(lastColumnShows(next));
+  endBlocks(next);
 }
 
 // A settings file a start is given waits until launching is done: the
@@ -404,6 +411,36 @@ TEST_F(NewTerminalsDisplay, AShellReadsItsPanesSizeAsItStarts) {
     return !now.empty() && now != above;
   })) << "no new terminal below";
   startedWith(next, "below");
+}
+
+// At a large font the first window, fitted to its terminal's columns,
+// is held to the screen, and the terminal's columns to the window: every
+// one of them can be seen; so in a new workspace and a new window, which
+// take the size of the window they come from.
+TEST_F(NewTerminalsDisplay, AtALargeFontANewTerminalsWindowFitsTheScreenWithEveryColumnSeen) {
+  presetSettings(home, {"--font-size=27"});
+  App app(home);
+  const ::Window first = start(app);
+  ASSERT_NE(first, 0u);
+  const Screen* screen = DefaultScreenOfDisplay(x.display);
+  EXPECT_LE(x.sizeOf(first).width, screen->width);
+  EXPECT_LT(columns(first, "first.txt"), 80);
+  EXPECT_TRUE(lastColumnShows(first)) << "in the first window";
+  endBlocks(first);
+
+  const std::string id = shellWrote(first, "echo $ORVANE_TERMINAL_ID", "first-id.txt");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitFor([&] {
+    const std::string now = shellWrote(first, "echo $ORVANE_TERMINAL_ID", "workspace-id.txt");
+    return !now.empty() && now != id;
+  })) << "no new workspace";
+  EXPECT_TRUE(lastColumnShows(first)) << "in a new workspace";
+  endBlocks(first);
+
+  const ::Window next = openWindow(app);
+  ASSERT_NE(next, 0u);
+  EXPECT_TRUE(lastColumnShows(next)) << "in a new window";
+  endBlocks(next);
 }
 
 }  // namespace

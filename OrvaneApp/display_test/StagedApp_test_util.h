@@ -1250,6 +1250,42 @@ class OrvaneDisplay : public ::testing::Test {
     return waitFor([&] { return fs::exists(done); }, 30s);
   }
 
+  // Whether the terminal's last column shows in the window: a block is
+  // put in it on every row, and some column of the window's pixels then
+  // stands out from the background down most of its height. The blocks
+  // stay until `endBlocks`.
+  bool lastColumnShows(::Window terminal) {
+    x.focus(terminal);
+    x.type(
+        "clear; c=$(tput cols); for ((i = 1; i <= $(tput lines); i++)); do printf "
+        "'\\e[%d;%dH\\xe2\\x96\\x88' $i $c; "
+        "done; read -r\n");
+    return waitFor(
+        [&] {
+          const XServer::Size size = x.sizeOf(terminal);
+          const std::vector<unsigned long> shown = x.pixels(terminal);
+          if (shown.size() != size_t(size.width) * size_t(size.height)) return false;
+          std::map<unsigned long, size_t> seen;
+          for (unsigned long pixel : shown) ++seen[pixel];
+          const unsigned long background = std::max_element(seen.begin(), seen.end(), [](auto& a, auto& b) {
+                                             return a.second < b.second;
+                                           })->first;
+          for (int column = 0; column < size.width; ++column) {
+            int marked = 0;
+            for (int row = 0; row < size.height; ++row)
+              marked += XServer::distance(shown[size_t(row) * size_t(size.width) + size_t(column)],
+                                          background) > 200;
+            if (2 * marked > size.height) return true;
+          }
+          return false;
+        },
+        20s);
+  }
+  void endBlocks(::Window terminal) {
+    x.focus(terminal);
+    x.type("\n");
+  }
+
   // The terminal that takes what is typed now.
   std::string focusedShell() {
     fs::remove(home / "who");

@@ -9,7 +9,8 @@
 // restart, from the saved session and, without one, from the frame it
 // saved under its name, and lies wholly on the screen when it comes back
 // at twice the display scale; a new window from one as large as the screen
-// lies wholly on it too; decorations set to none leave it without the
+// lies wholly on it too, and one saved on a wider screen comes back with
+// every column of its terminal seen; decorations set to none leave it without the
 // window manager's frame until they are set again; and a translucent
 // window asks a compositor that blurs for the blur behind it (the KDE
 // hint), and takes the hint back while the power-saver profile of a stand-in power-profiles-daemon on the
@@ -17,9 +18,9 @@
 #include <gio/gio.h>
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
+#include "OrvaneApp/display_test/SavedSession_test_util.h"
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 #include "platform/iokit/PowerTestService.h"
 
@@ -584,6 +585,40 @@ TEST_F(WindowBlurDisplay, AWindowMadeOpaqueWhileRunningIsNoLongerBlurred) {
         << readFile(home / "imported.txt");
     EXPECT_TRUE(pumpUntil([&] { return blurred(window) == blur; }, 30s)) << line;
   }
+}
+
+// Saved on a screen half again as wide: the window comes back on this
+// one, and its terminal's column, which that screen showed whole, with it.
+TEST_F(WindowDisplay, AWindowRestoredOnASmallerScreenShowsEveryColumnOfItsTerminal) {
+  {
+    App app(home);
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(x.settle(window));
+    ASSERT_EQ(kill(app.pid(), SIGTERM), 0);
+    ASSERT_EQ(app.waitForExit(), 0);
+  }
+  const Screen* screen = DefaultScreenOfDisplay(x.display);
+  json session = savedSessionIn(home);
+  ASSERT_TRUE(session.is_object()) << "no session was saved";
+  json& group = session["groups"][0];
+  const double grown = screen->width * 1.5 - group["frame"]["width"].get<double>();
+  group["frame"]["width"] = screen->width * 1.5;
+  group["frame"]["x"] = 0;
+  json& column = group["workspaces"][0]["canvas"]["columns"][0];
+  column["width"] = column["width"].get<double>() + grown;
+  const std::string text = session.dump();
+  gchar* data = g_base64_encode(reinterpret_cast<const guchar*>(text.data()), text.size());
+  editDefaultsFile(home, [&](json& defaults) { defaults["terminalSession"]["data"] = data; });
+  g_free(data);
+
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // Where the window manager puts its border is its own affair.
+  EXPECT_LE(x.sizeOf(window).width, screen->width) << placeText(window);
+  EXPECT_TRUE(lastColumnShows(window));
+  endBlocks(window);
 }
 
 }  // namespace

@@ -246,8 +246,9 @@ class TerminalWindow : public platform::Window,
   TerminalSession::Frame frame() const;
   void setFrame(const TerminalSession::Frame& frame);
   // A saved frame set at this window's display scale, wholly on the screen
-  // that shows most of it or else the nearest.
-  void setFrameOnScreen(const TerminalSession::Frame& frame);
+  // that shows most of it or else the nearest; the width the screen could
+  // not hold, 0 when it held it all.
+  double setFrameOnScreen(const TerminalSession::Frame& frame);
   // The window's own frame made to fit the screen, as a new one opens.
   void fitOnScreen();
   // The frame with its display scale, as it is saved: in full screen, the
@@ -305,7 +306,8 @@ class TerminalWindow : public platform::Window,
   void cascadeTopLeft(platform::Point from);
   // Top-left corner at a screen point, kept on the screen holding it.
   void placeTopLeft(platform::Point at);
-  void fitWindow(TerminalView& to);
+  // Content for the terminal at that many columns and 24 rows.
+  void fitWindow(TerminalView& to, int columns);
   void setChrome(double opacity, double tint, std::optional<std::string> tintSource);
   // The workspaces view lays itself out again (the chrome width changed).
   void setWorkspaceHostNeedsLayout();

@@ -242,12 +242,13 @@ void TerminalWindow::setFrame(const TerminalSession::Frame& frame) {
   setFrameOrigin({frame.x, frame.y});
 }
 
-void TerminalWindow::setFrameOnScreen(const TerminalSession::Frame& frame) {
+double TerminalWindow::setFrameOnScreen(const TerminalSession::Frame& frame) {
   const platform::Rect atScale =
       frameAtScale(platform::makeRect(frame.x, frame.y, frame.width, frame.height), frame.scale, backingScaleFactor());
   const platform::Rect placed = frameOnScreens(atScale, placementScreens());
   setContentSize(placed.size);
   setFrameOrigin(placed.origin);
+  return std::max(0.0, atScale.size.width - placed.size.width);
 }
 
 void TerminalWindow::fitOnScreen() {
@@ -321,9 +322,9 @@ void TerminalWindow::placeTopLeft(platform::Point at) {
   setContentOrigin(origin);
 }
 
-void TerminalWindow::fitWindow(TerminalView& to) {
+void TerminalWindow::fitWindow(TerminalView& to, int columns) {
   // The first terminal's measured size makes the window's content.
-  const platform::Size wanted = to.measuredTerminalSize(80);
+  const platform::Size wanted = to.measuredTerminalSize(columns);
   if (!(wanted.width > 0) || !(wanted.height > 0)) return;
   const auto canvas = activeCanvasView();
   const platform::Rect viewport = canvas ? canvas->viewport() : contentBounds();

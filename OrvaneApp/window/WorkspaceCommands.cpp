@@ -87,6 +87,7 @@ std::shared_ptr<TerminalView> WorkspaceCommands::fill(TerminalWindow& window,
   window.appendWorkspace(canvas, std::move(identity));
   canvas->layoutNow();
   canvas->appendTerminal(view, size.width);
+  canvas->keepInView(view.get());
   window.makePaneFirstResponder(*view);
   window.refreshWorkspaces(true);
   window.updateTerminalOcclusion();
@@ -110,14 +111,26 @@ std::shared_ptr<TerminalView> WorkspaceCommands::fillWindow(TerminalWindow& wind
   if (!canvas) return nullptr;
   window.appendWorkspace(canvas, std::move(identity));
   canvas->appendTerminal(view, canvas->fittingColumnWidth());
-  canvas->fitTerminal(*view, static_cast<int>(sizes_.newTerminalColumns()));
+  const int columns = static_cast<int>(sizes_.newTerminalColumns());
+  canvas->fitTerminal(*view, columns);
   if (window.fitsFirstTerminal) {
     window.fitsFirstTerminal = false;
-    window.fitWindow(*view);
+    window.fitWindow(*view, columns);
     window.centerContent();
     // A terminal of its columns at a large scale is wider than the screen.
     window.fitOnScreen();
+  } else if (const double beyond = previous ? canvas->widthBeyondView(view.get()) : 0; beyond > 0) {
+    // A window copied from a narrower one widens for its terminal's
+    // columns, as far as the screen lets it; a frame the user left keeps
+    // its size.
+    const platform::Size content = window.contentRect().size;
+    window.setContentSize({content.width + beyond, content.height});
+    window.fitOnScreen();
   }
+  // What the screen cannot hold the terminal does without, rather than
+  // run past the window's edge.
+  window.layoutIfNeeded();
+  canvas->keepInView(view.get());
   // The terminal takes its size now, so that its shell hears of it once,
   // before the window is first drawn, rather than a frame later.
   window.layoutIfNeeded();
