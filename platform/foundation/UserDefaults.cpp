@@ -355,17 +355,22 @@ void UserDefaults::writeSnapshot() {
       continue;
     }
     lock.unlock();
-    recordWrite(count, temporary && putInPlace(*temporary, path_));
+    // Known from the text before it goes in place: an editor's save landing
+    // while the folder is synced would otherwise be taken for this write and
+    // never read in.
+    const std::optional<FileVersion> version = temporary ? versionOf(*temporary) : std::nullopt;
+    if (temporary && !version) unlink(temporary->c_str());
+    const bool ok = version && putInPlace(*temporary, path_);
+    recordWrite(count, ok ? version : std::nullopt);
     return;
   }
 }
 
 // On the writer's queue, or with it waited for: no other write of this
 // instance lands between the file's replacement and this.
-void UserDefaults::recordWrite(uint64_t count, bool ok) {
-  const std::optional<FileVersion> version = ok ? versionOf(path_) : std::nullopt;
+void UserDefaults::recordWrite(uint64_t count, std::optional<FileVersion> version) {
   std::lock_guard lock(mutex_);
-  if (ok) {
+  if (version) {
     written_ = std::max(written_, count);
     known_ = version;
   } else {

@@ -95,7 +95,6 @@ class UserDefaults {
   void scheduleWrite();
   void queueSnapshot();
   void writeSnapshot();
-  void recordWrite(uint64_t count, bool ok);
   // What tells one version of the file from another.
   struct FileVersion {
     dev_t device = 0;
@@ -105,6 +104,8 @@ class UserDefaults {
     bool operator==(const FileVersion&) const = default;
   };
   static std::optional<FileVersion> versionOf(const std::filesystem::path& path);
+  // None when the write failed.
+  void recordWrite(uint64_t count, std::optional<FileVersion> version);
   // The value when it is stored as a T.
   template <typename T>
   std::optional<T> exactly(std::string_view key) const {
