@@ -85,6 +85,15 @@ void installCompactStyle(GtkWidget* widget) {
   g_object_set_data_full(G_OBJECT(display), "orvane-control-style", provider, g_object_unref);
 }
 
+// The tree's own widget, which takes the focus back from a control: its
+// parent, or the parent of the group the control is in.
+GtkWidget* treeWidgetOf(GtkWidget* widget) {
+  GtkWidget* parent = gtk_widget_get_parent(widget);
+  if (parent != nullptr && g_object_get_data(G_OBJECT(parent), kControlGroupData) != nullptr)
+    return gtk_widget_get_parent(parent);
+  return parent;
+}
+
 }  // namespace
 
 Control::Control(Rect frame) : View(frame) {}
@@ -155,7 +164,7 @@ bool Control::becomeFirstResponder() {
 bool Control::resignFirstResponder() {
   if (widget_ != nullptr && hasNativeFocus()) {
     // Back to the tree's own widget, which takes the drawn views' keys.
-    if (GtkWidget* parent = gtk_widget_get_parent(widget_)) gtk_widget_grab_focus(parent);
+    if (GtkWidget* tree = treeWidgetOf(widget_)) gtk_widget_grab_focus(tree);
   }
   return true;
 }
@@ -212,9 +221,8 @@ void Control::realize() {
 
 void Control::unhost() {
   if (widget_ == nullptr) return;
-  GtkWidget* parent = gtk_widget_get_parent(widget_);
-  if (parent == nullptr) return;
-  if (hasNativeFocus()) gtk_widget_grab_focus(parent);
+  if (gtk_widget_get_parent(widget_) == nullptr) return;
+  if (hasNativeFocus()) gtk_widget_grab_focus(treeWidgetOf(widget_));
   gtk_widget_unparent(widget_);
 }
 
@@ -233,7 +241,7 @@ void Control::focusLeft() {
   // enters; the tree's widget, or none, leaves the window first.
   GtkRoot* root = gtk_widget_get_root(widget_);
   GtkWidget* focus = root != nullptr ? gtk_root_get_focus(root) : nullptr;
-  if (focus == nullptr || focus == gtk_widget_get_parent(widget_)) w->makeFirstResponder(nullptr);
+  if (focus == nullptr || focus == treeWidgetOf(widget_)) w->makeFirstResponder(nullptr);
 }
 
 void Control::syncCommon() {
