@@ -467,6 +467,32 @@ TEST_F(AccessibilityDisplay, TheSettingsPageShownAndTheHighlightedResultAreHeard
 
 // The settings window opened again after it closed shows the page it
 // closed on, not the first.
+// Every page of the settings window names what a screen reader meets in
+// it: the symbols of the sidebar's buttons, a check box's mark, a pop-up's
+// arrow and a tile's picture are no nodes named after their classes, and
+// the button that opens a combo box's list says what it does.
+TEST_F(AccessibilityDisplay, NoSettingsPageShowsAScreenReaderANodeNamedAfterItsClass) {
+  App app(home, kOnTheBus);
+  ASSERT_NE(start(app), 0u);
+  const std::string pid = std::to_string(app.pid());
+  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
+  for (const char* page : {"Themes", "Text & Cursor", "Window & Layout", "Navigation", "Terminal", "Notifications",
+                           "Launchers", "Shortcuts", "AI Agents", "Automation", "General", "About Orvane"}) {
+    SCOPED_TRACE(page);
+    ASSERT_EQ(pressed(pid + " 'push button' '" + page + "'"), 0);
+    const std::string tree = treeWith(app, {std::string("push button\t") + page + "\t\tselected"});
+    std::istringstream lines(tree);
+    for (std::string line; std::getline(lines, line);) {
+      const size_t role = line.find('\t') + 1, name = line.find('\t', role) + 1;
+      EXPECT_FALSE(line.compare(name, 3, "Gtk") == 0) << line;
+    }
+    if (std::string(page) == "Text & Cursor") {
+      EXPECT_TRUE(has(tree, "push button\tShow list")) << tree;
+    }
+  }
+}
+
 TEST_F(AccessibilityDisplay, TheSettingsWindowOpensAgainOnThePageItClosedOn) {
   App app(home, kOnTheBus);
   const ::Window window = start(app);
@@ -608,6 +634,26 @@ TEST_F(AccessibilityDisplay, TheFindBarsButtonsNameTheirChords) {
   treeWith(app, {"push button\tNext match\tNext match (Ctrl+Alt+Y)",
                  "push button\tPrevious match\tPrevious match (Ctrl+Alt+Shift+G)",
                  "push button\tClose find bar\tClose find bar (Escape)"});
+}
+
+// The find bar is one group named for what it searches, its controls
+// inside it, and a count that says nothing yet is no nameless label.
+TEST_F(AccessibilityDisplay, TheFindBarIsAGroupNamedForWhatItSearches) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(runTyped("clear; printf 'nee%sdle\\n' ''"));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+  std::string tree = treeWith(app, {"panel\tFind in terminal", "push button\tClose find bar"});
+  const int group = depthOf(tree, "panel\tFind in terminal");
+  for (const char* inside : {"entry\tFind in terminal", "push button\tPrevious match", "push button\tNext match",
+                             "push button\tClose find bar"}) {
+    EXPECT_EQ(depthOf(tree, inside), group + 1) << inside << " in\n" << tree;
+  }
+  EXPECT_EQ(tree.find("\tGtk"), std::string::npos) << tree;
+  x.type("needle");
+  tree = treeWith(app, {"label\t1 match"});
+  EXPECT_EQ(depthOf(tree, "label\t1 match"), group + 1) << tree;
 }
 
 // The find bar counts what the search found, and once a match is chosen

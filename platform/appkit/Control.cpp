@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/appkit/Window.h"
 
@@ -92,6 +93,19 @@ GtkWidget* treeWidgetOf(GtkWidget* widget) {
   if (parent != nullptr && g_object_get_data(G_OBJECT(parent), kControlGroupData) != nullptr)
     return gtk_widget_get_parent(parent);
   return parent;
+}
+
+// The pictures inside a control (a button's symbol, a check box's mark, a
+// pop-up's arrow) say nothing the control's own name does not, and a
+// screen reader would name them after their classes.
+void hideDecorations(GtkWidget* widget) {
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    const std::string_view type = G_OBJECT_TYPE_NAME(child);
+    if (GTK_IS_IMAGE(child) || GTK_IS_PICTURE(child) || type == "GtkBuiltinIcon")
+      gtk_accessible_update_state(GTK_ACCESSIBLE(child), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+    hideDecorations(child);
+  }
 }
 
 }  // namespace
@@ -303,6 +317,7 @@ void Control::refreshWidget() {
     syncWidget();
     // A button names itself after a new title; the label given stays its name.
     applyAccessibilityLabel();
+    hideDecorations(widget_);
   });
 }
 
