@@ -656,6 +656,26 @@ TEST_F(AccessibilityDisplay, TheFindBarIsAGroupNamedForWhatItSearches) {
   EXPECT_EQ(depthOf(tree, "label\t1 match"), group + 1) << tree;
 }
 
+// A question lists each of its buttons once, though the desktop lays them
+// out both in a row and in a column, and names nothing after its class.
+TEST_F(AccessibilityDisplay, AQuestionListsEachOfItsButtonsOnce) {
+  App app(home, kOnTheBus);
+  ASSERT_NE(start(app), 0u);
+  x.type("sleep 100\n");
+  ASSERT_TRUE(commandStarted());
+  x.chord({XK_Control_L, XK_Shift_L}, XK_w);
+  const std::string tree =
+      treeWith(app, {"dialog\tClose terminal?", "push button\tCancel", "push button\tAllow"});
+  const size_t asked = tree.find("\tdialog\tClose terminal?");
+  ASSERT_NE(asked, std::string::npos) << tree;
+  const std::string dialog = tree.substr(asked);
+  for (const std::string button : {"\tpush button\tCancel\t", "\tpush button\tAllow\t"}) {
+    const size_t first = dialog.find(button);
+    EXPECT_EQ(dialog.find(button, first + 1), std::string::npos) << button << " twice in\n" << dialog;
+  }
+  for (const char* kit : {"\tGtk", "\tAdw"}) EXPECT_EQ(dialog.find(kit), std::string::npos) << dialog;
+}
+
 // The find bar counts what the search found, and once a match is chosen
 // tells which of them it is.
 TEST_F(AccessibilityDisplay, TheFindBarCountsTheMatchesAndTellsTheChosenOne) {
