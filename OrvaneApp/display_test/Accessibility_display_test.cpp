@@ -5,11 +5,13 @@
 // that show and hide the navigation bar, the go-to switcher's rows as a
 // query is typed, the Edit menu's Undo Close item naming what it reopens,
 // the chords the terminal's own menu and the find bar's buttons show, the
-// find bar's count of the matches as its keys and buttons move through
-// them, the alerts a link that could run code or is refused brings up,
-// the overview's panes as buttons that go to them, and presses buttons of
+// find bar as one named group and its count of the matches as its keys and
+// buttons move through them, a question's buttons listed once, the
+// alerts a link that could run code or is refused brings up, the
+// overview's panes as buttons that go to them, and presses buttons of
 // the settings window, whose page shown and highlighted search result it
-// hears as selected; and why an ended command's terminal stays.
+// hears as selected, with no node of its pages named after its class;
+// and why an ended command's terminal stays.
 #include <glib.h>
 
 #include <cstdio>
