@@ -5,11 +5,13 @@
 // that show and hide the navigation bar, the go-to switcher's rows as a
 // query is typed, the Edit menu's Undo Close item naming what it reopens,
 // the chords the terminal's own menu and the find bar's buttons show, the
-// find bar's count of the matches as its keys and buttons move through
-// them, the alerts a link that could run code or is refused brings up,
-// the overview's panes as buttons that go to them, and presses buttons of
+// find bar as one named group and its count of the matches as its keys and
+// buttons move through them, a question's buttons listed once, the
+// alerts a link that could run code or is refused brings up, the
+// overview's panes as buttons that go to them, and presses buttons of
 // the settings window, whose page shown and highlighted search result it
-// hears as selected; and why an ended command's terminal stays.
+// hears as selected, with no node of its pages named after its class;
+// and why an ended command's terminal stays.
 #include <glib.h>
 
 #include <cstdio>
@@ -467,6 +469,32 @@ TEST_F(AccessibilityDisplay, TheSettingsPageShownAndTheHighlightedResultAreHeard
 
 // The settings window opened again after it closed shows the page it
 // closed on, not the first.
+// Every page of the settings window names what a screen reader meets in
+// it: the symbols of the sidebar's buttons, a check box's mark, a pop-up's
+// arrow and a tile's picture are no nodes named after their classes, and
+// the button that opens a combo box's list says what it does.
+TEST_F(AccessibilityDisplay, NoSettingsPageShowsAScreenReaderANodeNamedAfterItsClass) {
+  App app(home, kOnTheBus);
+  ASSERT_NE(start(app), 0u);
+  const std::string pid = std::to_string(app.pid());
+  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
+  for (const char* page : {"Themes", "Text & Cursor", "Window & Layout", "Navigation", "Terminal", "Notifications",
+                           "Launchers", "Shortcuts", "AI Agents", "Automation", "General", "About Orvane"}) {
+    SCOPED_TRACE(page);
+    ASSERT_EQ(pressed(pid + " 'push button' '" + page + "'"), 0);
+    const std::string tree = treeWith(app, {std::string("push button\t") + page + "\t\tselected"});
+    std::istringstream lines(tree);
+    for (std::string line; std::getline(lines, line);) {
+      const size_t role = line.find('\t') + 1, name = line.find('\t', role) + 1;
+      EXPECT_FALSE(line.compare(name, 3, "Gtk") == 0) << line;
+    }
+    if (std::string(page) == "Text & Cursor") {
+      EXPECT_TRUE(has(tree, "push button\tShow list")) << tree;
+    }
+  }
+}
+
 TEST_F(AccessibilityDisplay, TheSettingsWindowOpensAgainOnThePageItClosedOn) {
   App app(home, kOnTheBus);
   const ::Window window = start(app);
@@ -608,6 +636,46 @@ TEST_F(AccessibilityDisplay, TheFindBarsButtonsNameTheirChords) {
   treeWith(app, {"push button\tNext match\tNext match (Ctrl+Alt+Y)",
                  "push button\tPrevious match\tPrevious match (Ctrl+Alt+Shift+G)",
                  "push button\tClose find bar\tClose find bar (Escape)"});
+}
+
+// The find bar is one group named for what it searches, its controls
+// inside it, and a count that says nothing yet is no nameless label.
+TEST_F(AccessibilityDisplay, TheFindBarIsAGroupNamedForWhatItSearches) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(runTyped("clear; printf 'nee%sdle\\n' ''"));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+  std::string tree = treeWith(app, {"panel\tFind in terminal", "push button\tClose find bar"});
+  const int group = depthOf(tree, "panel\tFind in terminal");
+  for (const char* inside : {"entry\tFind in terminal", "push button\tPrevious match", "push button\tNext match",
+                             "push button\tClose find bar"}) {
+    EXPECT_EQ(depthOf(tree, inside), group + 1) << inside << " in\n" << tree;
+  }
+  EXPECT_EQ(tree.find("\tGtk"), std::string::npos) << tree;
+  x.type("needle");
+  tree = treeWith(app, {"label\t1 match"});
+  EXPECT_EQ(depthOf(tree, "label\t1 match"), group + 1) << tree;
+}
+
+// A question lists each of its buttons once, though the desktop lays them
+// out both in a row and in a column, and names nothing after its class.
+TEST_F(AccessibilityDisplay, AQuestionListsEachOfItsButtonsOnce) {
+  App app(home, kOnTheBus);
+  ASSERT_NE(start(app), 0u);
+  x.type("sleep 100\n");
+  ASSERT_TRUE(commandStarted());
+  x.chord({XK_Control_L, XK_Shift_L}, XK_w);
+  const std::string tree =
+      treeWith(app, {"dialog\tClose terminal?", "push button\tCancel", "push button\tAllow"});
+  const size_t asked = tree.find("\tdialog\tClose terminal?");
+  ASSERT_NE(asked, std::string::npos) << tree;
+  const std::string dialog = tree.substr(asked);
+  for (const std::string button : {"\tpush button\tCancel\t", "\tpush button\tAllow\t"}) {
+    const size_t first = dialog.find(button);
+    EXPECT_EQ(dialog.find(button, first + 1), std::string::npos) << button << " twice in\n" << dialog;
+  }
+  for (const char* kit : {"\tGtk", "\tAdw"}) EXPECT_EQ(dialog.find(kit), std::string::npos) << dialog;
 }
 
 // The find bar counts what the search found, and once a match is chosen

@@ -31,6 +31,7 @@ TerminalSearchBar::TerminalSearchBar(std::function<std::optional<std::string>(st
       label_(std::move(label)),
       field_(std::make_shared<TerminalSearchField>()),
       count_(std::make_shared<platform::Label>()) {
+  setControlGroupLabel(label_);
   field_->setAccessibilityLabel(label_);
   count_->setFont(platform::Font::caption());
   count_->setColor(platform::Label::Color::secondary);

@@ -68,6 +68,33 @@ void nameButtonsOnce(GtkWidget* widget) {
   }
 }
 
+// The dialog lays its buttons out twice, in a row and in a column, and
+// shows whichever fits: a screen reader would meet every button twice, and
+// the holder of both named after its class.
+void presentShownButtonsOnly(AdwSqueezer* squeezer) {
+  GtkWidget* shown = adw_squeezer_get_visible_child(squeezer);
+  for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(squeezer)); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    gtk_accessible_update_state(GTK_ACCESSIBLE(child), GTK_ACCESSIBLE_STATE_HIDDEN, gboolean(child != shown), -1);
+  }
+}
+
+void presentButtonsOnce(GtkWidget* widget) {
+  if (ADW_IS_SQUEEZER(widget)) {
+    gtk_accessible_update_property(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_LABEL, "Responses", -1);
+    presentShownButtonsOnly(ADW_SQUEEZER(widget));
+    g_signal_connect(widget, "notify::visible-child", G_CALLBACK(+[](AdwSqueezer* squeezer, GParamSpec*, gpointer) {
+                       presentShownButtonsOnly(squeezer);
+                     }),
+                     nullptr);
+    return;
+  }
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    presentButtonsOnce(child);
+  }
+}
+
 // The keys that would press a focused button or close the dialog.
 gboolean swallowAnswerKeys(GtkEventControllerKey*, guint key, guint, GdkModifierType, gpointer) {
   switch (key) {
@@ -187,6 +214,7 @@ ShownAlert* show(Alert& alert, Window* parent) {
     adw_message_dialog_add_response(dialog, responseID(i).c_str(), buttons[i].c_str());
   }
   nameButtonsOnce(GTK_WIDGET(dialog));
+  presentButtonsOnce(GTK_WIDGET(dialog));
   if (alert.keyEquivalents) {
     adw_message_dialog_set_default_response(dialog, responseID(0).c_str());
     adw_message_dialog_set_close_response(dialog, responseID(declining(shown->copy)).c_str());

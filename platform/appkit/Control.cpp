@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/appkit/Window.h"
 
@@ -85,6 +86,28 @@ void installCompactStyle(GtkWidget* widget) {
   g_object_set_data_full(G_OBJECT(display), "orvane-control-style", provider, g_object_unref);
 }
 
+// The tree's own widget, which takes the focus back from a control: its
+// parent, or the parent of the group the control is in.
+GtkWidget* treeWidgetOf(GtkWidget* widget) {
+  GtkWidget* parent = gtk_widget_get_parent(widget);
+  if (parent != nullptr && g_object_get_data(G_OBJECT(parent), kControlGroupData) != nullptr)
+    return gtk_widget_get_parent(parent);
+  return parent;
+}
+
+// The pictures inside a control (a button's symbol, a check box's mark, a
+// pop-up's arrow) say nothing the control's own name does not, and a
+// screen reader would name them after their classes.
+void hideDecorations(GtkWidget* widget) {
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    const std::string_view type = G_OBJECT_TYPE_NAME(child);
+    if (GTK_IS_IMAGE(child) || GTK_IS_PICTURE(child) || type == "GtkBuiltinIcon")
+      gtk_accessible_update_state(GTK_ACCESSIBLE(child), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+    hideDecorations(child);
+  }
+}
+
 }  // namespace
 
 Control::Control(Rect frame) : View(frame) {}
@@ -155,7 +178,7 @@ bool Control::becomeFirstResponder() {
 bool Control::resignFirstResponder() {
   if (widget_ != nullptr && hasNativeFocus()) {
     // Back to the tree's own widget, which takes the drawn views' keys.
-    if (GtkWidget* parent = gtk_widget_get_parent(widget_)) gtk_widget_grab_focus(parent);
+    if (GtkWidget* tree = treeWidgetOf(widget_)) gtk_widget_grab_focus(tree);
   }
   return true;
 }
@@ -212,9 +235,8 @@ void Control::realize() {
 
 void Control::unhost() {
   if (widget_ == nullptr) return;
-  GtkWidget* parent = gtk_widget_get_parent(widget_);
-  if (parent == nullptr) return;
-  if (hasNativeFocus()) gtk_widget_grab_focus(parent);
+  if (gtk_widget_get_parent(widget_) == nullptr) return;
+  if (hasNativeFocus()) gtk_widget_grab_focus(treeWidgetOf(widget_));
   gtk_widget_unparent(widget_);
 }
 
@@ -233,7 +255,7 @@ void Control::focusLeft() {
   // enters; the tree's widget, or none, leaves the window first.
   GtkRoot* root = gtk_widget_get_root(widget_);
   GtkWidget* focus = root != nullptr ? gtk_root_get_focus(root) : nullptr;
-  if (focus == nullptr || focus == gtk_widget_get_parent(widget_)) w->makeFirstResponder(nullptr);
+  if (focus == nullptr || focus == treeWidgetOf(widget_)) w->makeFirstResponder(nullptr);
 }
 
 void Control::syncCommon() {
@@ -295,6 +317,7 @@ void Control::refreshWidget() {
     syncWidget();
     // A button names itself after a new title; the label given stays its name.
     applyAccessibilityLabel();
+    hideDecorations(widget_);
   });
 }
 

@@ -96,6 +96,14 @@ struct _OrvaneViewTree {
 G_DECLARE_FINAL_TYPE(OrvaneViewTree, orvane_view_tree, ORVANE, VIEW_TREE, GtkWidget)
 G_DEFINE_TYPE(OrvaneViewTree, orvane_view_tree, GTK_TYPE_WIDGET)
 
+// Hosted controls that a screen reader meets as one group (a find bar): the
+// group itself takes no pointer and no focus, its controls do.
+struct _OrvaneControlGroup {
+  GtkWidget parent_instance;
+};
+G_DECLARE_FINAL_TYPE(OrvaneControlGroup, orvane_control_group, ORVANE, CONTROL_GROUP, GtkWidget)
+G_DEFINE_TYPE(OrvaneControlGroup, orvane_control_group, GTK_TYPE_WIDGET)
+
 namespace orvane::platform {
 
 namespace {
@@ -283,6 +291,16 @@ class GtkWindowBackend final : public WindowBackend {
     bool placed = false;
   };
   std::vector<Hosted> hosted_;
+  struct Group {
+    GtkWidget* widget;
+    std::weak_ptr<View> view;
+    Rect frame;  // in the root widget, y down
+  };
+  std::vector<Group> groups_;
+  // Where a control of `view` goes: the group of its nearest ancestor
+  // with a control group label, or the root widget.
+  GtkWidget* hostFor(View& view);
+  const Group* groupOf(GtkWidget* widget) const;
   void dropStaleHosted();
   void placeHosted();
   void allocateHosted();
@@ -337,7 +355,9 @@ bool clippedAway(const View& view) {
 GtkWindowBackend* backendOf(gpointer widget) { return viewTree(widget)->backend; }
 
 GtkWindowBackend::GtkWindowBackend(Window& window) : model_(window) {
-  root_ = GTK_WIDGET(g_object_new(orvane_view_tree_get_type(), nullptr));
+  // A group, as the window's content is: a screen reader names a widget
+  // of no role after its class.
+  root_ = GTK_WIDGET(g_object_new(orvane_view_tree_get_type(), "accessible-role", GTK_ACCESSIBLE_ROLE_GROUP, nullptr));
   viewTree(root_)->backend = this;
   gtk_widget_set_focusable(root_, TRUE);
   gtk_widget_set_hexpand(root_, TRUE);
@@ -487,6 +507,7 @@ GtkWindowBackend::~GtkWindowBackend() {
     gtk_widget_unparent(hosted.widget);
     g_object_unref(hosted.widget);
   }
+  for (const Group& group : groups_) gtk_widget_unparent(group.widget);
   for (GtkWidget* child = gtk_widget_get_first_child(root_); child != nullptr;) {
     GtkWidget* next = gtk_widget_get_next_sibling(child);
     if (GTK_IS_POPOVER(child)) gtk_widget_unparent(child);
@@ -717,7 +738,17 @@ void GtkWindowBackend::snapshot(GtkSnapshot* snapshot) {
   // it (overlays, banners) stay above it.
   const auto over = [this](GtkSnapshot* into, const View& view) {
     for (const auto& hosted : hosted_) {
-      if (hosted.visible && hosted.view.lock().get() == &view) gtk_widget_snapshot_child(root_, hosted.widget, into);
+      if (!hosted.visible || hosted.view.lock().get() != &view) continue;
+      const Group* group = groupOf(gtk_widget_get_parent(hosted.widget));
+      if (group == nullptr) {
+        gtk_widget_snapshot_child(root_, hosted.widget, into);
+        continue;
+      }
+      gtk_snapshot_save(into);
+      const graphene_point_t at{float(std::lround(group->frame.origin.x)), float(std::lround(group->frame.origin.y))};
+      gtk_snapshot_translate(into, &at);
+      gtk_widget_snapshot_child(group->widget, hosted.widget, into);
+      gtk_snapshot_restore(into);
     }
   };
   if (View* content = model_.contentView()) {
@@ -739,6 +770,17 @@ void GtkWindowBackend::allocated(int width, int height) {
 
 void GtkWindowBackend::allocateHosted() {
   dropStaleHosted();
+  const auto rounded = [](Rect r) {
+    return GtkAllocation{int(std::lround(r.origin.x)), int(std::lround(r.origin.y)), int(std::lround(r.size.width)),
+                         int(std::lround(r.size.height))};
+  };
+  for (const Group& group : groups_) {
+    int minimum = 0, natural = 0;
+    gtk_widget_measure(group.widget, GTK_ORIENTATION_HORIZONTAL, -1, &minimum, &natural, nullptr, nullptr);
+    gtk_widget_measure(group.widget, GTK_ORIENTATION_VERTICAL, -1, &minimum, &natural, nullptr, nullptr);
+    const GtkAllocation allocation = rounded(group.frame);
+    gtk_widget_size_allocate(group.widget, &allocation, -1);
+  }
   for (const auto& hosted : hosted_) {
     // One laid out to nothing is not shown; sized to nothing, a control
     // such as an entry would give its inner parts less than nothing.
@@ -746,9 +788,13 @@ void GtkWindowBackend::allocateHosted() {
     int minimum = 0, natural = 0;
     gtk_widget_measure(hosted.widget, GTK_ORIENTATION_HORIZONTAL, -1, &minimum, &natural, nullptr, nullptr);
     gtk_widget_measure(hosted.widget, GTK_ORIENTATION_VERTICAL, -1, &minimum, &natural, nullptr, nullptr);
-    const GtkAllocation allocation{
-        int(std::lround(hosted.frame.origin.x)), int(std::lround(hosted.frame.origin.y)),
-        int(std::lround(hosted.frame.size.width)), int(std::lround(hosted.frame.size.height))};
+    GtkAllocation allocation = rounded(hosted.frame);
+    // Inside a group, from the group's corner.
+    if (const Group* group = groupOf(gtk_widget_get_parent(hosted.widget))) {
+      const GtkAllocation corner = rounded(group->frame);
+      allocation.x -= corner.x;
+      allocation.y -= corner.y;
+    }
     gtk_widget_size_allocate(hosted.widget, &allocation, -1);
   }
 }
@@ -766,7 +812,7 @@ void GtkWindowBackend::hostWidget(GtkWidget* widget, View& view) {
         gtk_widget_unparent(widget);
       }
     }
-    gtk_widget_set_parent(widget, root_);
+    gtk_widget_set_parent(widget, hostFor(view));
     // Left off screen as a child not shown, which GTK still measures (a
     // hidden widget measures as nothing): its control's size is its own
     // before it is first placed.
@@ -813,13 +859,61 @@ void GtkWindowBackend::placeHosted() {
     hosted.placed = placed;
     hosted.frame = frame;
   }
+  for (Group& group : groups_) {
+    const std::shared_ptr<View> view = group.view.lock();
+    const Rect frame = view && view->window() == &model_ ? topDown(view->convertRectTo(view->bounds(), nullptr))
+                                                         : group.frame;
+    // Shown while a control of it shows, to a screen reader too.
+    bool visible = false;
+    for (const auto& hosted : hosted_) {
+      visible = visible || (hosted.visible && gtk_widget_get_parent(hosted.widget) == group.widget);
+    }
+    if (visible != gtk_widget_get_child_visible(group.widget)) {
+      gtk_widget_set_child_visible(group.widget, visible);
+      moved = true;
+    }
+    moved = moved || frame != group.frame;
+    group.frame = frame;
+  }
   if (moved) gtk_widget_queue_allocate(root_);
+}
+
+GtkWidget* GtkWindowBackend::hostFor(View& view) {
+  View* owner = view.superview();
+  while (owner != nullptr && owner->controlGroupLabel().empty()) owner = owner->superview();
+  if (owner == nullptr) return root_;
+  for (const Group& group : groups_) {
+    if (group.view.lock().get() == owner) return group.widget;
+  }
+  GtkWidget* widget =
+      GTK_WIDGET(g_object_new(orvane_control_group_get_type(), "accessible-role", GTK_ACCESSIBLE_ROLE_GROUP, nullptr));
+  g_object_set_data(G_OBJECT(widget), kControlGroupData, widget);
+  gtk_accessible_update_property(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                 owner->controlGroupLabel().c_str(), -1);
+  gtk_widget_set_parent(widget, root_);
+  gtk_widget_set_child_visible(widget, false);
+  groups_.push_back({widget, owner->weak_from_this(), {}});
+  return widget;
+}
+
+const GtkWindowBackend::Group* GtkWindowBackend::groupOf(GtkWidget* widget) const {
+  for (const Group& group : groups_) {
+    if (group.widget == widget) return &group;
+  }
+  return nullptr;
 }
 
 void GtkWindowBackend::dropStaleHosted() {
   std::erase_if(hosted_, [this](const Hosted& h) {
-    if (gtk_widget_get_parent(h.widget) == root_) return false;
+    GtkWidget* parent = gtk_widget_get_parent(h.widget);
+    if (parent == root_ || (parent != nullptr && groupOf(parent) != nullptr)) return false;
     g_object_unref(h.widget);
+    return true;
+  });
+  // A group goes with its last control.
+  std::erase_if(groups_, [](const Group& g) {
+    if (gtk_widget_get_first_child(g.widget) != nullptr) return false;
+    gtk_widget_unparent(g.widget);
     return true;
   });
 }
@@ -1321,6 +1415,9 @@ void GtkWindowBackend::showMenuTitles(GMenuModel* model) {
   GMenuModel* titles = menuTitles(model);
   menuBar_ = gtk_popover_menu_bar_new_from_model(titles);
   g_object_unref(titles);
+  // The application's menus, not the bar's class, to a screen reader.
+  if (const char* name = g_get_application_name())
+    gtk_accessible_update_property(GTK_ACCESSIBLE(menuBar_), GTK_ACCESSIBLE_PROPERTY_LABEL, name, -1);
   // A menu of the bar takes the keyboard as it opens, on the press itself,
   // which fails while secure entry holds it for the window. Over the bar the
   // hold steps aside before any press, and stays aside while a menu is open.
@@ -1550,6 +1647,21 @@ void gtkWindowBackendSetFrameTimer(long long (*now)()) { frameTimer = now; }
 }  // namespace orvane::platform
 
 static void orvane_view_tree_init(OrvaneViewTree* self) { self->backend = nullptr; }
+
+static void orvane_control_group_init(OrvaneControlGroup* self) {
+  gtk_widget_set_focusable(GTK_WIDGET(self), FALSE);
+}
+
+static void orvane_control_group_dispose(GObject* object) {
+  while (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(object))) gtk_widget_unparent(child);
+  G_OBJECT_CLASS(orvane_control_group_parent_class)->dispose(object);
+}
+
+static void orvane_control_group_class_init(OrvaneControlGroupClass* klass) {
+  G_OBJECT_CLASS(klass)->dispose = orvane_control_group_dispose;
+  // Never picked itself: a click between its controls is the views'.
+  GTK_WIDGET_CLASS(klass)->contains = [](GtkWidget*, double, double) -> gboolean { return FALSE; };
+}
 
 static void orvane_view_tree_class_init(OrvaneViewTreeClass* klass) {
   GtkWidgetClass* widget = GTK_WIDGET_CLASS(klass);

@@ -174,7 +174,11 @@ void Label::syncWidget() {
                                                                    : GTK_JUSTIFY_LEFT);
   gtk_label_set_selectable(label, selectable_);
   applyColor(widget(), color_);
-  gtk_accessible_update_state(GTK_ACCESSIBLE(label), GTK_ACCESSIBLE_STATE_HIDDEN, gboolean(accessibilityHidden_), -1);
+  // An empty label has nothing to say: a screen reader would name it
+  // after its class.
+  const bool empty = text_.empty() && runs_.empty();
+  gtk_accessible_update_state(GTK_ACCESSIBLE(label), GTK_ACCESSIBLE_STATE_HIDDEN,
+                              gboolean(accessibilityHidden_ || empty), -1);
 }
 
 SymbolImage::SymbolImage(std::string symbol, double pointSize, Rect frame)

@@ -186,6 +186,22 @@ void ComboBox::userDidSelect(int index) {
   if (onSelect) onSelect(index);
 }
 
+namespace {
+
+// The button that opens the list has no name of its own, and a screen
+// reader would name it after its class.
+void nameListButton(GtkWidget* widget) {
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (GTK_IS_TOGGLE_BUTTON(child)) {
+      gtk_accessible_update_property(GTK_ACCESSIBLE(child), GTK_ACCESSIBLE_PROPERTY_LABEL, "Show list", -1);
+    }
+    nameListButton(child);
+  }
+}
+
+}  // namespace
+
 GtkWidget* ComboBox::makeWidget() {
   GtkWidget* box = gtk_combo_box_text_new_with_entry();
   GtkWidget* entry = gtk_combo_box_get_child(GTK_COMBO_BOX(box));
@@ -202,6 +218,7 @@ GtkWidget* ComboBox::makeWidget() {
             self->textDidChange(gtk_editable_get_text(editable));
           }));
   listDirty_ = true;
+  nameListButton(box);
   return box;
 }
 

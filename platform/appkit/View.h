@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/appkit/Accessibility.h"
@@ -124,6 +125,11 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   virtual AccessibilityProperties accessibilityProperties() const { return {}; }
   virtual bool performAccessibilityPress() { return false; }
   virtual std::vector<AccessibilityElement> accessibilityElements() const { return {}; }
+  // The desktop's controls below the view (a field, its buttons) as one
+  // group of that name to a screen reader; empty for none. Set before the
+  // controls first show.
+  const std::string& controlGroupLabel() const { return controlGroupLabel_; }
+  void setControlGroupLabel(std::string label) { controlGroupLabel_ = std::move(label); }
   // The tool tip at a point of the bounds; empty leaves it to the
   // superview.
   virtual std::string toolTipAt(Point /*point*/) const { return {}; }
@@ -217,6 +223,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   std::weak_ptr<View> nextKeyView_;
   std::optional<int> keyViewColumn_;
   std::shared_ptr<Layer> layer_;
+  std::string controlGroupLabel_;
   ObserverList newFrameObservers_;
   uint64_t newestFrameSerial_ = 0;
 };

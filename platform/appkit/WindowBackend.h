@@ -71,6 +71,8 @@ class WindowBackend {
   // view is: at its frame, cut to the ancestors that clip, hidden with it,
   // and placed again at every display pass. A widget given another parent
   // (or none) is dropped.
+  // The controls of a view with a control group label (View.h) go into a
+  // group widget of their own under the root widget, marked with this data.
   virtual void hostWidget(GtkWidget* /*widget*/, View& /*view*/) {}
   // The desktop's input method for the window's text input clients; null
   // where the plain method serves.
@@ -92,5 +94,7 @@ using WindowBackendFactory = std::function<std::unique_ptr<WindowBackend>(Window
 // Replaces the factory; an empty one keeps windows headless.
 void windowBackendSetFactory(WindowBackendFactory factory);
 std::unique_ptr<WindowBackend> windowBackendMake(Window& window);
+
+inline constexpr const char* kControlGroupData = "orvane-control-group";
 
 }  // namespace orvane::platform
