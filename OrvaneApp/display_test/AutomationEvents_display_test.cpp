@@ -196,7 +196,7 @@ TEST_F(AutomationDisplay, AFollowerHearsACommandItsNotificationItsBellAndTheFocu
              home / "events.txt"));
 
   x.focus(window);
-  x.type("printf '\\e]777;notify;Hello;World\\a'; printf '\\a'; sleep 0.2; false\n");
+  x.type("printf '\\e]777;notify;Hello;World\\a'; printf '\\a'; sleep 1; false\n");
   std::vector<json> lines = replies(home / "events.txt", 5);
   ASSERT_EQ(lines.size(), 5u) << readFile(home / "events.txt");
   std::vector<std::string> types;
@@ -218,7 +218,9 @@ TEST_F(AutomationDisplay, AFollowerHearsACommandItsNotificationItsBellAndTheFocu
   EXPECT_FALSE(request.contains("title") || request.contains("message")) << request.dump();
   const json finished = lines[4]["event"];
   EXPECT_EQ(finished.value("exit", 0), 1) << finished.dump();
-  EXPECT_GE(finished.value("durationMs", 0), 200) << finished.dump();
+  // Timed by the application as it hears the command start and end: a
+  // busy main loop hears the start late, so only a wide bound holds.
+  EXPECT_GE(finished.value("durationMs", 0), 500) << finished.dump();
 
   // A split takes the focus, and a click on the first pane takes it back.
   x.chord({XK_Control_L, XK_Shift_L}, XK_d);

@@ -494,6 +494,11 @@ TEST_F(InspectorDisplay, ASecondWindowsTerminalHasAnInspectorOfItsOwn) {
   x.type("exit\n");
   ASSERT_TRUE(waitFor([&] { return inspectors() == std::vector<::Window>{inspector}; }, 30s))
       << inspectors().size() << " inspectors";
+  // The closed window hands the keys back, raising the window that takes
+  // them: over the inspector, had that come after the inspector was raised.
+  ASSERT_TRUE(waitFor([&] {
+    return terminals() == std::vector<::Window>{first} && (x.focusIsIn(first) || x.focusIsIn(inspector));
+  }, 30s)) << "the keys were not handed back";
   int tabRow = 0;
   EXPECT_TRUE(ioPanelAfter(first, inspector, "printf '\\e[35mstill\\e[m\\n'", tabRow))
       << "the first inspector stopped";
