@@ -178,7 +178,10 @@ TEST_F(OutputToolsDisplay, EscapeAndTheCloseChordsCloseTheTableViewer) {
     viewer.reset();
     const std::vector<::Window> open = x.windowsOf(app.pid());
     ASSERT_NE(std::find(open.begin(), open.end(), terminal), open.end()) << "the terminal window closed";
-    // The keys go back to the terminal, whose shell still waits in `read`.
+    // The keys go back to the terminal, whose shell still waits in `read`;
+    // the window gone hands them back a moment later.
+    EXPECT_TRUE(waitFor([&] { return x.focusIsIn(terminal); }))
+        << "the keys did not come back to the terminal after " << XKeysymToString(close.key);
     const std::string said = std::string("back ") + XKeysymToString(close.key);
     x.type("\necho " + said + " >$HOME/back; read\n");
     EXPECT_TRUE(waitFor([&] { return readFile(home / "back") == said + "\n"; }, 20s))
