@@ -1425,8 +1425,10 @@ TEST_F(KeptOutputSettingDisplay, NeverChosenInTheSettingsDeletesTheKeptOutputAtO
   const std::string never = "press " + std::to_string(app.pid()) + " 'menu item' 'Never'";
   ASSERT_TRUE(waitFor([&] { return atspi(never) == "done\n"; })) << atspi("tree " + std::to_string(app.pid()));
   EXPECT_TRUE(waitFor([&] { return kept().empty(); })) << kept();
+  // The settings file is written in the background, after the change.
   const std::regex stored(R"("restoreOutput":\s*\{\s*"string":\s*"never")");
-  EXPECT_TRUE(std::regex_search(readFile(defaultsFile(home)), stored)) << readFile(defaultsFile(home));
+  EXPECT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), stored); }))
+      << readFile(defaultsFile(home));
 
   // Undo Close brings the terminal back with a new shell and nothing above.
   x.focus(window);

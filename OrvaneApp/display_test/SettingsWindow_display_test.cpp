@@ -1046,7 +1046,10 @@ TEST_F(SettingsAppDisplay, CtrlFAndCtrlShiftFFocusTheSearchAndEscapeOrTheCloseCh
         << "the settings stayed after " << XKeysymToString(round.close);
     const std::vector<::Window> open = x.windowsOf(app.pid());
     ASSERT_NE(std::find(open.begin(), open.end(), terminal), open.end()) << "the terminal window closed";
-    // The terminal has the keys again.
+    // The terminal has the keys again, handed back a moment after the
+    // window went.
+    EXPECT_TRUE(waitFor([&] { return x.focusIsIn(terminal); }))
+        << "the keys did not come back to the terminal after " << XKeysymToString(round.close);
     const std::string said = std::string("closed ") + XKeysymToString(round.close);
     x.type("echo " + said + " >$HOME/closed\n");
     EXPECT_TRUE(waitFor([&] { return readFile(home / "closed") == said + "\n"; }, 20s))

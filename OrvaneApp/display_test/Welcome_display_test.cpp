@@ -298,6 +298,8 @@ TEST_F(WelcomeDisplay, EscapeClosesAndOnlyPlainArrowsMoveThroughTheSlides) {
       << "Escape did not close the welcome window";
   const std::optional<::Window> terminal = x.windowOf(app.pid());
   ASSERT_TRUE(terminal.has_value());
+  // The window gone hands the keys back a moment later.
+  EXPECT_TRUE(waitFor([&] { return x.focusIsIn(*terminal); })) << "the keys did not come back to the terminal";
   x.type("echo back >$HOME/back\n");
   EXPECT_TRUE(waitFor([&] { return readFile(home / "back") == "back\n"; }, 20s)) << "the terminal took no keys";
   closeIdle(*terminal);
