@@ -165,12 +165,12 @@ class TerminalWindow : public platform::Window,
   void moveOrZoom(const platform::MouseEvent& event);
 
   // Geometry: true when a frame was saved under the name, which then lands
-  // as setFrameOnScreen puts it.
+  // as setFrameOnScreen puts it; the name is where the window's moves are
+  // saved from then on.
   bool restoreGeometry(const std::string& name);
   bool restoreGeometry() { return restoreGeometry(kSavedFrameName); }
-  const std::string& frameAutosaveName() const { return frameAutosaveName_; }
   void saveFrame(const std::string& name);
-  void saveFrame() { saveFrame(kSavedFrameName); }
+  void saveFrame() { saveFrame(frameAutosaveName_); }
 
   // Window buttons, centred in the workspace header.
   WindowTitlebarViews titlebarViews;
@@ -398,7 +398,7 @@ class TerminalWindow : public platform::Window,
   bool workspaceLayout_ = false;
   bool blurSuspended_ = false;
   std::optional<std::string> windowName_;
-  std::string frameAutosaveName_;
+  std::string frameAutosaveName_ = kSavedFrameName;
   std::optional<double> headerHeight_;
   double buttonShift_ = 0;
   bool showsButtons_ = true;

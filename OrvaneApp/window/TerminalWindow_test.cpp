@@ -153,13 +153,11 @@ TEST(TerminalWindowGeometry, ASavedFrameLandsWhollyOnTheScreenThatShowsItOrTheNe
 
   EXPECT_FALSE(window.restoreGeometry("never saved"));
   EXPECT_EQ(window.contentRect(), makeRect(0, 0, 10, 10));
-  EXPECT_EQ(window.frameAutosaveName(), "never saved");
 
   EXPECT_TRUE(window.restoreGeometry());
   EXPECT_EQ(window.contentRect(), makeRect(1400, 300, 400, 300));
   EXPECT_TRUE(window.restoreGeometry("gone"));
   EXPECT_EQ(window.contentRect(), makeRect(1400, 300, 400, 300));
-  EXPECT_EQ(window.frameAutosaveName(), "gone");
   EXPECT_TRUE(window.restoreGeometry("sharper"));
   EXPECT_EQ(window.contentRect(), makeRect(200, 200, 600, 400));
 
@@ -179,6 +177,14 @@ TEST(TerminalWindowGeometry, TheFrameIsSavedUnderTheWindowsName) {
   TerminalWindow next(makeRect(0, 0, 10, 10), WindowSettings{}, nullptr, chrome);
   ASSERT_TRUE(next.restoreGeometry());
   EXPECT_EQ(next.contentRect(), makeRect(120, 80, 640, 480));
+
+  // A window whose frame came from another name saves its moves there.
+  chrome->saved["other"] = {300, 200, 500, 400};
+  ASSERT_TRUE(next.restoreGeometry("other"));
+  next.setFrameOrigin({40, 30});
+  next.saveFrame();
+  EXPECT_EQ(chrome->saved["other"].x, 40);
+  EXPECT_EQ(chrome->saved[TerminalWindow::kSavedFrameName], (TerminalSession::Frame{120, 80, 640, 480, 1}));
 }
 
 TEST(TerminalWindowEvents, ScrollingWithTheSwitchModifiersSwitchesWorkspacesBeforeTheViews) {
