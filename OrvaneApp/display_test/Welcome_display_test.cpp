@@ -1,12 +1,16 @@
 // The welcome window as a new user meets it: the first start in a fresh
 // home shows it beside the terminal window, the arrow keys walk through
 // its ten slides, each slide's demonstration differs from the one before
-// and moves on its own (the share card stands still), and a start after
+// and moves on its own (the share card stands still), a screen with too
+// few points shows it whole, scaled down, and a start after
 // "Don’t show this next time" was ticked shows only the terminal; without
 // the tick every start shows it, a restored session included. While its
 // demonstration stands still the window draws nothing.
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
@@ -272,6 +276,43 @@ TEST_F(WelcomeDisplay, AFirstStartThatOpensAFolderShowsNoWelcome) {
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u);
   // Its one workspace: no default terminal opened beside the folder's.
   EXPECT_EQ(x.titleOf(terminal), "Workspace 1");
+}
+
+// At a desktop scale of two this screen has 640 × 512 points, fewer than
+// the window's 800 × 720: the window shows on it whole, scaled down with
+// its proportions, its demonstration and dots drawn where the smaller
+// layout puts them, and a click on the checkbox there is kept.
+TEST_F(WelcomeDisplay, OnAScreenTooSmallForItTheWindowShowsWholeScaledDown) {
+  App app(home, {.firstStart = true, .environment = {{"GDK_SCALE", "2"}}});
+  ASSERT_GT(app.pid(), 0);
+  std::optional<::Window> welcome;
+  ASSERT_TRUE(waitFor([&] { return (welcome = x.windowTitled(app.pid(), kWelcomeTitle)).has_value(); }));
+  ASSERT_TRUE(x.settle(*welcome));
+  const XServer::Size size = x.sizeOf(*welcome);
+  const XServer::Place place = x.placeOf(*welcome);
+  const Screen* screen = DefaultScreenOfDisplay(x.display);
+  EXPECT_TRUE(place.x >= 0 && place.y >= 0 && place.x + size.width <= screen->width &&
+              place.y + size.height <= screen->height)
+      << size.width << "x" << size.height << " at " << place.x << "," << place.y;
+  EXPECT_NEAR(double(size.width) / size.height, 800.0 / 720, 0.01) << size.width << "x" << size.height;
+
+  // The window's pixels to a point of the layout: two unscaled.
+  const double s = std::min(size.width / 800.0, size.height / 720.0);
+  const auto at = [s](int point) { return int(std::lround(point * s)); };
+  ASSERT_LT(s, 1.5) << "not scaled down";
+  const auto stage = [&] {
+    return x.pixels(*welcome, at(WelcomeLayout::stageX + 20), at(WelcomeLayout::stageY + 20),
+                    at(WelcomeLayout::stageWidth - 40), at(WelcomeLayout::stageHeight - 40));
+  };
+  const auto dots = [&] {
+    return x.pixels(*welcome, at(WelcomeLayout::dotsX), at(WelcomeLayout::dotsY), at(WelcomeLayout::dotsWidth),
+                    at(WelcomeLayout::dotsHeight));
+  };
+  EXPECT_TRUE(waitFor([&] { return varied(stage()) && varied(dots()); })) << "no demonstration or dots there";
+  x.focus(*welcome);
+  x.click(*welcome, at(WelcomeLayout::checkboxX), at(WelcomeLayout::checkboxY));
+  EXPECT_TRUE(waitFor([&] { return readFile(defaultsFile(home)).find("OrvaneWelcomeDontShowAgain") != std::string::npos; }, 10s))
+      << "the click on the checkbox was not kept";
 }
 
 // Left on the first slide stays there, an arrow with Shift held is no

@@ -284,6 +284,35 @@ TEST_F(WindowDisplay, AWindowRestartedAtTwiceTheScaleLiesWhollyOnTheScreen) {
   EXPECT_TRUE(waitFor([&] { return whollyOnScreen(fitted); }, 20s)) << "fitted to its terminal " << placeText(fitted);
 }
 
+// Closed at scale one, so that only the frame kept under its name says
+// where it was, a window started at scale two comes back on the same
+// pixels of the screen: its place, its width and its bottom edge (the menu
+// bar above its content doubles with the scale).
+TEST_F(WindowDisplay, AWindowClosedAtOneScaleReopensOnTheSamePixelsAtTwice) {
+  presetDefault(home, "NSWindow Frame OrvaneTerminal", R"({"string": "100 200 1000 600 1"})");
+  XServer::Place place;
+  XServer::Size size;
+  {
+    App app(home, {{"GDK_SCALE", "1"}});
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(x.settle(window));
+    place = x.placeOf(window);
+    size = x.sizeOf(window);
+    quit(app, window);
+  }
+  App app(home, {{"GDK_SCALE", "2"}});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto same = [&] {
+    const XServer::Place now = x.placeOf(window);
+    const XServer::Size shown = x.sizeOf(window);
+    return now.x == place.x && shown.width == size.width && now.y + shown.height == place.y + size.height;
+  };
+  EXPECT_TRUE(waitFor(same, 20s)) << "reopened at " << placeText(window) << ", not " << place.x << "," << place.y
+                                  << " " << size.width << "x" << size.height;
+}
+
 // A copy of a window that fills the screen, cascaded from its corner (where
 // the window manager lets it be).
 TEST_F(WindowDisplay, ANewWindowFromALargeOneLiesWhollyOnTheScreen) {

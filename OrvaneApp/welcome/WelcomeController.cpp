@@ -1,7 +1,12 @@
 #include "OrvaneApp/welcome/WelcomeController.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 #include "OrvaneApp/welcome/WelcomeView.h"
 #include "platform/appkit/Application.h"
+#include "platform/appkit/Screens.h"
 
 namespace orvane {
 
@@ -64,6 +69,26 @@ void WelcomeController::install() {
   window_->center();
 }
 
+// A screen with fewer points than the window has (a small one, or one at a
+// large desktop scale) shows the window whole, scaled down, so that its
+// buttons and checkbox stay within reach.
+void WelcomeController::fitToScreen() {
+  std::optional<platform::Rect> screen = window_->screenVisibleFrame();
+  if (!screen) {
+    const std::vector<platform::Rect> screens = platform::screenVisibleFrames();
+    if (!screens.empty()) screen = screens.front();
+  }
+  const platform::Size full = WelcomeWindow::contentSize;
+  double fit = 1;
+  if (screen && screen->size.width > 0 && screen->size.height > 0)
+    fit = std::min({1.0, screen->size.width / full.width, screen->size.height / full.height});
+  const platform::Size size{std::floor(full.width * fit), std::floor(full.height * fit)};
+  // Where the user moved a window of the same size it stays.
+  if (size == window_->contentRect().size) return;
+  window_->setContentSize(size);
+  window_->center();
+}
+
 WelcomeView& WelcomeController::view() { return static_cast<WelcomeView&>(*window_->contentView()); }
 
 void WelcomeController::navigate(uint16_t keyCode) {
@@ -84,6 +109,7 @@ void WelcomeController::navigate(uint16_t keyCode) {
 }
 
 void WelcomeController::present() {
+  fitToScreen();
   model_->select(WelcomeSlide::extend);
   model_->setPlaying(true);
   window_->makeKeyAndOrderFront();

@@ -66,6 +66,7 @@ class WelcomeController final : public PresentedWindow,
   WelcomeController(std::shared_ptr<platform::UserDefaults> defaults, welcome::ChordText chords,
                     std::function<void()> onClose, WelcomeModel::Clock clock);
   void install();
+  void fitToScreen();
 
   std::shared_ptr<WelcomeModel> model_;
   welcome::ChordText chords_;

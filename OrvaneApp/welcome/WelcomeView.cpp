@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <glib.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
@@ -117,6 +118,29 @@ WelcomeView::~WelcomeView() {
   model_->removeObserver(observer_);
   // Several megabytes, kept for the demonstration alone.
   welcome_drawing::releasePictures();
+}
+
+double WelcomeView::fit() const {
+  const platform::Size size = bounds().size;
+  if (size.width <= 0 || size.height <= 0) return 1;
+  return std::min({1.0, size.width / kWidth, size.height / kHeight});
+}
+
+platform::Point WelcomeView::unscaled(platform::Point point) const {
+  const double s = fit();
+  return {point.x / s, point.y / s};
+}
+
+Rect WelcomeView::scaled(const Rect& rect) const {
+  const double s = fit();
+  return {{rect.origin.x * s, rect.origin.y * s}, {rect.size.width * s, rect.size.height * s}};
+}
+
+// The stage on whole points, which its drawing keeps whole pixels on.
+void WelcomeView::layout() {
+  const Rect stage = scaled(layout(false).stage);
+  const double left = std::round(stage.minX()), top = std::round(stage.minY());
+  stage_->setFrame({{left, top}, {std::round(stage.maxX()) - left, std::round(stage.maxY()) - top}});
 }
 
 void WelcomeView::setDarkAppearance(bool dark) {
@@ -300,7 +324,12 @@ void WelcomeView::draw(const Rect&) {
   lastDrawn_ = drawing(model_->now());
   // The stage, drawn after this view in the same pass, shows the same moment.
   showOnStage(stageContent(lastDrawn_->demo));
-  if (cairo_t* cr = platform::GraphicsContext::current()) paint(cr, *lastDrawn_);
+  if (cairo_t* cr = platform::GraphicsContext::current()) {
+    cairo_save(cr);
+    cairo_scale(cr, fit(), fit());
+    paint(cr, *lastDrawn_);
+    cairo_restore(cr);
+  }
   // A new slide, a pause or a new look starts its ticks afresh: a tick
   // waiting out a still stretch of what was shown comes too late for it.
   if (!lastDrawn_->timelinePaused) scheduleTick(1);
@@ -356,7 +385,8 @@ std::optional<Rect> WelcomeView::linkFrame() const {
   return Rect{{start + link, text.minY()}, {line.width - link, line.height}};
 }
 
-void WelcomeView::click(platform::Point p) {
+void WelcomeView::click(platform::Point point) {
+  const platform::Point p = unscaled(point);
   const Layout l = layout(showsPlayPause());
   if (const std::optional<Rect> link = linkFrame(); link && link->contains(p)) {
     platform::Workspace::openURL(std::string(welcome::kSiteURL));
@@ -392,10 +422,10 @@ std::vector<platform::AccessibilityElement> WelcomeView::accessibilityElements()
     };
   };
   std::vector<platform::AccessibilityElement> elements;
-  const auto add = [&elements](std::string key, platform::AccessibilityProperties properties, Rect frame,
-                               std::function<bool()> press = {}) {
+  const auto add = [this, &elements](std::string key, platform::AccessibilityProperties properties, Rect frame,
+                                     std::function<bool()> press = {}) {
     properties.pressable = press != nullptr;
-    elements.push_back({std::move(key), std::move(properties), frame, std::move(press)});
+    elements.push_back({std::move(key), std::move(properties), scaled(frame), std::move(press)});
   };
   add("heading", {.role = AccessibilityRole::heading, .label = std::string(heading)}, l.title);
   add("subtitle", {.role = AccessibilityRole::staticText, .label = std::string(subtitle)}, l.subtitle);
@@ -434,7 +464,7 @@ std::vector<platform::AccessibilityElement> WelcomeView::accessibilityElements()
 std::string WelcomeView::toolTipAt(platform::Point point) const {
   const Drawing d = drawing(model_->now());
   const Layout l = layout(d.playPauseSymbol.has_value());
-  return l.playPause && l.playPause->contains(point) ? d.playPauseLabel : std::string();
+  return l.playPause && l.playPause->contains(unscaled(point)) ? d.playPauseLabel : std::string();
 }
 
 void WelcomeView::mouseUp(const platform::MouseEvent& event) {

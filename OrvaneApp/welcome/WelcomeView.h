@@ -3,7 +3,9 @@
 // one dot per slide, Continue or Get Started), the footer with
 // "Don’t show this next time", and a play/pause button at the top right.
 // It keeps no state of its own: everything comes from the model and the
-// reduce-motion setting. Laid out top-down in an 800 × 720 flipped view.
+// reduce-motion setting. Laid out top-down in an 800 × 720 flipped view;
+// a smaller view shows all of it scaled down, as on a screen with too few
+// points for the window (a small one, or one at a large desktop scale).
 // The stage is a subview: while the timeline runs, a tick redraws it alone,
 // and only when the demonstration's frame differs from the one it shows;
 // the main loop wakes only for those ticks (and twice a second at least).
@@ -67,6 +69,9 @@ class WelcomeView : public platform::View {
   void setDarkAppearance(bool dark);
 
   static Layout layout(bool showsPlayPause);
+  // How much the view is scaled down to show the whole layout: 1 at its
+  // own size or larger.
+  double fit() const;
   Drawing drawing(WelcomeModel::Date now) const;
   WelcomeStageView& stage() { return *stage_; }
   static std::string dotLabel(WelcomeSlide slide);
@@ -87,6 +92,7 @@ class WelcomeView : public platform::View {
   std::vector<platform::AccessibilityElement> accessibilityElements() const override;
   bool acceptsFirstResponder() const override { return true; }
   void draw(const platform::Rect& dirty) override;
+  void layout() override;
   const std::optional<Drawing>& lastDrawn() const { return lastDrawn_; }
 
  private:
@@ -102,6 +108,9 @@ class WelcomeView : public platform::View {
   void tick();
   void showOnStage(WelcomeStageView::Content content);
   void click(platform::Point point);
+  // A point of the view in the layout's points, and back.
+  platform::Point unscaled(platform::Point point) const;
+  platform::Rect scaled(const platform::Rect& rect) const;
 
   std::shared_ptr<WelcomeModel> model_;
   welcome::ChordText chords_;

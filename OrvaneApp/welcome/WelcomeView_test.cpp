@@ -3,6 +3,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "OrvaneApp/base/TempFolder_test_util.h"
@@ -197,6 +199,50 @@ TEST_F(WelcomeViewTest, Controls) {
   click(layout().primary);
   EXPECT_EQ(closes, 1) << "Get Started closes the window";
   EXPECT_FALSE(controller->window().isVisible());
+}
+
+// On a screen of 640 × 512 points the window is scaled down to its
+// height: the controls, the stage, the tool tip and what a screen reader
+// finds sit where the smaller window shows them; a larger screen at the
+// next showing gives the window its own size back.
+TEST_F(WelcomeViewTest, AScreenTooSmallScalesTheWindowDown) {
+  controller->window().setScreenVisibleFrame(platform::Rect{{0, 0}, {640, 512}});
+  controller->present();
+  const double s = 512.0 / 720;
+  EXPECT_EQ(controller->window().contentRect().size, (platform::Size{std::floor(800 * s), 512}));
+  EXPECT_DOUBLE_EQ(view.fit(), std::floor(800 * s) / 800);
+  const auto shown = [&](platform::Rect r) {
+    const double f = view.fit();
+    return platform::Rect{{r.origin.x * f, r.origin.y * f}, {r.size.width * f, r.size.height * f}};
+  };
+  const auto click = [&](platform::Rect r) {
+    platform::MouseEvent event;
+    event.locationInWindow = {r.midX(), controller->window().contentRect().size.height - r.midY()};
+    controller->window().sendMouseDown(event);
+    controller->window().sendMouseUp(event);
+  };
+  controller->window().layoutIfNeeded();
+  const platform::Rect stage = view.stage().frame();
+  EXPECT_NEAR(stage.minX(), 80 * view.fit(), 0.5);
+  EXPECT_NEAR(stage.size.width, 640 * view.fit(), 1);
+
+  click(shown(layout().primary));
+  EXPECT_EQ(model.slide(), WelcomeSlide::overview);
+  click(shown(layout().checkbox));
+  EXPECT_TRUE(defaults->boolean(WelcomeModel::dontShowAgainKey));
+  const platform::Rect play = shown(*layout().playPause);
+  EXPECT_FALSE(view.toolTipAt({play.midX(), play.midY()}).empty());
+  const std::vector<platform::AccessibilityElement> elements = view.accessibilityElements();
+  const auto checkbox =
+      std::ranges::find(elements, std::string("dont show again"), &platform::AccessibilityElement::key);
+  ASSERT_NE(checkbox, elements.end());
+  EXPECT_EQ(checkbox->frame, shown(layout().checkbox));
+
+  controller->window().performClose();
+  controller->window().setScreenVisibleFrame(platform::Rect{{0, 0}, {1920, 1080}});
+  controller->present();
+  EXPECT_EQ(controller->window().contentRect().size, (platform::Size{800, 720}));
+  EXPECT_EQ(view.fit(), 1);
 }
 
 TEST_F(WelcomeViewTest, ReturnContinuesAndCommandPeriodFinishes) {

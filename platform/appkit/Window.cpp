@@ -10,6 +10,7 @@
 #include "platform/appkit/ChildWindow.h"
 #include "platform/appkit/DesktopAppearance.h"
 #include "platform/appkit/Menu.h"
+#include "platform/appkit/Screen.h"
 #include "platform/appkit/Screens.h"
 #include "platform/appkit/TextField.h"
 #include "platform/appkit/Workspace.h"
@@ -407,7 +408,12 @@ void Window::setResizable(bool resizable) {
   if (backend_) backend_->setResizable(resizable);
 }
 
-double Window::backingScaleFactor() const { return backend_ ? backend_->scaleFactor() : 1.0; }
+double Window::backingScaleFactor() const {
+  if (backend_) return backend_->scaleFactor();
+  // One scale for all of them on X11.
+  const std::vector<Screen> screens = Screen::screens();
+  return screens.empty() ? 1.0 : std::max(1.0, screens.front().backingScaleFactor);
+}
 
 namespace {
 

@@ -134,8 +134,10 @@ class Window : public Responder {
   bool closesOnEscape() const { return closesOnEscape_; }
   WindowBackend* backend() const { return backend_.get(); }
 
-  // Device pixels per unit of the screen the window is on (1 without a
-  // backend); the backend reports a change.
+  // Device pixels per unit of the screen the window is on; before it is
+  // shown, of the desktop's screens (1 without a display), so that a frame
+  // kept at another scale is placed at this one. The backend reports a
+  // change.
   double backingScaleFactor() const;
   void backingPropertiesDidChange();
   virtual void windowDidChangeBackingProperties() {}
