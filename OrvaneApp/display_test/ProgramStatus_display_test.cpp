@@ -339,6 +339,47 @@ TEST_P(NotificationFromAfarDisplay, ItsClickBringsItsTerminalBackInItsWorkspaceO
 INSTANTIATE_TEST_SUITE_P(, NotificationFromAfarDisplay, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "AnotherWindow" : "AnotherWorkspace"; });
 
+// Under a window manager, an agent in a minimized window asks a question
+// while the user works in another window: its notification reaches the
+// desktop, and its click brings the minimized window back with the keys
+// in the agent's terminal.
+TEST_F(ProgramStatusDisplay, AnAgentWaitingInAMinimizedWindowIsBroughtBackByItsNotification) {
+  WindowManager manager(x, home);
+  if (!manager.running()) GTEST_SKIP() << "needs openbox (scripts/setup installs it)";
+  presetDefault(home, "notifications.delivery", R"({"string": "terminal-unfocused"})");
+  App app(home);
+  const ::Window window = startServing(app);
+  ASSERT_NE(window, 0u);
+  const std::string agent = focusedShell();
+  ASSERT_FALSE(agent.empty());
+  // "RGVwbG95Pw==" is "Deploy?".
+  x.type("while [ ! -e \"$HOME/go\" ]; do sleep 0.1; done; "
+         "printf '\\e]7501;state=blocked:id=ask:app=agent:title=RGVwbG95Pw==\\a'; read answer; echo \"$answer\" >$HOME/answer.txt\n");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+  const std::optional<::Window> other = windowBesides(app.pid(), {window});
+  ASSERT_TRUE(other.has_value()) << "no second window";
+  ASSERT_TRUE(pumpUntil([&] {
+    const std::string now = focusedShell();
+    return !now.empty() && now != agent;
+  })) << "the second window's terminal has not the keys";
+  const auto minimized = [&] { return x.hasState(window, "_NET_WM_STATE_HIDDEN"); };
+  XIconifyWindow(x.display, window, DefaultScreen(x.display));
+  XSync(x.display, False);
+  ASSERT_TRUE(pumpUntil(minimized)) << "the window was not minimized";
+
+  std::ofstream(home / "go");
+  ASSERT_TRUE(pumpUntil([&] { return !server.received().empty(); })) << "no notification";
+  EXPECT_TRUE(server.received()[0].summary.starts_with("agent")) << server.received()[0].summary;
+  EXPECT_EQ(server.received()[0].body, "Deploy?");
+
+  server.click(server.received()[0].id, ("_TIME" + std::to_string(x.serverTime())).c_str());
+  ASSERT_TRUE(pumpUntil([&] { return !minimized(); }, 20s)) << "the window stayed minimized";
+  ASSERT_TRUE(pumpUntil([&] { return x.focusIsIn(window); }, 20s)) << "the agent's window has not the keys";
+  // The agent reads the answer: the keys are in its terminal.
+  x.type("yes\n");
+  EXPECT_TRUE(pumpUntil([&] { return readFile(home / "answer.txt") == "yes\n"; })) << "the answer did not reach the agent";
+}
+
 // In a shell on another host (sshd on loopback, the session's shell with
 // Orvane's integration), a finished command is named in its notification
 // with the host and the folder it ran in.
