@@ -380,6 +380,38 @@ TEST_F(ProgramStatusDisplay, AnAgentWaitingInAMinimizedWindowIsBroughtBackByItsN
   EXPECT_TRUE(pumpUntil([&] { return readFile(home / "answer.txt") == "yes\n"; })) << "the answer did not reach the agent";
 }
 
+// Under a window manager, Go to Next Attention in another window brings
+// back the minimized window whose agent waits, with the keys in the
+// agent's terminal.
+TEST_F(ProgramStatusDisplay, GoToNextAttentionBringsBackTheMinimizedWindowOfAWaitingAgent) {
+  WindowManager manager(x, home);
+  if (!manager.running()) GTEST_SKIP() << "needs openbox (scripts/setup installs it)";
+  App app(home);
+  const ::Window window = startServing(app);
+  ASSERT_NE(window, 0u);
+  const std::string agent = focusedShell();
+  ASSERT_FALSE(agent.empty());
+  x.type("printf '\\e]7501;state=blocked:id=ask:app=agent\\a'; read answer; echo \"$answer\" >$HOME/answer.txt\n");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+  const std::optional<::Window> other = windowBesides(app.pid(), {window});
+  ASSERT_TRUE(other.has_value()) << "no second window";
+  ASSERT_TRUE(pumpUntil([&] {
+    const std::string now = focusedShell();
+    return !now.empty() && now != agent;
+  })) << "the second window's terminal has not the keys";
+  const auto minimized = [&] { return x.hasState(window, "_NET_WM_STATE_HIDDEN"); };
+  XIconifyWindow(x.display, window, DefaultScreen(x.display));
+  XSync(x.display, False);
+  ASSERT_TRUE(pumpUntil(minimized)) << "the window was not minimized";
+  ASSERT_TRUE(pumpUntil([&] { return x.focusIsIn(*other); })) << "the second window has not the keys";
+
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_a);
+  ASSERT_TRUE(pumpUntil([&] { return !minimized(); }, 20s)) << "the agent's window stayed minimized";
+  ASSERT_TRUE(pumpUntil([&] { return x.focusIsIn(window); }, 20s)) << "the agent's window has not the keys";
+  x.type("yes\n");
+  EXPECT_TRUE(pumpUntil([&] { return readFile(home / "answer.txt") == "yes\n"; })) << "the answer did not reach the agent";
+}
+
 // In a shell on another host (sshd on loopback, the session's shell with
 // Orvane's integration), a finished command is named in its notification
 // with the host and the folder it ran in.
