@@ -380,6 +380,43 @@ TEST_F(ProgramStatusDisplay, AnAgentWaitingInAMinimizedWindowIsBroughtBackByItsN
   EXPECT_TRUE(pumpUntil([&] { return readFile(home / "answer.txt") == "yes\n"; })) << "the answer did not reach the agent";
 }
 
+// A click on the notification of an agent that waits while the user looks
+// over the workspaces closes the overview and gives the agent's terminal
+// the keys.
+TEST_F(ProgramStatusDisplay, AnAgentsNotificationClickedDuringTheOverviewClosesItWithTheKeysInTheAgent) {
+  presetDefault(home, "notifications.delivery", R"({"string": "always"})");
+  App app(home);
+  const ::Window window = startServing(app);
+  ASSERT_NE(window, 0u);
+  // A red bar across the terminal: across most of the window only while
+  // the terminal fills its pane, not in its tile of the overview.
+  const auto paneShown = [&] {
+    const XServer::Size size = x.sizeOf(window);
+    const std::vector<unsigned long> pixels = x.pixels(window, 0, 0, size.width, size.height);
+    if (pixels.size() != size_t(size.width) * size_t(size.height)) return false;
+    for (int y = 0; y < size.height; ++y) {
+      int red = 0;
+      for (int column = 0; column < size.width; ++column)
+        red += XServer::distance(pixels[size_t(y) * size.width + column], 0xff0000) < 60;
+      if (red > size.width * 3 / 5) return true;
+    }
+    return false;
+  };
+  x.type("clear; printf '\\e[48;2;255;0;0m%*s\\e[0m\\n' $COLUMNS ''; "
+         "while [ ! -e \"$HOME/go\" ]; do sleep 0.1; done; "
+         "printf '\\e]7501;state=blocked:id=ask:app=agent\\a'; read answer; echo \"$answer\" >$HOME/answer.txt\n");
+  ASSERT_TRUE(pumpUntil(paneShown)) << "no red bar across the terminal";
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
+  ASSERT_TRUE(pumpUntil([&] { return !paneShown(); })) << "the overview did not open";
+  std::ofstream(home / "go");
+  ASSERT_TRUE(pumpUntil([&] { return !server.received().empty(); })) << "no notification";
+
+  server.click(server.received()[0].id, ("_TIME" + std::to_string(x.serverTime())).c_str());
+  ASSERT_TRUE(pumpUntil(paneShown)) << "the overview stayed open";
+  x.type("yes\n");
+  EXPECT_TRUE(pumpUntil([&] { return readFile(home / "answer.txt") == "yes\n"; })) << "the answer did not reach the agent";
+}
+
 // Under a window manager, Go to Next Attention in another window brings
 // back the minimized window whose agent waits, with the keys in the
 // agent's terminal.
