@@ -2,14 +2,16 @@
 // them: a program's notification sent to the notification server and its
 // click bringing the terminal back, one asked for while the terminal has
 // the focus kept off the desktop, one with a blank title headed by its
-// terminal alone, those of a closed terminal taken off the desktop,
-// notifications turned on in the settings reaching the
-// desktop at once and turned off leaving it, the primary selection filled by the pointer (a whole
-// link at a double click) and pasted by the middle button, the pointer's
-// shape over a link, find in the scrollback and
-// across all terminals, a theme starting in the desktop's dark or light
-// appearance and following it when it changes in every terminal of every
-// window, and frames paced by the window's frame clock.
+// terminal alone, those of a closed terminal or of the application that
+// quits taken off the desktop, notifications turned on in the settings
+// reaching the desktop at once and turned off leaving it, a minimum
+// command duration typed in the settings taking effect at once, the
+// primary selection filled by the pointer (a whole link at a double click)
+// and pasted by the middle button, the pointer's shape over a link, find
+// in the scrollback and across all terminals, a theme starting in the
+// desktop's dark or light appearance and following it when it changes in
+// every terminal of every window, and frames paced by the window's frame
+// clock.
 #include <algorithm>
 #include <fstream>
 #include <functional>
