@@ -213,8 +213,8 @@ TEST_F(DesktopDisplay, NotificationsTurnedOnInTheSettingsReachTheDesktopAtOnce) 
 }
 
 // The minimum command duration typed in the settings takes effect at
-// once: from the 30 seconds stored, 2 typed in its field, a failed command
-// of a second stays quiet and one of three notifies.
+// once: from the 30 seconds stored, 3 typed in its field, a failed command
+// of a second stays quiet and one of four notifies.
 TEST_F(DesktopDisplay, AMinimumCommandDurationTypedInTheSettingsTakesEffectAtOnce) {
   platform::NotificationTestServer server({"body"});
   ASSERT_TRUE(server.start()) << "the test's session bus has another notification server";
@@ -228,19 +228,19 @@ TEST_F(DesktopDisplay, AMinimumCommandDurationTypedInTheSettingsTakesEffectAtOnc
   std::optional<::Window> settings;
   ASSERT_NO_FATAL_FAILURE(reachSetting(app, settings, "minimum command duration"));
   x.chord({XK_Control_L}, XK_a);
-  x.type("2");
-  const std::regex two(R"("notifications\.minimumCommandSeconds":\s*\{\s*"integer":\s*2\s*\})");
-  ASSERT_TRUE(other.pumpUntil([&] { return std::regex_search(readFile(defaultsFile(home)), two); }))
+  x.type("3");
+  const std::regex three(R"("notifications\.minimumCommandSeconds":\s*\{\s*"integer":\s*3\s*\})");
+  ASSERT_TRUE(other.pumpUntil([&] { return std::regex_search(readFile(defaultsFile(home)), three); }))
       << "the field did not store the minimum: " << readFile(defaultsFile(home));
   x.closeWindow(*settings);
   ASSERT_TRUE(other.pumpUntil([&] { return !x.windowTitled(app.pid(), "Settings"); }));
 
   x.focus(window);
   x.type("sleep 1; false\n");
-  x.type("sleep 3; false\n");
+  x.type("sleep 4; false\n");
   ASSERT_TRUE(other.pumpUntil([&] { return !server.received().empty(); })) << "no notification";
   const std::string body = server.received()[0].body;
-  EXPECT_TRUE(body.starts_with("\u201csleep 3; false\u201d failed with exit status 1 after ")) << body;
+  EXPECT_TRUE(body.starts_with("\u201csleep 4; false\u201d failed with exit status 1 after ")) << body;
   EXPECT_EQ(server.received().size(), 1u);
 }
 
