@@ -2,14 +2,16 @@
 // them: a program's notification sent to the notification server and its
 // click bringing the terminal back, one asked for while the terminal has
 // the focus kept off the desktop, one with a blank title headed by its
-// terminal alone, those of a closed terminal taken off the desktop,
-// notifications turned on in the settings reaching the
-// desktop at once and turned off leaving it, the primary selection filled by the pointer (a whole
-// link at a double click) and pasted by the middle button, the pointer's
-// shape over a link, find in the scrollback and
-// across all terminals, a theme starting in the desktop's dark or light
-// appearance and following it when it changes in every terminal of every
-// window, and frames paced by the window's frame clock.
+// terminal alone, those of a closed terminal or of the application that
+// quits taken off the desktop, notifications turned on in the settings
+// reaching the desktop at once and turned off leaving it, a minimum
+// command duration typed in the settings taking effect at once, the
+// primary selection filled by the pointer (a whole link at a double click)
+// and pasted by the middle button, the pointer's shape over a link, find
+// in the scrollback and across all terminals, a theme starting in the
+// desktop's dark or light appearance and following it when it changes in
+// every terminal of every window, and frames paced by the window's frame
+// clock.
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -54,11 +56,16 @@ class DesktopDisplay : public OrvaneDisplay {
   // field's caret is to be still (stillTextCursor), as a blink would pass
   // for the result taking the keyboard, which it does a turn later.
   void reachTheNotificationsSwitch(const App& app, std::optional<::Window>& settings) {
+    reachSetting(app, settings, "enable desktop notifications");
+  }
+  // The same for the control of the setting that a search for `words`
+  // finds first.
+  void reachSetting(const App& app, std::optional<::Window>& settings, const std::string& words) {
     x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
     ASSERT_TRUE(other.pumpUntil([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
     x.focus(*settings);
     for (const auto& step : std::vector<std::function<void()>>{
-             [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_f); }, [&] { x.type("enable desktop notifications"); },
+             [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_f); }, [&] { x.type(words); },
              [&] { x.key(XK_Return, false); }, [&] { x.key(XK_Tab, false); }})
       ASSERT_TRUE(x.shows(*settings, step));
   }
@@ -205,6 +212,38 @@ TEST_F(DesktopDisplay, NotificationsTurnedOnInTheSettingsReachTheDesktopAtOnce) 
   EXPECT_EQ(server.received()[0].body, "A program sent a notification.");
 }
 
+// The minimum command duration typed in the settings takes effect at
+// once: from the 30 seconds stored, 3 typed in its field, a failed command
+// of a second stays quiet and one of four notifies.
+TEST_F(DesktopDisplay, AMinimumCommandDurationTypedInTheSettingsTakesEffectAtOnce) {
+  platform::NotificationTestServer server({"body"});
+  ASSERT_TRUE(server.start()) << "the test's session bus has another notification server";
+  presetEveryNotificationWithDetails();
+  presetDefault(home, "notifications.events", R"({"array": [{"string": "command-failed"}]})");
+  stillTextCursor();
+  App app(home);
+  const ::Window window = focusedWhileServing(app);
+  ASSERT_NE(window, 0u);
+
+  std::optional<::Window> settings;
+  ASSERT_NO_FATAL_FAILURE(reachSetting(app, settings, "minimum command duration"));
+  x.chord({XK_Control_L}, XK_a);
+  x.type("3");
+  const std::regex three(R"("notifications\.minimumCommandSeconds":\s*\{\s*"integer":\s*3\s*\})");
+  ASSERT_TRUE(other.pumpUntil([&] { return std::regex_search(readFile(defaultsFile(home)), three); }))
+      << "the field did not store the minimum: " << readFile(defaultsFile(home));
+  x.closeWindow(*settings);
+  ASSERT_TRUE(other.pumpUntil([&] { return !x.windowTitled(app.pid(), "Settings"); }));
+
+  x.focus(window);
+  x.type("sleep 1; false\n");
+  x.type("sleep 4; false\n");
+  ASSERT_TRUE(other.pumpUntil([&] { return !server.received().empty(); })) << "no notification";
+  const std::string body = server.received()[0].body;
+  EXPECT_TRUE(body.starts_with("\u201csleep 4; false\u201d failed with exit status 1 after ")) << body;
+  EXPECT_EQ(server.received().size(), 1u);
+}
+
 // Turned off in the settings, by keys alone, notifications leave the
 // desktop: the one shown is taken off.
 TEST_F(DesktopDisplay, NotificationsTurnedOffInTheSettingsLeaveTheDesktop) {
@@ -295,6 +334,26 @@ TEST_F(DesktopDisplay, ClosingATerminalTakesItsNotificationsOffTheDesktop) {
   // The terminal left, which has the keys now, still has its own.
   EXPECT_EQ(idOf("left.id"), kept);
   EXPECT_EQ(server.closed().size(), 1u) << "the other terminal's notification was taken off too";
+}
+
+// The application that quits takes its notifications off the desktop: a
+// click on one could no longer bring anything back.
+TEST_F(DesktopDisplay, QuittingTakesTheNotificationsOffTheDesktop) {
+  platform::NotificationTestServer server({"body", "actions"});
+  ASSERT_TRUE(server.start()) << "the test's session bus has another notification server";
+  presetEveryNotificationWithDetails();
+  App app(home);
+  const ::Window window = focusedWhileServing(app);
+  ASSERT_NE(window, 0u);
+  x.type("printf '\\e]9;left behind\\a'\n");
+  ASSERT_TRUE(other.pumpUntil([&] { return server.received().size() == 1; })) << "no notification";
+
+  x.closeWindow(window);
+  std::optional<int> status;
+  EXPECT_TRUE(other.pumpUntil([&] { return (status = app.waitForExit(0s)).has_value(); })) << "the application stayed";
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(other.pumpUntil([&] { return !server.closed().empty(); }, 20s)) << "the notification stayed";
+  EXPECT_EQ(server.closed(), std::vector<uint32_t>{server.received()[0].id});
 }
 
 // A program's notification whose title is only spaces has no title of its

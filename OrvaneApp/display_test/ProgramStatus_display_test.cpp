@@ -12,7 +12,9 @@
 // of event left out of the events notifies nobody; a command in a
 // remote shell is named with its host and folder; and a click on the
 // notification of a terminal in another workspace or window brings that
-// terminal back.
+// terminal back. An agent waiting in a minimized window is brought back
+// by its notification or by Go to Next Attention from another window, and
+// a click on its notification during the overview closes the overview.
 #include <unistd.h>
 
 #include "OrvaneApp/display_test/LoopbackSSHD_test_util.h"
@@ -338,6 +340,90 @@ TEST_P(NotificationFromAfarDisplay, ItsClickBringsItsTerminalBackInItsWorkspaceO
 
 INSTANTIATE_TEST_SUITE_P(, NotificationFromAfarDisplay, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "AnotherWindow" : "AnotherWorkspace"; });
+
+// Under a window manager, an agent in a minimized window asks a question
+// while the user works in another window: its notification reaches the
+// desktop, and either its click or Go to Next Attention brings the
+// minimized window back with the keys in the agent's terminal.
+class MinimizedAgentDisplay : public ProgramStatusDisplay, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MinimizedAgentDisplay, ItsWindowComesBackWithTheKeysInTheAgent) {
+  const bool byClick = GetParam();
+  WindowManager manager(x, home);
+  if (!manager.running()) GTEST_SKIP() << "needs openbox (scripts/setup installs it)";
+  presetDefault(home, "notifications.delivery", R"({"string": "terminal-unfocused"})");
+  App app(home);
+  const ::Window window = startServing(app);
+  ASSERT_NE(window, 0u);
+  const std::string agent = focusedShell();
+  ASSERT_FALSE(agent.empty());
+  // "RGVwbG95Pw==" is "Deploy?".
+  x.type("while [ ! -e \"$HOME/go\" ]; do sleep 0.1; done; "
+         "printf '\\e]7501;state=blocked:id=ask:app=agent:title=RGVwbG95Pw==\\a'; read answer; echo \"$answer\" >$HOME/answer.txt\n");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+  const std::optional<::Window> other = windowBesides(app.pid(), {window});
+  ASSERT_TRUE(other.has_value()) << "no second window";
+  ASSERT_TRUE(pumpUntil([&] {
+    const std::string now = focusedShell();
+    return !now.empty() && now != agent;
+  })) << "the second window's terminal has not the keys";
+  const auto minimized = [&] { return x.hasState(window, "_NET_WM_STATE_HIDDEN"); };
+  XIconifyWindow(x.display, window, DefaultScreen(x.display));
+  XSync(x.display, False);
+  ASSERT_TRUE(pumpUntil(minimized)) << "the window was not minimized";
+  ASSERT_TRUE(pumpUntil([&] { return x.focusIsIn(*other); })) << "the second window has not the keys";
+
+  std::ofstream(home / "go");
+  ASSERT_TRUE(pumpUntil([&] { return !server.received().empty(); })) << "no notification";
+  EXPECT_TRUE(server.received()[0].summary.starts_with("agent")) << server.received()[0].summary;
+  EXPECT_EQ(server.received()[0].body, "Deploy?");
+
+  if (byClick) {
+    server.click(server.received()[0].id, ("_TIME" + std::to_string(x.serverTime())).c_str());
+    ASSERT_TRUE(pumpUntil([&] { return !minimized(); }, 20s)) << "the window stayed minimized";
+  } else {
+    // The sidebars list the wait a moment after its notification, and a
+    // key pressed before finds nothing: it is pressed again until the
+    // window comes back.
+    ASSERT_TRUE(pumpUntil([&] {
+      x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_a);
+      return pumpUntil([&] { return !minimized(); }, 2s);
+    })) << "the window stayed minimized";
+  }
+  ASSERT_TRUE(pumpUntil([&] { return x.focusIsIn(window); }, 20s)) << "the agent's window has not the keys";
+  // The agent reads the answer: the keys are in its terminal.
+  x.type("yes\n");
+  EXPECT_TRUE(pumpUntil([&] { return readFile(home / "answer.txt") == "yes\n"; })) << "the answer did not reach the agent";
+}
+
+INSTANTIATE_TEST_SUITE_P(, MinimizedAgentDisplay, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "ByItsNotification" : "ByGoToNextAttention"; });
+
+// A click on the notification of an agent that waits while the user looks
+// over the workspaces closes the overview and gives the agent's terminal
+// the keys.
+TEST_F(ProgramStatusDisplay, AnAgentsNotificationClickedDuringTheOverviewClosesItWithTheKeysInTheAgent) {
+  presetDefault(home, "notifications.delivery", R"({"string": "always"})");
+  App app(home);
+  const ::Window window = startServing(app);
+  ASSERT_NE(window, 0u);
+  // A red bar across the terminal: across most of the window only while
+  // the terminal fills its pane, not in its tile of the overview.
+  const auto paneShown = [&] { return redBarShown(x, window, 0.6); };
+  x.type("clear; printf '\\e[48;2;255;0;0m%*s\\e[0m\\n' $COLUMNS ''; "
+         "while [ ! -e \"$HOME/go\" ]; do sleep 0.1; done; "
+         "printf '\\e]7501;state=blocked:id=ask:app=agent\\a'; read answer; echo \"$answer\" >$HOME/answer.txt\n");
+  ASSERT_TRUE(pumpUntil(paneShown)) << "no red bar across the terminal";
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
+  ASSERT_TRUE(pumpUntil([&] { return !paneShown(); })) << "the overview did not open";
+  std::ofstream(home / "go");
+  ASSERT_TRUE(pumpUntil([&] { return !server.received().empty(); })) << "no notification";
+
+  server.click(server.received()[0].id, ("_TIME" + std::to_string(x.serverTime())).c_str());
+  ASSERT_TRUE(pumpUntil(paneShown)) << "the overview stayed open";
+  x.type("yes\n");
+  EXPECT_TRUE(pumpUntil([&] { return readFile(home / "answer.txt") == "yes\n"; })) << "the answer did not reach the agent";
+}
 
 // In a shell on another host (sshd on loopback, the session's shell with
 // Orvane's integration), a finished command is named in its notification

@@ -55,9 +55,9 @@ inline std::optional<std::pair<int, int>> settledTopText(XServer& x, ::Window wi
   return now;
 }
 
-// Whether a row of the window is a quarter or more pure red: the bar
-// tests print to see where the history is.
-inline bool redBarShown(XServer& x, ::Window window) {
+// Whether a row of the window is more than `across` of its width pure
+// red: the bar tests print to see where the history is.
+inline bool redBarShown(XServer& x, ::Window window, double across = 0.25) {
   const XServer::Size size = x.sizeOf(window);
   const std::vector<unsigned long> pixels = x.pixels(window, 0, 0, size.width, size.height);
   if (pixels.size() != size_t(size.width) * size_t(size.height)) return false;
@@ -65,7 +65,7 @@ inline bool redBarShown(XServer& x, ::Window window) {
     int red = 0;
     for (int column = 0; column < size.width; ++column)
       red += XServer::distance(pixels[size_t(y) * size.width + column], 0xff0000) < 60;
-    if (red > size.width / 4) return true;
+    if (red > size.width * across) return true;
   }
   return false;
 }

@@ -325,6 +325,13 @@ void Application::run() {
   running_ = true;
   if (!stopRequested_) MainLoop::run();
   running_ = false;
+  // What the last turns sent on the session bus, such as notifications
+  // taken off the desktop, is still queued: the process ends next.
+  if (g_terminated && gtk_ != nullptr) {
+    if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(gtk_))) {
+      g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    }
+  }
 }
 
 void Application::finishLaunching() {
