@@ -37,6 +37,7 @@
 #include "platform/appkit/ToolkitTheme.h"
 #include "platform/appkit/WindowBlur.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/AllocatorBounds.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/updater/Relaunch.h"
 
@@ -45,6 +46,7 @@ namespace {
 using orvane::AppDelegate;
 using orvane::platform::Application;
 using orvane::platform::ApplicationDelegate;
+using orvane::platform::kGlibcAllocator;
 using orvane::platform::TerminateReply;
 
 // Threads take an arena of their own only during the launch; after it no
@@ -54,34 +56,10 @@ using orvane::platform::TerminateReply;
 // arena (the driver's loading, the renderer's warm-up) held its lock while
 // the main thread built the first window, a sixth of the start. glibc
 // fixes the limit as it makes the first arena past the test count, so that
-// count is out of reach until the limit is set. Under a sanitizer glibc's
-// allocator is not the one in use.
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-constexpr bool kGlibcAllocator = true;
-#else
-constexpr bool kGlibcAllocator = false;
-#endif
+// count is out of reach until the limit is set.
 
 void separateAllocationArenasForTheStart() {
   if (kGlibcAllocator) mallopt(M_ARENA_TEST, 1 << 20);
-}
-
-// A block of at least 512 KiB (a frame's pixels, the driver's textures and
-// its binning of a frame) is a mapping of its own: pages never written are
-// never resident, and all of it goes back as it is freed. glibc would
-// raise that bound to the largest block freed, and later such blocks would
-// come from the arenas, zeroed in full and kept there once freed: about
-// 1.5 MiB of a window with one terminal. Smaller blocks made and freed
-// often (the view's 128 KiB tiles, GTK's picture of a frame's changed
-// part) stay in the arenas. Setting the bound fixes glibc's trim bound at
-// 128 KiB, so the free top such a block leaves went back to the system at
-// each free, and the next block's pages were mapped and faulted in again
-// (a moving welcome window: a tenth of its time); the top is kept up to a
-// largest such block and glibc's top pad.
-void mapLargeBlocksApart() {
-  if (!kGlibcAllocator) return;
-  mallopt(M_MMAP_THRESHOLD, 512 * 1024);
-  mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
 }
 
 void shareAllocationArenas() {
@@ -156,7 +134,7 @@ std::string currentDirectory() {
 
 int main(int argc, char** argv) {
   separateAllocationArenasForTheStart();
-  mapLargeBlocksApart();
+  orvane::platform::mapLargeBlocksApart();
   // An executable whose own path cannot be read has no resource folder.
   const auto bundle = orvane::platform::Bundle::main();
   if (!bundle.executablePath().empty()) {

@@ -22,6 +22,7 @@
 #include "OrvaneApp/welcome/WelcomeModel.h"
 #include "OrvaneApp/welcome/WelcomeStageView.h"
 #include "platform/appkit/View.h"
+#include "platform/foundation/AllocatorBounds.h"
 
 typedef struct _cairo cairo_t;
 
@@ -122,6 +123,8 @@ class WelcomeView : public platform::View {
   // Of the tick that counts; a tick scheduled before a later one does nothing.
   uint64_t tickGeneration_ = 0;
   std::optional<Drawing> lastDrawn_;
+  // The stage's changed part, up to all of it 30 times a second.
+  platform::FrameBlocksKept framesKept_;
 };
 
 }  // namespace orvane
