@@ -11,6 +11,7 @@
 // overview's panes as buttons that go to them, and presses buttons of
 // the settings window, whose page shown and highlighted search result it
 // hears as selected, with no node of its pages named after its class;
+// names that hold controls or direction overrides read without them;
 // and why an ended command's terminal stays.
 #include <glib.h>
 
@@ -1273,6 +1274,38 @@ TEST_F(AccessibilityDisplay, AnEndedCommandsTerminalSaysWhyUntilAKeyClosesIt) {
     x.key(XK_a, false);
     EXPECT_EQ(app.waitForExit(), 0) << "a key did not close the terminal";
   }
+}
+
+// A folder named with a newline, an escape, a tab, DEL and a direction
+// override, and a title a program sets with DEL, a C1 control and an
+// override: the navigator's columns, the panes and the go-to switcher's
+// rows name them without any of those, as the sidebar does, so no escape
+// reaches a label and no override turns the words after it around.
+TEST_F(AccessibilityDisplay, NamesWithControlsAndOverridesReachNoLabel) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  fs::create_directories(home / "nl\nline\x1b[31mred\t\x7f\u202e" "abc");
+  x.type("cd ~/nl*\n");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  x.type("printf '\\e]2;T\\x7f\\xc2\\x9b\\xe2\\x80\\xae" "cba\\a'; read\n");
+  const std::string folder = "~/nlline[31mredabc";
+  const std::vector<std::string> shown{"slider\t" + folder, "slider\tTcba", "text\t" + folder, "text\tTcba"};
+  const auto clean = [](const std::string& tree) {
+    for (const char* raw : {"\x1b", "\x7f", "\xc2\x9b", "\u202e"})
+      if (tree.find(raw) != std::string::npos) return false;
+    return true;
+  };
+  std::string tree = treeWith(app, shown);
+  EXPECT_TRUE(clean(tree)) << tree;
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Go to").has_value(); }, 20s)) << "no switcher";
+  tree = treeWith(app, {"list item\t" + folder + ", bash, " + folder + ", Workspace 1",
+                        "list item\tTcba, bash, " + folder + ", Workspace 1"});
+  EXPECT_TRUE(clean(tree)) << tree;
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Go to").has_value(); }, 20s));
 }
 
 }  // namespace

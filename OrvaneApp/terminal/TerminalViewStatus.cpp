@@ -2,6 +2,7 @@
 // terminal: program-status and context messages, titles, desktop
 // notifications, progress bars and the child's exit all reach the
 // terminal's activity model, whose effects the view then carries out.
+#include "OrvaneApp/base/DisplayText.h"
 #include "OrvaneApp/jobs/ProgramStatusMessage.h"
 #include "OrvaneApp/jobs/TerminalActivity.h"
 #include "OrvaneApp/terminal/TerminalNotificationController.h"
@@ -24,6 +25,9 @@ void TerminalView::programStatus(std::string_view json) {
 }
 
 void TerminalView::reportTitle(std::string title) {
+  // The engine keeps C0 controls out of a title but not DEL, C1 controls or
+  // direction overrides, which would reach every label the title is in.
+  title = DisplayText::sanitized(title);
   updateSessionMetadata([&](TerminalSessionMetadataModel& m) { return m.reportTitle(title); });
   reportedTitle_ = std::move(title);
   scheduleControlsRefresh();
