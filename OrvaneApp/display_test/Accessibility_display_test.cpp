@@ -129,6 +129,13 @@ class AccessibilityDisplay : public OrvaneDisplay {
     return false;
   }
 
+  // Whether a tree holds no escape, DEL, C1 control or direction override.
+  static bool withoutControls(const std::string& tree) {
+    for (const char* raw : {"\x1b", "\x7f", "\xc2\x9b", "\u202e"})
+      if (tree.find(raw) != std::string::npos) return false;
+    return true;
+  }
+
   static int depthOf(const std::string& tree, const std::string& wanted) {
     std::istringstream lines(tree);
     for (std::string line; std::getline(lines, line);) {
@@ -1291,21 +1298,44 @@ TEST_F(AccessibilityDisplay, NamesWithControlsAndOverridesReachNoLabel) {
   x.type("printf '\\e]2;T\\x7f\\xc2\\x9b\\xe2\\x80\\xae" "cba\\a'; read\n");
   const std::string folder = "~/nlline[31mredabc";
   const std::vector<std::string> shown{"slider\t" + folder, "slider\tTcba", "text\t" + folder, "text\tTcba"};
-  const auto clean = [](const std::string& tree) {
-    for (const char* raw : {"\x1b", "\x7f", "\xc2\x9b", "\u202e"})
-      if (tree.find(raw) != std::string::npos) return false;
-    return true;
-  };
   std::string tree = treeWith(app, shown);
-  EXPECT_TRUE(clean(tree)) << tree;
+  EXPECT_TRUE(withoutControls(tree)) << tree;
 
   x.chord({XK_Control_L, XK_Shift_L}, XK_p);
   ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Go to").has_value(); }, 20s)) << "no switcher";
   tree = treeWith(app, {"list item\t" + folder + ", bash, " + folder + ", Workspace 1",
                         "list item\tTcba, bash, " + folder + ", Workspace 1"});
-  EXPECT_TRUE(clean(tree)) << tree;
+  EXPECT_TRUE(withoutControls(tree)) << tree;
   x.key(XK_Escape, false);
   ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Go to").has_value(); }, 20s));
+}
+
+// A notification a program asks for with DEL, a C1 control and a direction
+// override in its title and body: the navigator's column and the sidebar's
+// row tell of it without them.
+TEST_F(AccessibilityDisplay, ANotificationWithControlsAndOverridesReachesNoLabel) {
+  // New windows show the full sidebar: {"sidebar":{"visible":true,"width":260,"style":"full"}}.
+  presetDefault(home, "lastWindowPreferences",
+                R"({"data": "eyJzaWRlYmFyIjp7InZpc2libGUiOnRydWUsIndpZHRoIjoyNjAsInN0eWxlIjoiZnVsbCJ9fQ=="})");
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "job.sh")
+      << "printf '\\e]777;notify;De\\x7fp\\xc2\\x9blo\\xe2\\x80\\xaey;Ne\\x7feds a\\xc2\\x9b pass\\xe2\\x80\\xaeword\\a'\n"
+         "exec sleep 600\n";
+  x.type("bash ~/job.sh\n");
+  const std::string column = "slider\tbash ~/job.sh\tActive column. Press to select; adjust to resize. Deploy \u00b7 "
+                             "Needs a password";
+  std::string tree = treeWith(app, {column});
+  EXPECT_TRUE(withoutControls(tree)) << tree;
+  ASSERT_EQ(pressed(std::to_string(app.pid()) + " 'push button' 'Expand Workspace 1'"), 0);
+  std::smatch row;
+  EXPECT_TRUE(waitFor([&] {
+    tree = client("tree " + std::to_string(app.pid())).first;
+    return std::regex_search(tree, row, std::regex("\tpanel\t[^\t\n]*Notification: ([^\t\n]*)\t"));
+  })) << tree;
+  EXPECT_EQ(row[1].str(), "Deploy: Needs a password") << tree;
+  EXPECT_TRUE(withoutControls(tree)) << tree;
 }
 
 }  // namespace

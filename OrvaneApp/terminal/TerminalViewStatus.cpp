@@ -34,6 +34,10 @@ void TerminalView::reportTitle(std::string title) {
 }
 
 void TerminalView::desktopNotification(std::string title, std::string body) {
+  // DEL, C1 controls and direction overrides pass the engine; the
+  // navigator and its tool tip show the texts as they are kept.
+  title = DisplayText::sanitized(title);
+  body = DisplayText::sanitized(body);
   updateSessionMetadata(
       [&](TerminalSessionMetadataModel& m) { return m.notify(title, body, std::chrono::system_clock::now()); });
   postNotification({PaneNotificationSource::Program{std::move(title), std::move(body)}}, std::nullopt, std::nullopt,
