@@ -155,6 +155,12 @@ class AccessibilityDisplay : public OrvaneDisplay {
     return tree;
   }
 
+  // New windows show the full sidebar: {"sidebar":{"visible":true,"width":260,"style":"full"}}.
+  void presetFullSidebar() {
+    presetDefault(home, "lastWindowPreferences",
+                  R"({"data": "eyJzaWRlYmFyIjp7InZpc2libGUiOnRydWUsIndpZHRoIjoyNjAsInN0eWxlIjoiZnVsbCJ9fQ=="})");
+  }
+
   // The pane's title follows its shell's folder.
   void enter(const std::string& folder) {
     fs::create_directories(home / folder);
@@ -385,9 +391,7 @@ TEST_F(AccessibilityDisplay, TheSwitchersScopeTabsAreRadioButtonsOfWhichTheSearc
 }
 
 TEST_F(AccessibilityDisplay, TheFullSidebarListsItsWorkspaceHeaderAndTerminalRows) {
-  // New windows show the full sidebar: {"sidebar":{"visible":true,"width":260,"style":"full"}}.
-  presetDefault(home, "lastWindowPreferences",
-                R"({"data": "eyJzaWRlYmFyIjp7InZpc2libGUiOnRydWUsIndpZHRoIjoyNjAsInN0eWxlIjoiZnVsbCJ9fQ=="})");
+  presetFullSidebar();
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
@@ -1314,9 +1318,7 @@ TEST_F(AccessibilityDisplay, NamesWithControlsAndOverridesReachNoLabel) {
 // override in its title and body: the navigator's column and the sidebar's
 // row tell of it without them.
 TEST_F(AccessibilityDisplay, ANotificationWithControlsAndOverridesReachesNoLabel) {
-  // New windows show the full sidebar: {"sidebar":{"visible":true,"width":260,"style":"full"}}.
-  presetDefault(home, "lastWindowPreferences",
-                R"({"data": "eyJzaWRlYmFyIjp7InZpc2libGUiOnRydWUsIndpZHRoIjoyNjAsInN0eWxlIjoiZnVsbCJ9fQ=="})");
+  presetFullSidebar();
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
