@@ -1298,9 +1298,11 @@ TEST_F(AccessibilityDisplay, NamesWithControlsAndOverridesReachNoLabel) {
   ASSERT_NE(window, 0u);
   fs::create_directories(home / "nl\nline\x1b[31mred\t\x7f\u202e" "abc");
   x.type("cd ~/nl*\n");
+  const std::string folder = "~/nlline[31mredabc";
+  // The split's shell starts where the first one is once it has said so.
+  treeWith(app, {"slider\t" + folder});
   x.chord({XK_Control_L, XK_Shift_L}, XK_d);
   x.type("printf '\\e]2;T\\x7f\\xc2\\x9b\\xe2\\x80\\xae" "cba\\a'; read\n");
-  const std::string folder = "~/nlline[31mredabc";
   const std::vector<std::string> shown{"slider\t" + folder, "slider\tTcba", "text\t" + folder, "text\tTcba"};
   std::string tree = treeWith(app, shown);
   EXPECT_TRUE(withoutControls(tree)) << tree;
