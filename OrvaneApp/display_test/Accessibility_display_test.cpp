@@ -1342,5 +1342,25 @@ TEST_F(AccessibilityDisplay, ANotificationWithControlsAndOverridesReachesNoLabel
   EXPECT_TRUE(withoutControls(tree)) << tree;
 }
 
+// A launcher whose name, imported from a settings file, holds a newline, an
+// escape and a direction override: the Terminal menu's Launchers submenu
+// names it on one line, without them.
+TEST_F(AccessibilityDisplay, ALaunchersOddNameIsOneLineInTheMenu) {
+  presetDefault(home, "terminalLaunchers",
+                R"({"array": [{"dictionary": {"name": {"string": "Deploy\n\u001b[31mprod\u202eX"},)"
+                R"( "command": {"string": "true"}, "directory": {"string": ""}}}]})");
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::vector<int> titles;
+  ASSERT_TRUE(waitFor([&] { return (titles = x.menuTitles(window)).size() >= 5; })) << titles.size();
+  x.click(window, titles[4], 11);
+  treeWith(app, {"menu item\tLaunchers"});
+  ASSERT_EQ(pressed(std::to_string(app.pid()) + " 'menu item' 'Launchers'"), 0);
+  const std::string tree = treeWith(app, {"menu item\tLauncher #1: Deploy [31mprodX", "menu item\tLauncher #2"});
+  EXPECT_TRUE(withoutControls(tree)) << tree;
+  x.key(XK_Escape, false);
+}
+
 }  // namespace
 }  // namespace orvane::testing
