@@ -7,6 +7,7 @@
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/DesktopTerminalEnvironment.h"
+#include "OrvaneApp/base/DisplayText.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/goto/AllTerminalsSearchSources.h"
@@ -35,10 +36,13 @@ std::vector<GoToItem::Detail> details(std::initializer_list<std::pair<const char
   return out;
 }
 
+// A folder may be named with newlines and escapes, which a row shows as
+// the sidebar does: without them.
 std::string abbreviated(const std::string& path) {
   const std::string home = WorkingDirectoryStore::homeFolder();
-  if (!home.empty() && (path == home || path.starts_with(home + "/"))) return "~" + path.substr(home.size());
-  return path;
+  if (!home.empty() && (path == home || path.starts_with(home + "/")))
+    return DisplayText::sanitized("~" + path.substr(home.size()));
+  return DisplayText::sanitized(path);
 }
 
 std::shared_ptr<platform::View> viewOf(DelegatePane& pane) {
@@ -72,8 +76,9 @@ Places goToPlaces(const std::vector<std::shared_ptr<TerminalWindow>>& windows) {
           if (terminal->surface() == nullptr) continue;
           const std::string alias = terminal->alias() ? "@" + *terminal->alias() : std::string();
           const std::string directory = abbreviated(terminal->workingDirectory());
-          const std::string program = terminal->applicationName().value_or("");
-          const std::string host = terminal->remoteShell ? terminal->remoteShell->host : std::string();
+          const std::string program = DisplayText::sanitized(terminal->applicationName().value_or(""));
+          const std::string host =
+              terminal->remoteShell ? DisplayText::sanitized(terminal->remoteShell->host) : std::string();
           fields.title = terminal->paneTitle();
           fields.tag = alias;
           fields.subtitle = !host.empty() ? "ssh " + host : program;
@@ -88,7 +93,8 @@ Places goToPlaces(const std::vector<std::shared_ptr<TerminalWindow>>& windows) {
         } else if (auto* preview = dynamic_cast<PreviewView*>(pane.get())) {
           const std::string alias = preview->alias() ? "@" + *preview->alias() : std::string();
           const std::optional<platform::URL> url = platform::URL::parse(preview->url());
-          const std::string page = url && url->isFileURL() ? abbreviated(url->path()) : preview->url();
+          const std::string page =
+              url && url->isFileURL() ? abbreviated(url->path()) : DisplayText::sanitized(preview->url());
           fields.title = preview->title();
           fields.tag = alias;
           fields.path = page;

@@ -13,6 +13,7 @@
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/WindowRequest.h"
 #include "OrvaneApp/automation/ClientIdentity.h"
+#include "OrvaneApp/base/DisplayText.h"
 #include "OrvaneApp/settings/model/SettingsConfig.h"
 #include "OrvaneApp/settings/model/SettingsPanesModel.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
@@ -127,7 +128,10 @@ void AppDelegate::openLaunchArguments() {
 
 std::string AppDelegate::launcherTitle(int slot) const {
   std::string title = "Launcher #" + std::to_string(slot + 1);
-  if (const std::string name = commands_->launcherName(slot); !name.empty()) title += ": " + name;
+  // A name imported from a settings file may hold newlines and escapes; a
+  // menu item and an alert's title show it on one line, without them.
+  const std::string name = DisplayText::line(commands_->launcherName(slot), INT64_MAX);
+  if (!name.empty()) title += ": " + name;
   return title;
 }
 

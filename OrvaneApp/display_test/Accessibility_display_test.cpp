@@ -11,6 +11,7 @@
 // overview's panes as buttons that go to them, and presses buttons of
 // the settings window, whose page shown and highlighted search result it
 // hears as selected, with no node of its pages named after its class;
+// names that hold controls or direction overrides read without them;
 // and why an ended command's terminal stays.
 #include <glib.h>
 
@@ -128,6 +129,13 @@ class AccessibilityDisplay : public OrvaneDisplay {
     return false;
   }
 
+  // Whether a tree holds no escape, DEL, C1 control or direction override.
+  static bool withoutControls(const std::string& tree) {
+    for (const char* raw : {"\x1b", "\x7f", "\xc2\x9b", "\u202e"})
+      if (tree.find(raw) != std::string::npos) return false;
+    return true;
+  }
+
   static int depthOf(const std::string& tree, const std::string& wanted) {
     std::istringstream lines(tree);
     for (std::string line; std::getline(lines, line);) {
@@ -145,6 +153,12 @@ class AccessibilityDisplay : public OrvaneDisplay {
     const std::string tree = treeWith(app, {"push button\t" + page});
     EXPECT_EQ(pressed(std::to_string(app.pid()) + " 'push button' '" + page + "'"), 0);
     return tree;
+  }
+
+  // New windows show the full sidebar: {"sidebar":{"visible":true,"width":260,"style":"full"}}.
+  void presetFullSidebar() {
+    presetDefault(home, "lastWindowPreferences",
+                  R"({"data": "eyJzaWRlYmFyIjp7InZpc2libGUiOnRydWUsIndpZHRoIjoyNjAsInN0eWxlIjoiZnVsbCJ9fQ=="})");
   }
 
   // The pane's title follows its shell's folder.
@@ -377,9 +391,7 @@ TEST_F(AccessibilityDisplay, TheSwitchersScopeTabsAreRadioButtonsOfWhichTheSearc
 }
 
 TEST_F(AccessibilityDisplay, TheFullSidebarListsItsWorkspaceHeaderAndTerminalRows) {
-  // New windows show the full sidebar: {"sidebar":{"visible":true,"width":260,"style":"full"}}.
-  presetDefault(home, "lastWindowPreferences",
-                R"({"data": "eyJzaWRlYmFyIjp7InZpc2libGUiOnRydWUsIndpZHRoIjoyNjAsInN0eWxlIjoiZnVsbCJ9fQ=="})");
+  presetFullSidebar();
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
@@ -1273,6 +1285,81 @@ TEST_F(AccessibilityDisplay, AnEndedCommandsTerminalSaysWhyUntilAKeyClosesIt) {
     x.key(XK_a, false);
     EXPECT_EQ(app.waitForExit(), 0) << "a key did not close the terminal";
   }
+}
+
+// A folder named with a newline, an escape, a tab, DEL and a direction
+// override, and a title a program sets with DEL, a C1 control and an
+// override: the navigator's columns, the panes and the go-to switcher's
+// rows name them without any of those, as the sidebar does, so no escape
+// reaches a label and no override turns the words after it around.
+TEST_F(AccessibilityDisplay, NamesWithControlsAndOverridesReachNoLabel) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  fs::create_directories(home / "nl\nline\x1b[31mred\t\x7f\u202e" "abc");
+  x.type("cd ~/nl*\n");
+  const std::string folder = "~/nlline[31mredabc";
+  // The split's shell starts where the first one is once it has said so.
+  treeWith(app, {"slider\t" + folder});
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  x.type("printf '\\e]2;T\\x7f\\xc2\\x9b\\xe2\\x80\\xae" "cba\\a'; read\n");
+  const std::vector<std::string> shown{"slider\t" + folder, "slider\tTcba", "text\t" + folder, "text\tTcba"};
+  std::string tree = treeWith(app, shown);
+  EXPECT_TRUE(withoutControls(tree)) << tree;
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Go to").has_value(); }, 20s)) << "no switcher";
+  tree = treeWith(app, {"list item\t" + folder + ", bash, " + folder + ", Workspace 1",
+                        "list item\tTcba, bash, " + folder + ", Workspace 1"});
+  EXPECT_TRUE(withoutControls(tree)) << tree;
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Go to").has_value(); }, 20s));
+}
+
+// A notification a program asks for with DEL, a C1 control and a direction
+// override in its title and body: the navigator's column and the sidebar's
+// row tell of it without them.
+TEST_F(AccessibilityDisplay, ANotificationWithControlsAndOverridesReachesNoLabel) {
+  presetFullSidebar();
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "job.sh")
+      << "printf '\\e]777;notify;De\\x7fp\\xc2\\x9blo\\xe2\\x80\\xaey;Ne\\x7feds a\\xc2\\x9b pass\\xe2\\x80\\xaeword\\a'\n"
+         "exec sleep 600\n";
+  x.type("bash ~/job.sh\n");
+  const std::string column = "slider\tbash ~/job.sh\tActive column. Press to select; adjust to resize. Deploy \u00b7 "
+                             "Needs a password";
+  std::string tree = treeWith(app, {column});
+  EXPECT_TRUE(withoutControls(tree)) << tree;
+  ASSERT_EQ(pressed(std::to_string(app.pid()) + " 'push button' 'Expand Workspace 1'"), 0);
+  std::smatch row;
+  EXPECT_TRUE(waitFor([&] {
+    tree = client("tree " + std::to_string(app.pid())).first;
+    return std::regex_search(tree, row, std::regex("\tpanel\t[^\t\n]*Notification: ([^\t\n]*)\t"));
+  })) << tree;
+  EXPECT_EQ(row[1].str(), "Deploy: Needs a password") << tree;
+  EXPECT_TRUE(withoutControls(tree)) << tree;
+}
+
+// A launcher whose name, imported from a settings file, holds a newline, an
+// escape and a direction override: the Terminal menu's Launchers submenu
+// names it on one line, without them.
+TEST_F(AccessibilityDisplay, ALaunchersOddNameIsOneLineInTheMenu) {
+  presetDefault(home, "terminalLaunchers",
+                R"({"array": [{"dictionary": {"name": {"string": "Deploy\n\u001b[31mprod\u202eX"},)"
+                R"( "command": {"string": "true"}, "directory": {"string": ""}}}]})");
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::vector<int> titles;
+  ASSERT_TRUE(waitFor([&] { return (titles = x.menuTitles(window)).size() >= 5; })) << titles.size();
+  x.click(window, titles[4], 11);
+  treeWith(app, {"menu item\tLaunchers"});
+  ASSERT_EQ(pressed(std::to_string(app.pid()) + " 'menu item' 'Launchers'"), 0);
+  const std::string tree = treeWith(app, {"menu item\tLauncher #1: Deploy [31mprodX", "menu item\tLauncher #2"});
+  EXPECT_TRUE(withoutControls(tree)) << tree;
+  x.key(XK_Escape, false);
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 // gate, so the upload is still running while the test looks at the card
 // and cancels it from the card or its activity row, and a download whose
 // connection drops half sent, and a forward's row when its connection
-// drops; and what a screen
-// reader hears of a remote path's target and of a host without tar.
+// drops; a failed card quoting an odd file name without its controls;
+// and what a screen reader hears of a remote path's target and of a host
+// without tar.
 #include <random>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -363,6 +364,32 @@ TEST_F(RemoteUploadOverlayDisplay, AFailedUploadsCardTellsWhyAndAClickDismissesI
   x.click(window, box->x + 10, box->y + 10);
   EXPECT_TRUE(waitFor([&] { return !treeHas(app, "\tUpload failed"); })) << "the card stayed";
   EXPECT_EQ(onHost("refused.bin"), 0u);
+}
+
+// A dropped file named with a newline, an escape and a direction override
+// cannot go to the host; the card that says so quotes its path on one line
+// and without the escape or the override.
+TEST_F(RemoteUploadOverlayDisplay, AFailedUploadsCardQuotesAnOddNameWithoutItsControls) {
+  const auto sshd = gatedHost();
+  if (!sshd->problem.empty()) GTEST_SKIP() << sshd->problem;
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  fs::create_directories(home / "local");
+  const fs::path file = home / "local" / "odd\nname\x1b[31m\u202e.bin";
+  std::ofstream(file) << "odd\n";
+  MasterExit masterExit{home};
+  App app(home, environment());
+  const ::Window window = connected(app);
+  ASSERT_NE(window, 0u) << readFile(home / "ssh" / "sshd.log");
+
+  ASSERT_TRUE(other.dragFiles(x, {file}, window, 400, 300)) << "the drag never ended";
+  const std::string quoted = (home / "local" / "oddname[31m.bin").string() + " cannot be uploaded.";
+  ASSERT_TRUE(other.pumpUntil([&] { return treeHas(app, "label\t" + quoted + "\t"); }))
+      << atspi("tree " + std::to_string(app.pid()));
+  const std::string tree = atspi("tree " + std::to_string(app.pid()));
+  EXPECT_EQ(tree.find('\x1b'), std::string::npos) << tree;
+  EXPECT_EQ(tree.find("\u202e"), std::string::npos) << tree;
+  EXPECT_EQ(onHost("odd\nname\x1b[31m\u202e.bin"), 0u);
 }
 
 // A host whose sessions find every program but tar: a download of a

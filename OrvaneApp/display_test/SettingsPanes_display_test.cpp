@@ -16,7 +16,8 @@
 // a family not installed is refused there while an installed one redraws
 // the terminal, and the family's field is named for a screen reader; the
 // imported theme in force, its file deleted, gives way to the default
-// colours at the reload chord and is named as not installed.
+// colours at the reload chord and is named as not installed, and one
+// whose file name holds controls is listed without them.
 #include <regex>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -636,6 +637,24 @@ TEST_F(SettingsPanesDisplay, AnImportedThemeDeletedWhileInForceIsNamedAndTheDefa
   ASSERT_TRUE(press(app, "Themes"));
   treeWith(app, {"label\t" + theme.string() + " is not installed",
                  "label\tDefault colors are in use. Choose a theme below, or import this one."});
+}
+
+// A theme file put in the imported themes' folder by hand, its name
+// holding a newline, an escape and a direction override: the themes page
+// lists it, and offers to delete it, by its name without them.
+TEST_F(SettingsPanesDisplay, AnImportedThemesOddFileNameIsListedWithoutItsControls) {
+  const fs::path theme = home / ".local/share/orvane/Themes/Od\nd\x1b[31m\u202eName.orvane";
+  fs::create_directories(theme.parent_path());
+  std::ofstream(theme) << "background = #5a1020\nforeground = #f0f0f0\n";
+  App app(home, environment());
+  terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
+  ASSERT_TRUE(press(app, "Themes"));
+  const std::string tree = treeWith(app, {"push button\tOdd[31mName", "push button\tDelete Odd[31mName"});
+  EXPECT_EQ(tree.find('\x1b'), std::string::npos) << tree;
+  EXPECT_EQ(tree.find("\u202e"), std::string::npos) << tree;
 }
 
 }  // namespace

@@ -22,24 +22,7 @@ std::string StatusRecord::stateLabel() const {
   return std::string(ProgramStatus::label(static_cast<ProgramStatus::State>(state)));
 }
 
-std::string statusDisplayText(std::string_view text) {
-  std::string shown;
-  shown.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == 0x7f) continue;
-    // C1 controls are U+0080..U+009F, encoded as C2 80..C2 9F.
-    if (byte == 0xc2 && i + 1 < text.size()) {
-      const auto next = static_cast<unsigned char>(text[i + 1]);
-      if (next >= 0x80 && next <= 0x9f) {
-        ++i;
-        continue;
-      }
-    }
-    shown.push_back(text[i]);
-  }
-  return shown;
-}
+std::string statusDisplayText(std::string_view text) { return ProgramStatus::displayText(text); }
 
 bool StatusLine::isTrackable() const {
   const Record* r = asRecord();

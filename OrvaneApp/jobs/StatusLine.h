@@ -82,8 +82,8 @@ struct StatusContext {
   friend bool operator==(const StatusContext&, const StatusContext&) = default;
 };
 
-// Program-supplied text made safe to show: control characters (C0, DEL
-// and C1) removed; invalid UTF-8 is kept as it is for the view to render.
+// Program-supplied text made safe to show: control and format characters
+// and line and paragraph separators removed, as ProgramStatus does.
 std::string statusDisplayText(std::string_view text);
 
 class StatusLine {

@@ -93,6 +93,9 @@ TEST(StatusLineUrgency, RanksRecordsContextsAndNotifications) {
 
 TEST(StatusLineText, DisplayTextDropsControlCharactersOnly) {
   EXPECT_EQ(statusDisplayText("a\tb\x7f" "c\xc2\x85" "d\xc2\xa9"), "abcd\xc2\xa9");
+  // Format characters and separators as well: an override would turn the
+  // words after it around.
+  EXPECT_EQ(statusDisplayText("a\u202e" "b\u200b" "c\u2028" "d\u2029" "e\u00a0" "f"), "abcde\u00a0" "f");
 }
 
 }  // namespace

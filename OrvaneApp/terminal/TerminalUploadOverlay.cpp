@@ -9,6 +9,7 @@
 #include <charconv>
 #include <limits>
 
+#include "OrvaneApp/base/DisplayText.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/ui/SidebarProgressBar.h"
 #include "platform/appkit/Button.h"
@@ -52,8 +53,10 @@ TerminalUploadOverlay::TerminalUploadOverlay()
 // The button's action runs on the overlay, which outlives its parts.
 TerminalUploadOverlay::~TerminalUploadOverlay() { actionButton_->onAction = nullptr; }
 
+// A dropped file may be named with newlines and escapes; the card shows
+// its name, and a failure that quotes its path, without them.
 void TerminalUploadOverlay::setTitle(std::string title) {
-  title_ = std::move(title);
+  title_ = DisplayText::sanitized(title);
   show();
 }
 
@@ -103,7 +106,7 @@ void TerminalUploadOverlay::update(int64_t sent, int64_t total) {
 
 void TerminalUploadOverlay::showFailure(std::string message) {
   failed_ = true;
-  detail_ = std::move(message);
+  detail_ = DisplayText::sanitized(message);
   button_ = "Dismiss";
   tooltip_ = "Dismiss (Escape)";
   show();

@@ -2,6 +2,7 @@
 // terminal: program-status and context messages, titles, desktop
 // notifications, progress bars and the child's exit all reach the
 // terminal's activity model, whose effects the view then carries out.
+#include "OrvaneApp/base/DisplayText.h"
 #include "OrvaneApp/jobs/ProgramStatusMessage.h"
 #include "OrvaneApp/jobs/TerminalActivity.h"
 #include "OrvaneApp/terminal/TerminalNotificationController.h"
@@ -24,12 +25,19 @@ void TerminalView::programStatus(std::string_view json) {
 }
 
 void TerminalView::reportTitle(std::string title) {
+  // The engine keeps C0 controls out of a title but not DEL, C1 controls or
+  // direction overrides, which would reach every label the title is in.
+  title = DisplayText::sanitized(title);
   updateSessionMetadata([&](TerminalSessionMetadataModel& m) { return m.reportTitle(title); });
   reportedTitle_ = std::move(title);
   scheduleControlsRefresh();
 }
 
 void TerminalView::desktopNotification(std::string title, std::string body) {
+  // DEL, C1 controls and direction overrides pass the engine; the
+  // navigator and its tool tip show the texts as they are kept.
+  title = DisplayText::sanitized(title);
+  body = DisplayText::sanitized(body);
   updateSessionMetadata(
       [&](TerminalSessionMetadataModel& m) { return m.notify(title, body, std::chrono::system_clock::now()); });
   postNotification({PaneNotificationSource::Program{std::move(title), std::move(body)}}, std::nullopt, std::nullopt,

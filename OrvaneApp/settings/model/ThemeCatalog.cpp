@@ -214,8 +214,9 @@ std::vector<ThemeCatalog::Entry> ThemeCatalog::entries(const std::filesystem::pa
        it.increment(error)) {
     const std::string file = it->path().filename().string();
     if (!file.ends_with(extension)) continue;
-    imported.push_back(
-        {(importedDirectory / file).string(), file.substr(0, file.size() - extension.size()), true});
+    // A file put there by hand may be named with escapes and overrides.
+    imported.push_back({(importedDirectory / file).string(),
+                        DisplayText::sanitized(file.substr(0, file.size() - extension.size())), true});
   }
   if (error) imported.clear();
   std::stable_sort(imported.begin(), imported.end(),
