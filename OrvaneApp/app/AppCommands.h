@@ -6,12 +6,14 @@
 
 #include <any>
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "OrvaneApp/app/MainMenu.h"
@@ -159,6 +161,13 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
   void startNotifications();
   void refreshNotificationAuthorization();
 
+  // ---- Settings that could not be saved (AppCommandsSaveFailures.cpp) ----
+  // From now on a failed write of the saved settings and session is shown
+  // in a window: at once over the key window, else once one takes the keys.
+  void reportSaveFailures();
+  // Shows the failure not yet shown, when a window can take it now.
+  void presentSaveFailure();
+
   // ---- The main menu on the desktop (AppCommandsMenu.cpp) ----
   // The menu data as the desktop's main menu, shown in every terminal
   // window; a later call replaces it.
@@ -295,6 +304,8 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
   // The desktop's announcements while the application runs.
   std::vector<std::shared_ptr<void>> observers_;
   std::shared_ptr<platform::WindowRequestBus> windowRequests_;
+  // The folder and the reason of a failed save that no window showed yet.
+  std::optional<std::pair<std::filesystem::path, std::string>> unshownSaveFailure_;
 
  private:
   AppCommands() = default;

@@ -44,20 +44,33 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 // The text in a synced temporary beside the file, which stays as it was.
-std::optional<std::string> writeBeside(const std::filesystem::path& path, std::string_view text) {
+// `failure` gets the errno of a write that failed.
+std::optional<std::string> writeBeside(const std::filesystem::path& path, std::string_view text, int& failure) {
   const std::filesystem::path folder = path.parent_path();
   std::error_code error;
   if (!std::filesystem::exists(folder, error)) {
     std::filesystem::create_directories(folder, error);
-    if (error) return std::nullopt;
+    if (error) {
+      failure = error.value();
+      return std::nullopt;
+    }
   }
   // The domain's folder is the user's alone, also when it was made before.
   chmod(folder.c_str(), 0700);
   std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) {
+    failure = errno;
+    return std::nullopt;
+  }
+  errno = 0;
   bool ok = fchmod(fd, 0600) == 0 && writeAll(fd, text) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
+  // A short write of a full disk leaves errno unset.
+  if (!ok) failure = errno != 0 ? errno : ENOSPC;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    failure = errno;
+  }
   if (!ok) {
     unlink(temporary.c_str());
     return std::nullopt;
@@ -65,8 +78,9 @@ std::optional<std::string> writeBeside(const std::filesystem::path& path, std::s
   return temporary;
 }
 
-bool putInPlace(const std::string& temporary, const std::filesystem::path& path) {
+bool putInPlace(const std::string& temporary, const std::filesystem::path& path, int& failure) {
   if (rename(temporary.c_str(), path.c_str()) != 0) {
+    failure = errno;
     unlink(temporary.c_str());
     return false;
   }
@@ -81,8 +95,9 @@ bool putInPlace(const std::string& temporary, const std::filesystem::path& path)
 // Replaces the file whole, so that a crash leaves the old text or the new,
 // never a mix.
 bool replaceFile(const std::filesystem::path& path, std::string_view text) {
-  const std::optional<std::string> temporary = writeBeside(path, text);
-  return temporary && putInPlace(*temporary, path);
+  int failure = 0;
+  const std::optional<std::string> temporary = writeBeside(path, text, failure);
+  return temporary && putInPlace(*temporary, path, failure);
 }
 
 std::optional<std::string> readBounded(const std::filesystem::path& path) {
@@ -346,7 +361,8 @@ void UserDefaults::writeSnapshot() {
       written.swap(unwritten_);
       count = changes_;
     }
-    const std::optional<std::string> temporary = writeBeside(path_, text);
+    int failure = 0;
+    const std::optional<std::string> temporary = writeBeside(path_, text, failure);
     std::unique_lock lock(mutex_);
     if (temporary && attempt < kAttempts && versionOf(path_) != known_) {
       unlink(temporary->c_str());
@@ -359,23 +375,52 @@ void UserDefaults::writeSnapshot() {
     // while the folder is synced would otherwise be taken for this write and
     // never read in.
     const std::optional<FileVersion> version = temporary ? versionOf(*temporary) : std::nullopt;
-    if (temporary && !version) unlink(temporary->c_str());
-    const bool ok = version && putInPlace(*temporary, path_);
-    recordWrite(count, ok ? version : std::nullopt);
+    if (temporary && !version) {
+      failure = errno;
+      unlink(temporary->c_str());
+    }
+    const bool ok = version && putInPlace(*temporary, path_, failure);
+    recordWrite(count, ok ? version : std::nullopt, failure, std::move(written));
     return;
   }
 }
 
 // On the writer's queue, or with it waited for: no other write of this
 // instance lands between the file's replacement and this.
-void UserDefaults::recordWrite(uint64_t count, std::optional<FileVersion> version) {
-  std::lock_guard lock(mutex_);
-  if (version) {
-    written_ = std::max(written_, count);
-    known_ = version;
-  } else {
+void UserDefaults::recordWrite(uint64_t count, std::optional<FileVersion> version, int failure,
+                               std::set<std::string, std::less<>> written) {
+  std::function<void(const std::filesystem::path&, const std::string&)> report;
+  std::string reason;
+  {
+    std::lock_guard lock(mutex_);
+    if (version) {
+      written_ = std::max(written_, count);
+      known_ = version;
+      if (lastWriteFailed_) std::fprintf(stderr, "Orvane: saved the settings in %s again\n", path_.c_str());
+      lastWriteFailed_ = false;
+      return;
+    }
+    // Still this instance's against an edit from outside until a write lands.
+    unwritten_.merge(written);
+    // Said once until a write lands again, not at every change.
+    if (lastWriteFailed_) return;
     lastWriteFailed_ = true;
+    reason = std::generic_category().message(failure != 0 ? failure : EIO);
+    std::fprintf(stderr,
+                 "Orvane: could not save the settings in %s (%s); they stay in use and are saved with the next "
+                 "change\n",
+                 path_.c_str(), reason.c_str());
+    report = writeFailed_;
   }
+  if (report) {
+    DispatchQueue::main().async(
+        [report, folder = path_.parent_path(), reason] { report(folder, reason); });
+  }
+}
+
+void UserDefaults::onWriteFailed(std::function<void(const std::filesystem::path&, const std::string&)> report) {
+  std::lock_guard lock(mutex_);
+  writeFailed_ = std::move(report);
 }
 
 bool UserDefaults::readAgainIfChangedOutside() {
@@ -426,6 +471,10 @@ void UserDefaults::flush() {
   }
   // After any write already queued, so the newest text lands last.
   writer_->sync([this] { writeSnapshot(); });
+  std::lock_guard lock(mutex_);
+  if (written_ != changes_)
+    std::fprintf(stderr, "Orvane: the changes to the settings since the last save could not be written to %s\n",
+                 path_.c_str());
 }
 
 bool UserDefaults::lastWriteFailed() const {
