@@ -171,6 +171,23 @@ TEST_F(NewTerminalsDisplay, ANewWindowAndWorkspaceStartInTheFolderTheFocusedShel
   EXPECT_EQ(answer.substr(answer.find(' ') + 1), went.string());
 }
 
+// The folder the focused shell went to, removed since: a new window's
+// shell starts at home, not in a folder that is gone.
+TEST_F(NewTerminalsDisplay, ANewWindowFromAShellWhoseFolderWasRemovedStartsAtHome) {
+  const fs::path gone = home / "gone";
+  fs::create_directories(gone);
+  App app(home);
+  const ::Window first = start(app);
+  ASSERT_NE(first, 0u);
+  ASSERT_EQ(shellWrote(first, "cd " + gone.string() + " && pwd", "first.txt"), gone.string());
+  ASSERT_TRUE(commandRunningIs(false, "\"workingDirectory\":\"" + gone.string() + "\"")) << terminalList();
+  fs::remove(gone);
+  x.focus(first);
+  const ::Window next = openWindow(app);
+  ASSERT_NE(next, 0u);
+  EXPECT_EQ(shellWrote(next, "pwd", "next.txt"), home.string());
+}
+
 // A folder a program reports is taken only when it is this machine's:
 // another host's, another scheme's and a missing folder are passed over,
 // a file address is read with its escapes, a kitty address as it
