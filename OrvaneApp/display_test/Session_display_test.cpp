@@ -439,6 +439,25 @@ TEST_F(SessionDisplay, AFolderThatCannotBeWrittenIsSaidOnceAndTheNextChangeSaves
   }
 }
 
+// A read-only folder for kept output: the quit says on standard error
+// that the terminal's output could not be kept, and why; the session is
+// saved all the same.
+TEST_F(SessionDisplay, OutputThatCannotBeKeptIsSaidAtTheQuit) {
+  SmallVolume volume(home / ".local/share");
+  if (!volume.mounted) GTEST_SKIP() << "needs root to mount a file system of its own";
+  ASSERT_TRUE(volume.setReadOnly(true));
+  const fs::path log = home / "kept.log";
+  App app(home, AppOptions{.output = log, .environment = environment()});
+  ASSERT_NE(start(app), 0u);
+  run("echo kept-$((6 * 7))");
+  quit(app);
+  EXPECT_NE(readFile(log).find("could not keep terminal output in " + (home / ".local/share/Orvane/Output").string() +
+                               " (Read-only file system)"),
+            std::string::npos)
+      << readFile(log);
+  EXPECT_TRUE(savedSession().is_object()) << "the session was not saved";
+}
+
 // Files that stopped every start: read at start-up on the main thread, each
 // once overflowed its stack, blocked it for ever or made gigabytes of it.
 TEST_F(SessionDisplay, AFileThatWouldStopTheStartIsSetAsideAndTheWindowOpens) {
