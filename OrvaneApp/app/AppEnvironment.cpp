@@ -9,6 +9,8 @@
 #include <mutex>
 #include <system_error>
 
+#include "OrvaneApp/base/WorkingDirectoryStore.h"
+
 namespace orvane {
 
 namespace {
@@ -68,7 +70,9 @@ std::optional<std::filesystem::path> runtimeFolder() {
 
 EnvironmentSource EnvironmentSource::fromProcess() {
   EnvironmentSource source;
-  source.home = absoluteVariable("HOME");
+  // Without a usable HOME (a start from a service, env -i), the account's
+  // home: its settings and kept output are there, not under "/".
+  source.home = std::filesystem::path(WorkingDirectoryStore::homeFolder());
   source.xdgDataHome = absoluteVariable("XDG_DATA_HOME");
   source.xdgDownloadDir = downloadFolder();
   source.xdgRuntimeDir = runtimeFolder();

@@ -1,6 +1,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,11 +27,16 @@ bool usableAsFileName(std::string_view name) {
          name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
+// Without a usable HOME (a start from a service, env -i), the account's
+// home, where the user's settings are.
 std::filesystem::path configHome() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   if (xdg != nullptr && xdg[0] == '/') return xdg;
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home != nullptr ? home : "/") / ".config";
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
+    return std::filesystem::path(home) / ".config";
+  if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/')
+    return std::filesystem::path(entry->pw_dir) / ".config";
+  return "/.config";
 }
 
 bool writeAll(int fd, std::string_view bytes) {
