@@ -6,14 +6,12 @@
 
 #include <any>
 #include <expected>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <utility>
 #include <vector>
 
 #include "OrvaneApp/app/MainMenu.h"
@@ -304,8 +302,8 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
   // The desktop's announcements while the application runs.
   std::vector<std::shared_ptr<void>> observers_;
   std::shared_ptr<platform::WindowRequestBus> windowRequests_;
-  // The folder and the reason of a failed save that no window showed yet.
-  std::optional<std::pair<std::filesystem::path, std::string>> unshownSaveFailure_;
+  // The explanation of a failed save that no window showed yet.
+  std::optional<std::string> unshownSaveFailure_;
 
  private:
   AppCommands() = default;

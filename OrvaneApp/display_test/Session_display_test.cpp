@@ -439,6 +439,30 @@ TEST_F(SessionDisplay, AFolderThatCannotBeWrittenIsSaidOnceAndTheNextChangeSaves
   }
 }
 
+// A settings file that cannot be read, in a folder where it cannot be moved
+// aside: the window opens without it, a question says at once that nothing
+// is saved there, and the quit leaves the file as it was.
+TEST_F(SessionDisplay, ASettingsFileThatCanNeitherBeReadNorMovedAsideIsShownAndLeftAsItIs) {
+  SmallVolume volume(defaultsFile(home).parent_path());
+  if (!volume.mounted) GTEST_SKIP() << "needs root to mount a file system of its own";
+  const std::string damaged = "{\"OrvaneWelcomeDontShowAgain\": {\"boolean\": true}, \"cut";
+  std::ofstream(defaultsFile(home)) << damaged;
+  ASSERT_TRUE(volume.setReadOnly(true));
+  const fs::path log = home / "unreadable.log";
+  App app(home, AppOptions{.firstStart = true, .output = log, .environment = environment()});
+  std::optional<::Window> question;
+  ASSERT_TRUE(waitFor([&] { return (question = x.windowTitled(app.pid(), "Orvane could not save its settings")).has_value(); }))
+      << "no question said so: " << readFile(log);
+  EXPECT_NE(readFile(log).find("nor move it aside; it is left as it is and not written to"), std::string::npos)
+      << readFile(log);
+  x.focus(*question);
+  x.key(XK_Return, false);
+  ASSERT_NE(start(app), 0u);
+  run("cd " + freshFolder().string());
+  quit(app);
+  EXPECT_EQ(readFile(defaultsFile(home)), damaged);
+}
+
 // A read-only folder for kept output: the quit says on standard error
 // that the terminal's output could not be kept, and why; the session is
 // saved all the same.

@@ -395,7 +395,7 @@ void UserDefaults::writeSnapshot() {
 // instance lands between the file's replacement and this.
 void UserDefaults::recordWrite(uint64_t count, std::optional<FileVersion> version, int failure,
                                std::set<std::string, std::less<>> written) {
-  std::function<void(const std::filesystem::path&, const std::string&)> report;
+  std::function<void(const WriteFailure&)> report;
   std::string reason;
   {
     std::lock_guard lock(mutex_);
@@ -418,15 +418,15 @@ void UserDefaults::recordWrite(uint64_t count, std::optional<FileVersion> versio
                  path_.c_str(), reason.c_str());
     report = writeFailed_;
   }
-  if (report) {
-    DispatchQueue::main().async(
-        [report, folder = path_.parent_path(), reason] { report(folder, reason); });
-  }
+  if (report) DispatchQueue::main().async([report, failure = WriteFailure{path_, reason}] { report(failure); });
 }
 
-void UserDefaults::onWriteFailed(std::function<void(const std::filesystem::path&, const std::string&)> report) {
+void UserDefaults::onWriteFailed(std::function<void(const WriteFailure&)> report) {
   std::lock_guard lock(mutex_);
   writeFailed_ = std::move(report);
+  // Said at load, before anyone listened.
+  if (!writable_ && writeFailed_)
+    DispatchQueue::main().async([report = writeFailed_, failure = WriteFailure{path_, ""}] { report(failure); });
 }
 
 bool UserDefaults::readAgainIfChangedOutside() {

@@ -89,11 +89,17 @@ class UserDefaults {
   // The last write of this domain failed (the folder is not writable, the
   // disk is full); later changes try again.
   bool lastWriteFailed() const;
-  // Runs on the main queue with the domain's folder and the reason when a
-  // write fails after one that landed (or after none), so that a run of
-  // failures is told once; standard error says it too, and says when a
-  // write lands again.
-  void onWriteFailed(std::function<void(const std::filesystem::path& folder, const std::string& reason)> report);
+  struct WriteFailure {
+    std::filesystem::path file;
+    // Why the write failed (the system's words); empty for a file that
+    // could not be read in full nor kept aside, which is never written.
+    std::string reason;
+  };
+  // Runs on the main queue when a write fails after one that landed (or
+  // after none), so that a run of failures is told once, and at once for a
+  // file that is never written; standard error says it too, and says when
+  // a write lands again.
+  void onWriteFailed(std::function<void(const WriteFailure&)> report);
 
  private:
   UserDefaults(std::filesystem::path path, std::shared_ptr<DispatchQueue> writer);
@@ -138,7 +144,7 @@ class UserDefaults {
   std::optional<FileVersion> known_;  // the version last read or written here
   std::set<std::string, std::less<>> unwritten_;  // keys changed since the last write was queued
   bool takeOutsideValues();                        // with the lock held
-  std::function<void(const std::filesystem::path&, const std::string&)> writeFailed_;
+  std::function<void(const WriteFailure&)> writeFailed_;
   std::shared_ptr<DispatchQueue> writer_;
   std::weak_ptr<UserDefaults> self_;
 };
