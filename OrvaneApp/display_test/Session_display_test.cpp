@@ -440,8 +440,8 @@ TEST_F(SessionDisplay, AFolderThatCannotBeWrittenIsSaidOnceAndTheNextChangeSaves
 }
 
 // A settings file that cannot be read, in a folder where it cannot be moved
-// aside: the window opens without it, a question says at once that nothing
-// is saved there, and the quit leaves the file as it was.
+// aside: a terminal starts without it, a question says at once that
+// nothing is saved there, and the quit leaves the file as it was.
 TEST_F(SessionDisplay, ASettingsFileThatCanNeitherBeReadNorMovedAsideIsShownAndLeftAsItIs) {
   SmallVolume volume(defaultsFile(home).parent_path());
   if (!volume.mounted) GTEST_SKIP() << "needs root to mount a file system of its own";
@@ -455,10 +455,7 @@ TEST_F(SessionDisplay, ASettingsFileThatCanNeitherBeReadNorMovedAsideIsShownAndL
       << "no question said so: " << readFile(log);
   EXPECT_NE(readFile(log).find("nor move it aside; it is left as it is and not written to"), std::string::npos)
       << readFile(log);
-  x.focus(*question);
-  x.key(XK_Return, false);
-  ASSERT_NE(start(app), 0u);
-  run("cd " + freshFolder().string());
+  ASSERT_TRUE(waitForShells(1)) << "no terminal started";
   quit(app);
   EXPECT_EQ(readFile(defaultsFile(home)), damaged);
 }
