@@ -159,6 +159,13 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
   void startNotifications();
   void refreshNotificationAuthorization();
 
+  // ---- Settings that could not be saved (AppCommandsSaveFailures.cpp) ----
+  // From now on a failed write of the saved settings and session is shown
+  // in a window: at once over the key window, else once one takes the keys.
+  void reportSaveFailures();
+  // Shows the failure not yet shown, when a window can take it now.
+  void presentSaveFailure();
+
   // ---- The main menu on the desktop (AppCommandsMenu.cpp) ----
   // The menu data as the desktop's main menu, shown in every terminal
   // window; a later call replaces it.
@@ -295,6 +302,8 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
   // The desktop's announcements while the application runs.
   std::vector<std::shared_ptr<void>> observers_;
   std::shared_ptr<platform::WindowRequestBus> windowRequests_;
+  // The explanation of a failed save that no window showed yet.
+  std::optional<std::string> unshownSaveFailure_;
 
  private:
   AppCommands() = default;

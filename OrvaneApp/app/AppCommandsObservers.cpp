@@ -1,6 +1,6 @@
 // What the delegate hears of the desktop once launch has set it up: the
 // keyboard layout, the screens, the display options and the end of each
-// question.
+// question, after which an update or a failed save waiting for it shows.
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "platform/appkit/Alert.h"
@@ -25,6 +25,9 @@ void AppCommands::installObservers() {
   // An update found while a question was open waits for it to go.
   observers_.push_back(platform::Alert::observeEnded([weak] {
     if (auto delegate = weak.lock()) delegate->presentDeferredUpdate();
+  }));
+  observers_.push_back(platform::Alert::observeEnded([self = self_] {
+    if (auto commands = self.lock()) commands->presentSaveFailure();
   }));
 }
 

@@ -52,6 +52,7 @@ void AppDelegate::writeDiagnostics(plinket_config_t config) {
 void AppDelegate::applicationDidFinishLaunching() {
   AppCommands& c = *commands_;
   const bool hasDefaults = environment_.defaults != nullptr;
+  c.reportSaveFailures();
   if (hasDefaults) clientID_ = ClientIdentity::loadOrCreate(*environment_.defaults);
   c.removeRemoteDownloads();
   if (hasDefaults) applyAppIcon();

@@ -55,6 +55,7 @@ void AppDelegate::windowDidBecomeKey(const std::shared_ptr<TerminalWindow>& w) {
     lastWindowPreferences_.windowBecameKey(*window);
     restoreTerminalFocus(*window);
   }
+  commands_->presentSaveFailure();
   registry_->scheduleSynchronize();
 }
 

@@ -1,11 +1,15 @@
 #include "OrvaneApp/app/AppEnvironment.h"
 
 #include <glib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
+
+#include "OrvaneApp/base/WorkingDirectoryStore.h"
 
 namespace orvane {
 
@@ -46,14 +50,32 @@ std::filesystem::path under(const std::optional<std::filesystem::path>& base,
   return std::filesystem::path("/") / fallback;
 }
 
+// The session's runtime folder as the login made it: an existing folder of
+// this user's. One that is missing or another user's is passed over, with a
+// line on standard error: made here, it would be a folder nothing of the
+// session cleans away, and another user could swap what lies in theirs.
+std::optional<std::filesystem::path> runtimeFolder() {
+  auto folder = absoluteVariable("XDG_RUNTIME_DIR");
+  if (!folder) return std::nullopt;
+  struct stat info {};
+  if (::stat(folder->c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid()) return folder;
+  std::fprintf(stderr,
+               "Orvane: XDG_RUNTIME_DIR names %s, which is not a folder of this user's; the orvane command's socket "
+               "goes elsewhere\n",
+               folder->c_str());
+  return std::nullopt;
+}
+
 }  // namespace
 
 EnvironmentSource EnvironmentSource::fromProcess() {
   EnvironmentSource source;
-  source.home = absoluteVariable("HOME");
+  // Without a usable HOME (a start from a service, env -i), the account's
+  // home: its settings and kept output are there, not under "/".
+  source.home = std::filesystem::path(WorkingDirectoryStore::homeFolder());
   source.xdgDataHome = absoluteVariable("XDG_DATA_HOME");
   source.xdgDownloadDir = downloadFolder();
-  source.xdgRuntimeDir = absoluteVariable("XDG_RUNTIME_DIR");
+  source.xdgRuntimeDir = runtimeFolder();
   std::error_code error;
   source.temporaryDirectory = std::filesystem::temp_directory_path(error);
   if (error) source.temporaryDirectory = "/tmp";

@@ -1,6 +1,10 @@
 #include "OrvaneApp/app/AppEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 namespace orvane {
 namespace {
@@ -53,6 +57,27 @@ TEST(AppEnvironment, FoldersFollowTheUsersXdgFoldersAndHome) {
   source.xdgRuntimeDir = std::string("/") + std::string(100, 'r');
   env = AppEnvironment::make(source, nullptr, nullptr);
   EXPECT_EQ(env.querySockets, "/tmp/orvane-sockets-1000") << "a per-user name in the temporary folder";
+}
+
+// A HOME that is unset, empty or relative gives way to the account's home.
+TEST(AppEnvironment, WithoutAUsableHomeVariableTheAccountsHomeIsTaken) {
+  const passwd* account = getpwuid(getuid());
+  ASSERT_NE(account, nullptr);
+  const std::string accountHome = account->pw_dir;
+  std::optional<std::string> saved;
+  if (const char* home = std::getenv("HOME")) saved = home;
+  for (const char* home : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+    SCOPED_TRACE(home ? home : "unset");
+    if (home)
+      ::setenv("HOME", home, 1);
+    else
+      ::unsetenv("HOME");
+    EXPECT_EQ(EnvironmentSource::fromProcess().home, fs::path(accountHome));
+  }
+  if (saved)
+    ::setenv("HOME", saved->c_str(), 1);
+  else
+    ::unsetenv("HOME");
 }
 
 TEST(AppEnvironment, TheProcessEnvironmentIsBuiltOnce) {

@@ -135,24 +135,54 @@ TEST_F(AutomationDisplay, AClientInATerminalListsReadsAndTypesIntoIt) {
 }
 
 // A runtime folder too deep for a socket's address leaves the socket in the
-// temporary folder, under a name of the user's own, and programs still
-// reach the application through it.
-TEST_F(AutomationDisplay, ASocketTooDeepForItsAddressMovesToTheTemporaryFolder) {
+// temporary folder, under a name of the user's own; one that is missing or
+// another user's is passed over, left as it is, for the user's data folder,
+// and standard error says so. Programs still reach the application through
+// the socket.
+TEST_F(AutomationDisplay, ARuntimeFolderThatCannotHoldTheSocketIsPassedOver) {
+  std::error_code error;
+  const fs::path temporary =
+      fs::temp_directory_path(error) / ("orvane-sockets-" + std::to_string(getuid()));
+  const fs::path dataFolder = home / ".local/share/Orvane/Sockets";
   const fs::path deep = home / "run" / std::string(90, 'r');
   fs::create_directories(deep);
   fs::permissions(deep, fs::perms::owner_all, fs::perm_options::replace);
-  auto env = environment();
-  env["XDG_RUNTIME_DIR"] = deep.string();
-  App app(home, env);
-  ASSERT_NE(start(app), 0u);
-  x.type("echo $ORVANE_SOCKET >$HOME/socket.txt; $Q list >$HOME/list.txt\n");
-  const std::vector<json> list = replies(home / "list.txt", 1);
-  ASSERT_EQ(list.size(), 1u);
-  EXPECT_EQ(data(list[0])["terminals"].size(), 1u) << list[0].dump();
-  std::error_code error;
-  const fs::path temporary = fs::temp_directory_path(error);
-  EXPECT_EQ(readFile(home / "socket.txt"), (temporary / ("orvane-sockets-" + std::to_string(getuid())) /
-                                            (std::to_string(app.pid()) + ".sock")).string() + "\n");
+  const fs::path others = home / "others";
+  fs::create_directories(others);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(others.c_str(), 4242, 4242), 0);
+  }
+  const struct Case {
+    const char* what;
+    fs::path runtime;
+    fs::path socketFolder;
+    bool said;
+  } cases[] = {
+      {"too deep", deep, temporary, false},
+      {"missing", home / "no-run", dataFolder, true},
+      {"another user's", others, dataFolder, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.runtime == others && !root) continue;
+    auto env = environment();
+    env["XDG_RUNTIME_DIR"] = c.runtime.string();
+    const fs::path log = home / "runtime.log";
+    fs::remove(log);
+    App app(home, AppOptions{.output = log, .environment = env});
+    ASSERT_NE(start(app), 0u);
+    fs::remove(home / "list.txt");
+    x.type("echo $ORVANE_SOCKET >$HOME/socket.txt; $Q list >$HOME/list.txt\n");
+    const std::vector<json> list = replies(home / "list.txt", 1);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(data(list[0])["terminals"].size(), 1u) << list[0].dump();
+    EXPECT_EQ(readFile(home / "socket.txt"), (c.socketFolder / (std::to_string(app.pid()) + ".sock")).string() + "\n");
+    const std::string said = "XDG_RUNTIME_DIR names " + c.runtime.string() + ", which is not a folder of this user's";
+    EXPECT_EQ(readFile(log).find(said) != std::string::npos, c.said) << readFile(log);
+    EXPECT_FALSE(fs::exists(home / "no-run")) << "the missing runtime folder was made";
+    EXPECT_FALSE(fs::exists(others / "orvane")) << "another user's folder was written in";
+  }
 }
 
 // Two lines inserted at a prompt whose shell takes bracketed paste arrive

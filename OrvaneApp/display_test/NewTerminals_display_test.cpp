@@ -9,7 +9,9 @@
 // shell's exit closes its terminal unless the shell ended at once, and its
 // options edited into the settings file by hand start the next shell once
 // the reload chord takes them in; a shell reads its pane's size as it
-// starts; and at a large font every column of a new terminal can be seen.
+// starts; a SHELL that names no program gives way to the account's
+// shell; and at a large font every column of a new terminal can be seen.
+#include <pwd.h>
 #include <unistd.h>
 
 #include <regex>
@@ -169,6 +171,23 @@ TEST_F(NewTerminalsDisplay, ANewWindowAndWorkspaceStartInTheFolderTheFocusedShel
   EXPECT_EQ(answer.substr(answer.find(' ') + 1), went.string());
 }
 
+// The folder the focused shell went to, removed since: a new window's
+// shell starts at home, not in a folder that is gone.
+TEST_F(NewTerminalsDisplay, ANewWindowFromAShellWhoseFolderWasRemovedStartsAtHome) {
+  const fs::path gone = home / "gone";
+  fs::create_directories(gone);
+  App app(home);
+  const ::Window first = start(app);
+  ASSERT_NE(first, 0u);
+  ASSERT_EQ(shellWrote(first, "cd " + gone.string() + " && pwd", "first.txt"), gone.string());
+  ASSERT_TRUE(commandRunningIs(false, "\"workingDirectory\":\"" + gone.string() + "\"")) << terminalList();
+  fs::remove(gone);
+  x.focus(first);
+  const ::Window next = openWindow(app);
+  ASSERT_NE(next, 0u);
+  EXPECT_EQ(shellWrote(next, "pwd", "next.txt"), home.string());
+}
+
 // A folder a program reports is taken only when it is this machine's:
 // another host's, another scheme's and a missing folder are passed over,
 // a file address is read with its escapes, a kitty address as it
@@ -241,6 +260,31 @@ TEST_F(NewTerminalsDisplay, TheStartupShellAndItsOptionsStartTheFirstTerminal) {
     // Its name as started, a login shell's with a dash before it.
     EXPECT_EQ(shellWrote(terminal, "{ tr '\\0' '\\n' </proc/$$/cmdline | head -1; }", "shell.txt"), "-" + c.shell);
     EXPECT_EQ(shellWrote(terminal, "{ shopt -q globstar && echo on || echo off; }", "globstar.txt"), c.globstar);
+  }
+}
+
+// A SHELL that names no program, a shell since removed or a file without
+// the execute bit, is passed over with a line on standard error: the
+// account's shell takes the startup options and starts the first terminal.
+TEST_F(NewTerminalsDisplay, AShellVariableNamingNoProgramGivesWayToTheAccountsShell) {
+  const passwd* account = getpwuid(getuid());
+  ASSERT_NE(account, nullptr);
+  const std::string accountShell = account->pw_shell;
+  std::ofstream(home / "not-a-program") << "echo hi\n";
+  fs::permissions(home / "not-a-program", fs::perms::owner_read | fs::perms::owner_write);
+  presetDefault(home, "startupShellArguments", R"({"string": "-O globstar"})");
+  for (const fs::path& shell : {fs::path("/nonexistent/zsh"), home / "not-a-program"}) {
+    SCOPED_TRACE(shell);
+    const fs::path log = home / "shell.log";
+    fs::remove(log);
+    App app(home, AppOptions{.output = log, .environment = {{"SHELL", shell.string()}}});
+    const ::Window terminal = start(app);
+    ASSERT_NE(terminal, 0u);
+    EXPECT_EQ(shellWrote(terminal, "{ tr '\\0' '\\n' </proc/$$/cmdline | head -1; }", "shell.txt"), "-" + accountShell);
+    EXPECT_NE(readFile(log).find("SHELL is " + shell.string() + ", which is not an executable file; terminals start " +
+                                 accountShell + " in its place"),
+              std::string::npos)
+        << readFile(log);
   }
 }
 

@@ -12,7 +12,6 @@
 // with an agent token the master forwards a socket on the host to the
 // application.
 #include <cairo.h>
-#include <sys/mount.h>
 #include <nlohmann/json.hpp>
 #include <random>
 
@@ -394,20 +393,6 @@ TEST_F(RemoteTransferDisplay, DownloadsRefuseWhatTheyCannotPlaceAndNamesCrossAsT
   EXPECT_EQ(replyPaths(home / "up.json"), (std::vector<std::string>{inbox / here})) << readFile(home / "up.json");
   EXPECT_EQ(readFile(inbox / here), "from here");
 }
-
-// A small file system of its own at `folder`, for as long as it lives;
-// `mounted` is false where this user may not mount one.
-struct SmallVolume {
-  fs::path folder;
-  bool mounted = false;
-  explicit SmallVolume(fs::path at) : folder(std::move(at)) {
-    fs::create_directories(folder);
-    mounted = ::geteuid() == 0 && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
-  }
-  ~SmallVolume() {
-    if (mounted) ::umount2(folder.c_str(), MNT_DETACH);
-  }
-};
 
 // A download that fills the destination's volume says so in tar's words
 // and leaves nothing of itself there; an upload that fills the host's says

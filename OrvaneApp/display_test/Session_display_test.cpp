@@ -368,6 +368,117 @@ TEST_F(SessionDisplay, ASettingsFileCutInTheSessionKeepsWhatStoodBeforeTheCut) {
   EXPECT_TRUE(savedSession().is_object()) << "the fresh session was not saved";
 }
 
+// A settings folder that cannot be written, as a read-only file system or
+// a full disk leaves it: the window opens all the same, a question says
+// once that the settings could not be saved and why, standard error says
+// it too, the file read at the start stays as it was, and the terminal
+// works on; the next change once the folder can be written saves the
+// session beside what the file held.
+TEST_F(SessionDisplay, AFolderThatCannotBeWrittenIsSaidOnceAndTheNextChangeSavesThere) {
+  const fs::path folder = defaultsFile(home).parent_path();
+  const fs::path filler = folder / "filler";
+  const struct Case {
+    const char* what;
+    const char* reason;
+    std::function<bool(SmallVolume&)> block;
+    std::function<bool(SmallVolume&)> unblock;
+  } cases[] = {
+      {"read-only", "Read-only file system", [](SmallVolume& volume) { return volume.setReadOnly(true); },
+       [](SmallVolume& volume) { return volume.setReadOnly(false); }},
+      {"full", "No space left on device",
+       [&](SmallVolume&) {
+         std::ofstream out(filler, std::ios::binary);
+         const std::string block(4096, 'x');
+         while (out.write(block.data(), block.size()) && out.flush()) {
+         }
+         return fs::file_size(filler) > 0;
+       },
+       [&](SmallVolume&) { return fs::remove(filler); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    forgetShells();
+    SmallVolume volume(folder);
+    if (!volume.mounted) GTEST_SKIP() << "needs root to mount a file system of its own";
+    presetBoolean(home, "OrvaneWelcomeDontShowAgain", true);
+    presetDefault(home, "keptByTheUser", R"({"string": "mine"})");
+    const std::string before = readFile(defaultsFile(home));
+    ASSERT_TRUE(c.block(volume));
+    const fs::path log = home / (std::string(c.what) + ".log");
+    App app(home, AppOptions{.output = log, .environment = environment()});
+
+    const std::string title = "Orvane could not save its settings";
+    std::optional<::Window> question;
+    ASSERT_TRUE(waitFor([&] { return (question = x.windowTitled(app.pid(), title)).has_value(); }))
+        << "no question said so: " << readFile(log);
+    const std::string said = "could not save the settings in " + defaultsFile(home).string() + " (" + c.reason + ")";
+    EXPECT_NE(readFile(log).find(said), std::string::npos) << readFile(log);
+    x.focus(*question);
+    x.key(XK_Return, false);
+    ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), title); })) << "the question stays";
+
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    const fs::path blocked = freshFolder();
+    run("cd " + blocked.string());
+    EXPECT_TRUE(commandEndedIn(blocked));
+    EXPECT_EQ(readFile(defaultsFile(home)), before) << "the file read at the start was written over";
+
+    ASSERT_TRUE(c.unblock(volume));
+    const fs::path open = freshFolder();
+    run("cd " + open.string());
+    EXPECT_TRUE(savedHas(open.string())) << "the change once the folder could be written was not saved";
+    EXPECT_NE(readFile(defaultsFile(home)).find("\"keptByTheUser\""), std::string::npos) << readFile(defaultsFile(home));
+    EXPECT_NE(readFile(log).find("saved the settings in " + defaultsFile(home).string() + " again"), std::string::npos)
+        << readFile(log);
+    // The failed save after the cd was told no second time.
+    EXPECT_EQ(readFile(log).find("could not save the settings", readFile(log).find(said) + 1), std::string::npos)
+        << readFile(log);
+    EXPECT_FALSE(x.windowTitled(app.pid(), title).has_value()) << "the question came again";
+    quit(app);
+  }
+}
+
+// A settings file that cannot be read, in a folder where it cannot be moved
+// aside: a terminal starts without it, a question says at once that
+// nothing is saved there, and the quit leaves the file as it was.
+TEST_F(SessionDisplay, ASettingsFileThatCanNeitherBeReadNorMovedAsideIsShownAndLeftAsItIs) {
+  SmallVolume volume(defaultsFile(home).parent_path());
+  if (!volume.mounted) GTEST_SKIP() << "needs root to mount a file system of its own";
+  const std::string damaged = "{\"OrvaneWelcomeDontShowAgain\": {\"boolean\": true}, \"cut";
+  std::ofstream(defaultsFile(home)) << damaged;
+  ASSERT_TRUE(volume.setReadOnly(true));
+  const fs::path log = home / "unreadable.log";
+  App app(home, AppOptions{.firstStart = true, .output = log, .environment = environment()});
+  std::optional<::Window> question;
+  ASSERT_TRUE(waitFor([&] { return (question = x.windowTitled(app.pid(), "Orvane could not save its settings")).has_value(); }))
+      << "no question said so: " << readFile(log);
+  EXPECT_NE(readFile(log).find("nor move it aside; it is left as it is and not written to"), std::string::npos)
+      << readFile(log);
+  ASSERT_TRUE(waitForShells(1)) << "no terminal started";
+  quit(app);
+  EXPECT_EQ(readFile(defaultsFile(home)), damaged);
+}
+
+// A read-only folder for kept output: the quit says on standard error
+// that the terminal's output could not be kept, and why; the session is
+// saved all the same.
+TEST_F(SessionDisplay, OutputThatCannotBeKeptIsSaidAtTheQuit) {
+  SmallVolume volume(home / ".local/share");
+  if (!volume.mounted) GTEST_SKIP() << "needs root to mount a file system of its own";
+  ASSERT_TRUE(volume.setReadOnly(true));
+  const fs::path log = home / "kept.log";
+  App app(home, AppOptions{.output = log, .environment = environment()});
+  ASSERT_NE(start(app), 0u);
+  run("echo kept-$((6 * 7))");
+  quit(app);
+  EXPECT_NE(readFile(log).find("could not keep terminal output in " + (home / ".local/share/Orvane/Output").string() +
+                               " (Read-only file system)"),
+            std::string::npos)
+      << readFile(log);
+  EXPECT_TRUE(savedSession().is_object()) << "the session was not saved";
+}
+
 // Files that stopped every start: read at start-up on the main thread, each
 // once overflowed its stack, blocked it for ever or made gigabytes of it.
 TEST_F(SessionDisplay, AFileThatWouldStopTheStartIsSetAsideAndTheWindowOpens) {

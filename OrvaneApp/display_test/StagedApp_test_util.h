@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -258,6 +259,26 @@ inline std::string menuItemChord(const std::string& tree, const std::string& tit
   if (item < 0) return "no item";
   return labels.size() > 1 ? labels[1] : "";
 }
+
+// A small file system of its own at `folder`, for as long as it lives;
+// `mounted` is false where this user may not mount one. It can be made
+// read-only and writable again while it is in use.
+struct SmallVolume {
+  fs::path folder;
+  bool mounted = false;
+  explicit SmallVolume(fs::path at) : folder(std::move(at)) {
+    fs::create_directories(folder);
+    mounted = ::geteuid() == 0 && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+  }
+  ~SmallVolume() {
+    if (mounted) ::umount2(folder.c_str(), MNT_DETACH);
+  }
+  SmallVolume(const SmallVolume&) = delete;
+  SmallVolume& operator=(const SmallVolume&) = delete;
+  bool setReadOnly(bool readOnly) {
+    return ::mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT | (readOnly ? MS_RDONLY : 0), "size=64k") == 0;
+  }
+};
 
 struct AppOptions {
   // A home the application has never run in: the welcome window shows.

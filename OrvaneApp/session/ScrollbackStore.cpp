@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <system_error>
 
 #include "OrvaneApp/base/TerminalSnapshot.h"
 #include "platform/foundation/CryptoLibrary.h"
@@ -255,21 +256,49 @@ void ScrollbackStore::remember(const SessionUUID& terminal,
   }
 }
 
-bool ScrollbackStore::write(const fs::path& path, std::string_view bytes) const {
-  if (!makeFolders(directory_) || chmod(directory_.c_str(), 0700) != 0) return false;
+bool ScrollbackStore::write(const fs::path& path, std::string_view bytes) {
+  int failure = 0;
+  if (tryWrite(path, bytes, failure)) {
+    failing_ = false;
+    return true;
+  }
+  if (!failing_) {
+    std::fprintf(stderr, "Orvane: could not keep terminal output in %s (%s); a quit loses what is not kept\n",
+                 directory_.c_str(), std::generic_category().message(failure != 0 ? failure : EIO).c_str());
+  }
+  failing_ = true;
+  return false;
+}
+
+bool ScrollbackStore::tryWrite(const fs::path& path, std::string_view bytes, int& failure) const {
+  if (!makeFolders(directory_) || chmod(directory_.c_str(), 0700) != 0) {
+    failure = errno;
+    return false;
+  }
   // Linux has no backup exclusion mark to set on the folder.
   const fs::path temporary = directory_ / ("." + SessionUUID::random().text());
   const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    failure = errno;
+    return false;
+  }
   bool ok = true;
   for (size_t done = 0; ok && done < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     ok = n > 0;
+    // A write of nothing is a full disk that set no errno.
+    if (!ok) failure = n == 0 ? ENOSPC : errno;
     if (ok) done += static_cast<size_t>(n);
   }
-  ok = ok && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
+  if (ok && fsync(fd) != 0) {
+    ok = false;
+    failure = errno;
+  }
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    failure = errno;
+  }
   if (ok && rename(temporary.c_str(), path.c_str()) == 0) {
     if (const int folder = open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
       fsync(folder);
@@ -277,6 +306,7 @@ bool ScrollbackStore::write(const fs::path& path, std::string_view bytes) const 
     }
     return true;
   }
+  if (ok) failure = errno;
   unlink(temporary.c_str());
   return false;
 }

@@ -33,7 +33,9 @@ class ScrollbackStore {
   // `history` is the engine's serialisation of the terminal's last lines;
   // `unchanged` when the terminal still shows only its restored output.
   // True when the file is current afterwards (written, left, or removed
-  // because nothing is left to keep).
+  // because nothing is left to keep). A write that fails (a read-only or
+  // full folder) is named on standard error with its reason, once until a
+  // write lands again.
   bool save(std::string_view history, const SessionUUID& terminal, Clock::time_point at, bool unchanged);
   // The body of the terminal's file, filtered again; none without a usable
   // file. Anything else in the file's place (a link, a pipe, a damaged or
@@ -59,7 +61,10 @@ class ScrollbackStore {
   static std::optional<std::string> endingAtBar(std::string_view bytes);
 
  private:
-  bool write(const std::filesystem::path& path, std::string_view bytes) const;
+  bool write(const std::filesystem::path& path, std::string_view bytes);
+  // The same with the errno of a failure.
+  bool tryWrite(const std::filesystem::path& path, std::string_view bytes, int& failure) const;
+  bool failing_ = false;
   // Moves the terminal's unusable file aside (removes it when it cannot be
   // moved) and says so.
   void setAside(const SessionUUID& terminal);

@@ -1,6 +1,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,11 +27,16 @@ bool usableAsFileName(std::string_view name) {
          name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
+// Without a usable HOME (a start from a service, env -i), the account's
+// home, where the user's settings are.
 std::filesystem::path configHome() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   if (xdg != nullptr && xdg[0] == '/') return xdg;
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home != nullptr ? home : "/") / ".config";
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
+    return std::filesystem::path(home) / ".config";
+  if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/')
+    return std::filesystem::path(entry->pw_dir) / ".config";
+  return "/.config";
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -44,20 +50,33 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 // The text in a synced temporary beside the file, which stays as it was.
-std::optional<std::string> writeBeside(const std::filesystem::path& path, std::string_view text) {
+// `failure` gets the errno of a write that failed.
+std::optional<std::string> writeBeside(const std::filesystem::path& path, std::string_view text, int& failure) {
   const std::filesystem::path folder = path.parent_path();
   std::error_code error;
   if (!std::filesystem::exists(folder, error)) {
     std::filesystem::create_directories(folder, error);
-    if (error) return std::nullopt;
+    if (error) {
+      failure = error.value();
+      return std::nullopt;
+    }
   }
   // The domain's folder is the user's alone, also when it was made before.
   chmod(folder.c_str(), 0700);
   std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) {
+    failure = errno;
+    return std::nullopt;
+  }
+  errno = 0;
   bool ok = fchmod(fd, 0600) == 0 && writeAll(fd, text) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
+  // A short write of a full disk leaves errno unset.
+  if (!ok) failure = errno != 0 ? errno : ENOSPC;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    failure = errno;
+  }
   if (!ok) {
     unlink(temporary.c_str());
     return std::nullopt;
@@ -65,8 +84,9 @@ std::optional<std::string> writeBeside(const std::filesystem::path& path, std::s
   return temporary;
 }
 
-bool putInPlace(const std::string& temporary, const std::filesystem::path& path) {
+bool putInPlace(const std::string& temporary, const std::filesystem::path& path, int& failure) {
   if (rename(temporary.c_str(), path.c_str()) != 0) {
+    failure = errno;
     unlink(temporary.c_str());
     return false;
   }
@@ -81,8 +101,9 @@ bool putInPlace(const std::string& temporary, const std::filesystem::path& path)
 // Replaces the file whole, so that a crash leaves the old text or the new,
 // never a mix.
 bool replaceFile(const std::filesystem::path& path, std::string_view text) {
-  const std::optional<std::string> temporary = writeBeside(path, text);
-  return temporary && putInPlace(*temporary, path);
+  int failure = 0;
+  const std::optional<std::string> temporary = writeBeside(path, text, failure);
+  return temporary && putInPlace(*temporary, path, failure);
 }
 
 std::optional<std::string> readBounded(const std::filesystem::path& path) {
@@ -346,7 +367,8 @@ void UserDefaults::writeSnapshot() {
       written.swap(unwritten_);
       count = changes_;
     }
-    const std::optional<std::string> temporary = writeBeside(path_, text);
+    int failure = 0;
+    const std::optional<std::string> temporary = writeBeside(path_, text, failure);
     std::unique_lock lock(mutex_);
     if (temporary && attempt < kAttempts && versionOf(path_) != known_) {
       unlink(temporary->c_str());
@@ -359,23 +381,52 @@ void UserDefaults::writeSnapshot() {
     // while the folder is synced would otherwise be taken for this write and
     // never read in.
     const std::optional<FileVersion> version = temporary ? versionOf(*temporary) : std::nullopt;
-    if (temporary && !version) unlink(temporary->c_str());
-    const bool ok = version && putInPlace(*temporary, path_);
-    recordWrite(count, ok ? version : std::nullopt);
+    if (temporary && !version) {
+      failure = errno;
+      unlink(temporary->c_str());
+    }
+    const bool ok = version && putInPlace(*temporary, path_, failure);
+    recordWrite(count, ok ? version : std::nullopt, failure, std::move(written));
     return;
   }
 }
 
 // On the writer's queue, or with it waited for: no other write of this
 // instance lands between the file's replacement and this.
-void UserDefaults::recordWrite(uint64_t count, std::optional<FileVersion> version) {
-  std::lock_guard lock(mutex_);
-  if (version) {
-    written_ = std::max(written_, count);
-    known_ = version;
-  } else {
+void UserDefaults::recordWrite(uint64_t count, std::optional<FileVersion> version, int failure,
+                               std::set<std::string, std::less<>> written) {
+  std::function<void(const WriteFailure&)> report;
+  std::string reason;
+  {
+    std::lock_guard lock(mutex_);
+    if (version) {
+      written_ = std::max(written_, count);
+      known_ = version;
+      if (lastWriteFailed_) std::fprintf(stderr, "Orvane: saved the settings in %s again\n", path_.c_str());
+      lastWriteFailed_ = false;
+      return;
+    }
+    // Still this instance's against an edit from outside until a write lands.
+    unwritten_.merge(written);
+    // Said once until a write lands again, not at every change.
+    if (lastWriteFailed_) return;
     lastWriteFailed_ = true;
+    reason = std::generic_category().message(failure != 0 ? failure : EIO);
+    std::fprintf(stderr,
+                 "Orvane: could not save the settings in %s (%s); they stay in use and are saved with the next "
+                 "change\n",
+                 path_.c_str(), reason.c_str());
+    report = writeFailed_;
   }
+  if (report) DispatchQueue::main().async([report, failure = WriteFailure{path_, reason}] { report(failure); });
+}
+
+void UserDefaults::onWriteFailed(std::function<void(const WriteFailure&)> report) {
+  std::lock_guard lock(mutex_);
+  writeFailed_ = std::move(report);
+  // Said at load, before anyone listened.
+  if (!writable_ && writeFailed_)
+    DispatchQueue::main().async([report = writeFailed_, failure = WriteFailure{path_, ""}] { report(failure); });
 }
 
 bool UserDefaults::readAgainIfChangedOutside() {
@@ -426,6 +477,10 @@ void UserDefaults::flush() {
   }
   // After any write already queued, so the newest text lands last.
   writer_->sync([this] { writeSnapshot(); });
+  std::lock_guard lock(mutex_);
+  if (written_ != changes_)
+    std::fprintf(stderr, "Orvane: the changes to the settings since the last save could not be written to %s\n",
+                 path_.c_str());
 }
 
 bool UserDefaults::lastWriteFailed() const {

@@ -11,6 +11,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -85,9 +86,20 @@ class UserDefaults {
   // "<file>.<name>.unreadable-<time>" (0600), before a write replaces
   // them; where they went, none when they could not be written.
   std::optional<std::filesystem::path> keepAside(std::string_view name, std::string_view bytes) const;
-  // A write of this domain failed (the folder is not writable, the disk is
-  // full); later changes try again.
+  // The last write of this domain failed (the folder is not writable, the
+  // disk is full); later changes try again.
   bool lastWriteFailed() const;
+  struct WriteFailure {
+    std::filesystem::path file;
+    // Why the write failed (the system's words); empty for a file that
+    // could not be read in full nor kept aside, which is never written.
+    std::string reason;
+  };
+  // Runs on the main queue when a write fails after one that landed (or
+  // after none), so that a run of failures is told once, and at once for a
+  // file that is never written; standard error says it too, and says when
+  // a write lands again.
+  void onWriteFailed(std::function<void(const WriteFailure&)> report);
 
  private:
   UserDefaults(std::filesystem::path path, std::shared_ptr<DispatchQueue> writer);
@@ -104,8 +116,10 @@ class UserDefaults {
     bool operator==(const FileVersion&) const = default;
   };
   static std::optional<FileVersion> versionOf(const std::filesystem::path& path);
-  // None when the write failed.
-  void recordWrite(uint64_t count, std::optional<FileVersion> version);
+  // None when the write failed, with its errno; `written` are the keys it
+  // held.
+  void recordWrite(uint64_t count, std::optional<FileVersion> version, int failure,
+                   std::set<std::string, std::less<>> written);
   // The value when it is stored as a T.
   template <typename T>
   std::optional<T> exactly(std::string_view key) const {
@@ -130,6 +144,7 @@ class UserDefaults {
   std::optional<FileVersion> known_;  // the version last read or written here
   std::set<std::string, std::less<>> unwritten_;  // keys changed since the last write was queued
   bool takeOutsideValues();                        // with the lock held
+  std::function<void(const WriteFailure&)> writeFailed_;
   std::shared_ptr<DispatchQueue> writer_;
   std::weak_ptr<UserDefaults> self_;
 };

@@ -300,14 +300,39 @@ TEST(UserDefaults, DomainNamesThatAreNotFileNamesAreRefused) {
   }
 }
 
-TEST(UserDefaults, AFailedWriteIsReportedAndLosesNothingInMemory) {
+// A run of failed writes is said once; the values changed meanwhile stay
+// this instance's against the file an editor saved, and the first write
+// that lands holds them.
+TEST(UserDefaults, AFailedWriteIsReportedOnceAndLosesNothingInMemory) {
   Folder folder;
   folder.write("blocker", "a file where the folder should be");
-  auto defaults = UserDefaults::open("dev.orvane.Test", folder.path / "blocker" / "orvane");
+  auto defaults = UserDefaults::open("dev.orvane.Test", folder.path / "blocker");
+  ::testing::internal::CaptureStderr();
   defaults->set("kept", 9);
   defaults->flush();
+  defaults->set("also", 1);
+  defaults->flush();
+  const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(defaults->lastWriteFailed());
   EXPECT_EQ(defaults->integer("kept"), 9);
+  const std::string failure = "could not save the settings in " + (folder.path / "blocker/dev.orvane.Test.json").string();
+  ASSERT_NE(said.find(failure), std::string::npos) << said;
+  EXPECT_EQ(said.find(failure, said.find(failure) + 1), std::string::npos) << "said twice: " << said;
+
+  std::filesystem::remove(folder.path / "blocker");
+  std::filesystem::create_directory(folder.path / "blocker");
+  folder.write("blocker/dev.orvane.Test.json", R"({"kept": {"integer": 1}, "edited": {"integer": 2}})");
+  ::testing::internal::CaptureStderr();
+  defaults->set("later", 3);
+  defaults->flush();
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("saved the settings in"), std::string::npos);
+  EXPECT_FALSE(defaults->lastWriteFailed());
+  std::filesystem::copy_file(folder.path / "blocker/dev.orvane.Test.json", folder.path / "dev.orvane.Test2.json");
+  auto reread = UserDefaults::open("dev.orvane.Test2", folder.path);
+  EXPECT_EQ(reread->integer("kept"), 9);
+  EXPECT_EQ(reread->integer("also"), 1);
+  EXPECT_EQ(reread->integer("edited"), 2);
+  EXPECT_EQ(reread->integer("later"), 3);
 }
 
 // The file edited by hand while the domain is open: its values come in when

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <system_error>
 
 #include "OrvaneApp/base/QueryCodec.h"
@@ -32,6 +34,18 @@ bool isExecutableFile(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::exists(path, error) || std::filesystem::is_directory(path, error)) return false;
   return ::access(path.c_str(), X_OK) == 0;
+}
+
+// The login shell of the account database, else one every Debian system has.
+std::string accountEntryShell() {
+  passwd entry{};
+  passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_shell != nullptr && *found->pw_shell == '/' && isExecutableFile(found->pw_shell))
+    return found->pw_shell;
+  // Every Debian system has it; zsh is not part of a base system.
+  return "/bin/sh";
 }
 
 }  // namespace
@@ -63,15 +77,19 @@ void StartupShell::reset(platform::UserDefaults& defaults) {
 bool StartupShell::isAutomatic() const { return !path && QueryText::trimmedBlanks(arguments).empty(); }
 
 std::string StartupShell::accountShell() {
-  if (const char* shell = std::getenv("SHELL"); shell != nullptr && *shell != '\0') return shell;
-  passwd entry{};
-  passwd* found = nullptr;
-  std::vector<char> buffer(16384);
-  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-      found->pw_shell != nullptr && *found->pw_shell != '\0')
-    return found->pw_shell;
-  // Every Debian system has it; zsh is not part of a base system.
-  return "/bin/sh";
+  // A SHELL that names no program (a shell since removed, a file without
+  // the execute bit) would end every terminal started through it at once:
+  // the account's own shell starts in its place, and standard error says
+  // so once.
+  if (const char* shell = std::getenv("SHELL"); shell != nullptr && *shell != '\0') {
+    if (*shell == '/' && isExecutableFile(shell)) return shell;
+    static std::once_flag said;
+    std::call_once(said, [shell] {
+      std::fprintf(stderr, "Orvane: SHELL is %s, which is not an executable file; terminals start %s in its place\n",
+                   shell, accountEntryShell().c_str());
+    });
+  }
+  return accountEntryShell();
 }
 
 std::optional<std::string> StartupShell::command(std::string_view accountShell) const {

@@ -31,7 +31,8 @@ struct StartupShell {
   static void reset(platform::UserDefaults& defaults);
 
   bool isAutomatic() const;
-  // $SHELL, else the account database's login shell, else /bin/sh.
+  // $SHELL when it names an executable file by its full path, else the
+  // account database's login shell, else /bin/sh.
   static std::string accountShell();
   // The command line for a new terminal's surface; none for the automatic
   // choice, which leaves the engine its default program.
