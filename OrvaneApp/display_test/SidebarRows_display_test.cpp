@@ -2,7 +2,8 @@
 // terminal under its workspace's header, and a row dragged above another
 // reorders the panes, in the sidebar and in the canvas alike, as does a
 // column's cell dragged there from the navigator, and a row
-// under the pointer is tinted while it is there, and one whose menu is
+// under the pointer is tinted while it is there, and not once the sidebar
+// hid under the pointer and came back, and one whose menu is
 // open is marked as its target until it closes. A new terminal's row
 // fades in as it slides into place, at once when the desktop asks for
 // less motion, and a known program's tile takes its brand's colour. A row
@@ -433,6 +434,37 @@ TEST_F(SidebarRowsDisplay, ARowUnderThePointerTakesTheHoverTint) {
   EXPECT_TRUE(waitFor([&] { return band() != away; }, 20s)) << "the row shows no hover";
   x.pointerAt(window, size.width * 3 / 4, size.height / 2);
   EXPECT_TRUE(waitFor([&] { return band() == away; }, 20s)) << "the hover stayed after the pointer left";
+}
+
+// The sidebar hidden by its chord while the pointer rests on a row, and
+// shown again once the pointer is on the terminal: the row shows no hover.
+TEST_F(SidebarRowsDisplay, ARowHiddenUnderThePointerShowsNoHoverWhenItComesBack) {
+  App app(home);
+  std::string first, second;
+  ASSERT_NO_FATAL_FAILURE(openTwoRows(app, first, second));
+  const XServer::Size size = x.sizeOf(window);
+  const int row = rows()[1].middle;
+  const auto band = [&] { return x.pixels(window, 8, row - 10, 240, 20); };
+  const auto still = [&](std::vector<unsigned long>& shown) {
+    return waitFor([&] {
+      std::vector<unsigned long> now = band();
+      return std::exchange(shown, now) == now && x.settle(window);
+    });
+  };
+  std::vector<unsigned long> away, hovered, hidden;
+  x.pointerAt(window, size.width * 3 / 4, size.height / 2);
+  ASSERT_TRUE(still(away)) << "the row does not hold still";
+  x.pointerAt(window, 130, row);
+  ASSERT_TRUE(waitFor([&] { return band() != away; }, 20s)) << "the row shows no hover";
+  ASSERT_TRUE(still(hovered)) << "the hovered row does not hold still";
+
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_l);
+  ASSERT_TRUE(waitFor([&] { return band() != hovered && band() != away; }, 20s)) << "the sidebar stayed";
+  ASSERT_TRUE(still(hidden)) << "the hidden sidebar's place does not hold still";
+  x.pointerAt(window, size.width * 3 / 4, size.height / 2);
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_l);
+  ASSERT_TRUE(waitFor([&] { return band() != hidden && x.settle(window); }, 20s)) << "the sidebar did not come back";
+  EXPECT_TRUE(waitFor([&] { return band() == away; }, 20s)) << "the row came back with its hover";
 }
 
 // A terminal row whose menu is open shows itself as the menu's target,
