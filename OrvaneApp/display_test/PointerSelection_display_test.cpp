@@ -6,6 +6,7 @@
 // menu shows, the items of that menu, and the middle button, which pastes
 // the primary selection.
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
+#include "OrvaneApp/display_test/SavedSession_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 
 namespace orvane::testing {
@@ -265,12 +266,17 @@ TEST_F(PointerSelectionDisplay, TheTerminalsMenuItemsDoWhatTheySay) {
   x.type("echo $ORVANE_TERMINAL_ID >$HOME/second.id\n");
   ASSERT_TRUE(waitFor([&] { return readFile(home / "second.id").ends_with('\n'); })) << "no second pane";
   ASSERT_NE(readFile(home / "second.id"), first + "\n");
+  // The saved session names the panes the window holds.
+  const auto saved = [&] { return terminalsOf(savedSessionIn(home)).size(); };
+  ASSERT_TRUE(waitFor([&] { return saved() == 2; })) << "the session does not name the second pane";
   int rootX = 0, rootY = 0;
   ::Window child = 0;
   XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), x.sizeOf(window).width * 3 / 4, 0, &rootX,
                         &rootY, &child);
   const int right = int((rootX - grid->left) / grid->width);
   ASSERT_TRUE(chooseFromMenu(app.pid(), *grid, right, 3, kItems, kClose));
+  // Keys typed before the pane has gone would be its own.
+  ASSERT_TRUE(waitFor([&] { return saved() == 1; })) << "the pane stayed";
   x.focus(window);
   x.type("echo $ORVANE_TERMINAL_ID >$HOME/left.id\n");
   EXPECT_TRUE(waitFor([&] { return readFile(home / "left.id").ends_with('\n'); })) << "the keys were lost";
