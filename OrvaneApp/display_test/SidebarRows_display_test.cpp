@@ -155,6 +155,25 @@ class SidebarRowsDisplay : public AutomationDisplay {
         << "not a header and two terminal rows";
   }
 
+  // A band across the row whose middle is `row`, `width` wide from the
+  // sidebar's left; the band once it holds still.
+  std::vector<unsigned long> rowBand(int row, int width) { return x.pixels(window, 8, row - 10, width, 20); }
+  bool stillBand(int row, int width, std::vector<unsigned long>& shown) {
+    return waitFor([&] {
+      std::vector<unsigned long> now = rowBand(row, width);
+      return std::exchange(shown, now) == now && x.settle(window);
+    });
+  }
+  // The band with the pointer on the terminal, then with it on the row.
+  void hoverRow(int row, int width, std::vector<unsigned long>& away, std::vector<unsigned long>& hovered) {
+    const XServer::Size size = x.sizeOf(window);
+    x.pointerAt(window, size.width * 3 / 4, size.height / 2);
+    ASSERT_TRUE(stillBand(row, width, away)) << "the row does not hold still";
+    x.pointerAt(window, 130, row);
+    ASSERT_TRUE(waitFor([&] { return rowBand(row, width) != away; }, 20s)) << "the row shows no hover";
+    ASSERT_TRUE(stillBand(row, width, hovered)) << "the hovered row does not hold still";
+  }
+
   // With two rows open: the second terminal reads a line (`read`'s
   // `options`) into got.txt, and the first row is dragged over it, the
   // button still down; where the pointer stands on the screen.
@@ -444,23 +463,13 @@ TEST_F(SidebarRowsDisplay, ARowHiddenUnderThePointerShowsNoHoverWhenItComesBack)
   ASSERT_NO_FATAL_FAILURE(openTwoRows(app, first, second));
   const XServer::Size size = x.sizeOf(window);
   const int row = rows()[1].middle;
-  const auto band = [&] { return x.pixels(window, 8, row - 10, 240, 20); };
-  const auto still = [&](std::vector<unsigned long>& shown) {
-    return waitFor([&] {
-      std::vector<unsigned long> now = band();
-      return std::exchange(shown, now) == now && x.settle(window);
-    });
-  };
+  const auto band = [&] { return rowBand(row, 240); };
   std::vector<unsigned long> away, hovered, hidden;
-  x.pointerAt(window, size.width * 3 / 4, size.height / 2);
-  ASSERT_TRUE(still(away)) << "the row does not hold still";
-  x.pointerAt(window, 130, row);
-  ASSERT_TRUE(waitFor([&] { return band() != away; }, 20s)) << "the row shows no hover";
-  ASSERT_TRUE(still(hovered)) << "the hovered row does not hold still";
+  ASSERT_NO_FATAL_FAILURE(hoverRow(row, 240, away, hovered));
 
   x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_l);
   ASSERT_TRUE(waitFor([&] { return band() != hovered && band() != away; }, 20s)) << "the sidebar stayed";
-  ASSERT_TRUE(still(hidden)) << "the hidden sidebar's place does not hold still";
+  ASSERT_TRUE(stillBand(row, 240, hidden)) << "the hidden sidebar's place does not hold still";
   x.pointerAt(window, size.width * 3 / 4, size.height / 2);
   x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_l);
   ASSERT_TRUE(waitFor([&] { return band() != hidden && x.settle(window); }, 20s)) << "the sidebar did not come back";
@@ -477,25 +486,15 @@ TEST_F(SidebarRowsDisplay, ARowShowsItselfAsItsOpenMenusTarget) {
   // The first terminal's row, left of where its menu opens.
   const XServer::Size size = x.sizeOf(window);
   const int row = rows()[1].middle;
-  const auto band = [&] { return x.pixels(window, 8, row - 10, 100, 20); };
-  const auto still = [&](std::vector<unsigned long>& shown) {
-    return waitFor([&] {
-      std::vector<unsigned long> now = band();
-      return std::exchange(shown, now) == now && x.settle(window);
-    });
-  };
+  const auto band = [&] { return rowBand(row, 100); };
   std::vector<unsigned long> away, hovered, open;
-  x.pointerAt(window, size.width * 3 / 4, size.height / 2);
-  ASSERT_TRUE(still(away)) << "the row does not hold still";
-  x.pointerAt(window, 130, row);
-  ASSERT_TRUE(waitFor([&] { return band() != away; }, 20s)) << "the row shows no hover";
-  ASSERT_TRUE(still(hovered)) << "the hovered row does not hold still";
+  ASSERT_NO_FATAL_FAILURE(hoverRow(row, 100, away, hovered));
 
   x.click(window, 130, row, 3);
   std::vector<int> lines;
   const std::optional<::Window> menu = x.menuOfLines(app.pid(), 5, lines, 250);
   ASSERT_TRUE(menu) << "no menu of Clear Activity, Set Title, Set Alias, Copy Terminal ID and Close Terminal";
-  ASSERT_TRUE(still(open)) << "the row does not hold still under its menu";
+  ASSERT_TRUE(stillBand(row, 100, open)) << "the row does not hold still under its menu";
   EXPECT_TRUE(open != away) << "the row under its open menu looks as it does unmarked";
   EXPECT_TRUE(open != hovered) << "the row under its open menu shows only its hover";
 
