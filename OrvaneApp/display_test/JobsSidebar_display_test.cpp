@@ -818,6 +818,44 @@ TEST_F(JobsSidebarDisplay, AJobsRowDrawsItsProgressAndShowsItsClearButtonUnderTh
       << "the click left the job listed:\n" << joined(jobRows(app));
 }
 
+// More jobs than the card lists at first: the card, opened with a click,
+// lists five and ends in "Show 1 More", whose click turns it into "Show
+// Less", whose click folds the list back. (The card grows to the sixth row
+// only where half the sidebar's height holds six, which this window's
+// does not.)
+TEST_F(JobsSidebarDisplay, TheCardsShowMoreButtonTurnsIntoShowLessAndBack) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("for n in 1 2 3 4 5 6; do printf '\\e]7501;state=working:id=job%s:app=make\\a' $n; done; read line\n");
+  std::optional<Spot> at;
+  ASSERT_TRUE(waitFor([&] { return (at = spot(app, "push button", "Show activity")).has_value(); }))
+      << "no activity card:\n" << joined(named(app, "push button"));
+  x.click(window, at->x, at->y);
+  // A button's place once the card holds still.
+  const auto settled = [&](const std::string& button) {
+    std::optional<Spot> place;
+    waitFor([&] {
+      const std::optional<Spot> before = place;
+      place = x.settle(window) ? spot(app, "push button", button) : std::nullopt;
+      return before && place && before->y == place->y;
+    });
+    return place;
+  };
+  std::optional<Spot> more = settled("Show 1 More");
+  ASSERT_TRUE(more) << client("tree " + std::to_string(app.pid()));
+  // The sixth job's row lies beyond the card's foot, where the button is.
+  const std::optional<Spot> last = spot(app, "push button", "Go to job6");
+  ASSERT_TRUE(last);
+  EXPECT_GT(last->y, more->y) << "the folded card lists the sixth job";
+
+  x.click(window, more->x, more->y);
+  const std::optional<Spot> less = settled("Show Less");
+  ASSERT_TRUE(less) << "the click did not unfold the list:\n" << joined(named(app, "push button"));
+  x.click(window, less->x, less->y);
+  EXPECT_TRUE(settled("Show 1 More")) << "the click did not fold the list:\n" << joined(named(app, "push button"));
+}
+
 // A job whose tasks fold shows its disclosure triangle on its line in the
 // terminal's row, and a click on it folds them.
 TEST_F(JobsSidebarDisplay, AJobsTasksFoldFromTheTriangleOnItsLine) {

@@ -3,8 +3,10 @@
 // word of the history that stays selected while output arrives, a
 // Shift-click that moves the end of the selection, the right button,
 // which takes the word under it (into the primary selection) before its
-// menu shows, and the middle button, which pastes the primary selection.
+// menu shows, the items of that menu, and the middle button, which pastes
+// the primary selection.
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
+#include "OrvaneApp/display_test/SavedSession_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 
 namespace orvane::testing {
@@ -25,6 +27,27 @@ class PointerSelectionDisplay : public OrvaneDisplay {
   std::optional<std::string> primaryBecomes(const std::string& text) {
     std::optional<std::string> held;
     other.pumpUntil([&] { return (held = other.readText(true)) == text; }, 20s);
+    return held;
+  }
+  // Right-clicks the cell and chooses the item `item` of the terminal's
+  // menu once it shows `lines` items, counting the greyed ones.
+  ::testing::AssertionResult chooseFromMenu(pid_t pid, const CellGrid& grid, int column, int row, size_t lines,
+                                            size_t item) {
+    const auto [atX, atY] = grid.at(column, row);
+    moveTo(x, atX, atY);
+    press(Button3);
+    std::vector<int> rows;
+    const std::optional<::Window> menu = x.menuOfLines(pid, lines, rows, 120);
+    if (!menu) return ::testing::AssertionFailure() << "no menu of " << lines << " items: " << menuSeen(rows);
+    x.click(*menu, x.sizeOf(*menu).width / 3, rows[item]);
+    if (!waitFor([&] { return x.popUpWindows(pid).empty() && x.keyboardFree(); }, 20s))
+      return ::testing::AssertionFailure() << "the menu stayed";
+    return ::testing::AssertionSuccess();
+  }
+  // The clipboard once it holds `text`; what it held otherwise.
+  std::optional<std::string> clipboardBecomes(const std::string& text) {
+    std::optional<std::string> held;
+    other.pumpUntil([&] { return (held = other.readText(false)) == text; }, 20s);
     return held;
   }
   // Prints "alpha beta gamma delta" on row 8 and answers its cells.
@@ -204,6 +227,60 @@ TEST_F(PointerSelectionDisplay, TheMiddleButtonPastesTheSelection) {
   other.offer("from another program", true);
   ASSERT_TRUE(other.pumpUntil([&] { return other.readText(true) == "from another program"; }));
   pasted("from another program");
+}
+
+// The terminal's menu, opened and chosen from with the pointer alone:
+// Copy takes the word right-clicked, Paste hands the clipboard to the
+// program reading, Copy Terminal ID copies the pane's identifier, and
+// Close Terminal closes the pane it was opened on, leaving the other.
+TEST_F(PointerSelectionDisplay, TheTerminalsMenuItemsDoWhatTheySay) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = printWords(window);
+  ASSERT_TRUE(grid);
+  // Copy, Paste, Speech, the three output commands, Set Title, Set Alias,
+  // Copy Terminal ID and Close Terminal; no Look Up without a dictionary.
+  constexpr size_t kItems = 10, kCopy = 0, kPaste = 1, kCopyId = 8, kClose = 9;
+  ASSERT_TRUE(chooseFromMenu(app.pid(), *grid, 12, 7, kItems, kCopy));
+  EXPECT_EQ(clipboardBecomes("gamma"), "gamma");
+
+  fs::remove(home / "ready");
+  fs::remove(home / "heard.txt");
+  x.type("stty -icanon -echo; printf '\\e[6n'; read -rs -d R; : >$HOME/ready; head -c 5 >$HOME/heard.part; "
+         "mv $HOME/heard.part $HOME/heard.txt; stty sane\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ready"); })) << "the reading program did not start";
+  ASSERT_TRUE(chooseFromMenu(app.pid(), *grid, 40, 3, kItems, kPaste));
+  EXPECT_TRUE(other.pumpUntil([&] { return fs::exists(home / "heard.txt"); }));
+  EXPECT_EQ(readFile(home / "heard.txt"), "gamma");
+
+  x.type("clear; echo $ORVANE_TERMINAL_ID >$HOME/first.id\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "first.id").ends_with('\n'); }));
+  std::string first = readFile(home / "first.id");
+  first.pop_back();
+  ASSERT_TRUE(chooseFromMenu(app.pid(), *grid, 40, 3, kItems, kCopyId));
+  EXPECT_EQ(clipboardBecomes(first), first);
+
+  // A second pane, right of the first, closed from its own menu.
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  x.type("echo $ORVANE_TERMINAL_ID >$HOME/second.id\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "second.id").ends_with('\n'); })) << "no second pane";
+  ASSERT_NE(readFile(home / "second.id"), first + "\n");
+  // The saved session names the panes the window holds.
+  const auto saved = [&] { return terminalsOf(savedSessionIn(home)).size(); };
+  ASSERT_TRUE(waitFor([&] { return saved() == 2; })) << "the session does not name the second pane";
+  int rootX = 0, rootY = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), x.sizeOf(window).width * 3 / 4, 0, &rootX,
+                        &rootY, &child);
+  const int right = int((rootX - grid->left) / grid->width);
+  ASSERT_TRUE(chooseFromMenu(app.pid(), *grid, right, 3, kItems, kClose));
+  // Keys typed before the pane has gone would be its own.
+  ASSERT_TRUE(waitFor([&] { return saved() == 1; })) << "the pane stayed";
+  x.focus(window);
+  x.type("echo $ORVANE_TERMINAL_ID >$HOME/left.id\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "left.id").ends_with('\n'); })) << "the keys were lost";
+  EXPECT_EQ(readFile(home / "left.id"), first + "\n");
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // terminal under its workspace's header, and a row dragged above another
 // reorders the panes, in the sidebar and in the canvas alike, as does a
 // column's cell dragged there from the navigator, and a row
-// under the pointer is tinted while it is there, and one whose menu is
+// under the pointer is tinted while it is there, and not once the sidebar
+// hid under the pointer and came back, and one whose menu is
 // open is marked as its target until it closes. A new terminal's row
 // fades in as it slides into place, at once when the desktop asks for
 // less motion, and a known program's tile takes its brand's colour. A row
@@ -152,6 +153,25 @@ class SidebarRowsDisplay : public AutomationDisplay {
     // Taken where they rest, once they have faded and slid into place.
     ASSERT_TRUE(waitFor([&] { return rows().size() == 3 && x.settle(window); }, 20s))
         << "not a header and two terminal rows";
+  }
+
+  // A band across the row whose middle is `row`, `width` wide from the
+  // sidebar's left; the band once it holds still.
+  std::vector<unsigned long> rowBand(int row, int width) { return x.pixels(window, 8, row - 10, width, 20); }
+  bool stillBand(int row, int width, std::vector<unsigned long>& shown) {
+    return waitFor([&] {
+      std::vector<unsigned long> now = rowBand(row, width);
+      return std::exchange(shown, now) == now && x.settle(window);
+    });
+  }
+  // The band with the pointer on the terminal, then with it on the row.
+  void hoverRow(int row, int width, std::vector<unsigned long>& away, std::vector<unsigned long>& hovered) {
+    const XServer::Size size = x.sizeOf(window);
+    x.pointerAt(window, size.width * 3 / 4, size.height / 2);
+    ASSERT_TRUE(stillBand(row, width, away)) << "the row does not hold still";
+    x.pointerAt(window, 130, row);
+    ASSERT_TRUE(waitFor([&] { return rowBand(row, width) != away; }, 20s)) << "the row shows no hover";
+    ASSERT_TRUE(stillBand(row, width, hovered)) << "the hovered row does not hold still";
   }
 
   // With two rows open: the second terminal reads a line (`read`'s
@@ -435,6 +455,27 @@ TEST_F(SidebarRowsDisplay, ARowUnderThePointerTakesTheHoverTint) {
   EXPECT_TRUE(waitFor([&] { return band() == away; }, 20s)) << "the hover stayed after the pointer left";
 }
 
+// The sidebar hidden by its chord while the pointer rests on a row, and
+// shown again once the pointer is on the terminal: the row shows no hover.
+TEST_F(SidebarRowsDisplay, ARowHiddenUnderThePointerShowsNoHoverWhenItComesBack) {
+  App app(home);
+  std::string first, second;
+  ASSERT_NO_FATAL_FAILURE(openTwoRows(app, first, second));
+  const XServer::Size size = x.sizeOf(window);
+  const int row = rows()[1].middle;
+  const auto band = [&] { return rowBand(row, 240); };
+  std::vector<unsigned long> away, hovered, hidden;
+  ASSERT_NO_FATAL_FAILURE(hoverRow(row, 240, away, hovered));
+
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_l);
+  ASSERT_TRUE(waitFor([&] { return band() != hovered && band() != away; }, 20s)) << "the sidebar stayed";
+  ASSERT_TRUE(stillBand(row, 240, hidden)) << "the hidden sidebar's place does not hold still";
+  x.pointerAt(window, size.width * 3 / 4, size.height / 2);
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_l);
+  ASSERT_TRUE(waitFor([&] { return band() != hidden && x.settle(window); }, 20s)) << "the sidebar did not come back";
+  EXPECT_TRUE(waitFor([&] { return band() == away; }, 20s)) << "the row came back with its hover";
+}
+
 // A terminal row whose menu is open shows itself as the menu's target,
 // apart from its hover tint, until the menu closes.
 TEST_F(SidebarRowsDisplay, ARowShowsItselfAsItsOpenMenusTarget) {
@@ -445,25 +486,15 @@ TEST_F(SidebarRowsDisplay, ARowShowsItselfAsItsOpenMenusTarget) {
   // The first terminal's row, left of where its menu opens.
   const XServer::Size size = x.sizeOf(window);
   const int row = rows()[1].middle;
-  const auto band = [&] { return x.pixels(window, 8, row - 10, 100, 20); };
-  const auto still = [&](std::vector<unsigned long>& shown) {
-    return waitFor([&] {
-      std::vector<unsigned long> now = band();
-      return std::exchange(shown, now) == now && x.settle(window);
-    });
-  };
+  const auto band = [&] { return rowBand(row, 100); };
   std::vector<unsigned long> away, hovered, open;
-  x.pointerAt(window, size.width * 3 / 4, size.height / 2);
-  ASSERT_TRUE(still(away)) << "the row does not hold still";
-  x.pointerAt(window, 130, row);
-  ASSERT_TRUE(waitFor([&] { return band() != away; }, 20s)) << "the row shows no hover";
-  ASSERT_TRUE(still(hovered)) << "the hovered row does not hold still";
+  ASSERT_NO_FATAL_FAILURE(hoverRow(row, 100, away, hovered));
 
   x.click(window, 130, row, 3);
   std::vector<int> lines;
   const std::optional<::Window> menu = x.menuOfLines(app.pid(), 5, lines, 250);
   ASSERT_TRUE(menu) << "no menu of Clear Activity, Set Title, Set Alias, Copy Terminal ID and Close Terminal";
-  ASSERT_TRUE(still(open)) << "the row does not hold still under its menu";
+  ASSERT_TRUE(stillBand(row, 100, open)) << "the row does not hold still under its menu";
   EXPECT_TRUE(open != away) << "the row under its open menu looks as it does unmarked";
   EXPECT_TRUE(open != hovered) << "the row under its open menu shows only its hover";
 

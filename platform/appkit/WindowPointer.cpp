@@ -47,11 +47,13 @@ void Window::pointerStep(const MouseEvent& event, PointerStep step) {
 void Window::trackAreas(const MouseEvent& event, PointerStep step) {
   if (!contentView_) return;
   std::vector<std::pair<std::weak_ptr<View>, size_t>> inside;
+  std::vector<const View*> visited;
   std::vector<std::function<void()>> calls;
   // The pointer leaving the window with a button held is still the drag's:
   // an area that did not ask for drags hears the exit at the release.
   const bool dragging = step == PointerStep::dragged || (step == PointerStep::exited && !mouseCapture_.expired());
   eachVisibleView(*contentView_, [&](View& view) {
+    visited.push_back(&view);
     const std::vector<TrackingArea> areas = view.trackingAreas();
     for (size_t i = 0; i < areas.size(); ++i) {
       const TrackingArea& area = areas[i];
@@ -77,6 +79,17 @@ void Window::trackAreas(const MouseEvent& event, PointerStep step) {
       }
     }
   });
+  // A view hidden or taken out of the window with the pointer over it was
+  // not visited: it hears the pointer leave all the same, or its hover
+  // would stay lit whenever it shows again.
+  for (const auto& [weak, index] : insideAreas_) {
+    const std::shared_ptr<View> view = weak.lock();
+    if (!view || std::find(visited.begin(), visited.end(), view.get()) != visited.end()) continue;
+    const std::vector<TrackingArea> areas = view->trackingAreas();
+    if (index >= areas.size() || (areas[index].options & kTrackingMouseEnteredAndExited) == 0) continue;
+    Responder* owner = areas[index].owner != nullptr ? areas[index].owner : view.get();
+    calls.push_back([view, owner, event] { owner->mouseExited(event); });
+  }
   insideAreas_ = std::move(inside);
   for (const auto& call : calls) call();
 }

@@ -89,6 +89,29 @@ TEST(WindowPointer, APointerDraggedOutOfTheWindowLeavesAreasAtTheRelease) {
   }
 }
 
+// A view hidden, or taken out of the window, under the pointer hears it
+// leave at the pointer's next move; shown again away from the pointer it
+// hears nothing more, and under it the pointer enters again.
+TEST(WindowPointer, AViewThatGoesFromUnderThePointerHearsItLeave) {
+  std::vector<std::string> log;
+  Window window(makeRect(0, 0, 200, 100));
+  auto view = std::make_shared<AreaView>(makeRect(0, 0, 100, 100), log);
+  window.contentView()->addSubview(view);
+  view->areas = {{{}, kHover | kTrackingActiveAlways | kTrackingInVisibleRect, nullptr}};
+  window.sendMouseEntered(at(10, 10));
+  view->setHidden(true);
+  window.sendMouseMoved(at(20, 10));
+  window.sendMouseMoved(at(150, 10));
+  view->setHidden(false);
+  window.sendMouseMoved(at(160, 10));
+  window.sendMouseMoved(at(30, 10));
+  view->removeFromSuperview();
+  window.sendMouseMoved(at(40, 10));
+  window.contentView()->addSubview(view);
+  window.sendMouseMoved(at(150, 10));
+  EXPECT_EQ(log, (std::vector<std::string>{"entered 10", "exited 20", "entered 30", "moved 30", "exited 40"}));
+}
+
 TEST(WindowPointer, AFirstResponderThatTakesMotionHearsEachMoveOnce) {
   std::vector<std::string> log;
   Window window(makeRect(0, 0, 100, 100));
