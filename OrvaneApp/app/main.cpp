@@ -22,6 +22,7 @@
 #include "OrvaneApp/app/KeptOutputController.h"
 #include "OrvaneApp/app/RunningInstance.h"
 #include "OrvaneApp/app/WindowRequest.h"
+#include "OrvaneApp/base/StackPages.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
 #include "OrvaneApp/session/ScrollbackStore.h"
 #include "OrvaneApp/settings/model/SettingsConfig.h"
@@ -75,6 +76,14 @@ void trimAllocationsOnceSettled() {
   orvane::platform::DispatchQueue::global().asyncAfter(std::chrono::seconds(2), [] { malloc_trim(0); });
 }
 
+// The toolkit's parse of its style sheet reached some 700 KiB deep into the
+// main thread's stack during the launch; once the start has settled those
+// pages go back. The loop's own calls reach far less deep than the margin.
+void releaseLaunchStackOnceSettled() {
+  orvane::platform::DispatchQueue::main().asyncAfter(std::chrono::seconds(2),
+                                                     [] { (void)orvane::releaseStackPagesBelow(128 * 1024); });
+}
+
 // The platform application's lifecycle, in the delegate's own terms.
 class DelegateLifecycle final : public ApplicationDelegate {
  public:
@@ -83,6 +92,7 @@ class DelegateLifecycle final : public ApplicationDelegate {
     delegate_.applicationDidFinishLaunching();
     shareAllocationArenas();
     trimAllocationsOnceSettled();
+    releaseLaunchStackOnceSettled();
   }
   TerminateReply applicationShouldTerminate() override {
     return delegate_.applicationShouldTerminate() == AppDelegate::TerminateReply::now ? TerminateReply::now
