@@ -626,12 +626,14 @@ struct XServer {
   // but the places where status rings keep moving, which it keeps in
   // `movingRings`. A window mapped but not drawn yet shows one colour
   // throughout, as still as a drawn one: it is waited for too.
+  // A window that goes meanwhile (destroyed, or unmapped once shown) will
+  // not settle: false at once, not at the end of the wait.
   bool settle(::Window window) {
-    return settleAs([&] { return capture(window); }, 0, 0);
+    return settleAs(window, [&] { return capture(window); }, 0, 0);
   }
   // The same for a part of the window (one that shows something).
   bool settle(::Window window, int left, int top, int width, int height) {
-    return settleAs([&] { return Capture{pixels(window, left, top, width, height), width}; }, left, top);
+    return settleAs(window, [&] { return Capture{pixels(window, left, top, width, height), width}; }, left, top);
   }
   // Where the last settle saw rings move, in the window's pixels.
   std::vector<Stillness::Box> movingRings;
@@ -647,17 +649,22 @@ struct XServer {
   }
   // Settles the captures of a part of the window from (left, top): a
   // window that grows or shrinks meanwhile is read at its new size.
-  bool settleAs(const std::function<Capture()>& next, int left, int top) {
+  bool settleAs(::Window window, const std::function<Capture()>& next, int left, int top) {
     Stillness stillness;
     movingRings.clear();
+    bool shown = false, gone = false;
     const bool still = waitFor([&] {
       std::this_thread::sleep_for(150ms);
+      XWindowAttributes attributes;
+      if (!XGetWindowAttributes(display, window, &attributes) || (shown && attributes.map_state != IsViewable))
+        return gone = true;
+      shown = shown || attributes.map_state == IsViewable;
       Capture now = next();
       return stillness.still(std::move(now.pixels), now.width);
     });
     for (const Stillness::Box& ring : stillness.rings())
       movingRings.push_back({ring.left + left, ring.top + top, ring.right + left, ring.bottom + top});
-    return still;
+    return still && !gone;
   }
 
   // Whether two captures of the window differ other than where the last

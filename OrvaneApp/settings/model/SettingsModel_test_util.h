@@ -2,9 +2,9 @@
 // the settings tests.
 #pragma once
 
+#include <stdlib.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,14 +17,16 @@ struct TestDefaults {
   std::filesystem::path folder;
   std::shared_ptr<platform::UserDefaults> defaults;
 
+  // A folder named after the process would be one an earlier process of
+  // the same id left behind, its saved settings read in as this test's.
   TestDefaults() {
-    static std::atomic<int> counter{0};
-    folder = std::filesystem::temp_directory_path() /
-             ("orvane-settings-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(folder);
+    std::string pattern = (std::filesystem::temp_directory_path() / "orvane-settings-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) folder = pattern;
     defaults = platform::UserDefaults::open("test", folder);
   }
   ~TestDefaults() {
+    // A write still under way would make the folder again once removed.
+    if (defaults) defaults->flush();
     defaults.reset();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
