@@ -263,9 +263,12 @@ TEST_F(PointerSelectionDisplay, TheTerminalsMenuItemsDoWhatTheySay) {
 
   // A second pane, right of the first, closed from its own menu.
   x.chord({XK_Control_L, XK_Shift_L}, XK_d);
-  x.type("echo $ORVANE_TERMINAL_ID >$HOME/second.id\n");
+  x.type(markPrompts("second") + "echo $ORVANE_TERMINAL_ID >$HOME/second.id\n");
   ASSERT_TRUE(waitFor([&] { return readFile(home / "second.id").ends_with('\n'); })) << "no second pane";
   ASSERT_NE(readFile(home / "second.id"), first + "\n");
+  // Closed before the application has read its shell's prompt, the pane
+  // would ask whether to end the command.
+  ASSERT_TRUE(commandEnded("second")) << "the second pane's prompt was not seen";
   // The saved session names the panes the window holds.
   const auto saved = [&] { return terminalsOf(savedSessionIn(home)).size(); };
   ASSERT_TRUE(waitFor([&] { return saved() == 2; })) << "the session does not name the second pane";
