@@ -347,6 +347,10 @@ TEST_F(DesktopDisplay, QuittingTakesTheNotificationsOffTheDesktop) {
   ASSERT_NE(window, 0u);
   x.type("printf '\\e]9;left behind\\a'\n");
   ASSERT_TRUE(other.pumpUntil([&] { return server.received().size() == 1; })) << "no notification";
+  // A call answered by the application's main loop comes after the server's
+  // reply that names the notification: one that quits before it has read
+  // the name cannot take the notification off.
+  ASSERT_TRUE(other.pumpUntil([&] { return !terminalList().empty(); })) << "the application did not answer";
 
   x.closeWindow(window);
   std::optional<int> status;
