@@ -391,32 +391,30 @@ TEST(ViewTreeRenderer, UnderCairoATileOfOneOpaqueColourIsAColourNode) {
   auto view = std::make_shared<FrameView>(makeRect(0, 0, 320, 160));
   view->shown = blue;
   scene.window->contentView()->addSubview(view);
+  const auto show = [&](iosurface::Frame* frame) {
+    view->shown = frame;
+    view->setNeedsDisplay();
+  };
   EXPECT_EQ(types(), colours);
   EXPECT_EQ(scene.pixel(300, 150), kBlue);
-  view->shown = halfBlue;
-  view->setNeedsDisplay();
+  show(halfBlue);
   EXPECT_EQ(types(), std::vector<GskRenderNodeType>(4, GSK_CAIRO_NODE));
   EXPECT_EQ(scene.pixel(300, 150), translucent);
-  view->shown = greyFrame;
-  view->setNeedsDisplay();
+  show(greyFrame);
   EXPECT_EQ(types(), colours);
   for (auto [x, y] : {std::pair{0, 0}, {255, 127}, {256, 128}, {319, 159}})
     EXPECT_EQ(scene.pixel(x, y), grey) << x << "," << y;
-  view->shown = blue;
-  view->setNeedsDisplay();
+  show(blue);
   const std::vector<GskRenderNode*> blueLeaves = scene.leaves();
   // More than a cell: the tile is made again, as a copy.
-  view->shown = blocked;
-  view->setNeedsDisplay();
+  show(blocked);
   EXPECT_EQ(types(), (std::vector<GskRenderNodeType>{GSK_CAIRO_NODE, GSK_COLOR_NODE, GSK_COLOR_NODE, GSK_COLOR_NODE}));
   EXPECT_EQ(scene.pixel(200, 50), kGreen);
   EXPECT_EQ(scene.pixel(201, 50), kBlue);
-  view->shown = blue;
-  view->setNeedsDisplay();
+  show(blue);
   EXPECT_EQ(scene.leaves(), blueLeaves);
   EXPECT_EQ(scene.pixel(200, 50), kBlue);
-  view->shown = doubled;
-  view->setNeedsDisplay();
+  show(doubled);
   EXPECT_EQ(types(), std::vector<GskRenderNodeType>(9, GSK_COLOR_NODE));
   for (auto [x, y] : {std::pair{127, 10}, {128, 10}, {20, 63}, {20, 64}, {319, 159}})
     EXPECT_EQ(scene.pixel(x, y), grey) << x << "," << y;
