@@ -22,16 +22,6 @@ namespace {
 constexpr int kTileWidth = 256;
 constexpr int kTileHeight = 128;
 
-// Whether every byte of the rows is zero: premultiplied, every pixel is
-// transparent.
-bool transparent(const uint8_t* pixels, int stride, size_t rowBytes, int rows) {
-  for (int row = 0; row < rows; ++row) {
-    const uint8_t* p = pixels + size_t(row) * stride;
-    if (p[0] != 0 || std::memcmp(p, p + 1, rowBytes - 1) != 0) return false;
-  }
-  return true;
-}
-
 // Tiles, drawn in their view's coordinates, at the view's place.
 void appendTiles(GtkSnapshot* snapshot, GskRenderNode* tiles, const graphene_rect_t& rect) {
   gtk_snapshot_save(snapshot);
@@ -304,11 +294,21 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
     return c != nullptr && (c->isEmpty() || tile.x >= c->x1 || tile.x + tile.width <= c->x0 || tile.y >= c->y1 ||
                             tile.y + tile.height <= c->y0);
   };
+  // A copy's rows: a solid tile's is one row of its colour for every row.
+  std::array<uint32_t, kTileWidth> solidRow;
+  struct CopyRows {
+    const uint8_t* pixels;
+    size_t stride;
+  };
+  const auto rowsOf = [&](cairo_surface_t* copy, std::optional<uint32_t> solid) {
+    if (!solid) return CopyRows{cairo_image_surface_get_data(copy), size_t(cairo_image_surface_get_stride(copy))};
+    solidRow.fill(*solid);
+    return CopyRows{reinterpret_cast<const uint8_t*>(solidRow.data()), 0};
+  };
   // Whether a copy of the pixels from `at` on (in the tile's own pixels)
   // holds the source's within `box`.
-  const auto holdsFrom = [&](const Tile& tile, cairo_surface_t* copy, PixelBox at, PixelBox box) {
-    const uint8_t* pixels = cairo_image_surface_get_data(copy);
-    const int stride = cairo_image_surface_get_stride(copy);
+  const auto holdsFrom = [&](const Tile& tile, CopyRows copy, PixelBox at, PixelBox box) {
+    const auto [pixels, stride] = copy;
     const size_t bytes = size_t(box.x1 - box.x0) * 4;
     for (int row = box.y0; row < box.y1; ++row) {
       if (std::memcmp(pixels + size_t(row - at.y0) * stride + size_t(box.x0 - at.x0) * 4,
@@ -318,14 +318,11 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
     }
     return true;
   };
-  const auto holds = [&](const Tile& tile, cairo_surface_t* copy, PixelBox box) {
-    return holdsFrom(tile, copy, PixelBox{}, box);
-  };
+  const auto holds = [&](const Tile& tile, CopyRows copy, PixelBox box) { return holdsFrom(tile, copy, PixelBox{}, box); };
   // The box of the pixels within `box` where the source differs from the
   // tile's copy.
   const auto differing = [&](const Tile& tile, PixelBox box) {
-    const uint8_t* pixels = cairo_image_surface_get_data(tile.pixels);
-    const int stride = cairo_image_surface_get_stride(tile.pixels);
+    const auto [pixels, stride] = rowsOf(tile.pixels, tile.solid);
     PixelBox found;
     for (int row = box.y0; row < box.y1; ++row) {
       const auto* copy = reinterpret_cast<const uint32_t*>(pixels + size_t(row) * stride);
@@ -368,8 +365,13 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
     }
     return true;
   };
-  // A node that paints the source's copy `pixels` of `box`, in the tile.
-  const auto paint = [&](const Tile& tile, cairo_surface_t* pixels, PixelBox box) {
+  // What a node of `box` in the tile covers, in the source's pixels (`w`
+  // by `h` from the box's corner) and in the tiles' size.
+  struct NodeArea {
+    double w, h;
+    graphene_rect_t bounds;
+  };
+  const auto areaOf = [&](const Tile& tile, PixelBox box) {
     // Scaled, two tiles meet inside a pixel that each covers only in part,
     // and what lies beneath shows through as a line between them: an
     // opaque edge reaches two points on under its right and lower
@@ -380,15 +382,20 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
     const double below =
         !patches && tile.y + box.y1 < int(height) && opaque(tile, {box.x0, box.y1 - 1, box.x1, box.y1}) ? 2 / sy : 0;
     const double w = box.x1 - box.x0 + right, h = box.y1 - box.y0 + below;
-    const graphene_rect_t bounds = GRAPHENE_RECT_INIT(float((tile.x + box.x0) * sx), float((tile.y + box.y0) * sy),
-                                                      float(w * sx), float(h * sy));
-    GskRenderNode* node = gsk_cairo_node_new(&bounds);
+    return NodeArea{w, h,
+                    GRAPHENE_RECT_INIT(float((tile.x + box.x0) * sx), float((tile.y + box.y0) * sy), float(w * sx),
+                                       float(h * sy))};
+  };
+  // A node that paints the source's copy `pixels` of `box`, in the tile.
+  const auto paint = [&](const Tile& tile, cairo_surface_t* pixels, PixelBox box) {
+    const NodeArea area = areaOf(tile, box);
+    GskRenderNode* node = gsk_cairo_node_new(&area.bounds);
     cairo_t* context = gsk_cairo_node_get_draw_context(node);
     cairo_scale(context, sx, sy);
     cairo_set_source_surface(context, pixels, tile.x + box.x0, tile.y + box.y0);
     // Scaled, a tile's edge samples its own pixels, not transparency.
     cairo_pattern_set_extend(cairo_get_source(context), CAIRO_EXTEND_PAD);
-    cairo_rectangle(context, tile.x + box.x0, tile.y + box.y0, w, h);
+    cairo_rectangle(context, tile.x + box.x0, tile.y + box.y0, area.w, area.h);
     cairo_fill(context);
     cairo_destroy(context);
     return node;
@@ -396,8 +403,11 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
   // Lays a patch of `box` over the tile; false when it cannot.
   const auto patch = [&](Tile& tile, PixelBox box) {
     if (!opaque(tile, box)) return false;
-    if (tile.patch != nullptr && tile.patchBox == box && holdsFrom(tile, tile.patchPixels, box, box)) return true;
-    if (tile.sparePatch != nullptr && tile.sparePatchBox == box && holdsFrom(tile, tile.sparePatchPixels, box, box)) {
+    if (tile.patch != nullptr && tile.patchBox == box && holdsFrom(tile, rowsOf(tile.patchPixels, {}), box, box)) {
+      return true;
+    }
+    if (tile.sparePatch != nullptr && tile.sparePatchBox == box &&
+        holdsFrom(tile, rowsOf(tile.sparePatchPixels, {}), box, box)) {
       std::swap(tile.patch, tile.sparePatch);
       std::swap(tile.patchPixels, tile.sparePatchPixels);
       std::swap(tile.patchBox, tile.sparePatchBox);
@@ -422,9 +432,29 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
     tile.patch = paint(tile, copy, box);
     return true;
   };
+  // The one colour of every pixel of the tile, where it has one that is
+  // opaque or transparent.
+  const auto solidOf = [&](const Tile& tile) -> std::optional<uint32_t> {
+    const auto* first = reinterpret_cast<const uint32_t*>(from(tile, 0));
+    if (first[0] != 0 && (first[0] >> 24) != 0xff) return std::nullopt;
+    for (int x = 1; x < tile.width; ++x) {
+      if (first[x] != first[0]) return std::nullopt;
+    }
+    for (int row = 1; row < tile.height; ++row) {
+      if (std::memcmp(from(tile, row), first, size_t(tile.width) * 4) != 0) return std::nullopt;
+    }
+    return first[0];
+  };
+  const auto colourNode = [&](const Tile& tile, uint32_t bgra) {
+    const GdkRGBA colour{float((bgra >> 16) & 0xff) / 255.f, float((bgra >> 8) & 0xff) / 255.f,
+                         float(bgra & 0xff) / 255.f, float(bgra >> 24) / 255.f};
+    const NodeArea area = areaOf(tile, {0, 0, tile.width, tile.height});
+    return gsk_color_node_new(&colour, &area.bounds);
+  };
   for (Tile& tile : tiles.tiles) {
     const size_t rowBytes = size_t(tile.width) * 4;
-    if (tile.pixels != nullptr && unchanged(tile)) continue;
+    const bool copied = tile.pixels != nullptr || tile.solid;
+    if (copied && unchanged(tile)) continue;
     const PixelBox whole{0, 0, tile.width, tile.height};
     // Outside what changed the source holds the copy's pixels still.
     PixelBox changed = whole;
@@ -434,7 +464,7 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
     }
     // Under a patch the source differs from the copy where the patch is too.
     if (tile.patch != nullptr) changed = changed.unionWith(tile.patchBox);
-    if (tile.pixels != nullptr) {
+    if (copied) {
       const PixelBox differs = changed.isEmpty() ? PixelBox{} : differing(tile, changed);
       if (differs.isEmpty()) {
         if (tile.patch != nullptr) {
@@ -457,10 +487,11 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
     }
     // A blinking cursor's tile goes back to the pixels before: the copy and
     // node before then show it again.
-    if (tile.spare != nullptr && tile.spareNode != nullptr && holds(tile, tile.spare, whole)) {
+    if ((tile.spare != nullptr || tile.spareSolid) && tile.spareNode != nullptr &&
+        holds(tile, rowsOf(tile.spare, tile.spareSolid), whole)) {
       std::swap(tile.pixels, tile.spare);
       std::swap(tile.node, tile.spareNode);
-      std::swap(tile.clear, tile.spareClear);
+      std::swap(tile.solid, tile.spareSolid);
       replaced = true;
       continue;
     }
@@ -468,9 +499,17 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
     // A node GTK may still draw keeps its own copy: a changed tile gets a
     // new one, the copy before last when nothing of GTK's holds it now.
     cairo_surface_t* copy = std::exchange(tile.spare, nullptr);
-    if (copy != nullptr && cairo_surface_get_reference_count(copy) != 1) {
+    const std::optional<uint32_t> solid = solidOf(tile);
+    if (copy != nullptr && (solid || cairo_surface_get_reference_count(copy) != 1)) {
       cairo_surface_destroy(copy);
       copy = nullptr;
+    }
+    if (solid) {
+      tile.spareSolid = std::exchange(tile.solid, solid);
+      tile.spare = std::exchange(tile.pixels, nullptr);
+      tile.spareNode = std::exchange(tile.node, colourNode(tile, *solid));
+      replaced = true;
+      continue;
     }
     if (copy == nullptr) copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, tile.width, tile.height);
     if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
@@ -484,8 +523,8 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
     // Premultiplied BGRA in memory is cairo's ARGB32 on this machine.
     for (int row = 0; row < tile.height; ++row) std::memcpy(into + size_t(row) * stride, from(tile, row), rowBytes);
     cairo_surface_mark_dirty(copy);
-    tile.spareClear = std::exchange(tile.clear, transparent(into, stride, rowBytes, tile.height));
     GskRenderNode* node = paint(tile, copy, whole);
+    tile.spareSolid = std::exchange(tile.solid, std::nullopt);
     tile.spare = std::exchange(tile.pixels, copy);
     tile.spareNode = std::exchange(tile.node, node);
     replaced = true;
@@ -493,7 +532,8 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
   if (replaced) {
     std::vector<GskRenderNode*> nodes;
     for (const Tile& tile : tiles.tiles) {
-      if (!tile.clear) nodes.push_back(tile.node);
+      const bool transparent = tile.solid == 0u;
+      if (!transparent) nodes.push_back(tile.node);
       if (tile.patch != nullptr) nodes.push_back(tile.patch);
     }
     if (tiles.node != nullptr) gsk_render_node_unref(tiles.node);

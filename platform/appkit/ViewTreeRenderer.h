@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -97,18 +98,20 @@ class ViewTreeRenderer final : public GraphicsContextSource {
   // Where GTK composites with cairo (which would convert a texture's every
   // pixel at each draw): a copy of a frame's or an image's pixels in tiles,
   // each shown by a render node of its own that stays the same while its
-  // pixels do. A tile of transparent pixels alone is left out of the
+  // pixels do. A tile of one opaque colour (most of an idle terminal's) or
+  // of transparency alone keeps that colour in place of a copy, and is
+  // shown by a node of the colour; a transparent one is left out of the
   // nodes: GTK would still draw it at every frame whose damage it meets.
   struct Tile {
     int x = 0, y = 0, width = 0, height = 0;  // in the pixels copied
     cairo_surface_t* pixels = nullptr;
     GskRenderNode* node = nullptr;
+    std::optional<uint32_t> solid;  // premultiplied BGRA, as the pixels are
     // The copy before and its node: shown again when the pixels go back to
     // it (a blink), else written into once no node of GTK's holds it.
     cairo_surface_t* spare = nullptr;
     GskRenderNode* spareNode = nullptr;
-    bool clear = false;
-    bool spareClear = false;
+    std::optional<uint32_t> spareSolid;
     // Where the pixels differ from the copy's in a small box alone (a
     // cursor's blink, a key's echo): a node of that box over the tile's,
     // so that GTK repaints the box and not the tile. The one dropped last

@@ -364,6 +364,63 @@ TEST(ViewTreeRenderer, UnderCairoAPatchCoversTheChangedPixelsOfEveryRow) {
   for (iosurface::Frame* frame : {first, second}) iosurface::frame_release(frame);
 }
 
+// Under cairo a tile of one opaque colour (most of an idle terminal) is a
+// node of that colour and keeps no copy of its pixels; a tile of one
+// translucent colour, or of more than one, is a copy. Going from one to
+// the other and back shows the node before again.
+TEST(ViewTreeRenderer, UnderCairoATileOfOneOpaqueColourIsAColourNode) {
+  Scene scene(320, 160);
+  scene.renderer.setComposedByCairo(true);
+  const auto types = [&] {
+    std::vector<GskRenderNodeType> found;
+    for (GskRenderNode* node : scene.leaves()) found.push_back(gsk_render_node_get_node_type(node));
+    return found;
+  };
+  const std::vector<GskRenderNodeType> colours(4, GSK_COLOR_NODE);
+  const uint32_t translucent = 0x80000080;
+  const uint32_t grey = 0xff7f8081;
+  iosurface::Frame* blue = filledFrame(320, 160, kBlue);
+  iosurface::Frame* halfBlue = filledFrame(320, 160, translucent);
+  iosurface::Frame* greyFrame = filledFrame(320, 160, grey);
+  std::vector<std::pair<int, int>> block;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x <= 200; ++x) block.emplace_back(x, y);
+  iosurface::Frame* blocked = frameGreenAt(320, 160, block);
+  // Scaled by half: a colour node's edges meet as the copies' do.
+  iosurface::Frame* doubled = filledFrame(640, 320, grey);
+  auto view = std::make_shared<FrameView>(makeRect(0, 0, 320, 160));
+  view->shown = blue;
+  scene.window->contentView()->addSubview(view);
+  const auto show = [&](iosurface::Frame* frame) {
+    view->shown = frame;
+    view->setNeedsDisplay();
+  };
+  EXPECT_EQ(types(), colours);
+  EXPECT_EQ(scene.pixel(300, 150), kBlue);
+  show(halfBlue);
+  EXPECT_EQ(types(), std::vector<GskRenderNodeType>(4, GSK_CAIRO_NODE));
+  EXPECT_EQ(scene.pixel(300, 150), translucent);
+  show(greyFrame);
+  EXPECT_EQ(types(), colours);
+  for (auto [x, y] : {std::pair{0, 0}, {255, 127}, {256, 128}, {319, 159}})
+    EXPECT_EQ(scene.pixel(x, y), grey) << x << "," << y;
+  show(blue);
+  const std::vector<GskRenderNode*> blueLeaves = scene.leaves();
+  // More than a cell: the tile is made again, as a copy.
+  show(blocked);
+  EXPECT_EQ(types(), (std::vector<GskRenderNodeType>{GSK_CAIRO_NODE, GSK_COLOR_NODE, GSK_COLOR_NODE, GSK_COLOR_NODE}));
+  EXPECT_EQ(scene.pixel(200, 50), kGreen);
+  EXPECT_EQ(scene.pixel(201, 50), kBlue);
+  show(blue);
+  EXPECT_EQ(scene.leaves(), blueLeaves);
+  EXPECT_EQ(scene.pixel(200, 50), kBlue);
+  show(doubled);
+  EXPECT_EQ(types(), std::vector<GskRenderNodeType>(9, GSK_COLOR_NODE));
+  for (auto [x, y] : {std::pair{127, 10}, {128, 10}, {20, 63}, {20, 64}, {319, 159}})
+    EXPECT_EQ(scene.pixel(x, y), grey) << x << "," << y;
+  for (iosurface::Frame* frame : {blue, halfBlue, greyFrame, blocked, doubled}) iosurface::frame_release(frame);
+}
+
 // A frame that says in which rows it differs from the frame the tiles hold
 // has only those rows looked at; one that names another frame, all of them.
 // The second frame here differs in a tile beyond the rows it names too,

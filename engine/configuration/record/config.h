@@ -71,6 +71,10 @@ const Config& config_default_image();
 // OutOfMemory leaves nothing behind.
 Result<Config> config_default(const Allocator& parent);
 
+// The image with an arena of its own over `parent`, its collections still
+// empty: for a record that takes every key from another.
+Result<Config> config_image_in_arena(const Allocator& parent);
+
 // A deep copy in a new arena over `parent`: keys, diagnostics, replay
 // steps and conditions; not the replace-on-next flags nor
 // `_xdg_terminal_exec`. OutOfMemory leaves nothing behind and the source

@@ -5,8 +5,7 @@ namespace plinket::config {
 
 namespace {
 
-// The defaults config_default put into the collections are replaced, their
-// memory left in the copy's arena.
+// Every key, collections too, replaced by a copy of the source's.
 Result<void> clone_fields(Config& copy, const Config& source, const Allocator& arena) {
 #define PLINKET_CONFIG_KEY_CLONE(field, name, Kind, ...) \
   if (auto r = kind::Kind::clone(copy.field, source.field, arena); !r) return r;
@@ -35,7 +34,9 @@ Result<void> clone_members(Config& copy, const Config& source, const Allocator& 
 }  // namespace
 
 Result<Config> config_clone(const Allocator& parent, const Config& source) {
-  auto copy = config_default(parent);
+  // Defaults put into the collections first would only be replaced, their
+  // memory left in the copy's arena.
+  auto copy = config_image_in_arena(parent);
   if (!copy) return copy;
   copy->_conditional_state = source._conditional_state;
   if (auto cloned = clone_members(*copy, source, config_arena_allocator(*copy)); !cloned) {

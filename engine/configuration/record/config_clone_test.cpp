@@ -124,6 +124,21 @@ TEST(ConfigClone, OfADefaultRecordOutlivesItsSource) {
   config_deinit(*copy);
 }
 
+// A copy holds its source's collections alone: the defaults it would put
+// there first, only to replace them, would stay in its arena (every
+// application configuration is such a copy).
+TEST(ConfigClone, OfADefaultRecordTakesNoMoreMemoryThanADefaultRecord) {
+  FailingAllocator defaults;
+  auto source = config_default(defaults.allocator());
+  ASSERT_TRUE(source);
+  FailingAllocator copies;
+  auto copy = config_clone(copies.allocator(), *source);
+  ASSERT_TRUE(copy);
+  EXPECT_LE(copies.live_bytes, defaults.live_bytes);
+  config_deinit(*copy);
+  config_deinit(*source);
+}
+
 // The source is released before the copy is read: a buffer the two shared
 // would be read after its release.
 TEST(ConfigClone, OfALoadedRecordSharesNothingWithIt) {

@@ -29,13 +29,20 @@ const Config& config_default_image() {
   return image;
 }
 
-Result<Config> config_default(const Allocator& parent) {
+Result<Config> config_image_in_arena(const Allocator& parent) {
   Arena* arena = parent.create<Arena>();
   if (arena == nullptr) return fail(Error::OutOfMemory);
   arena->parent = parent;
   Config config = config_default_image();
   config._arena = arena;
-  if (auto installed = install_collections(config, arena_allocator(*arena)); !installed) {
+  return config;
+}
+
+Result<Config> config_default(const Allocator& parent) {
+  auto made = config_image_in_arena(parent);
+  if (!made) return made;
+  Config config = *made;
+  if (auto installed = install_collections(config, config_arena_allocator(config)); !installed) {
     config_deinit(config);
     return fail(installed.error());
   }
