@@ -256,7 +256,7 @@ void TerminalView::setSSHSession(int32_t pid, const std::string& socket, bool sh
 }
 
 bool TerminalView::openRemoteLink(const std::string& link, bool isHyperlink, bool preview) {
-  if (!activity().context().showsRemoteOutput()) return false;
+  if (!isRemoteSession()) return false;
   const auto terminal = remoteView();
   const RemoteLinkRoute route = TerminalRemote::remoteLinkRoute(*terminal, link, isHyperlink);
   switch (route.kind) {
@@ -277,7 +277,7 @@ bool TerminalView::openRemoteLink(const std::string& link, bool isHyperlink, boo
 
 bool TerminalView::showRemoteLinkTarget(const std::string& link, bool isHyperlink,
                                                 std::function<void(std::optional<std::string>)> show) {
-  if (!activity().context().showsRemoteOutput()) return false;
+  if (!isRemoteSession()) return false;
   const auto terminal = remoteView();
   const RemoteLinkRoute route = TerminalRemote::remoteLinkRoute(*terminal, link, isHyperlink);
   switch (route.kind) {
@@ -304,7 +304,7 @@ bool TerminalView::showRemoteLinkTarget(const std::string& link, bool isHyperlin
 
 bool TerminalView::remoteHoverPreviewSource(const std::string& link, bool isHyperlink,
                                                     std::optional<LinkHoverPreview::URLSource>& source) {
-  if (!activity().context().showsRemoteOutput()) return false;
+  if (!isRemoteSession()) return false;
   const auto terminal = remoteView();
   const RemoteLinkRoute route = TerminalRemote::remoteLinkRoute(*terminal, link, isHyperlink);
   switch (route.kind) {

@@ -1,0 +1,78 @@
+// A terminal logged in to another host with plain ssh, against a real sshd
+// on loopback: the host's shell is no shell of Orvane's, so only the ssh
+// in the terminal's foreground tells that what it prints is the host's.
+// The loopback host shares this computer's files and its name, as a host
+// made from the same image does: a path or a file link it prints, clicked,
+// must not open this computer's file of that path, and a directory it
+// reports with its own (the same) name must not become where a split of
+// the terminal starts.
+#include "OrvaneApp/display_test/LoopbackSSHD_test_util.h"
+#include "OrvaneApp/display_test/ScreenText_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+class RemoteHostDisplay : public OrvaneDisplay {
+ protected:
+  // Logs in with plain ssh to the host's bash, without start-up files,
+  // standing in `directory`; false when its shell never started.
+  bool logIn(const fs::path& directory) {
+    x.type("ssh -F \"$HOME/ssh/ssh_config\" -t loop \"cd '" + directory.string() + "' && touch '" +
+           (home / "in").string() + "' && exec bash --norc --noprofile -i\"\n");
+    return waitFor([&] { return fs::exists(home / "in"); }, 40s);
+  }
+};
+
+TEST_F(RemoteHostDisplay, APathOrFileLinkThePlainSshHostPrintsNeverOpensTheLocalFileOfThatPath) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  const fs::path opened = installNotingApplication(home, "text/plain");
+  fs::create_directories(home / "remote");
+  std::ofstream(home / "remote" / "notes.txt") << "the host's notes\n";
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(logIn(home / "remote")) << readFile(home / "ssh" / "sshd.log");
+
+  Bells bells;
+  // Shell words the host's shell expands to what it prints.
+  const std::string hyperlink = "\"$(printf '\\e]8;;%s\\e\\\\%s\\e]8;;\\e\\\\' \"$1\" \"$1\")\"";
+  const std::pair<std::string, std::string> printed[] = {
+      {"a path", "\"$PWD/notes.txt\""},
+      {"a file link without a host", "\"$(set -- \"file://$PWD/notes.txt\"; echo " + hyperlink + ")\""},
+      {"a file link to localhost", "\"$(set -- \"file://localhost$PWD/notes.txt\"; echo " + hyperlink + ")\""},
+  };
+  for (const auto& [what, text] : printed) {
+    const int rung = bells.count();
+    ASSERT_TRUE(pointAtPrinted(x, window, text)) << what << " never showed";
+    ctrlClickHere(x);
+    EXPECT_TRUE(waitFor([&] { return bells.count() > rung; }, 20s)) << what << ": no beep";
+    EXPECT_FALSE(fs::exists(opened)) << what << " opened " << readFile(opened);
+  }
+}
+
+TEST_F(RemoteHostDisplay, ADirectoryThePlainSshHostReportsIsNotWhereASplitStarts) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  fs::create_directories(home / "local");
+  fs::create_directories(home / "remote");
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(runTyped("cd \"$HOME/local\""));
+  // The screen's text, read over and over from beside the login.
+  x.type("(for i in $(seq 600); do \"$Q\" cat id=. >\"$HOME/screen.tmp\"; mv \"$HOME/screen.tmp\" "
+         "\"$HOME/screen.json\"; sleep 0.2; done) &\n");
+  ASSERT_TRUE(logIn(home / "remote")) << readFile(home / "ssh" / "sshd.log");
+  x.type("printf '\\e]7;file://%s%s\\a' \"$HOSTNAME\" \"$PWD\"; echo reported-$((6 * 7))\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "screen.json").find("reported-42") != std::string::npos; }, 30s))
+      << readFile(home / "screen.json");
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  x.type("pwd >\"$HOME/split.txt\"\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "split.txt").ends_with("\n"); }, 30s)) << "no split shell";
+  EXPECT_EQ(readFile(home / "split.txt"), (home / "local").string() + "\n");
+}
+
+}  // namespace
+}  // namespace orvane::testing
