@@ -6,6 +6,10 @@
 // must not open this computer's file of that path, and a directory it
 // reports with its own (the same) name must not become where a split of
 // the terminal starts.
+#include <sys/mman.h>
+
+#include <cstring>
+
 #include "OrvaneApp/display_test/LoopbackSSHD_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 
@@ -72,6 +76,69 @@ TEST_F(RemoteHostDisplay, ADirectoryThePlainSshHostReportsIsNotWhereASplitStarts
   x.type("pwd >\"$HOME/split.txt\"\n");
   ASSERT_TRUE(waitFor([&] { return readFile(home / "split.txt").ends_with("\n"); }, 30s)) << "no split shell";
   EXPECT_EQ(readFile(home / "split.txt"), (home / "local").string() + "\n");
+}
+
+// An image the host's program names by a file, a temporary file or a
+// shared-memory object could only be this computer's, which the program
+// cannot share from afar: each is refused, nothing of this computer's is
+// read or removed, and the program hears that the medium is not taken.
+TEST_F(RemoteHostDisplay, AnImageThePlainSshHostNamesByAFileOrSharedMemoryTouchesNothingHere) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  const std::string memory = "/orvane-test-" + std::to_string(::getpid());
+  const int object = ::shm_open(memory.c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
+  ASSERT_GE(object, 0) << std::strerror(errno);
+  ::close(object);
+  const fs::path temporary = "/tmp/tty-graphics-protocol-" + std::to_string(::getpid());
+  std::ofstream(temporary) << "not yet read\n";
+  fs::create_directories(home / "remote");
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(logIn(home / "remote")) << readFile(home / "ssh" / "sshd.log");
+
+  const std::pair<char, std::string> named[] = {
+      {'s', memory}, {'t', temporary.string()}, {'f', (home / "remote").string()}};
+  for (const auto& [medium, name] : named) {
+    const fs::path reply = home / (std::string("reply-") + medium);
+    x.type(std::string("printf '\\e_Ga=q,i=31,t=") + medium + ";%s\\e\\\\' \"$(printf %s '" + name +
+           "' | base64 -w0)\"; IFS= read -rs -d '\\' r; printf '%s' \"${r#*;}\" >'" + reply.string() + "'\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(reply); }, 20s)) << medium << ": no reply";
+    EXPECT_EQ(readFile(reply), "EINVAL: unsupported medium\x1b") << medium;
+  }
+  EXPECT_TRUE(fs::exists("/dev/shm" + memory)) << "the shared memory was removed";
+  EXPECT_EQ(readFile(temporary), "not yet read\n") << "the temporary file was removed";
+  ::shm_unlink(memory.c_str());
+  fs::remove(temporary);
+}
+
+// The host going away under a session of Orvane's, its shell at a prompt:
+// the terminal keeps what the host printed, is back in its own shell with
+// nothing remote about it, and closes without a question.
+TEST_F(RemoteHostDisplay, AConnectionTheHostDropsLeavesTheTextAndTheLocalShellAndClosesWithoutAsking) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  fs::create_directories(home / "remote");
+  std::ofstream(home / "connect.sh") << connectScript("") << remoteShell(home / "remote");
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type(". $HOME/connect.sh\n");
+  x.type("echo said-before-$((6 * 7)); touch '" + (home / "in").string() + "'\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "in"); }, 60s)) << readFile(home / "ssh" / "sshd.log");
+  ASSERT_TRUE(waitFor([&] { return terminalList().find("\"remote\"") != std::string::npos; }))
+      << "the remote shell was not seen: " << terminalList();
+
+  sshd.dropConnections();
+  const fs::path folder = freshFolder();
+  x.type("cd '" + folder.string() + "' && \"$Q\" cat id=. >\"$HOME/screen.json\"\n");
+  ASSERT_TRUE(commandEndedIn(folder)) << terminalList();
+  EXPECT_NE(readFile(home / "screen.json").find("said-before-42"), std::string::npos) << readFile(home / "screen.json");
+  EXPECT_EQ(terminalList().find("\"remote\""), std::string::npos) << terminalList();
+
+  x.closeWindow(window);
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).empty(); }, 20s)) << "the close asked";
 }
 
 }  // namespace
