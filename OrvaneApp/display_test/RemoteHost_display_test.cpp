@@ -1,11 +1,13 @@
-// A terminal logged in to another host with plain ssh, against a real sshd
-// on loopback: the host's shell is no shell of Orvane's, so only the ssh
-// in the terminal's foreground tells that what it prints is the host's.
-// The loopback host shares this computer's files and its name, as a host
-// made from the same image does: a path or a file link it prints, clicked,
-// must not open this computer's file of that path, and a directory it
-// reports with its own (the same) name must not become where a split of
-// the terminal starts.
+// A terminal logged in to another host with ssh, against a real sshd on
+// loopback: the host's shell is no shell of Orvane's, so only the ssh in
+// the terminal's foreground (alone, or below the launcher that installs
+// the terminal's entry) tells that what it prints is the host's. The
+// loopback host shares this computer's files and its name, as a host made
+// from the same image does: a path or a file link it prints, clicked, must
+// not open this computer's file of that path; a directory it reports with
+// its own (the same) name must not become where a split starts; an image
+// it names by a file or shared memory must touch nothing here. And a
+// session of Orvane's whose host drops it leaves a plain local terminal.
 #include <sys/mman.h>
 
 #include <cstring>
@@ -18,10 +20,11 @@ namespace {
 
 class RemoteHostDisplay : public OrvaneDisplay {
  protected:
-  // Logs in with plain ssh to the host's bash, without start-up files,
-  // standing in `directory`; false when its shell never started.
-  bool logIn(const fs::path& directory) {
-    x.type("ssh -F \"$HOME/ssh/ssh_config\" -t loop \"cd '" + directory.string() + "' && touch '" +
+  // Logs in with `ssh` (a command line) to the host's bash, without
+  // start-up files, standing in `directory`; false when its shell never
+  // started.
+  bool logIn(const fs::path& directory, const std::string& ssh = "ssh") {
+    x.type(ssh + " -F \"$HOME/ssh/ssh_config\" -t loop \"cd '" + directory.string() + "' && touch '" +
            (home / "in").string() + "' && exec bash --norc --noprofile -i\"\n");
     return waitFor([&] { return fs::exists(home / "in"); }, 40s);
   }
@@ -55,8 +58,12 @@ TEST_F(RemoteHostDisplay, APathOrFileLinkThePlainSshHostPrintsNeverOpensTheLocal
   }
 }
 
-TEST_F(RemoteHostDisplay, ADirectoryThePlainSshHostReportsIsNotWhereASplitStarts) {
-  LoopbackSSHD sshd(home / "ssh");
+// Logged in through the launcher that installs the terminal's entry first,
+// ssh runs as its child, below it in the foreground.
+TEST_F(RemoteHostDisplay, ADirectoryTheHostReportsThroughTheSshLauncherIsNotWhereASplitStarts) {
+  // The launcher installs the entry in the host's home, the test's own.
+  fs::create_directories(home / "host");
+  LoopbackSSHD sshd(home / "ssh", "SetEnv HOME=" + (home / "host").string() + "\n");
   if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
   fs::create_directories(home / "local");
   fs::create_directories(home / "remote");
@@ -67,7 +74,7 @@ TEST_F(RemoteHostDisplay, ADirectoryThePlainSshHostReportsIsNotWhereASplitStarts
   // The screen's text, read over and over from beside the login.
   x.type("(for i in $(seq 600); do \"$Q\" cat id=. >\"$HOME/screen.tmp\"; mv \"$HOME/screen.tmp\" "
          "\"$HOME/screen.json\"; sleep 0.2; done) &\n");
-  ASSERT_TRUE(logIn(home / "remote")) << readFile(home / "ssh" / "sshd.log");
+  ASSERT_TRUE(logIn(home / "remote", "plinket +ssh")) << readFile(home / "ssh" / "sshd.log");
   x.type("printf '\\e]7;file://%s%s\\a' \"$HOSTNAME\" \"$PWD\"; echo reported-$((6 * 7))\n");
   ASSERT_TRUE(waitFor([&] { return readFile(home / "screen.json").find("reported-42") != std::string::npos; }, 30s))
       << readFile(home / "screen.json");
@@ -124,13 +131,15 @@ TEST_F(RemoteHostDisplay, AConnectionTheHostDropsLeavesTheTextAndTheLocalShellAn
   App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.type(". $HOME/connect.sh\n");
+  x.type(markPrompts("local") + ". $HOME/connect.sh\n");
   x.type("echo said-before-$((6 * 7)); touch '" + (home / "in").string() + "'\n");
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "in"); }, 60s)) << readFile(home / "ssh" / "sshd.log");
   ASSERT_TRUE(waitFor([&] { return terminalList().find("\"remote\"") != std::string::npos; }))
       << "the remote shell was not seen: " << terminalList();
 
   sshd.dropConnections();
+  // Keys typed before ssh has ended would go with it.
+  ASSERT_TRUE(commandEnded("local")) << "the local shell's prompt did not come back: " << terminalList();
   const fs::path folder = freshFolder();
   x.type("cd '" + folder.string() + "' && \"$Q\" cat id=. >\"$HOME/screen.json\"\n");
   ASSERT_TRUE(commandEndedIn(folder)) << terminalList();

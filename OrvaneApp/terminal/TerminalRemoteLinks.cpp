@@ -84,7 +84,7 @@ RemoteLinkRoute remoteLinkRoute(TerminalRemoteView& terminal, const std::string&
     // A remote client without our shell on the host: a file its output
     // names is the host's, whatever this computer holds at that path.
     const bool namesFile = hasScheme(link) ? lowered(link.substr(0, link.find(':'))) == "file" : !isHyperlink;
-    return {namesFile && isRemoteSession(terminal) ? Kind::unavailable : Kind::local};
+    return {namesFile && (isRemoteSession(terminal) || terminal.remoteClientInFront()) ? Kind::unavailable : Kind::local};
   }
   if (!hasScheme(link)) {
     if (isHyperlink) return {Kind::local};

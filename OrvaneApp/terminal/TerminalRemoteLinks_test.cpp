@@ -77,6 +77,10 @@ TEST(TerminalRemoteLinkRoute, FilesNamedBehindAPlainRemoteClientLeadNowhere) {
   for (const auto& c : cases) EXPECT_EQ(TR::remoteLinkRoute(t, c.link, c.hyperlink).kind, c.kind) << c.link;
   t.application = "vim";
   EXPECT_EQ(TR::remoteLinkRoute(t, "/etc/hosts", false).kind, LinkKind::local);
+  // A launcher in front whose child is the client.
+  t.application = "plinket";
+  t.clientInFront = true;
+  EXPECT_EQ(TR::remoteLinkRoute(t, "/etc/hosts", false).kind, LinkKind::unavailable);
 }
 
 TEST(TerminalRemoteLinkRoute, DisplayNamesTheHostAndTheShellsDirectory) {

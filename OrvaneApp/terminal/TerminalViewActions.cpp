@@ -176,7 +176,7 @@ void TerminalView::reportWorkingDirectory(const std::string& directory) {
   // Inside a remote shell the directory is another host's; behind a
   // remote client it is too, even under this computer's own name (hosts
   // made from one image share it).
-  if (activity_->context().hasRemoteShell() || isRemoteSession()) return;
+  if (activity_->context().hasRemoteShell() || remoteClientInFront()) return;
   updateSessionMetadata([&](TerminalSessionMetadataModel& m) { return m.reportDirectory(directory); });
   if (directory == workingDirectory_) {
     if (settings_->rememberDirectory) settings_->rememberDirectory(directory, false);
