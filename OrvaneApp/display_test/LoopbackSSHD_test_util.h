@@ -180,6 +180,12 @@ class LoopbackSSHD {
   // Ends every connection from the host's side at once, as a host that
   // goes away does: its connections' sshd processes are killed.
   void dropConnections() {
+    for (const auto& [pid, name] : processes())
+      if (name == "sshd") kill(pid, SIGKILL);
+  }
+  // What the host runs for its connections, by process id, with their
+  // names: the connections' own sshd processes and their sessions.
+  std::map<pid_t, std::string> processes() const {
     std::map<pid_t, pid_t> parents;
     std::map<pid_t, std::string> names;
     for (const auto& process : fs::directory_iterator("/proc")) {
@@ -190,13 +196,12 @@ class LoopbackSSHD {
       parents[pid] = std::atoi(stat.c_str() + close + 4);
       names[pid] = stat.substr(open + 2, close - open - 2);
     }
-    const auto below = [&](pid_t pid) {
-      for (pid_t up = parents[pid]; up > 1; up = parents[up])
-        if (up == pid_) return true;
-      return false;
-    };
-    for (const auto& [pid, name] : names)
-      if (name == "sshd" && below(pid)) kill(pid, SIGKILL);
+    std::erase_if(names, [&](const auto& entry) {
+      for (pid_t up = parents[entry.first]; up > 1; up = parents[up])
+        if (up == pid_) return false;
+      return true;
+    });
+    return names;
   }
 
  private:

@@ -6,8 +6,9 @@
 // from the same image does: a path or a file link it prints, clicked, must
 // not open this computer's file of that path; a directory it reports with
 // its own (the same) name must not become where a split starts; an image
-// it names by a file or shared memory must touch nothing here. And a
-// session of Orvane's whose host drops it leaves a plain local terminal.
+// it names by a file or shared memory must touch nothing here. A session
+// of Orvane's whose host drops it leaves a plain local terminal, and one
+// the application quits in comes back as its text alone.
 #include <sys/mman.h>
 
 #include <cstring>
@@ -148,6 +149,41 @@ TEST_F(RemoteHostDisplay, AConnectionTheHostDropsLeavesTheTextAndTheLocalShellAn
 
   x.closeWindow(window);
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).empty(); }, 20s)) << "the close asked";
+}
+
+// A quit while a terminal shows a session of Orvane's on the host: the
+// next start brings the host's output back in a local shell standing in
+// the terminal's own folder, and connects nor runs anything on the host.
+TEST_F(RemoteHostDisplay, ARestartAfterASessionBringsItsTextBackInALocalShellAndRunsNothingOnTheHost) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  fs::create_directories(home / "local");
+  fs::create_directories(home / "remote");
+  std::ofstream(home / "connect.sh") << connectScript("") << remoteShell(home / "remote");
+  MasterExit masterExit{home};
+  {
+    App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+    ASSERT_NE(start(app), 0u);
+    ASSERT_TRUE(runTyped("cd \"$HOME/local\""));
+    x.type(". $HOME/connect.sh\n");
+    x.type("echo said-before-$((6 * 7)); touch '" + (home / "in").string() + "'\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "in"); }, 60s)) << readFile(home / "ssh" / "sshd.log");
+    ASSERT_TRUE(waitFor([&] { return terminalList().find("\"remote\"") != std::string::npos; })) << terminalList();
+    ASSERT_EQ(kill(app.pid(), SIGTERM), 0);
+    EXPECT_EQ(app.waitForExit(), 0);
+  }
+  // The master the shell started outlives the application, and may keep
+  // the host's end of its session for a while: the restart adds nothing.
+  const auto before = sshd.processes();
+
+  App again(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  ASSERT_NE(start(again), 0u);
+  ASSERT_TRUE(runTyped("pwd >\"$HOME/restored.txt\"; \"$Q\" tail id=. lines=100 >\"$HOME/tail.json\""));
+  EXPECT_EQ(readFile(home / "restored.txt"), (home / "local").string() + "\n");
+  EXPECT_NE(readFile(home / "tail.json").find("said-before-42"), std::string::npos) << readFile(home / "tail.json");
+  EXPECT_EQ(terminalList().find("\"remote\""), std::string::npos) << terminalList();
+  for (const auto& [pid, name] : sshd.processes())
+    EXPECT_TRUE(before.contains(pid)) << "the restart started " << name << " on the host";
 }
 
 }  // namespace
