@@ -34,7 +34,7 @@ void handler_apc_end(TermioStreamHandler& handler, bool terminated) {
       const terminal::KittyLoadingLimits accepted = limits;
       if (names_local_medium(*kitty) && pty_foreground_runs_remote_client(handler.pty_master)) limits = {};
       auto response = terminal::kitty_gfx_execute(*handler.terminal, io, allocator, *kitty);
-      handler.terminal->active->images.loading_limits = accepted;
+      limits = accepted;
       // The shared encoder drops a response without image id and number.
       if (response) terminal::stream_terminal_kitty_response(shared, *response);
     }
