@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -175,6 +176,33 @@ class LoopbackSSHD {
     }
   }
   std::string problem;
+
+  // Ends every connection from the host's side at once, as a host that
+  // goes away does: its connections' sshd processes are killed.
+  void dropConnections() {
+    for (const auto& [pid, name] : processes())
+      if (name == "sshd") kill(pid, SIGKILL);
+  }
+  // What the host runs for its connections, by process id, with their
+  // names: the connections' own sshd processes and their sessions.
+  std::map<pid_t, std::string> processes() const {
+    std::map<pid_t, pid_t> parents;
+    std::map<pid_t, std::string> names;
+    for (const auto& process : fs::directory_iterator("/proc")) {
+      const std::string stat = readFile(process.path() / "stat");
+      const size_t open = stat.find(" ("), close = stat.rfind(") ");
+      if (open == std::string::npos || close == std::string::npos) continue;
+      const pid_t pid = std::atoi(stat.c_str());
+      parents[pid] = std::atoi(stat.c_str() + close + 4);
+      names[pid] = stat.substr(open + 2, close - open - 2);
+    }
+    std::erase_if(names, [&](const auto& entry) {
+      for (pid_t up = parents[entry.first]; up > 1; up = parents[up])
+        if (up == pid_) return false;
+      return true;
+    });
+    return names;
+  }
 
  private:
   pid_t pid_ = -1;

@@ -195,6 +195,27 @@ bool TerminalProcessIdentity::isIdleShell(pid_t group, const std::optional<std::
   return isIdleShell(executable(group), members, startupShell);
 }
 
+bool TerminalProcessIdentity::groupRunsRemoteClient(pid_t group) {
+  if (group <= 0) return false;
+  std::unique_ptr<DIR, int (*)(DIR*)> proc(::opendir("/proc"), ::closedir);
+  if (!proc) return false;
+  const auto& clients = remoteClients();
+  while (dirent* entry = ::readdir(proc.get())) {
+    auto pid = number(entry->d_name);
+    if (!pid || *pid <= 0) continue;
+    auto stat = readFile("/proc/" + std::string(entry->d_name) + "/stat");
+    if (!stat) continue;
+    const size_t open = stat->find('('), close = stat->rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) continue;
+    const std::string name = stat->substr(open + 1, close - open - 1);
+    auto fields = statFields(*stat);
+    if (fields.size() > 2 && number(fields[2]) == group &&
+        std::find(clients.begin(), clients.end(), name) != clients.end())
+      return true;
+  }
+  return false;
+}
+
 bool TerminalProcessIdentity::isIdleShell(const std::optional<std::string>& leader, int members,
                                           const std::optional<std::string>& startupShell) {
   if (!leader || members != 1) return false;

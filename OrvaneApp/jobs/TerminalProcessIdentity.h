@@ -56,6 +56,9 @@ struct TerminalProcessIdentity {
   static std::optional<std::string> executablePath(pid_t pid);
   static std::optional<Identity> identity(pid_t pid);
   static bool isIdleShell(pid_t group, const std::optional<std::string>& startupShell);
+  // Whether any process of the group is one of `remoteClients`, as a
+  // launcher's ssh child is.
+  static bool groupRunsRemoteClient(pid_t group);
   static std::optional<uint64_t> startTime(pid_t pid);  // microseconds since 1970
   static std::optional<std::string> workingDirectory(pid_t pid);
 

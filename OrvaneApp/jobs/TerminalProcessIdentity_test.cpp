@@ -73,14 +73,15 @@ TEST(TerminalProcessIdentityTest, AnIdleShellIsAloneInItsGroup) {
   EXPECT_FALSE(TPI::workingDirectory(0));
 }
 
-// A child in a process group of its own, killed when the test ends.
+// A child in a process group of its own, or in `group`, killed when the
+// test ends.
 struct Child {
   pid_t pid = -1;
-  explicit Child(const char* program) {
+  explicit Child(const char* program, pid_t group = 0) {
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setpgroup(&attributes, group);
     char* argv[] = {const_cast<char*>(program), const_cast<char*>("30"), nullptr};
     if (posix_spawn(&pid, program, nullptr, &attributes, argv, environ) != 0) pid = -1;
     posix_spawnattr_destroy(&attributes);
@@ -109,6 +110,28 @@ TEST(TerminalProcessIdentityTest, ReadsLiveProcessesFromTheKernel) {
   EXPECT_EQ(TPI::identity(sleeper.pid), (Identity{"sleep", "sleep", std::nullopt}));
   EXPECT_TRUE(TPI::isIdleShell(sleeper.pid, "/usr/bin/sleep"));
   EXPECT_FALSE(TPI::isIdleShell(sleeper.pid, std::nullopt));
+}
+
+// A client that a launcher leading the group started counts as much as a
+// client leading it.
+TEST(TerminalProcessIdentityTest, AGroupRunsARemoteClientWhereverItStandsInIt) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("orvane-group-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_symlink("/bin/sleep", folder / "ssh");
+  {
+    Child leader("/bin/sleep");
+    ASSERT_GT(leader.pid, 0);
+    for (int i = 0; i < 500 && TPI::executable(leader.pid) != "sleep"; ++i) usleep(2000);
+    EXPECT_FALSE(TPI::groupRunsRemoteClient(leader.pid));
+    Child client((folder / "ssh").c_str(), leader.pid);
+    ASSERT_GT(client.pid, 0);
+    bool found = false;
+    for (int i = 0; i < 500 && !(found = TPI::groupRunsRemoteClient(leader.pid)); ++i) usleep(2000);
+    EXPECT_TRUE(found);
+  }
+  EXPECT_FALSE(TPI::groupRunsRemoteClient(0));
+  std::filesystem::remove_all(folder);
 }
 
 TEST(TerminalProcessIdentityTest, IconsComeFromTheTableByName) {

@@ -99,6 +99,8 @@ class TerminalRemoteView {
   virtual std::optional<std::string> remoteHost() const = 0;
   virtual std::optional<std::string> activeCommandID() const = 0;
   virtual std::optional<std::string> applicationName() const = 0;
+  // A remote client runs in the foreground group, the leader or not.
+  virtual bool remoteClientInFront() const = 0;
   // The drop directory the session's own shell reports while idle.
   virtual std::optional<std::string> uploadDirectory() const = 0;
   virtual std::optional<std::string> sessionShellDirectory() const = 0;

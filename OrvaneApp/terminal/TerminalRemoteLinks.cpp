@@ -80,7 +80,12 @@ std::optional<std::string> shown(const TerminalRemoteView& terminal, const std::
 }  // namespace
 
 RemoteLinkRoute remoteLinkRoute(TerminalRemoteView& terminal, const std::string& link, bool isHyperlink) {
-  if (!terminal.showsRemoteOutput()) return {Kind::local};
+  if (!terminal.showsRemoteOutput()) {
+    // A remote client without our shell on the host: a file its output
+    // names is the host's, whatever this computer holds at that path.
+    const bool namesFile = hasScheme(link) ? lowered(link.substr(0, link.find(':'))) == "file" : !isHyperlink;
+    return {namesFile && (isRemoteSession(terminal) || terminal.remoteClientInFront()) ? Kind::unavailable : Kind::local};
+  }
   if (!hasScheme(link)) {
     if (isHyperlink) return {Kind::local};
     return routePath(terminal, link);

@@ -56,6 +56,33 @@ TEST(TerminalRemoteLinkRoute, DecidesWhereAPrintedLinkLeads) {
   EXPECT_EQ(TR::remoteLinkRoute(*t, "src/main.cpp", false).kind, LinkKind::local);
 }
 
+// Behind a remote client whose host runs no shell of ours, the files its
+// output names are the host's, with no session to reach them through.
+TEST(TerminalRemoteLinkRoute, FilesNamedBehindAPlainRemoteClientLeadNowhere) {
+  RemoteFakeTerminal t;
+  t.application = "SSH";
+  const struct {
+    std::string link;
+    bool hyperlink;
+    LinkKind kind;
+  } cases[] = {
+      {"/etc/hosts", false, LinkKind::unavailable},
+      {"src/notes.txt:3", false, LinkKind::unavailable},
+      {"file:///etc/hosts", true, LinkKind::unavailable},
+      {"FILE://localhost/etc/hosts", false, LinkKind::unavailable},
+      {"notes.txt", true, LinkKind::local},
+      {"https://example.com/", true, LinkKind::local},
+      {"http://localhost:3000/", false, LinkKind::local},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TR::remoteLinkRoute(t, c.link, c.hyperlink).kind, c.kind) << c.link;
+  t.application = "vim";
+  EXPECT_EQ(TR::remoteLinkRoute(t, "/etc/hosts", false).kind, LinkKind::local);
+  // A launcher in front whose child is the client.
+  t.application = "plinket";
+  t.clientInFront = true;
+  EXPECT_EQ(TR::remoteLinkRoute(t, "/etc/hosts", false).kind, LinkKind::unavailable);
+}
+
 TEST(TerminalRemoteLinkRoute, DisplayNamesTheHostAndTheShellsDirectory) {
   RemoteFakeTerminal t;
   t.shellDirectory = "/srv";

@@ -54,6 +54,7 @@ struct RemoteFakeTerminal : TerminalRemoteView {
   std::optional<std::string> host = "build.example.org";
   std::optional<std::string> command;
   std::optional<std::string> application;
+  bool clientInFront = false;
   bool surface = true;
   bool prompt = true;
   int64_t group = 4242;
@@ -105,6 +106,7 @@ struct RemoteFakeTerminal : TerminalRemoteView {
   std::optional<std::string> remoteHost() const override { return host; }
   std::optional<std::string> activeCommandID() const override { return command; }
   std::optional<std::string> applicationName() const override { return application; }
+  bool remoteClientInFront() const override { return clientInFront; }
   bool hasSurface() const override { return surface; }
   bool atPromptInput() const override { return prompt; }
   int64_t foregroundProcessGroup() const override { return group; }

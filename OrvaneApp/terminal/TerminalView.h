@@ -505,6 +505,9 @@ class TerminalView : public CanvasTerminalPane,
   // A remote shell reported itself, or the foreground program is a remote
   // client (ssh, mosh...).
   bool isRemoteSession() override;
+  // A remote client runs anywhere in the foreground group, as ssh does
+  // under a wrapper: what the terminal shows now comes from afar.
+  bool remoteClientInFront();
   // Changes the activity's session metadata; a change refreshes the
   // status, no change does nothing more.
   void updateSessionMetadata(const std::function<bool(TerminalSessionMetadataModel&)>& change);

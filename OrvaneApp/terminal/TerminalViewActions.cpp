@@ -173,8 +173,10 @@ bool TerminalView::handle(const plinket_action_s& action) {
 }
 
 void TerminalView::reportWorkingDirectory(const std::string& directory) {
-  // Inside a remote shell the directory is another host's.
-  if (activity_->context().hasRemoteShell()) return;
+  // Inside a remote shell the directory is another host's; behind a
+  // remote client it is too, even under this computer's own name (hosts
+  // made from one image share it).
+  if (activity_->context().hasRemoteShell() || remoteClientInFront()) return;
   updateSessionMetadata([&](TerminalSessionMetadataModel& m) { return m.reportDirectory(directory); });
   if (directory == workingDirectory_) {
     if (settings_->rememberDirectory) settings_->rememberDirectory(directory, false);

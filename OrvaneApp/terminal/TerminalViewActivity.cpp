@@ -154,6 +154,12 @@ bool TerminalView::isRemoteSession() {
          TerminalProcessIdentity::remoteClients().end();
 }
 
+bool TerminalView::remoteClientInFront() {
+  if (isRemoteSession()) return true;
+  const uint64_t group = surface_ != nullptr ? plinket_surface_foreground_pid(surface_) : 0;
+  return TerminalProcessIdentity::groupRunsRemoteClient(static_cast<pid_t>(group));
+}
+
 std::optional<std::string> TerminalView::applicationInterpreter() {
   const auto identity = foregroundIdentity();
   return identity ? identity->interpreter : std::nullopt;

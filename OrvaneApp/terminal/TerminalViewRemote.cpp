@@ -160,6 +160,7 @@ class TerminalView::Remote final : public TerminalRemoteView {
     return command ? std::optional(command->id) : std::nullopt;
   }
   std::optional<std::string> applicationName() const override { return view_.applicationName(); }
+  bool remoteClientInFront() const override { return view_.remoteClientInFront(); }
   std::optional<std::string> uploadDirectory() const override { return context().uploadDirectory(); }
   std::optional<std::string> sessionShellDirectory() const override { return context().sessionShellDirectory(); }
   bool linksReachSessionHost() const override { return context().linksReachSessionHost(); }
@@ -256,7 +257,6 @@ void TerminalView::setSSHSession(int32_t pid, const std::string& socket, bool sh
 }
 
 bool TerminalView::openRemoteLink(const std::string& link, bool isHyperlink, bool preview) {
-  if (!activity().context().showsRemoteOutput()) return false;
   const auto terminal = remoteView();
   const RemoteLinkRoute route = TerminalRemote::remoteLinkRoute(*terminal, link, isHyperlink);
   switch (route.kind) {
@@ -277,7 +277,6 @@ bool TerminalView::openRemoteLink(const std::string& link, bool isHyperlink, boo
 
 bool TerminalView::showRemoteLinkTarget(const std::string& link, bool isHyperlink,
                                                 std::function<void(std::optional<std::string>)> show) {
-  if (!activity().context().showsRemoteOutput()) return false;
   const auto terminal = remoteView();
   const RemoteLinkRoute route = TerminalRemote::remoteLinkRoute(*terminal, link, isHyperlink);
   switch (route.kind) {
@@ -304,7 +303,6 @@ bool TerminalView::showRemoteLinkTarget(const std::string& link, bool isHyperlin
 
 bool TerminalView::remoteHoverPreviewSource(const std::string& link, bool isHyperlink,
                                                     std::optional<LinkHoverPreview::URLSource>& source) {
-  if (!activity().context().showsRemoteOutput()) return false;
   const auto terminal = remoteView();
   const RemoteLinkRoute route = TerminalRemote::remoteLinkRoute(*terminal, link, isHyperlink);
   switch (route.kind) {

@@ -9,7 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 
 #include "engine/base/log.h"
 #include "engine/termio/errno_error.h"
@@ -98,6 +103,37 @@ Result<void> pty_set_size(int master, const ExecSize& size) {
   winsize window = window_of(size);
   if (ioctl(master, TIOCSWINSZ, &window) != 0) return fail(Error::IoctlFailed);
   return {};
+}
+
+bool pty_foreground_runs_remote_client(int master) {
+  const pid_t group = master < 0 ? -1 : tcgetpgrp(master);
+  if (group <= 0) return false;
+  static constexpr std::array<std::string_view, 4> kClients{"ssh", "mosh-client", "mosh", "et"};
+  std::error_code error;
+  for (std::filesystem::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.empty() || name[0] < '0' || name[0] > '9') continue;
+    std::FILE* file = std::fopen((it->path() / "stat").c_str(), "re");
+    if (file == nullptr) continue;
+    std::array<char, 512> buffer{};
+    const size_t read = std::fread(buffer.data(), 1, buffer.size() - 1, file);
+    std::fclose(file);
+    // "pid (comm) state ppid pgrp ...": the name may hold spaces and
+    // parentheses, so it ends at the last ")".
+    const std::string_view stat(buffer.data(), read);
+    const size_t open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open) continue;
+    const std::string_view comm = stat.substr(open + 1, close - open - 1);
+    if (std::find(kClients.begin(), kClients.end(), comm) == kClients.end()) continue;
+    // After the state and the parent's id comes the group.
+    size_t at = close + 1;
+    for (int field = 0; field < 2 && at != std::string_view::npos; ++field) at = stat.find(' ', at + 1);
+    if (at == std::string_view::npos) continue;
+    pid_t member = 0;
+    const char* first = stat.data() + at + 1;
+    if (std::from_chars(first, stat.data() + stat.size(), member).ec == std::errc() && member == group) return true;
+  }
+  return false;
 }
 
 }  // namespace plinket::termio

@@ -42,4 +42,9 @@ Result<void> pty_set_size(int master, const ExecSize& size);
 // system cannot say.
 std::optional<std::string_view> pty_tty_name(Pty& pty);
 
+// Whether a process of the master's foreground group is a client of
+// another computer's shell (ssh, mosh or et): what the terminal reads then
+// comes from there. False when the group cannot be read.
+bool pty_foreground_runs_remote_client(int master);
+
 }  // namespace plinket::termio

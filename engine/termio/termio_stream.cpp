@@ -47,6 +47,7 @@ void termio_stream_init(Termio& termio, terminal::Terminal* terminal) {
   handler.surface_mailbox = &termio.app;
   handler.renderer_state = termio.renderer_state;
   handler.renderer_wakeup = termio.renderer_wakeup;
+  handler.pty_master = termio.exec.pty ? termio.exec.pty->master : -1;
   // Colour, clipboard and status OSCs keep their payload on the heap.
   termio.stream.parser.osc_parser.alloc = termio.allocator;
   termio.stream.parser.osc_parser.capture_max_bytes = kOscCaptureMaxBytes;

@@ -51,6 +51,9 @@ struct TermioStreamHandler {
   HandlerClipboardGrants kitty_clipboard_grants;
   bool termio_messaged = false;
   bool program_set_title = false;
+  // The pseudo-terminal's master, whose foreground group tells whether the
+  // program writing is a remote client; -1 without one.
+  int pty_master = -1;
 
   // A failure is logged here with the action's tag; the stream never sees one.
   Result<void> vt(const terminal::StreamAction& action);
