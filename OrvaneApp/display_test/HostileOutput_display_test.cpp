@@ -1,8 +1,9 @@
 // Programs that misbehave in a terminal of the running application: a
 // flood of titles, some far past any sane length; bytes at random; one
-// line of hundreds of megabytes without a line feed. The application
-// stays up, its memory stays bounded, the keys still reach the terminal
-// and the window still closes.
+// line of hundreds of megabytes without a line feed; the terminal's tables
+// piled full; output without end. The application stays up, its memory
+// stays bounded, the keys still reach the terminal, Ctrl+C stops the
+// program and the application still quits.
 #include <sstream>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
@@ -93,7 +94,8 @@ open(os.environ['HOME'] + '/written', 'w').close()
   const long early = resident(app.pid());
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "written"); }, 300s)) << "the huge line never went";
   const long late = resident(app.pid());
-  EXPECT_LT(late - early, 64L * 1024) << "kB resident after the random bytes: " << early << ", after the line: " << late;
+  EXPECT_LT(late - early, 64L * 1024)
+      << "kB resident after the random bytes: " << early << ", after the line: " << late;
   x.type("echo alive >$HOME/alive.txt\n");
   EXPECT_TRUE(waitFor([&] { return readFile(home / "alive.txt") == "alive\n"; }));
   closeIdle(window);
@@ -117,7 +119,8 @@ elif which == 'links':
     for i in range(400000): os.write(fd, b'\x1b]8;;https://e.example/%d\x1b\\x' % i)
 elif which == 'colours':
     for i in range(400000):
-        os.write(fd, b'\x1b[38;2;%d;%d;%dm\x1b[48;2;%d;%d;%dmx' % (i % 256, i // 256 % 256, i // 65536, i % 251, i % 253, i % 255))
+        os.write(fd, b'\x1b[38;2;%d;%d;%dm\x1b[48;2;%d;%d;%dmx'
+                 % (i % 256, i // 256 % 256, i // 65536, i % 251, i % 253, i % 255))
 elif which == 'clipboard':
     os.write(fd, b'\x1b]52;c;' + b'QUFB' * (100 << 20) + b'\x07')
 elif which == 'image':
@@ -139,6 +142,43 @@ open(os.environ['HOME'] + '/piled-' + which, 'w').close()
     EXPECT_LT(after - before, 64L * 1024) << "kB resident before: " << before << ", after: " << after;
   }
   closeIdle(window);
+}
+
+// Output without end, as the user meets it: Ctrl+C reaches the program
+// and stops it, the shell runs the next command, and while another flood
+// runs the application quits once the user confirms.
+TEST_F(HostileOutputDisplay, AnEndlessFloodStopsOnCtrlCAndTheApplicationQuitsDuringOne) {
+  App app(home, bounded());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // The flooding program's pid, once it runs.
+  const auto flooding = [&]() -> pid_t {
+    fs::remove(home / "flood.pid");
+    x.type(markPrompts("flood") +
+           "sh -c 'echo $$ >$HOME/flood.tmp; mv $HOME/flood.tmp $HOME/flood.pid; exec yes endless-flood'\n");
+    if (!waitFor([&] { return readFile(home / "flood.pid").ends_with('\n'); })) return 0;
+    const pid_t pid = std::stoi(readFile(home / "flood.pid"));
+    return waitFor([&] { return readFile("/proc/" + std::to_string(pid) + "/comm") == "yes\n"; }) ? pid : 0;
+  };
+  const pid_t first = flooding();
+  ASSERT_NE(first, 0) << "the flood never started";
+  x.chord({XK_Control_L}, XK_c);
+  EXPECT_TRUE(waitFor([&] { return !alive(first) || readFile("/proc/" + std::to_string(first) + "/comm").empty(); }))
+      << "the interrupt never reached the program";
+  ASSERT_TRUE(commandEnded("flood")) << terminalList();
+  x.type("echo alive >$HOME/alive.txt\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "alive.txt") == "alive\n"; }));
+
+  const pid_t second = flooding();
+  ASSERT_NE(second, 0) << "the second flood never started";
+  ASSERT_TRUE(commandsRunning(1)) << terminalList();
+  x.chord({XK_Control_L, XK_Shift_L}, XK_q);
+  ASSERT_TRUE(waitFor([&] { return x.managedWindows(app.pid()).size() == 2; })) << "no question";
+  const std::vector<::Window> windows = x.managedWindows(app.pid());
+  x.focus(windows.front() == window ? windows.back() : windows.front());
+  x.key(XK_Return, false);
+  EXPECT_EQ(app.waitForExit(), 0);
+  EXPECT_TRUE(waitFor([&] { return !alive(second); }, 10s)) << "the flooding program lives on";
 }
 
 }  // namespace
