@@ -665,6 +665,34 @@ TEST_F(ClipboardDisplay, AProgramsOneReadOfTheClipboardIsAnsweredOnceAllowed) {
   EXPECT_EQ(readFile(home / "reply.txt"), "~]52;c;YXNrZWQtb25jZQ==~");
 }
 
+// A program that asks for the clipboard fifty times without waiting is
+// asked about once: the reads that come while the question is open are
+// answered at once with nothing, and the one allowed gets the text.
+TEST_F(ClipboardDisplay, AProgramAskingForTheClipboardInALoopIsAskedAboutOnce) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  other.offer("asked-in-a-loop");
+  std::ofstream(home / "loop.py") << R"(import os, tty
+fd = os.open('/dev/tty', os.O_RDWR)
+tty.setraw(fd)
+os.write(fd, b'\x1b]52;c;?\x07' * 50)
+replies = b''
+while replies.count(b'\x1b\\') < 50: replies += os.read(fd, 4096)
+open(os.environ['HOME'] + '/replies.tmp', 'wb').write(replies.replace(b'\x1b', b'~'))
+os.rename(os.environ['HOME'] + '/replies.tmp', os.environ['HOME'] + '/replies.txt')
+)";
+  x.type("python3 $HOME/loop.py; stty sane\n");
+  ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "no question appeared";
+  x.key(XK_Return, false);
+  ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "replies.txt"); }, 20s))
+      << x.windowsOf(app.pid()).size() << " windows: the program waits for answers";
+  std::string refused;
+  for (int i = 0; i < 49; ++i) refused += "~]52;c;~\\";
+  EXPECT_EQ(readFile(home / "replies.txt"), refused + "~]52;c;YXNrZWQtaW4tYS1sb29w~\\");
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a question is still open";
+}
+
 // A kitty read that also asks for the list of types is told, once
 // allowed, the types the desktop's clipboard holds, and given the text.
 TEST_F(ClipboardDisplay, AProgramsKittyReadListsTheDesktopsTypesWithTheText) {

@@ -460,6 +460,36 @@ TEST_F(ProgramStatusDisplay, ACommandInARemoteShellIsNamedWithItsHostAndFolder) 
       << finished;
 }
 
+// A program out of sight that rings the bell and asks for notifications
+// in a loop, each asking with a new text: the desktop hears at most one
+// notification from the terminal every five seconds and one beep every
+// tenth of a second, and the window still takes the keys.
+TEST_F(ProgramStatusDisplay, AFloodOfBellsAndNotificationsIsHeldToTheLimits) {
+  presetNotifications({"bell", "program-request"});
+  presetDefault(home, "notifications.delivery", R"({"string": "always"})");
+  App app(home);
+  const ::Window window = startServing(app);
+  ASSERT_NE(window, 0u);
+  Bells bells;
+  const int bellsBefore = bells.count();
+  const auto began = std::chrono::steady_clock::now();
+  std::ofstream(home / "flood.sh") << "i=0; while [ $i -lt 20000 ]; do\n"
+                                      "  printf '\\a\\e]9;note %d\\a\\e]777;notify;Title %d;Body %d\\a' $i $i $i; i=$((i + 1))\n"
+                                      "done; : >\"$HOME/flooded\"\n";
+  x.type("bash flood.sh\n");
+  ASSERT_TRUE(pumpUntil([&] { return fs::exists(home / "flooded"); }, 180s)) << "the flood never ended";
+  // Whatever the flood left queued reaches the desktop once the keys do.
+  x.type("echo alive >$HOME/alive.txt\n");
+  ASSERT_TRUE(pumpUntil([&] { return readFile(home / "alive.txt") == "alive\n"; }));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  EXPECT_GE(server.received().size(), 1u);
+  EXPECT_LE(double(server.received().size()), 1 + seconds / 5) << "notifications in " << seconds << " s";
+  const int rung = bells.count() - bellsBefore;
+  EXPECT_GE(rung, 1);
+  EXPECT_LE(double(rung), 1 + seconds * 10) << "beeps in " << seconds << " s";
+  closeIdle(window);
+}
+
 // A status report every iteration, for five rounds of 10,000; each round
 // prints its number, and one malformed report comes first.
 TEST_F(ProgramStatusDisplay, AFloodOfStatusReportsKeepsFramesComingAndMemoryBounded) {

@@ -126,10 +126,17 @@ void confirmRead(TerminalView& view, std::optional<ClipboardPayload> payload, pl
     deny();
     return;
   }
+  // A program that asks in a loop is refused while its question is open,
+  // not queued behind it one question after another. A paste is the user's.
+  std::shared_ptr<void> held;
+  if (request != PLINKET_CLIPBOARD_REQUEST_PASTE && !(held = view.holdClipboardQuestion())) {
+    deny();
+    return;
+  }
   auto question = Question::about(view, deny);
-  DispatchQueue::main().async([weak = view.weakSelf(), surface, question, payload = std::move(*payload), request,
+  DispatchQueue::main().async([weak = view.weakSelf(), surface, question, held, payload = std::move(*payload), request,
                                approval = std::move(approval), complete = std::move(complete),
-                               deny = std::move(deny)] {
+                               deny = std::move(deny)]() mutable {
     if (question->ended() || !viewOfSurface(weak, surface)) return;
     std::string title;
     std::string detail;
@@ -145,6 +152,8 @@ void confirmRead(TerminalView& view, std::optional<ClipboardPayload> payload, pl
                TerminalClipboard::summary(payload.contents, payload.available);
     }
     const std::optional<bool> approved = question->ask(approval, title, detail);
+    // Answered: the program may ask again once it has heard the answer.
+    held.reset();
     if (!approved || !viewOfSurface(weak, surface)) return;
     if (*approved) {
       complete(payload);
@@ -162,14 +171,18 @@ void write(TerminalView& view, std::shared_ptr<ClipboardPasteboard> pasteboard, 
     pasteboard->write(contents);
     return;
   }
-  DispatchQueue::main().async([weak = view.weakSelf(), surface, question = Question::about(view, nullptr),
+  // A write asked while the terminal's question is open is dropped.
+  std::shared_ptr<void> held = view.holdClipboardQuestion();
+  if (!held) return;
+  DispatchQueue::main().async([weak = view.weakSelf(), surface, question = Question::about(view, nullptr), held,
                                pasteboard = std::move(pasteboard), contents = std::move(contents),
-                               approval = std::move(approval)] {
+                               approval = std::move(approval)]() mutable {
     if (question->ended() || !viewOfSurface(weak, surface)) return;
     const std::optional<bool> approved =
         question->ask(approval, "Replace clipboard contents?",
                       "A terminal program wants to write these representations: " +
                           TerminalClipboard::summary(contents, {}));
+    held.reset();
     if (approved.value_or(false) && viewOfSurface(weak, surface)) pasteboard->write(contents);
   });
 }

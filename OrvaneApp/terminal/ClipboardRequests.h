@@ -7,7 +7,10 @@
 // and its surface are looked at again before and after it: a terminal
 // that shuts down meanwhile has its read refused as it does, its question
 // goes away, and a late answer does nothing. So does a read still waiting
-// for another program's answer.
+// for another program's answer. A terminal has one question about a
+// program's access open at a time: a read asked meanwhile is refused at
+// once and a write dropped, so that a program asking in a loop cannot
+// bury the user in questions.
 #pragma once
 
 #include <functional>

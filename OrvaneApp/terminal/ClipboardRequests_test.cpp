@@ -147,6 +147,43 @@ TEST(ClipboardBridge, AProgramsReadAsksForAccessAndAnUnreadableRecordIsDeniedAtO
   EXPECT_TRUE(unreadable.asked.empty());
 }
 
+// While a program's question is open, its terminal's next read is refused
+// at once and its next write dropped, whether queued or shown; a paste
+// still asks, and once answered the program may ask again.
+TEST(ClipboardBridge, AProgramAskingWhileItsQuestionIsOpenIsRefusedAtOnce) {
+  const ClipboardPayload payload{{{"text/plain", "x"}}, {}};
+  auto board = std::make_shared<MemoryPasteboard>();
+  board->write({{"text/plain", "old"}});
+  Question q;
+  q.confirm(payload, PLINKET_CLIPBOARD_REQUEST_OSC_52_READ);
+  q.confirm(payload, PLINKET_CLIPBOARD_REQUEST_KITTY_READ);
+  ClipboardRequests::write(*q.view, board, PLINKET_CLIPBOARD_STANDARD, {{"text/plain", "queued"}}, true,
+                           q.approval());
+  EXPECT_EQ(q.outcome, "deny") << "the second read, before any question shows";
+  q.whileAsking = [&, again = true]() mutable {
+    if (!std::exchange(again, false)) return;
+    q.confirm(payload, PLINKET_CLIPBOARD_REQUEST_OSC_52_READ);
+    ClipboardRequests::write(*q.view, board, PLINKET_CLIPBOARD_STANDARD, {{"text/plain", "shown"}}, true,
+                             q.approval());
+  };
+  MainLoop::runUntilIdle();
+  EXPECT_EQ(q.asked.size(), 1u);
+  EXPECT_EQ(q.outcome, "denydenycomplete 1");
+  EXPECT_EQ(board->contents(), (std::vector<ClipboardEntry>{{"text/plain", "old"}}));
+
+  Question other;
+  q.whileAsking = [&] { other.confirm(payload, PLINKET_CLIPBOARD_REQUEST_OSC_52_READ); };
+  q.confirm(payload, PLINKET_CLIPBOARD_REQUEST_OSC_52_READ);
+  q.confirm(payload, PLINKET_CLIPBOARD_REQUEST_PASTE);
+  MainLoop::runUntilIdle();
+  EXPECT_EQ(q.asked.size(), 3u) << "asked again once answered, and the paste asks too";
+  EXPECT_EQ(other.asked.size(), 1u) << "another terminal's question is its own";
+  q.whileAsking = nullptr;
+  ClipboardRequests::write(*q.view, board, PLINKET_CLIPBOARD_STANDARD, {{"text/plain", "new"}}, true, q.approval());
+  MainLoop::runUntilIdle();
+  EXPECT_EQ(board->contents(), (std::vector<ClipboardEntry>{{"text/plain", "new"}}));
+}
+
 // A terminal that shuts down before its question is answered refuses the
 // request once, as it shuts down; a later answer counts for nothing.
 TEST(ClipboardBridge, ATerminalShutDownAroundTheQuestionRefusesItOnce) {

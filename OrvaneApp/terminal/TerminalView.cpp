@@ -458,6 +458,15 @@ std::shared_ptr<void> TerminalView::untilShutdown(std::function<void()> end) {
   return token;
 }
 
+std::shared_ptr<void> TerminalView::holdClipboardQuestion() {
+  if (clipboardQuestionHeld_) return nullptr;
+  clipboardQuestionHeld_ = true;
+  // The token points at the view only to be non-null; it is never read.
+  return std::shared_ptr<void>(static_cast<void*>(this), [weak = weakSelf()](void*) {
+    if (auto view = weak.lock()) view->clipboardQuestionHeld_ = false;
+  });
+}
+
 // Only a foreground group of another session, led by a real process, is
 // hung up: never the application's own session or group.
 void TerminalView::hangUp(TerminalView& view) {

@@ -347,6 +347,9 @@ class TerminalView : public CanvasTerminalPane,
   // Runs `end` as the terminal shuts down, while its surface still lives,
   // unless the returned token was let go of first.
   [[nodiscard]] std::shared_ptr<void> untilShutdown(std::function<void()> end);
+  // The terminal's one question about a program's clipboard access, held
+  // while the token lives; none while another holds it.
+  [[nodiscard]] std::shared_ptr<void> holdClipboardQuestion();
   // The inspector window (TerminalViewInspector.cpp): shown by the menu
   // command, and on the engine's requests for this terminal's surface.
   void showInspector();
@@ -863,6 +866,7 @@ class TerminalView : public CanvasTerminalPane,
   // or the menu took on its way down comes up unheard, as under AppKit.
   std::vector<uint16_t> keysDown_;
   std::vector<std::weak_ptr<std::function<void()>>> untilShutdown_;
+  bool clipboardQuestionHeld_ = false;
   std::optional<platform::TrackingArea> tracking_;
   // The menu shown last, whose actions live while it may still be chosen.
   std::shared_ptr<platform::Menu> shownMenu_;
