@@ -1,0 +1,212 @@
+// The full-screen programs a user runs all day, run for real in the
+// terminal: the editor with the mouse on, the pager under the wheel, and
+// what they find after the terminal changes size under them.
+#include <string>
+
+#include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/OtherProgram_test_util.h"
+#include "OrvaneApp/display_test/ScreenText_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+class FullScreenProgramsDisplay : public AutomationDisplay {
+ protected:
+  void SetUp() override {
+    AutomationDisplay::SetUp();
+    if (home.empty()) return;
+    std::ofstream lines(home / "lines.txt");
+    for (int i = 1; i <= 300; ++i) lines << "line " << (i < 10 ? "00" : i < 100 ? "0" : "") << i << " abcdef\n";
+  }
+
+  // A clean editor set-up of the user's: the mouse on, nothing kept
+  // between runs, and a file written once the editor has started.
+  void writeVimrc(const std::string& more = {}) {
+    std::ofstream(home / ".vimrc") << "set nocompatible mouse=a viminfo= noswapfile ttimeout ttimeoutlen=50\n"
+                                   << more
+                                   << "autocmd VimEnter * call writefile(['up'], $HOME . '/vim-up')\n";
+  }
+
+  // Asks the running editor for `expression` (a list of lines) and waits
+  // for its answer.
+  std::string askVim(const std::string& expression) {
+    const fs::path answer = home / ("answer" + std::to_string(asked_++));
+    x.key(XK_Escape, false);
+    x.type(":call writefile(" + expression + ", '" + answer.string() + ".part') | call rename('" +
+           answer.string() + ".part', '" + answer.string() + "')\n");
+    if (!waitFor([&] { return fs::exists(answer); })) return "(no answer)";
+    return readFile(answer);
+  }
+
+  // The screen's text as the automation reads it from the shell.
+  std::string screenText() {
+    const fs::path read = home / ("screen" + std::to_string(asked_++));
+    x.type("$Q cat id=. screen=true >" + read.string() + "\n");
+    const std::vector<json> reply = replies(read, 1);
+    return reply.size() == 1 ? reply[0].value("data", "") : "(no reply)";
+  }
+
+  void wheel(unsigned button) {
+    XTestFakeButtonEvent(x.display, button, True, CurrentTime);
+    XTestFakeButtonEvent(x.display, button, False, CurrentTime);
+    XSync(x.display, False);
+  }
+
+ private:
+  int asked_ = 0;
+};
+
+// With the mouse on, the editor hears the pointer: a click puts its cursor
+// on the cell clicked, a wheel notch scrolls its window, and a drag selects
+// the text from the press to the release.
+TEST_F(FullScreenProgramsDisplay, TheEditorWithTheMouseOnMovesScrollsAndSelectsWithThePointer) {
+  if (std::system("command -v vim >/dev/null") != 0) GTEST_SKIP() << "needs vim";
+  writeVimrc();
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  x.type("clear; vim lines.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "vim-up"); }, 30s)) << "the editor never started";
+  // The editor turns the mouse on once it knows the terminal: a click
+  // before that is the terminal's own, so it clicks until the cursor moves.
+  const auto [cx, cy] = grid->at(4, 6);
+  std::string where;
+  ASSERT_TRUE(waitFor([&] {
+    moveTo(x, cx, cy);
+    wheel(Button1);
+    where = askVim("[line('.') . ' ' . col('.')]");
+    return where == "7 5\n";
+  }, 30s)) << "the cursor stands at " << where;
+
+  // A notch is three rows, each a wheel step the editor scrolls three
+  // lines for.
+  wheel(Button5);
+  EXPECT_TRUE(waitFor([&] { return askVim("[line('w0')]") == "10\n"; }, 20s))
+      << "a notch down left the window's top at " << askVim("[line('w0')]");
+
+  const auto [fromX, fromY] = grid->at(2, 2);
+  const auto [toX, toY] = grid->at(6, 4);
+  moveTo(x, fromX, fromY);
+  x.button(1, true);
+  moveTo(x, (fromX + toX) / 2, (fromY + toY) / 2);
+  moveTo(x, toX, toY);
+  x.button(1, false);
+  x.type("y");
+  EXPECT_EQ(askVim("split(getreg('\"'), \"\\n\")"), "ne 012 abcdef\nline 013 abcdef\nline 01\n");
+  x.type(":q!\n");
+}
+
+// The pager takes no mouse: on its alternate screen a wheel notch reaches
+// it as three arrow keys, and it scrolls its text by three lines.
+TEST_F(FullScreenProgramsDisplay, TheWheelScrollsThePagerByItsArrowKeys) {
+  if (std::system("command -v less >/dev/null") != 0) GTEST_SKIP() << "needs less";
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  x.type("clear; LESSHISTFILE=- less lines.txt\n");
+  // The first line of the pager's screen, as its pipe command sees it.
+  int asked = 0;
+  const auto topLine = [&] {
+    const fs::path answer = home / ("top" + std::to_string(asked++));
+    x.type("|.head -1 >" + answer.string() + ".part; mv " + answer.string() + ".part " + answer.string() + "\n");
+    if (!waitFor([&] { return fs::exists(answer); })) return std::string("(no answer)");
+    // The pager waits for a key after its command.
+    x.key(XK_Return, false);
+    return readFile(answer);
+  };
+  ASSERT_TRUE(waitFor([&] { return topLine() == "line 001 abcdef\n"; }, 20s)) << "the pager did not start";
+  const auto [cx, cy] = grid->at(10, 5);
+  moveTo(x, cx, cy);
+  wheel(Button5);
+  wheel(Button5);
+  EXPECT_TRUE(waitFor([&] { return topLine() == "line 007 abcdef\n"; }, 20s)) << topLine();
+  wheel(Button4);
+  EXPECT_TRUE(waitFor([&] { return topLine() == "line 004 abcdef\n"; }, 20s)) << topLine();
+  x.type("q");
+}
+
+// The editor redraws to the size the terminal takes while it runs, and
+// once it quits the shell's screen is back whole: the lines printed before
+// it, with none of the editor's text.
+TEST_F(FullScreenProgramsDisplay, TheEditorFollowsAResizeAndTheShellsScreenComesBackWhole) {
+  if (std::system("command -v vim >/dev/null") != 0) GTEST_SKIP() << "needs vim";
+  writeVimrc();
+  App app(home, AppOptions{.environment = environment()});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("clear; seq -f 'kept-%g' 5; vim lines.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "vim-up"); }, 30s)) << "the editor never started";
+  int rows = 0, columns = 0;
+  std::istringstream(askVim("[&lines, &columns]")) >> rows >> columns;
+  ASSERT_GT(columns, 20);
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
+  int narrowRows = 0, narrowColumns = 0;
+  EXPECT_TRUE(waitFor([&] {
+    std::istringstream(askVim("[&lines, &columns]")) >> narrowRows >> narrowColumns;
+    return narrowColumns > 0 && narrowColumns < columns && narrowRows < rows;
+  })) << "the editor kept " << narrowRows << "x" << narrowColumns << " of " << rows << "x" << columns;
+  // Its window fills the screen it has now: all rows but the command line.
+  EXPECT_EQ(askVim("[winheight(0) + 1, winwidth(0)]"),
+            std::to_string(narrowRows) + "\n" + std::to_string(narrowColumns) + "\n");
+  x.type(":q!\n");
+  const std::string shown = screenText();
+  EXPECT_NE(shown.find("kept-1\nkept-2\nkept-3\nkept-4\nkept-5\n"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("abcdef"), std::string::npos) << shown;
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_minus);
+}
+
+// tmux, set up as its users do, sets the window's title and copies to the
+// desktop's clipboard through the terminal, and redraws to the terminal's
+// new size.
+TEST_F(FullScreenProgramsDisplay, TmuxSetsTheTitleCopiesToTheClipboardAndFollowsAResize) {
+  if (std::system("command -v tmux >/dev/null") != 0) GTEST_SKIP() << "needs tmux";
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  std::ofstream(home / ".tmux.conf") << "set -g set-titles on\n"
+                                        "set -g set-titles-string 'tmux-#{session_name}-titled'\n"
+                                        "set -s set-clipboard on\n"
+                                        "set -g default-command 'bash --norc --noprofile'\n";
+  const fs::path socket = home / "tmux";
+  struct Ended {
+    fs::path socket;
+    ~Ended() { (void)std::system(("tmux -S '" + socket.string() + "' kill-server 2>/dev/null").c_str()); }
+  } ended{socket};
+  App app(home, AppOptions{.environment = environment()});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("tmux -S $HOME/tmux new-session -s work\n");
+  EXPECT_TRUE(waitFor([&] { return terminalList().find("\"title\":\"tmux-work-titled\"") != std::string::npos; }, 30s))
+      << terminalList();
+
+  const std::string tmux = "tmux -S '" + socket.string() + "' ";
+  ASSERT_EQ(std::system((tmux + "set-buffer -w copied-from-tmux").c_str()), 0);
+  std::optional<std::string> copied;
+  EXPECT_TRUE(waitFor([&] {
+    other.catchUp();
+    copied = other.readText();
+    return copied == "copied-from-tmux";
+  }, 20s)) << "the clipboard holds " << copied.value_or("nothing");
+
+  const auto clientSize = [&] {
+    return output(tmux + "display -p -t work '#{client_width} #{client_height}'");
+  };
+  int columns = 0, rows = 0;
+  ASSERT_TRUE(waitFor([&] { return std::istringstream(clientSize()) >> columns >> rows && columns > 20; }));
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
+  int narrowColumns = 0, narrowRows = 0;
+  EXPECT_TRUE(waitFor([&] {
+    std::istringstream(clientSize()) >> narrowColumns >> narrowRows;
+    return narrowColumns < columns && narrowRows < rows;
+  })) << "tmux kept " << narrowColumns << "x" << narrowRows;
+  // tmux's window takes the client's size.
+  EXPECT_TRUE(waitFor([&] {
+    return output(tmux + "display -p -t work '#{window_width}'") == std::to_string(narrowColumns) + "\n";
+  }, 20s)) << output(tmux + "display -p -t work '#{window_width}'");
+}
+
+}  // namespace
+}  // namespace orvane::testing
