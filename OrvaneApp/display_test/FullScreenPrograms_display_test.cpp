@@ -28,13 +28,14 @@ class FullScreenProgramsDisplay : public AutomationDisplay {
   }
 
   // Asks the running editor for `expression` (a list of lines) and waits
-  // for its answer.
+  // for its answer, serving the test's own clipboard meanwhile: the
+  // question follows a paste that waits for it.
   std::string askVim(const std::string& expression) {
     const fs::path answer = home / ("answer" + std::to_string(asked_++));
     x.key(XK_Escape, false);
     x.type(":call writefile(" + expression + ", '" + answer.string() + ".part') | call rename('" +
            answer.string() + ".part', '" + answer.string() + "')\n");
-    if (!waitFor([&] { return fs::exists(answer); })) return "(no answer)";
+    if (!pumpMainContextUntil([&] { return fs::exists(answer); })) return "(no answer)";
     return readFile(answer);
   }
 
@@ -206,6 +207,72 @@ TEST_F(FullScreenProgramsDisplay, TmuxSetsTheTitleCopiesToTheClipboardAndFollows
   EXPECT_TRUE(waitFor([&] {
     return output(tmux + "display -p -t work '#{window_width}'") == std::to_string(narrowColumns) + "\n";
   }, 20s)) << output(tmux + "display -p -t work '#{window_width}'");
+}
+
+// Indented lines pasted into the editor, straight and through tmux, come in
+// as the clipboard holds them: the editor knows them for a paste and adds
+// no indent of its own to them.
+TEST_F(FullScreenProgramsDisplay, LinesPastedIntoTheEditorKeepTheirIndentStraightAndThroughTmux) {
+  if (std::system("command -v vim >/dev/null") != 0 || std::system("command -v tmux >/dev/null") != 0)
+    GTEST_SKIP() << "needs vim and tmux";
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  // The editor writes its text out after each change made in insert mode.
+  writeVimrc("set autoindent\n"
+             "autocmd TextChangedI * call writefile(getline(1, '$'), $HOME . '/text.part') | "
+             "call rename($HOME . '/text.part', $HOME . '/text')\n");
+  std::ofstream(home / ".tmux.conf") << "set -g default-command 'bash --norc --noprofile'\n";
+  const fs::path socket = home / "tmux";
+  struct Ended {
+    fs::path socket;
+    ~Ended() { (void)std::system(("tmux -S '" + socket.string() + "' kill-server 2>/dev/null").c_str()); }
+  } ended{socket};
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string pasted = "first:\n    second\n    third\n";
+  other.offer(pasted);
+  for (const std::string run : {"vim straight.txt", "tmux -S $HOME/tmux new-session vim tmuxed.txt"}) {
+    SCOPED_TRACE(run);
+    fs::remove(home / "vim-up");
+    x.type(run + "\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "vim-up"); }, 30s)) << "the editor never started";
+    // The editor asks for pastes once it knows the terminal: a paste that
+    // came before would be typing, so it pastes until the text is whole.
+    std::string text;
+    ASSERT_TRUE(waitFor([&] {
+      fs::remove(home / "text");
+      x.key(XK_Escape, false);
+      x.type("ggdGi");
+      x.chord({XK_Control_L, XK_Shift_L}, XK_v);
+      if (!pumpMainContextUntil([&] { return fs::exists(home / "text"); }, 20s)) return false;
+      text = readFile(home / "text");
+      return text == pasted + "\n";
+    }, 40s)) << "the editor holds:\n" << text;
+    x.key(XK_Escape, false);
+    x.type(":q!\n");
+  }
+}
+
+// The editor hears the terminal lose the keys and get them back, as its
+// focus autocommands say.
+TEST_F(FullScreenProgramsDisplay, TheEditorHearsItsTerminalLoseAndRegainTheFocus) {
+  if (std::system("command -v vim >/dev/null") != 0) GTEST_SKIP() << "needs vim";
+  writeVimrc("autocmd FocusLost * call writefile(['lost'], $HOME . '/focus', 'a')\n"
+             "autocmd FocusGained * call writefile(['gained'], $HOME . '/focus', 'a')\n");
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("vim lines.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "vim-up"); }, 30s)) << "the editor never started";
+  askVim("[]");
+  const ::Window second = openWindow(app);
+  ASSERT_NE(second, 0u);
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "focus").ends_with("lost\n"); }, 20s)) << readFile(home / "focus");
+  x.focus(window);
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "focus").ends_with("lost\ngained\n"); }, 20s))
+      << readFile(home / "focus");
+  x.type(":q!\n");
 }
 
 }  // namespace
