@@ -275,5 +275,37 @@ TEST_F(FullScreenProgramsDisplay, TheEditorHearsItsTerminalLoseAndRegainTheFocus
   x.type(":q!\n");
 }
 
+// The editor's own colours in true colour, and the curly underline it puts
+// under a misspelt word in the colour it names for it. This editor takes
+// the curly underline's sequences from the user's set-up, and writes the
+// underline's colour only when the set-up names its sequence too.
+TEST_F(FullScreenProgramsDisplay, TheEditorsTrueColoursAndItsCurlyUnderlineShow) {
+  if (std::system("command -v vim >/dev/null") != 0) GTEST_SKIP() << "needs vim";
+  constexpr unsigned long kText = 0x12e0a4, kCurl = 0xe012c8;
+  writeVimrc("set termguicolors\n"
+             "let &t_Cs = \"\\e[4:3m\" | let &t_Ce = \"\\e[4:0m\"\n"
+             "let &t_8u = \"\\e[58:2::%lu:%lu:%lum\"\n"
+             "highlight Wrong guifg=#12e0a4 cterm=undercurl guisp=#e012c8\n"
+             "autocmd VimEnter * call matchadd('Wrong', 'misspelt')\n");
+  std::ofstream(home / "words.txt") << "\n\n   misspelt misspelt misspelt misspelt\n";
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("clear; vim words.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "vim-up"); }, 30s)) << "the editor never started";
+  const auto near = [&](unsigned long colour) {
+    size_t count = 0;
+    for (unsigned long pixel : x.pixels(window)) count += XServer::distance(pixel, colour) < 60;
+    return count;
+  };
+  size_t text = 0, curl = 0;
+  EXPECT_TRUE(waitFor([&] {
+    text = near(kText);
+    curl = near(kCurl);
+    return text > 200 && curl > 30;
+  }, 20s)) << text << " pixels of the text's colour, " << curl << " of the underline's";
+  x.type(":q!\n");
+}
+
 }  // namespace
 }  // namespace orvane::testing
