@@ -307,5 +307,84 @@ TEST_F(FullScreenProgramsDisplay, TheEditorsTrueColoursAndItsCurlyUnderlineShow)
   x.type(":q!\n");
 }
 
+// The editor asks for a bar while it inserts and a block once it is back in
+// its normal mode (before the first insert the cursor keeps the terminal's
+// own shape). At the start of an empty line the block fills the cursor's
+// cell; the bar
+// straddles the cell's left edge, so it inks a little of the strip left of
+// the cell and the cell itself at most by half its thickness.
+TEST_F(FullScreenProgramsDisplay, TheEditorsInsertModeShowsTheBarCursorItAsksFor) {
+  if (std::system("command -v vim >/dev/null") != 0) GTEST_SKIP() << "needs vim";
+  writeVimrc("let &t_SI = \"\\e[6 q\" | let &t_EI = \"\\e[2 q\"\n");
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  x.type("clear; vim empty.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "vim-up"); }, 30s)) << "the editor never started";
+  int left = 0, top = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(x.display, DefaultRootWindow(x.display), window, int(grid->left), int(grid->top), &left,
+                        &top, &child);
+  const int width = int(grid->width), height = int(grid->height), strip = std::max(2, width / 4);
+  const auto ink = [&](int from, int across) {
+    const std::vector<unsigned long> corner = x.pixels(window, 2, x.sizeOf(window).height - 2, 1, 1);
+    size_t count = 0;
+    for (unsigned long pixel : x.pixels(window, from, top, across, height))
+      count += !corner.empty() && XServer::distance(pixel, corner[0]) > 200;
+    return count;
+  };
+  struct Shape {
+    size_t strip = 0, cell = 0;
+  } seen;
+  const auto look = [&] {
+    seen = {ink(left - strip, strip), ink(left, width)};
+    return seen;
+  };
+  const auto block = [&] { return look().cell > size_t(width * height) * 3 / 4 && seen.strip == 0; };
+  const auto bar = [&] { return look().strip >= size_t(height) / 2 && seen.cell < size_t(width * height) / 4; };
+  const auto said = [&] { return std::to_string(seen.strip) + " left of the cell, " + std::to_string(seen.cell) + " in it"; };
+  x.type("i");
+  EXPECT_TRUE(waitFor(bar, 20s)) << "no bar: " << said();
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor(block, 20s)) << "no block: " << said();
+  x.type("i");
+  EXPECT_TRUE(waitFor(bar, 20s)) << "no bar again: " << said();
+  x.key(XK_Escape, false);
+  x.type(":q!\n");
+}
+
+// tmux with its mouse on: a click on a pane gives it the keys and the wheel
+// takes tmux into its history.
+TEST_F(FullScreenProgramsDisplay, TmuxWithItsMouseOnChoosesAPaneByAClickAndScrollsByTheWheel) {
+  if (std::system("command -v tmux >/dev/null") != 0) GTEST_SKIP() << "needs tmux";
+  std::ofstream(home / ".tmux.conf") << "set -g mouse on\n"
+                                        "set -g default-command 'bash --norc --noprofile'\n";
+  const fs::path socket = home / "tmux";
+  struct Ended {
+    fs::path socket;
+    ~Ended() { (void)std::system(("tmux -S '" + socket.string() + "' kill-server 2>/dev/null").c_str()); }
+  } ended{socket};
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  const std::string tmux = "tmux -S '" + socket.string() + "' ";
+  x.type("tmux -S $HOME/tmux new-session -s work \\; split-window -v\n");
+  const auto active = [&] { return output(tmux + "display -p -t work '#{pane_index} #{pane_in_mode}'"); };
+  ASSERT_TRUE(waitFor([&] { return active() == "1 0\n"; }, 30s)) << active();
+  ASSERT_EQ(std::system((tmux + "send-keys -t work.0 'seq 100' Enter").c_str()), 0);
+  const auto [topX, topY] = grid->at(5, 3);
+  moveTo(x, topX, topY);
+  EXPECT_TRUE(waitFor([&] {
+    wheel(Button1);
+    return waitFor([&] { return active() == "0 0\n"; }, 2s);
+  }, 20s)) << active();
+  wheel(Button4);
+  EXPECT_TRUE(waitFor([&] { return active() == "0 1\n"; }, 20s)) << active();
+}
+
 }  // namespace
 }  // namespace orvane::testing
