@@ -386,5 +386,58 @@ TEST_F(FullScreenProgramsDisplay, TmuxWithItsMouseOnChoosesAPaneByAClickAndScrol
   EXPECT_TRUE(waitFor([&] { return active() == "0 1\n"; }, 20s)) << active();
 }
 
+// The editor knows the keys a user presses for what they are: function keys
+// with and without modifiers, and the editing keys and the arrows with
+// Shift and Ctrl.
+TEST_F(FullScreenProgramsDisplay, TheEditorKnowsFunctionEditingAndArrowKeysWithTheirModifiers) {
+  if (std::system("command -v vim >/dev/null") != 0) GTEST_SKIP() << "needs vim";
+  const struct {
+    const char* name;
+    std::vector<KeySym> held;
+    KeySym key;
+  } keys[] = {
+      {"F1", {}, XK_F1},
+      {"F5", {}, XK_F5},
+      {"F12", {}, XK_F12},
+      {"S-F5", {XK_Shift_L}, XK_F5},
+      {"C-F5", {XK_Control_L}, XK_F5},
+      {"S-Up", {XK_Shift_L}, XK_Up},
+      {"S-Right", {XK_Shift_L}, XK_Right},
+      {"C-Left", {XK_Control_L}, XK_Left},
+      {"C-Right", {XK_Control_L}, XK_Right},
+      {"C-Up", {XK_Control_L}, XK_Up},
+      {"Home", {}, XK_Home},
+      {"End", {}, XK_End},
+      {"C-Home", {XK_Control_L}, XK_Home},
+      {"PageUp", {}, XK_Page_Up},
+      {"C-PageDown", {XK_Control_L}, XK_Page_Down},
+      {"Insert", {}, XK_Insert},
+      {"Del", {}, XK_Delete},
+      {"S-Tab", {XK_Shift_L}, XK_Tab},
+  };
+  std::string vimrc, expected;
+  for (const auto& key : keys) {
+    vimrc += std::string("nnoremap <") + key.name + "> :call writefile(['" + key.name + "'], $HOME . '/keys', 'a')<CR>\n";
+    expected += std::string(key.name) + "\n";
+  }
+  writeVimrc(vimrc);
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("vim lines.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "vim-up"); }, 30s)) << "the editor never started";
+  askVim("[]");
+  std::string heard;
+  for (const auto& key : keys) {
+    x.chord(key.held, key.key);
+    // Each key's line is written before the next key comes.
+    const std::string line = std::string(key.name) + "\n";
+    EXPECT_TRUE(waitFor([&] { return (heard = readFile(home / "keys")).ends_with(line); }, 10s))
+        << key.name << " was not heard; the editor heard:\n" << heard;
+  }
+  EXPECT_EQ(readFile(home / "keys"), expected);
+  x.type(":q!\n");
+}
+
 }  // namespace
 }  // namespace orvane::testing
