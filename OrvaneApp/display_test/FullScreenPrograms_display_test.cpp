@@ -1,6 +1,8 @@
 // The full-screen programs a user runs all day, run for real in the
-// terminal: the editor with the mouse on, the pager under the wheel, and
-// what they find after the terminal changes size under them.
+// terminal with a clean set-up in a private home: the editor (its mouse,
+// keys, focus events, pastes, cursor shapes and colours), the pager under
+// the wheel, and tmux (its title, clipboard, mouse and pastes), and what
+// they find after the terminal changes size under them.
 #include <string>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -10,13 +12,22 @@
 namespace orvane::testing {
 namespace {
 
+// A tmux server on a socket in the test's home, ended with the test.
+struct TmuxServer {
+  fs::path socket;
+  ~TmuxServer() { (void)std::system((command() + "kill-server 2>/dev/null").c_str()); }
+  // The start of a command line that talks to it.
+  std::string command() const { return "tmux -S '" + socket.string() + "' "; }
+};
+
 class FullScreenProgramsDisplay : public AutomationDisplay {
  protected:
   void SetUp() override {
     AutomationDisplay::SetUp();
     if (home.empty()) return;
     std::ofstream lines(home / "lines.txt");
-    for (int i = 1; i <= 300; ++i) lines << "line " << (i < 10 ? "00" : i < 100 ? "0" : "") << i << " abcdef\n";
+    for (int i = 1; i <= 300; ++i)
+      lines << "line " << (i < 10 ? "00" : i < 100 ? "0" : "") << i << " abcdef\n";
   }
 
   // A clean editor set-up of the user's: the mouse on, nothing kept
@@ -47,7 +58,9 @@ class FullScreenProgramsDisplay : public AutomationDisplay {
     return reply.size() == 1 ? reply[0].value("data", "") : "(no reply)";
   }
 
-  void wheel(unsigned button) {
+  // A press and release of `button` (the wheel's notches too) where the
+  // pointer is.
+  void tap(unsigned button) {
     XTestFakeButtonEvent(x.display, button, True, CurrentTime);
     XTestFakeButtonEvent(x.display, button, False, CurrentTime);
     XSync(x.display, False);
@@ -74,16 +87,19 @@ TEST_F(FullScreenProgramsDisplay, TheEditorWithTheMouseOnMovesScrollsAndSelectsW
   // before that is the terminal's own, so it clicks until the cursor moves.
   const auto [cx, cy] = grid->at(4, 6);
   std::string where;
-  ASSERT_TRUE(waitFor([&] {
-    moveTo(x, cx, cy);
-    wheel(Button1);
-    where = askVim("[line('.') . ' ' . col('.')]");
-    return where == "7 5\n";
-  }, 30s)) << "the cursor stands at " << where;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        moveTo(x, cx, cy);
+        tap(Button1);
+        where = askVim("[line('.') . ' ' . col('.')]");
+        return where == "7 5\n";
+      },
+      30s))
+      << "the cursor stands at " << where;
 
   // A notch is three rows, each a wheel step the editor scrolls three
   // lines for.
-  wheel(Button5);
+  tap(Button5);
   EXPECT_TRUE(waitFor([&] { return askVim("[line('w0')]") == "10\n"; }, 20s))
       << "a notch down left the window's top at " << askVim("[line('w0')]");
 
@@ -113,7 +129,8 @@ TEST_F(FullScreenProgramsDisplay, TheWheelScrollsThePagerByItsArrowKeys) {
   int asked = 0;
   const auto topLine = [&] {
     const fs::path answer = home / ("top" + std::to_string(asked++));
-    x.type("|.head -1 >" + answer.string() + ".part; mv " + answer.string() + ".part " + answer.string() + "\n");
+    x.type("|.head -1 >" + answer.string() + ".part; mv " + answer.string() + ".part " + answer.string() +
+           "\n");
     if (!waitFor([&] { return fs::exists(answer); })) return std::string("(no answer)");
     // The pager waits for a key after its command.
     x.key(XK_Return, false);
@@ -122,10 +139,10 @@ TEST_F(FullScreenProgramsDisplay, TheWheelScrollsThePagerByItsArrowKeys) {
   ASSERT_TRUE(waitFor([&] { return topLine() == "line 001 abcdef\n"; }, 20s)) << "the pager did not start";
   const auto [cx, cy] = grid->at(10, 5);
   moveTo(x, cx, cy);
-  wheel(Button5);
-  wheel(Button5);
+  tap(Button5);
+  tap(Button5);
   EXPECT_TRUE(waitFor([&] { return topLine() == "line 007 abcdef\n"; }, 20s)) << topLine();
-  wheel(Button4);
+  tap(Button4);
   EXPECT_TRUE(waitFor([&] { return topLine() == "line 004 abcdef\n"; }, 20s)) << topLine();
   x.type("q");
 }
@@ -149,7 +166,8 @@ TEST_F(FullScreenProgramsDisplay, TheEditorFollowsAResizeAndTheShellsScreenComes
   EXPECT_TRUE(waitFor([&] {
     std::istringstream(askVim("[&lines, &columns]")) >> narrowRows >> narrowColumns;
     return narrowColumns > 0 && narrowColumns < columns && narrowRows < rows;
-  })) << "the editor kept " << narrowRows << "x" << narrowColumns << " of " << rows << "x" << columns;
+  })) << "the editor kept "
+      << narrowRows << "x" << narrowColumns << " of " << rows << "x" << columns;
   // Its window fills the screen it has now: all rows but the command line.
   EXPECT_EQ(askVim("[winheight(0) + 1, winwidth(0)]"),
             std::to_string(narrowRows) + "\n" + std::to_string(narrowColumns) + "\n");
@@ -160,9 +178,8 @@ TEST_F(FullScreenProgramsDisplay, TheEditorFollowsAResizeAndTheShellsScreenComes
   for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_minus);
 }
 
-// tmux, set up as its users do, sets the window's title and copies to the
-// desktop's clipboard through the terminal, and redraws to the terminal's
-// new size.
+// tmux, set up as its users do, titles its terminal, copies to the
+// desktop's clipboard through it, and redraws to the terminal's new size.
 TEST_F(FullScreenProgramsDisplay, TmuxSetsTheTitleCopiesToTheClipboardAndFollowsAResize) {
   if (std::system("command -v tmux >/dev/null") != 0) GTEST_SKIP() << "needs tmux";
   OtherProgram other;
@@ -171,26 +188,26 @@ TEST_F(FullScreenProgramsDisplay, TmuxSetsTheTitleCopiesToTheClipboardAndFollows
                                         "set -g set-titles-string 'tmux-#{session_name}-titled'\n"
                                         "set -s set-clipboard on\n"
                                         "set -g default-command 'bash --norc --noprofile'\n";
-  const fs::path socket = home / "tmux";
-  struct Ended {
-    fs::path socket;
-    ~Ended() { (void)std::system(("tmux -S '" + socket.string() + "' kill-server 2>/dev/null").c_str()); }
-  } ended{socket};
+  const TmuxServer server{home / "tmux"};
   App app(home, AppOptions{.environment = environment()});
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   x.type("tmux -S $HOME/tmux new-session -s work\n");
-  EXPECT_TRUE(waitFor([&] { return terminalList().find("\"title\":\"tmux-work-titled\"") != std::string::npos; }, 30s))
+  EXPECT_TRUE(waitFor(
+      [&] { return terminalList().find("\"title\":\"tmux-work-titled\"") != std::string::npos; }, 30s))
       << terminalList();
 
-  const std::string tmux = "tmux -S '" + socket.string() + "' ";
+  const std::string tmux = server.command();
   ASSERT_EQ(std::system((tmux + "set-buffer -w copied-from-tmux").c_str()), 0);
   std::optional<std::string> copied;
-  EXPECT_TRUE(waitFor([&] {
-    other.catchUp();
-    copied = other.readText();
-    return copied == "copied-from-tmux";
-  }, 20s)) << "the clipboard holds " << copied.value_or("nothing");
+  EXPECT_TRUE(waitFor(
+      [&] {
+        other.catchUp();
+        copied = other.readText();
+        return copied == "copied-from-tmux";
+      },
+      20s))
+      << "the clipboard holds " << copied.value_or("nothing");
 
   const auto clientSize = [&] {
     return output(tmux + "display -p -t work '#{client_width} #{client_height}'");
@@ -202,11 +219,15 @@ TEST_F(FullScreenProgramsDisplay, TmuxSetsTheTitleCopiesToTheClipboardAndFollows
   EXPECT_TRUE(waitFor([&] {
     std::istringstream(clientSize()) >> narrowColumns >> narrowRows;
     return narrowColumns < columns && narrowRows < rows;
-  })) << "tmux kept " << narrowColumns << "x" << narrowRows;
+  })) << "tmux kept "
+      << narrowColumns << "x" << narrowRows;
   // tmux's window takes the client's size.
-  EXPECT_TRUE(waitFor([&] {
-    return output(tmux + "display -p -t work '#{window_width}'") == std::to_string(narrowColumns) + "\n";
-  }, 20s)) << output(tmux + "display -p -t work '#{window_width}'");
+  EXPECT_TRUE(waitFor(
+      [&] {
+        return output(tmux + "display -p -t work '#{window_width}'") == std::to_string(narrowColumns) + "\n";
+      },
+      20s))
+      << output(tmux + "display -p -t work '#{window_width}'");
 }
 
 // Indented lines pasted into the editor, straight and through tmux, come in
@@ -218,15 +239,12 @@ TEST_F(FullScreenProgramsDisplay, LinesPastedIntoTheEditorKeepTheirIndentStraigh
   OtherProgram other;
   if (!other.ready()) GTEST_SKIP() << "no GTK display";
   // The editor writes its text out after each change made in insert mode.
-  writeVimrc("set autoindent\n"
-             "autocmd TextChangedI * call writefile(getline(1, '$'), $HOME . '/text.part') | "
-             "call rename($HOME . '/text.part', $HOME . '/text')\n");
+  writeVimrc(
+      "set autoindent\n"
+      "autocmd TextChangedI * call writefile(getline(1, '$'), $HOME . '/text.part') | "
+      "call rename($HOME . '/text.part', $HOME . '/text')\n");
   std::ofstream(home / ".tmux.conf") << "set -g default-command 'bash --norc --noprofile'\n";
-  const fs::path socket = home / "tmux";
-  struct Ended {
-    fs::path socket;
-    ~Ended() { (void)std::system(("tmux -S '" + socket.string() + "' kill-server 2>/dev/null").c_str()); }
-  } ended{socket};
+  const TmuxServer server{home / "tmux"};
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
@@ -240,15 +258,19 @@ TEST_F(FullScreenProgramsDisplay, LinesPastedIntoTheEditorKeepTheirIndentStraigh
     // The editor asks for pastes once it knows the terminal: a paste that
     // came before would be typing, so it pastes until the text is whole.
     std::string text;
-    ASSERT_TRUE(waitFor([&] {
-      fs::remove(home / "text");
-      x.key(XK_Escape, false);
-      x.type("ggdGi");
-      x.chord({XK_Control_L, XK_Shift_L}, XK_v);
-      if (!pumpMainContextUntil([&] { return fs::exists(home / "text"); }, 20s)) return false;
-      text = readFile(home / "text");
-      return text == pasted + "\n";
-    }, 40s)) << "the editor holds:\n" << text;
+    ASSERT_TRUE(waitFor(
+        [&] {
+          fs::remove(home / "text");
+          x.key(XK_Escape, false);
+          x.type("ggdGi");
+          x.chord({XK_Control_L, XK_Shift_L}, XK_v);
+          if (!pumpMainContextUntil([&] { return fs::exists(home / "text"); }, 20s)) return false;
+          text = readFile(home / "text");
+          return text == pasted + "\n";
+        },
+        40s))
+        << "the editor holds:\n"
+        << text;
     x.key(XK_Escape, false);
     x.type(":q!\n");
   }
@@ -258,8 +280,9 @@ TEST_F(FullScreenProgramsDisplay, LinesPastedIntoTheEditorKeepTheirIndentStraigh
 // focus autocommands say.
 TEST_F(FullScreenProgramsDisplay, TheEditorHearsItsTerminalLoseAndRegainTheFocus) {
   if (std::system("command -v vim >/dev/null") != 0) GTEST_SKIP() << "needs vim";
-  writeVimrc("autocmd FocusLost * call writefile(['lost'], $HOME . '/focus', 'a')\n"
-             "autocmd FocusGained * call writefile(['gained'], $HOME . '/focus', 'a')\n");
+  writeVimrc(
+      "autocmd FocusLost * call writefile(['lost'], $HOME . '/focus', 'a')\n"
+      "autocmd FocusGained * call writefile(['gained'], $HOME . '/focus', 'a')\n");
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
@@ -268,7 +291,8 @@ TEST_F(FullScreenProgramsDisplay, TheEditorHearsItsTerminalLoseAndRegainTheFocus
   askVim("[]");
   const ::Window second = openWindow(app);
   ASSERT_NE(second, 0u);
-  EXPECT_TRUE(waitFor([&] { return readFile(home / "focus").ends_with("lost\n"); }, 20s)) << readFile(home / "focus");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "focus").ends_with("lost\n"); }, 20s))
+      << readFile(home / "focus");
   x.focus(window);
   EXPECT_TRUE(waitFor([&] { return readFile(home / "focus").ends_with("lost\ngained\n"); }, 20s))
       << readFile(home / "focus");
@@ -282,11 +306,12 @@ TEST_F(FullScreenProgramsDisplay, TheEditorHearsItsTerminalLoseAndRegainTheFocus
 TEST_F(FullScreenProgramsDisplay, TheEditorsTrueColoursAndItsCurlyUnderlineShow) {
   if (std::system("command -v vim >/dev/null") != 0) GTEST_SKIP() << "needs vim";
   constexpr unsigned long kText = 0x12e0a4, kCurl = 0xe012c8;
-  writeVimrc("set termguicolors\n"
-             "let &t_Cs = \"\\e[4:3m\" | let &t_Ce = \"\\e[4:0m\"\n"
-             "let &t_8u = \"\\e[58:2::%lu:%lu:%lum\"\n"
-             "highlight Wrong guifg=#12e0a4 cterm=undercurl guisp=#e012c8\n"
-             "autocmd VimEnter * call matchadd('Wrong', 'misspelt')\n");
+  writeVimrc(
+      "set termguicolors\n"
+      "let &t_Cs = \"\\e[4:3m\" | let &t_Ce = \"\\e[4:0m\"\n"
+      "let &t_8u = \"\\e[58:2::%lu:%lu:%lum\"\n"
+      "highlight Wrong guifg=#12e0a4 cterm=undercurl guisp=#e012c8\n"
+      "autocmd VimEnter * call matchadd('Wrong', 'misspelt')\n");
   std::ofstream(home / "words.txt") << "\n\n   misspelt misspelt misspelt misspelt\n";
   App app(home);
   const ::Window window = start(app);
@@ -299,11 +324,14 @@ TEST_F(FullScreenProgramsDisplay, TheEditorsTrueColoursAndItsCurlyUnderlineShow)
     return count;
   };
   size_t text = 0, curl = 0;
-  EXPECT_TRUE(waitFor([&] {
-    text = near(kText);
-    curl = near(kCurl);
-    return text > 200 && curl > 30;
-  }, 20s)) << text << " pixels of the text's colour, " << curl << " of the underline's";
+  EXPECT_TRUE(waitFor(
+      [&] {
+        text = near(kText);
+        curl = near(kCurl);
+        return text > 200 && curl > 30;
+      },
+      20s))
+      << text << " pixels of the text's colour, " << curl << " of the underline's";
   x.type(":q!\n");
 }
 
@@ -325,8 +353,8 @@ TEST_F(FullScreenProgramsDisplay, TheEditorsInsertModeShowsTheBarCursorItAsksFor
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "vim-up"); }, 30s)) << "the editor never started";
   int left = 0, top = 0;
   ::Window child = 0;
-  XTranslateCoordinates(x.display, DefaultRootWindow(x.display), window, int(grid->left), int(grid->top), &left,
-                        &top, &child);
+  XTranslateCoordinates(x.display, DefaultRootWindow(x.display), window, int(grid->left), int(grid->top),
+                        &left, &top, &child);
   const int width = int(grid->width), height = int(grid->height), strip = std::max(2, width / 4);
   const auto ink = [&](int from, int across) {
     const std::vector<unsigned long> corner = x.pixels(window, 2, x.sizeOf(window).height - 2, 1, 1);
@@ -343,8 +371,12 @@ TEST_F(FullScreenProgramsDisplay, TheEditorsInsertModeShowsTheBarCursorItAsksFor
     return seen;
   };
   const auto block = [&] { return look().cell > size_t(width * height) * 3 / 4 && seen.strip == 0; };
-  const auto bar = [&] { return look().strip >= size_t(height) / 2 && seen.cell < size_t(width * height) / 4; };
-  const auto said = [&] { return std::to_string(seen.strip) + " left of the cell, " + std::to_string(seen.cell) + " in it"; };
+  const auto bar = [&] {
+    return look().strip >= size_t(height) / 2 && seen.cell < size_t(width * height) / 4;
+  };
+  const auto said = [&] {
+    return std::to_string(seen.strip) + " left of the cell, " + std::to_string(seen.cell) + " in it";
+  };
   x.type("i");
   EXPECT_TRUE(waitFor(bar, 20s)) << "no bar: " << said();
   x.key(XK_Escape, false);
@@ -355,35 +387,66 @@ TEST_F(FullScreenProgramsDisplay, TheEditorsInsertModeShowsTheBarCursorItAsksFor
   x.type(":q!\n");
 }
 
-// tmux with its mouse on: a click on a pane gives it the keys and the wheel
-// takes tmux into its history.
-TEST_F(FullScreenProgramsDisplay, TmuxWithItsMouseOnChoosesAPaneByAClickAndScrollsByTheWheel) {
+// tmux with its mouse on: a drag over a pane copies the text it went over
+// to the desktop's clipboard, the wheel takes tmux into the pane's history,
+// and a click on the other pane gives that one the keys.
+TEST_F(FullScreenProgramsDisplay, TmuxWithItsMouseOnCopiesADragScrollsByTheWheelAndChoosesAPane) {
   if (std::system("command -v tmux >/dev/null") != 0) GTEST_SKIP() << "needs tmux";
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
   std::ofstream(home / ".tmux.conf") << "set -g mouse on\n"
                                         "set -g default-command 'bash --norc --noprofile'\n";
-  const fs::path socket = home / "tmux";
-  struct Ended {
-    fs::path socket;
-    ~Ended() { (void)std::system(("tmux -S '" + socket.string() + "' kill-server 2>/dev/null").c_str()); }
-  } ended{socket};
+  const TmuxServer server{home / "tmux"};
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   const std::optional<CellGrid> grid = measureCells(x, window);
   ASSERT_TRUE(grid);
-  const std::string tmux = "tmux -S '" + socket.string() + "' ";
+  const std::string tmux = server.command();
   x.type("tmux -S $HOME/tmux new-session -s work \\; split-window -v\n");
   const auto active = [&] { return output(tmux + "display -p -t work '#{pane_index} #{pane_in_mode}'"); };
   ASSERT_TRUE(waitFor([&] { return active() == "1 0\n"; }, 30s)) << active();
-  ASSERT_EQ(std::system((tmux + "send-keys -t work.0 'seq 100' Enter").c_str()), 0);
-  const auto [topX, topY] = grid->at(5, 3);
-  moveTo(x, topX, topY);
-  EXPECT_TRUE(waitFor([&] {
-    wheel(Button1);
-    return waitFor([&] { return active() == "0 0\n"; }, 2s);
-  }, 20s)) << active();
-  wheel(Button4);
+  ASSERT_EQ(
+      std::system((tmux + "send-keys -t work.0 'seq 100; clear; echo dragged-words-here' Enter").c_str()), 0);
+  ASSERT_TRUE(waitFor(
+      [&] { return output(tmux + "capture-pane -p -t work.0 | head -1") == "dragged-words-here\n"; }, 20s))
+      << output(tmux + "capture-pane -p -t work.0");
+
+  // Along the top pane's first line, on once tmux's copy cursor has come
+  // along, to the cell past the line's end.
+  const auto copyCursor = [&] {
+    return output(tmux + "display -p -t work '#{pane_in_mode} #{copy_cursor_x}'");
+  };
+  const auto [fromX, fromY] = grid->at(0, 0);
+  moveTo(x, fromX, fromY);
+  x.button(1, true);
+  for (int column : {8, 18}) {
+    const auto [toX, toY] = grid->at(column, 0);
+    moveTo(x, toX, toY);
+    EXPECT_TRUE(waitFor([&] { return copyCursor() == "1 " + std::to_string(column) + "\n"; }, 20s))
+        << "tmux's copy cursor stands at " << copyCursor();
+  }
+  x.button(1, false);
+  std::optional<std::string> copied;
+  EXPECT_TRUE(waitFor(
+      [&] {
+        other.catchUp();
+        copied = other.readText();
+        return copied == "dragged-words-here";
+      },
+      20s))
+      << "the clipboard holds " << copied.value_or("nothing")
+      << "; tmux's buffers: " << output(tmux + "list-buffers");
+  EXPECT_TRUE(waitFor([&] { return active() == "0 0\n"; }, 20s)) << active();
+
+  tap(Button4);
   EXPECT_TRUE(waitFor([&] { return active() == "0 1\n"; }, 20s)) << active();
+  const int lowerTop = std::atoi(output(tmux + "display -p -t work.1 '#{pane_top}'").c_str());
+  ASSERT_GT(lowerTop, 0);
+  const auto [lowerX, lowerY] = grid->at(5, lowerTop + 1);
+  moveTo(x, lowerX, lowerY);
+  tap(Button1);
+  EXPECT_TRUE(waitFor([&] { return active() == "1 0\n"; }, 20s)) << active();
 }
 
 // The editor knows the keys a user presses for what they are: function keys
@@ -417,7 +480,8 @@ TEST_F(FullScreenProgramsDisplay, TheEditorKnowsFunctionEditingAndArrowKeysWithT
   };
   std::string vimrc, expected;
   for (const auto& key : keys) {
-    vimrc += std::string("nnoremap <") + key.name + "> :call writefile(['" + key.name + "'], $HOME . '/keys', 'a')<CR>\n";
+    vimrc += std::string("nnoremap <") + key.name + "> :call writefile(['" + key.name +
+             "'], $HOME . '/keys', 'a')<CR>\n";
     expected += std::string(key.name) + "\n";
   }
   writeVimrc(vimrc);
@@ -433,9 +497,32 @@ TEST_F(FullScreenProgramsDisplay, TheEditorKnowsFunctionEditingAndArrowKeysWithT
     // Each key's line is written before the next key comes.
     const std::string line = std::string(key.name) + "\n";
     EXPECT_TRUE(waitFor([&] { return (heard = readFile(home / "keys")).ends_with(line); }, 10s))
-        << key.name << " was not heard; the editor heard:\n" << heard;
+        << key.name << " was not heard; the editor heard:\n"
+        << heard;
   }
   EXPECT_EQ(readFile(home / "keys"), expected);
+  x.type(":q!\n");
+}
+
+// Within one window too: a split beside the editor takes the keys and the
+// editor hears its focus go; the focus key back gives them to it again.
+TEST_F(FullScreenProgramsDisplay, TheEditorHearsThePaneBesideItTakeAndGiveBackTheFocus) {
+  if (std::system("command -v vim >/dev/null") != 0) GTEST_SKIP() << "needs vim";
+  writeVimrc(
+      "autocmd FocusLost * call writefile(['lost'], $HOME . '/focus', 'a')\n"
+      "autocmd FocusGained * call writefile(['gained'], $HOME . '/focus', 'a')\n");
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("vim lines.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "vim-up"); }, 30s)) << "the editor never started";
+  askVim("[]");
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "focus").ends_with("lost\n"); }, 20s))
+      << readFile(home / "focus");
+  x.chord({XK_Control_L, XK_Alt_L}, XK_Up);
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "focus").ends_with("lost\ngained\n"); }, 20s))
+      << readFile(home / "focus");
   x.type(":q!\n");
 }
 
