@@ -3,6 +3,7 @@
 // keys, focus events, pastes, cursor shapes and colours), the pager under
 // the wheel, and tmux (its title, clipboard, mouse and pastes), and what
 // they find after the terminal changes size under them.
+#include <functional>
 #include <string>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -162,15 +163,17 @@ TEST_F(FullScreenProgramsDisplay, TheEditorFollowsAResizeAndTheShellsScreenComes
   std::istringstream(askVim("[&lines, &columns]")) >> rows >> columns;
   ASSERT_GT(columns, 20);
   for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
-  int narrowRows = 0, narrowColumns = 0;
+  // Its window fills the screen it has now, all rows but the command line,
+  // read at one moment: the size may change more than once.
+  int narrowRows = 0, narrowColumns = 0, windowRows = 0, windowColumns = 0;
   EXPECT_TRUE(waitFor([&] {
-    std::istringstream(askVim("[&lines, &columns]")) >> narrowRows >> narrowColumns;
-    return narrowColumns > 0 && narrowColumns < columns && narrowRows < rows;
-  })) << "the editor kept "
-      << narrowRows << "x" << narrowColumns << " of " << rows << "x" << columns;
-  // Its window fills the screen it has now: all rows but the command line.
-  EXPECT_EQ(askVim("[winheight(0) + 1, winwidth(0)]"),
-            std::to_string(narrowRows) + "\n" + std::to_string(narrowColumns) + "\n");
+    std::istringstream(askVim("[&lines, &columns, winheight(0) + 1, winwidth(0)]")) >> narrowRows >>
+        narrowColumns >> windowRows >> windowColumns;
+    return narrowColumns > 0 && narrowColumns < columns && narrowRows < rows && windowRows == narrowRows &&
+           windowColumns == narrowColumns;
+  })) << "the editor has "
+      << narrowRows << "x" << narrowColumns << " of " << rows << "x" << columns << ", its window "
+      << windowRows << "x" << windowColumns;
   x.type(":q!\n");
   const std::string shown = screenText();
   EXPECT_NE(shown.find("kept-1\nkept-2\nkept-3\nkept-4\nkept-5\n"), std::string::npos) << shown;
@@ -209,25 +212,24 @@ TEST_F(FullScreenProgramsDisplay, TmuxSetsTheTitleCopiesToTheClipboardAndFollows
       20s))
       << "the clipboard holds " << copied.value_or("nothing");
 
-  const auto clientSize = [&] {
-    return output(tmux + "display -p -t work '#{client_width} #{client_height}'");
+  // tmux's window takes its client's size, read at one moment: the size
+  // may change more than once.
+  const auto sizes = [&] {
+    return output(tmux +
+                  "display -p -t work '#{client_width} #{client_height} #{window_width} #{window_height}'");
   };
   int columns = 0, rows = 0;
-  ASSERT_TRUE(waitFor([&] { return std::istringstream(clientSize()) >> columns >> rows && columns > 20; }));
+  ASSERT_TRUE(waitFor([&] { return std::istringstream(sizes()) >> columns >> rows && columns > 20; }));
   for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
-  int narrowColumns = 0, narrowRows = 0;
+  std::string seen;
   EXPECT_TRUE(waitFor([&] {
-    std::istringstream(clientSize()) >> narrowColumns >> narrowRows;
-    return narrowColumns < columns && narrowRows < rows;
-  })) << "tmux kept "
-      << narrowColumns << "x" << narrowRows;
-  // tmux's window takes the client's size.
-  EXPECT_TRUE(waitFor(
-      [&] {
-        return output(tmux + "display -p -t work '#{window_width}'") == std::to_string(narrowColumns) + "\n";
-      },
-      20s))
-      << output(tmux + "display -p -t work '#{window_width}'");
+    int narrowColumns = 0, narrowRows = 0, windowColumns = 0, windowRows = 0;
+    std::istringstream(seen = sizes()) >> narrowColumns >> narrowRows >> windowColumns >> windowRows;
+    // The window leaves a row for the status line.
+    return narrowColumns < columns && narrowRows < rows && windowColumns == narrowColumns &&
+           windowRows == narrowRows - 1;
+  })) << "tmux's client and window of "
+      << columns << "x" << rows << ": " << seen;
 }
 
 // Indented lines pasted into the editor, straight and through tmux, come in
@@ -274,29 +276,6 @@ TEST_F(FullScreenProgramsDisplay, LinesPastedIntoTheEditorKeepTheirIndentStraigh
     x.key(XK_Escape, false);
     x.type(":q!\n");
   }
-}
-
-// The editor hears the terminal lose the keys and get them back, as its
-// focus autocommands say.
-TEST_F(FullScreenProgramsDisplay, TheEditorHearsItsTerminalLoseAndRegainTheFocus) {
-  if (std::system("command -v vim >/dev/null") != 0) GTEST_SKIP() << "needs vim";
-  writeVimrc(
-      "autocmd FocusLost * call writefile(['lost'], $HOME . '/focus', 'a')\n"
-      "autocmd FocusGained * call writefile(['gained'], $HOME . '/focus', 'a')\n");
-  App app(home);
-  const ::Window window = start(app);
-  ASSERT_NE(window, 0u);
-  x.type("vim lines.txt\n");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "vim-up"); }, 30s)) << "the editor never started";
-  askVim("[]");
-  const ::Window second = openWindow(app);
-  ASSERT_NE(second, 0u);
-  EXPECT_TRUE(waitFor([&] { return readFile(home / "focus").ends_with("lost\n"); }, 20s))
-      << readFile(home / "focus");
-  x.focus(window);
-  EXPECT_TRUE(waitFor([&] { return readFile(home / "focus").ends_with("lost\ngained\n"); }, 20s))
-      << readFile(home / "focus");
-  x.type(":q!\n");
 }
 
 // The editor's own colours in true colour, and the curly underline it puts
@@ -504,9 +483,10 @@ TEST_F(FullScreenProgramsDisplay, TheEditorKnowsFunctionEditingAndArrowKeysWithT
   x.type(":q!\n");
 }
 
-// Within one window too: a split beside the editor takes the keys and the
-// editor hears its focus go; the focus key back gives them to it again.
-TEST_F(FullScreenProgramsDisplay, TheEditorHearsThePaneBesideItTakeAndGiveBackTheFocus) {
+// The editor hears its terminal lose the keys and get them back, as its
+// focus autocommands say: to another window and back, and within the
+// window to a split beside it and back by the focus key.
+TEST_F(FullScreenProgramsDisplay, TheEditorHearsItsTerminalLoseAndRegainTheFocus) {
   if (std::system("command -v vim >/dev/null") != 0) GTEST_SKIP() << "needs vim";
   writeVimrc(
       "autocmd FocusLost * call writefile(['lost'], $HOME . '/focus', 'a')\n"
@@ -514,16 +494,34 @@ TEST_F(FullScreenProgramsDisplay, TheEditorHearsThePaneBesideItTakeAndGiveBackTh
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.type("vim lines.txt\n");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "vim-up"); }, 30s)) << "the editor never started";
-  askVim("[]");
-  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
-  EXPECT_TRUE(waitFor([&] { return readFile(home / "focus").ends_with("lost\n"); }, 20s))
-      << readFile(home / "focus");
-  x.chord({XK_Control_L, XK_Alt_L}, XK_Up);
-  EXPECT_TRUE(waitFor([&] { return readFile(home / "focus").ends_with("lost\ngained\n"); }, 20s))
-      << readFile(home / "focus");
-  x.type(":q!\n");
+  const struct {
+    const char* name;
+    std::function<void()> take, giveBack;
+  } ways[] = {
+      {"another window", [&] { ASSERT_NE(openWindow(app), 0u); }, [&] { x.focus(window); }},
+      {"a split",
+       [&] {
+         x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
+       },
+       [&] {
+         x.chord({XK_Control_L, XK_Alt_L}, XK_Up);
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    fs::remove(home / "focus");
+    fs::remove(home / "vim-up");
+    x.type("vim lines.txt\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "vim-up"); }, 30s)) << "the editor never started";
+    askVim("[]");
+    way.take();
+    EXPECT_TRUE(waitFor([&] { return readFile(home / "focus").ends_with("lost\n"); }, 20s))
+        << readFile(home / "focus");
+    way.giveBack();
+    EXPECT_TRUE(waitFor([&] { return readFile(home / "focus").ends_with("lost\ngained\n"); }, 20s))
+        << readFile(home / "focus");
+    x.type(":q!\n");
+  }
 }
 
 }  // namespace
