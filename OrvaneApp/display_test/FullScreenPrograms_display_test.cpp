@@ -317,9 +317,8 @@ TEST_F(FullScreenProgramsDisplay, TheEditorsTrueColoursAndItsCurlyUnderlineShow)
 // The editor asks for a bar while it inserts and a block once it is back in
 // its normal mode (before the first insert the cursor keeps the terminal's
 // own shape). At the start of an empty line the block fills the cursor's
-// cell; the bar
-// straddles the cell's left edge, so it inks a little of the strip left of
-// the cell and the cell itself at most by half its thickness.
+// cell; the bar straddles the cell's left edge, so it inks a little of the
+// strip left of the cell and the cell itself at most by half its thickness.
 TEST_F(FullScreenProgramsDisplay, TheEditorsInsertModeShowsTheBarCursorItAsksFor) {
   if (std::system("command -v vim >/dev/null") != 0) GTEST_SKIP() << "needs vim";
   writeVimrc("let &t_SI = \"\\e[6 q\" | let &t_EI = \"\\e[2 q\"\n");
@@ -336,7 +335,8 @@ TEST_F(FullScreenProgramsDisplay, TheEditorsInsertModeShowsTheBarCursorItAsksFor
                         &left, &top, &child);
   const int width = int(grid->width), height = int(grid->height), strip = std::max(2, width / 4);
   const auto ink = [&](int from, int across) {
-    const std::vector<unsigned long> corner = x.pixels(window, 2, x.sizeOf(window).height - 2, 1, 1);
+    const XServer::Size size = x.sizeOf(window);
+    const std::vector<unsigned long> corner = x.pixels(window, size.width / 2, size.height - 20, 1, 1);
     size_t count = 0;
     for (unsigned long pixel : x.pixels(window, from, top, across, height))
       count += !corner.empty() && XServer::distance(pixel, corner[0]) > 200;
