@@ -182,7 +182,8 @@ TEST_F(FullScreenProgramsDisplay, TheEditorFollowsAResizeAndTheShellsScreenComes
 }
 
 // tmux, set up as its users do, titles its terminal, copies to the
-// desktop's clipboard through it, and redraws to the terminal's new size.
+// desktop's clipboard through it and redraws to the terminal's new size;
+// once it has ended, the shell's screen is back whole.
 TEST_F(FullScreenProgramsDisplay, TmuxSetsTheTitleCopiesToTheClipboardAndFollowsAResize) {
   if (std::system("command -v tmux >/dev/null") != 0) GTEST_SKIP() << "needs tmux";
   OtherProgram other;
@@ -195,7 +196,7 @@ TEST_F(FullScreenProgramsDisplay, TmuxSetsTheTitleCopiesToTheClipboardAndFollows
   App app(home, AppOptions{.environment = environment()});
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.type("tmux -S $HOME/tmux new-session -s work\n");
+  x.type("clear; seq -f 'kept-%g' 3; tmux -S $HOME/tmux new-session -s work\n");
   EXPECT_TRUE(waitFor(
       [&] { return terminalList().find("\"title\":\"tmux-work-titled\"") != std::string::npos; }, 30s))
       << terminalList();
@@ -230,6 +231,19 @@ TEST_F(FullScreenProgramsDisplay, TmuxSetsTheTitleCopiesToTheClipboardAndFollows
            windowRows == narrowRows - 1;
   })) << "tmux's client and window of "
       << columns << "x" << rows << ": " << seen;
+
+  // Once tmux has ended, the shell's screen is back with what it printed.
+  ASSERT_EQ(std::system((tmux + "kill-server").c_str()), 0);
+  // The shell reads the keys again once tmux's client has gone.
+  ASSERT_TRUE(waitFor([&] {
+    for (pid_t shell : childrenOf(app.pid()))
+      if (!childrenOf(shell).empty()) return false;
+    return true;
+  })) << "tmux's client stayed";
+  const std::string shown = screenText();
+  EXPECT_NE(shown.find("[server exited]"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("kept-1\nkept-2\nkept-3\n"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("tmux-work"), std::string::npos) << shown;
 }
 
 // Indented lines pasted into the editor, straight and through tmux, come in
