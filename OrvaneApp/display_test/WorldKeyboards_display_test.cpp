@@ -10,20 +10,20 @@
 namespace orvane::testing {
 namespace {
 
-// The server's keyboard set to a layout (and, of several, the group in use)
-// for the test's life; set before the application starts, so it reads this
-// keymap from its first key.
+// The server's keyboard set to layouts for the test's life; set before the
+// application starts, so it reads this keymap from its first key. The
+// group in use changes with no wait: each key event carries its group.
 class Layout {
  public:
-  Layout(Display* display, const std::string& layouts, int group = 0)
-      : display_(display), set_(std::system(("setxkbmap -layout " + layouts + " 2>/dev/null").c_str()) == 0) {
-    if (set_ && group != 0) XkbLockGroup(display_, XkbUseCoreKbd, static_cast<unsigned>(group));
+  Layout(Display* display, const std::string& layouts)
+      : display_(display), set_(std::system(("setxkbmap -layout " + layouts + " 2>/dev/null").c_str()) == 0) {}
+  void use(unsigned group) {
+    XkbLockGroup(display_, XkbUseCoreKbd, group);
     XSync(display_, False);
   }
   ~Layout() {
     if (!set_) return;
-    XkbLockGroup(display_, XkbUseCoreKbd, 0);
-    XSync(display_, False);
+    use(0);
     std::system("setxkbmap -layout us");
   }
   bool set() const { return set_; }
@@ -98,6 +98,58 @@ TEST_F(WorldKeyboardsDisplay, AGermanLayoutsDeadKeysAndAltGrTypeIntoTheSearches)
   typeCafe();
   treeWith(app, {"frame\tFind in All Panes", "list item\tCaf\u00e9 au lait, ~ \u00b7 line 1, Workspace 1",
                  "list item\tCAFE noir, ~ \u00b7 line 2, Workspace 1"});
+}
+
+// Russian as the second layout, in use: the chords of the find bar, copy,
+// paste and the go-to switcher are found on the keys of their Latin
+// letters, and Cyrillic typed into the find bar finds its word.
+TEST_F(WorldKeyboardsDisplay, OnARussianLayoutTheChordsOfLatinLettersWorkAndCyrillicIsFound) {
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display for the other program";
+  Layout russian(x.display, "us,ru");
+  if (!russian.set()) GTEST_SKIP() << "needs setxkbmap";
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  constexpr KeyCode kKeyC = 54, kKeyF = 41, kKeyP = 33, kKeyV = 55;  // evdev's KEY_ codes + 8
+  const std::string line = "\u043f\u0440\u0438\u0432\u0435\u0442 \u043c\u0438\u0440";
+  std::ofstream(home / "lines.sh") << "clear; printf '\\e[8;1H%s\\n' '" << line << "'\n";
+  ASSERT_TRUE(runTyped("bash $HOME/lines.sh"));
+  x.type("stty -icanon; cat >$HOME/pasted.txt\n");
+  russian.use(1);
+
+  pressCode({XK_Control_L, XK_Shift_L}, kKeyF);
+  treeWith(app, {"push button\tClose find bar"});
+  for (KeySym letter : {XK_Cyrillic_pe, XK_Cyrillic_er, XK_Cyrillic_i, XK_Cyrillic_ve}) x.key(letter, false);
+  treeWith(app, {"entry\tFind in terminal", "label\t1 match"});
+  closeFindBar(app);
+
+  // A triple click takes the line; Ctrl with Shift and the key of C
+  // copies it.
+  const auto [atX, atY] = grid->at(2, 7);
+  moveTo(x, atX, atY);
+  for (int i = 0; i < 3; ++i) {
+    XTestFakeButtonEvent(x.display, Button1, True, CurrentTime);
+    XTestFakeButtonEvent(x.display, Button1, False, CurrentTime);
+  }
+  XSync(x.display, False);
+  std::optional<std::string> held;
+  other.pumpUntil([&] { return (held = other.readText(true)) == line; }, 20s);
+  ASSERT_EQ(held, line) << "the triple click did not take the line";
+  pressCode({XK_Control_L, XK_Shift_L}, kKeyC);
+  other.pumpUntil([&] { return (held = other.readText(false)) == line; }, 20s);
+  EXPECT_EQ(held, line) << "nothing was copied";
+
+  other.offer("pasted");
+  ASSERT_TRUE(other.pumpUntil([&] { return other.readText() == "pasted"; }));
+  pressCode({XK_Control_L, XK_Shift_L}, kKeyV);
+  EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "pasted.txt") == "pasted"; }, 20s))
+      << "the program read " << readFile(home / "pasted.txt");
+
+  pressCode({XK_Control_L, XK_Shift_L}, kKeyP);
+  treeWith(app, {"frame\tGo to"});
 }
 
 }  // namespace
