@@ -152,5 +152,35 @@ TEST_F(WorldKeyboardsDisplay, OnARussianLayoutTheChordsOfLatinLettersWorkAndCyri
   treeWith(app, {"frame\tGo to"});
 }
 
+// US and French layouts: Ctrl+Shift with the key of A selects all in
+// either, and never quits for the Q the other layout has on that key.
+TEST_F(WorldKeyboardsDisplay, WithTwoLatinLayoutsAChordTakesTheLetterOfTheLayoutInUse) {
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display for the other program";
+  Layout layouts(x.display, "us,fr");
+  if (!layouts.set()) GTEST_SKIP() << "needs setxkbmap";
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  ASSERT_TRUE(runTyped("clear; echo azerty$((6*7))"));
+  constexpr KeyCode kKeyQ = 24, kKeyA = 38, kKeyC = 54;  // evdev's KEY_ codes + 8
+  struct Case {
+    unsigned layout;
+    KeyCode a;
+  };
+  for (const auto& [layout, a] : {Case{0, kKeyA}, Case{1, kKeyQ}}) {
+    SCOPED_TRACE(layout);
+    other.offer("before");
+    ASSERT_TRUE(other.pumpUntil([&] { return other.readText() == "before"; }));
+    layouts.use(layout);
+    pressCode({XK_Control_L, XK_Shift_L}, a);
+    pressCode({XK_Control_L, XK_Shift_L}, kKeyC);
+    std::optional<std::string> held;
+    other.pumpUntil([&] { return (held = other.readText()) && held->find("azerty42") != std::string::npos; }, 20s);
+    EXPECT_NE(held.value_or("").find("azerty42"), std::string::npos)
+        << "all was not selected and copied: " << held.value_or("nothing");
+    EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a question came up";
+  }
+}
+
 }  // namespace
 }  // namespace orvane::testing
