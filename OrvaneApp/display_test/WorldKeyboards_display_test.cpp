@@ -1,8 +1,9 @@
-// Users of other keyboard layouts and other scripts in the running
-// application: a German layout's AltGr and dead keys, and a Russian one's
-// letters, typed into the terminal's find bar and the search across all
-// panes, the application's chords found on the Latin letters of a Cyrillic
-// layout, and text of other scripts selected and copied back whole.
+// Users of other keyboard layouts in the running application: a German
+// layout's AltGr and dead keys, and a Russian one's letters, typed into the
+// terminal's find bar, the search across all panes, Set Title and the go-to
+// switcher; the application's chords found on the Latin letters of a
+// Cyrillic layout, and on the letter a Latin layout types when the keyboard
+// has two.
 #include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
@@ -180,6 +181,41 @@ TEST_F(WorldKeyboardsDisplay, WithTwoLatinLayoutsAChordTakesTheLetterOfTheLayout
         << "all was not selected and copied: " << held.value_or("nothing");
     EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a question came up";
   }
+}
+
+// German again: a title with a dead accent typed into Set Title names the
+// pane with the accented letter, and the go-to switcher, which ignores
+// accents, finds the pane by the plain word.
+TEST_F(WorldKeyboardsDisplay, ATitleTypedWithADeadKeyIsFoundByThePlainWord) {
+  Layout german(x.display, "de");
+  if (!german.set()) GTEST_SKIP() << "needs setxkbmap";
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_i);
+  std::optional<::Window> prompt;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window shown : x.windowsOf(app.pid()))
+      if (shown != window) prompt = shown;
+    return prompt && x.settle(*prompt);
+  })) << "Set Title asked nothing";
+  x.type("K");
+  press({}, XK_dead_circumflex);
+  x.type("o caf");
+  press({}, XK_dead_acute);
+  x.type("e\n");
+  const std::string title = "K\u00f4 caf\u00e9";
+  EXPECT_TRUE(waitFor([&] {
+    const std::string list = send("LsTr", "{}");
+    return list.find("\"title\":\"" + title + "\"") != std::string::npos;
+  })) << send("LsTr", "{}");
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  treeWith(app, {"frame\tGo to"});
+  x.type("ko cafe");
+  const std::string pid = std::to_string(app.pid());
+  EXPECT_TRUE(waitFor([&] { return atspi("tree " + pid).find("\tlist item\t" + title + ",") != std::string::npos; }))
+      << atspi("tree " + pid);
 }
 
 }  // namespace
