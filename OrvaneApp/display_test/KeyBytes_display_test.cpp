@@ -357,8 +357,9 @@ class Layout {
 
 // Keys of other layouts: AltGr types the characters of its level and is no
 // Alt key; Alt puts Escape before a letter, also one only that layout has
-// (German's o with diaeresis); a Cyrillic letter types itself, with Ctrl gives the control byte
-// of the Latin letter on its key, and finds the bindings of that letter.
+// (German's o with diaeresis); a Cyrillic letter types itself, with Ctrl
+// gives the control byte of the Latin letter on its key, and finds the
+// bindings of that letter.
 TEST_F(KeyBytesDisplay, OtherLayouts) {
   record("");
   {
