@@ -193,12 +193,7 @@ TEST_F(WorldKeyboardsDisplay, ATitleTypedWithADeadKeyIsFoundByThePlainWord) {
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   x.chord({XK_Control_L, XK_Shift_L}, XK_i);
-  std::optional<::Window> prompt;
-  ASSERT_TRUE(waitFor([&] {
-    for (::Window shown : x.windowsOf(app.pid()))
-      if (shown != window) prompt = shown;
-    return prompt && x.settle(*prompt);
-  })) << "Set Title asked nothing";
+  ASSERT_TRUE(dialog(app.pid(), window)) << "Set Title asked nothing";
   x.type("K");
   press({}, XK_dead_circumflex);
   x.type("o caf");
