@@ -356,8 +356,10 @@ class Layout {
 };
 
 // Keys of other layouts: AltGr types the characters of its level and is no
-// Alt key; a Cyrillic letter types itself, with Ctrl gives the control byte
-// of the Latin letter on its key, and finds the bindings of that letter.
+// Alt key; Alt puts Escape before a letter, also one only that layout has
+// (German's o with diaeresis); a Cyrillic letter types itself, with Ctrl
+// gives the control byte of the Latin letter on its key, and finds the
+// bindings of that letter.
 TEST_F(KeyBytesDisplay, OtherLayouts) {
   record("");
   {
@@ -366,6 +368,9 @@ TEST_F(KeyBytesDisplay, OtherLayouts) {
     expectBytes({
         {{XK_ISO_Level3_Shift}, XK_q, "@"},
         {{XK_ISO_Level3_Shift}, XK_7, "{"},
+        {{XK_ISO_Level3_Shift}, XK_e, "\u20ac"},
+        {{kAlt}, XK_b, "\x1b" "b"},
+        {{kAlt}, XK_odiaeresis, "\x1b\u00f6"},
     });
   }
   // Russian as the keyboard's second layout, in use: the full stop's key

@@ -3,8 +3,8 @@
 // word of the history that stays selected while output arrives, a
 // Shift-click that moves the end of the selection, the right button,
 // which takes the word under it (into the primary selection) before its
-// menu shows, the items of that menu, and the middle button, which pastes
-// the primary selection.
+// menu shows, the items of that menu, the middle button, which pastes
+// the primary selection, and text of other scripts, which comes back whole.
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
@@ -158,6 +158,53 @@ TEST_F(PointerSelectionDisplay, AShiftClickCarriesTheSelectionToThePointer) {
   press(Button1);
   holdKey(x, XK_Shift_L, false);
   EXPECT_EQ(primaryBecomes("beta gamma"), "beta gamma");
+}
+
+// Text of other scripts comes back whole: a triple click takes the line
+// with its wide letters, combining accent, right-to-left word and joined
+// emoji as they were printed, and a drag from the second cell of a wide
+// letter, across a right-to-left word or over the joined emoji's cells
+// takes whole letters in the order they were printed.
+TEST_F(PointerSelectionDisplay, TextOfOtherScriptsIsSelectedWhole) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  // Columns: the ideographs 0 to 3, the accented e 5, the Hebrew word 7 to
+  // 10, the emoji from 12.
+  const std::string line = "\u65e5\u672c e\u0301 \u05e9\u05dc\u05d5\u05dd \U0001f469\u200d\U0001f4bb z";
+  std::ofstream(home / "line.sh") << "clear; printf '\\e[8;1H%s\\n' '" << line << "'\n";
+  x.type("bash $HOME/line.sh\n");
+  ASSERT_TRUE(x.settle(window));
+  const auto [lineX, lineY] = grid->at(5, 7);
+  moveTo(x, lineX, lineY);
+  press(Button1);
+  press(Button1);
+  press(Button1);
+  EXPECT_EQ(primaryBecomes(line), line);
+
+  struct Drag {
+    int from, to;
+    std::string taken;
+  };
+  for (const auto& [from, to, taken] :
+       {Drag{1, 5, "\u65e5\u672c e\u0301"}, Drag{7, 10, "\u05e9\u05dc\u05d5\u05dd"},
+        Drag{12, 13, "\U0001f469\u200d\U0001f4bb"}}) {
+    SCOPED_TRACE(taken);
+    // From the first quarter of the first cell to the last of the last; a
+    // press cells away from the one before starts a new selection.
+    const auto [fromX, fromY] = grid->at(from, 7);
+    const auto [toX, toY] = grid->at(to, 7);
+    moveTo(x, fromX - int(grid->width / 4), fromY);
+    XTestFakeButtonEvent(x.display, Button1, True, CurrentTime);
+    XSync(x.display, False);
+    moveTo(x, (fromX + toX) / 2, toY);
+    moveTo(x, toX + int(grid->width / 4), toY);
+    XTestFakeButtonEvent(x.display, Button1, False, CurrentTime);
+    XSync(x.display, False);
+    EXPECT_EQ(primaryBecomes(taken), taken);
+  }
 }
 
 // The right button over a word outside the selection selects that word;

@@ -77,6 +77,8 @@ struct KeyEvent {
   uint32_t modifierFlags = 0;
   bool isRepeat = false;
   double timestamp = 0;
+  // Which of the keyboard's layouts (XKB groups) the key was typed in.
+  uint8_t layout = 0;
 };
 
 enum class EventType : uint8_t {

@@ -1091,8 +1091,9 @@ KeyEvent GtkWindowBackend::keyEvent(GtkEventControllerKey* controller, unsigned 
   unsigned plain = keyval;
   GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
   if (event != nullptr) {
+    key.layout = uint8_t(gdk_key_event_get_layout(event));
     gdk_display_translate_key(gtk_widget_get_display(root_), keycode, GdkModifierType(state & (GDK_SHIFT_MASK | GDK_LOCK_MASK)),
-                              int(gdk_key_event_get_layout(event)), &plain, nullptr, nullptr, nullptr);
+                              int(key.layout), &plain, nullptr, nullptr, nullptr);
   }
   key.charactersIgnoringModifiers = eventKeyText(plain, GdkModifierType(0));
   return key;

@@ -58,8 +58,19 @@ std::optional<std::pair<guint, bool>> keyOf(std::string_view key) {
   return std::pair{keyval, upper};
 }
 
-// The keys the event's key types unshifted and shifted in every layout of
-// the keyboard; without a display, the character it typed.
+// Whether a key's symbol is a letter of a script other than Latin (Cyrillic,
+// Greek ...).
+bool otherScriptsLetter(guint keyval) {
+  const gunichar c = gdk_keyval_to_unicode(keyval);
+  return g_unichar_isalpha(c) && g_unichar_get_script(c) != G_UNICODE_SCRIPT_LATIN;
+}
+
+// The keys a key equivalent can be typed with: the key's symbols, with and
+// without Shift, in the layout it was typed in. A key that types a letter
+// of another script also offers those of the keyboard's other layouts, so
+// that the chords of Latin letters work on it; a Latin layout's key never
+// offers the letter another layout has there (AZERTY's A is Q on QWERTY,
+// and Ctrl+Shift+A is no Quit). Without a display, the character it typed.
 std::vector<guint> keysOf(const KeyEvent& event) {
   std::vector<guint> keys;
   GdkDisplay* display = gdk_display_get_default();
@@ -67,8 +78,12 @@ std::vector<guint> keysOf(const KeyEvent& event) {
   guint* keyvals = nullptr;
   int count = 0;
   if (display != nullptr && gdk_display_map_keycode(display, event.keyCode, &places, &keyvals, &count)) {
+    bool otherScript = false;
     for (int i = 0; i < count; ++i) {
-      if (places[i].level > 1) continue;
+      if (places[i].level <= 1 && places[i].group == event.layout) otherScript |= otherScriptsLetter(keyvals[i]);
+    }
+    for (int i = 0; i < count; ++i) {
+      if (places[i].level > 1 || (places[i].group != event.layout && !otherScript)) continue;
       keys.push_back(gdk_keyval_to_lower(keyvals[i]));
       if (keyvals[i] == GDK_KEY_ISO_Left_Tab) keys.push_back(GDK_KEY_Tab);
       if (keyvals[i] == GDK_KEY_KP_Enter) keys.push_back(GDK_KEY_Return);
