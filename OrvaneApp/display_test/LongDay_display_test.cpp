@@ -184,7 +184,7 @@ TEST_F(LongDayDisplay, ThirtyTerminalsOpenedAndClosedLeaveWhatTheFirstThreeLeft)
   EXPECT_TRUE(waitFor([&] { return (now = Holdings::of(app.pid())).within(first); }))
       << "after the first round\n" << first << "\nafter the last\n" << now;
   uint64_t idle = 0;
-  EXPECT_TRUE(waitFor([&] { return (idle = idleWakeUps(app.pid())) <= 2 * firstIdle + 10; }))
+  EXPECT_TRUE(waitFor([&] { return (idle = idleWakeUps(app.pid())) <= firstIdle + firstIdle / 2 + 10; }))
       << "idle wake-ups in two seconds: " << idle << " after the last round, " << firstIdle << " after the first";
 }
 
