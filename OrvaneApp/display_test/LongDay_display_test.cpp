@@ -3,8 +3,8 @@
 // preview, the go-to switcher and the settings among them, leave the
 // application holding what it held after the first such round: the same
 // descriptors, threads and child processes, and no more wake-ups while it
-// idles. A terminal that notified takes its notification off the desktop
-// when it closes.
+// idles; its memory stays at what it held after the second. A terminal
+// that notified takes its notification off the desktop when it closes.
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 #include "platform/usernotifications/NotificationTestServer.h"
@@ -64,6 +64,14 @@ std::ostream& operator<<(std::ostream& out, const Holdings& held) {
   out << "\nchildren:";
   for (pid_t child : held.children) out << " " << child << " " << readFile("/proc/" + std::to_string(child) + "/comm");
   return out;
+}
+
+// The process's resident anonymous memory (its heap and stacks), in KiB.
+size_t residentAnonymousKiB(pid_t pid) {
+  std::istringstream status(readFile("/proc/" + std::to_string(pid) + "/status"));
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("RssAnon:")) return std::stoul(line.substr(line.find(':') + 1));
+  return 0;
 }
 
 // The times the process's threads went to sleep and were woken: the
@@ -166,7 +174,9 @@ class LongDayDisplay : public OrvaneDisplay {
 };
 
 TEST_F(LongDayDisplay, ThirtyTerminalsOpenedAndClosedLeaveWhatTheFirstThreeLeft) {
-  App app(home);
+  // Freed memory goes back at once, not into the sanitizer's quarantine,
+  // so that what the closed terminals kept is what stays resident.
+  App app(home, {{"ASAN_OPTIONS", "detect_leaks=1:quarantine_size_mb=0:thread_local_quarantine_size_kb=0"}});
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   const std::vector<pid_t> shell = childrenOf(app.pid());
@@ -178,7 +188,11 @@ TEST_F(LongDayDisplay, ThirtyTerminalsOpenedAndClosedLeaveWhatTheFirstThreeLeft)
   const Holdings first = Holdings::of(app.pid());
   const uint64_t firstIdle = idleWakeUps(app.pid());
 
-  for (int i = 0; i < 9; ++i) ASSERT_NO_FATAL_FAILURE(round(app, window)) << "round " << i + 2;
+  // The allocator's arenas have grown to their size by the end of the
+  // second round.
+  ASSERT_NO_FATAL_FAILURE(round(app, window)) << "round 2";
+  const size_t memory = residentAnonymousKiB(app.pid());
+  for (int i = 0; i < 8; ++i) ASSERT_NO_FATAL_FAILURE(round(app, window)) << "round " << i + 3;
 
   Holdings now;
   EXPECT_TRUE(waitFor([&] { return (now = Holdings::of(app.pid())).within(first); }))
@@ -186,6 +200,11 @@ TEST_F(LongDayDisplay, ThirtyTerminalsOpenedAndClosedLeaveWhatTheFirstThreeLeft)
   uint64_t idle = 0;
   EXPECT_TRUE(waitFor([&] { return (idle = idleWakeUps(app.pid())) <= firstIdle + firstIdle / 2 + 10; }))
       << "idle wake-ups in two seconds: " << idle << " after the last round, " << firstIdle << " after the first";
+  // Far less than the eight rounds' twenty-four terminals would keep of
+  // their screens and scrollback.
+  size_t kept = 0;
+  EXPECT_TRUE(waitFor([&] { return (kept = residentAnonymousKiB(app.pid())) <= memory + 12 * 1024; }))
+      << "resident anonymous memory " << kept << " KiB after the last round, " << memory << " KiB after the second";
 }
 
 // A terminal's notification is taken off the desktop when the terminal
