@@ -52,10 +52,15 @@ struct ViewPainting : welcome_demo_drawing_test::Painting {
           platform::CairoContextSource source(cr);
           platform::GraphicsContext::Scope scope(&source);
           view.draw(view.bounds());
+          // Each subview in a layer of its own, as the window's renderer
+          // gives each view an image.
           for (const auto& subview : view.subviews()) {
             cairo_save(cr);
             cairo_translate(cr, subview->frame().minX(), subview->frame().minY());
+            cairo_push_group(cr);
             subview->draw(subview->bounds());
+            cairo_pop_group_to_source(cr);
+            cairo_paint(cr);
             cairo_restore(cr);
           }
         }) {}
