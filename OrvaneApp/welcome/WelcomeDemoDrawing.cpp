@@ -427,7 +427,7 @@ void WelcomeDemoDrawing::overviewLayer(cairo_t* cr, const WelcomeDemoFrame::Over
   const Rect whole{{0, 0}, Metrics::area.size};
   cairo_rectangle(cr, 0, 0, whole.size.width, whole.size.height);
   cairo_clip(cr);
-  fillRect(cr, whole, Palette::chrome);
+  // The terminal window leaves the area the stage's background.
   // Each group's box reaches past its row, and its label lies inside it.
   const auto box = [&](size_t k) { return l.groups[k].insetBy(-10, -9); };
   const auto groups = [&](cairo_t* gcr) {

@@ -147,8 +147,8 @@ void WelcomeStageView::draw(const platform::Rect& dirty) {
 // other part.
 void WelcomeStageView::drawPart(cairo_t* cr) {
   const platform::Rect area = bounds();
-  const auto paint = [&] {
-    Draw::fillRect(cr, area, content_.background);
+  const auto paint = [&](bool under) {
+    if (under) Draw::fillRect(cr, area, content_.background);
     Draw::stage(cr, content_.frame, area);
   };
   const auto clear = [&] {
@@ -165,7 +165,7 @@ void WelcomeStageView::drawPart(cairo_t* cr) {
     cairo_new_path(cr);
     platform::GraphicsContext::addRoundedRect(cr, area, cornerRadius);
     cairo_clip(cr);
-    paint();
+    paint(true);
     cairo_restore(cr);
   } else {
     cairo_save(cr);
@@ -174,7 +174,11 @@ void WelcomeStageView::drawPart(cairo_t* cr) {
     addRect(cr, {{area.minX(), area.minY() + c}, {c, area.size.height - 2 * c}});
     addRect(cr, {{area.maxX() - c, area.minY() + c}, {c, area.size.height - 2 * c}});
     cairo_clip(cr);
-    paint();
+    // Where the stage's dark background covers every pixel whole, the
+    // window's under it shows nowhere.
+    const double stageHeight = WelcomeDemo::stage.height * WelcomeDemo::scale(area.size.width);
+    paint(!content_.frame.darkBackground || stageHeight < area.size.height ||
+          std::abs(stageHeight * *perPoint - std::round(stageHeight * *perPoint)) > 1e-9);
     cairo_restore(cr);
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
@@ -189,7 +193,7 @@ void WelcomeStageView::drawPart(cairo_t* cr) {
       cairo_new_path(cr);
       platform::GraphicsContext::addRoundedRect(cr, area, cornerRadius);
       cairo_clip(cr);
-      paint();
+      paint(true);
       cairo_restore(cr);
     }
   }
