@@ -668,6 +668,14 @@ WelcomeDemoDrawing::ActivityList WelcomeDemoDrawing::activityList(const WelcomeN
     y += rowHeight(row) + 4;
   }
   placed.textLeft = placed.list.minX() + 8 + 12 + 28 + 12;
+  for (size_t n = 0; n < f.rows.size(); ++n) {
+    const Rect& frame = placed.rows[n];
+    const double top = frame.minY() + 10 + titleHeight + 3;
+    placed.details.push_back({{placed.textLeft, top}, {frame.maxX() - placed.textLeft, detailHeight}});
+    placed.bars.push_back(f.rows[n].progress ? Rect{{placed.textLeft, top + detailHeight + 3 + 2},
+                                                    {frame.maxX() - 12 - placed.textLeft, 4}}
+                                             : Rect{});
+  }
   return placed;
 }
 

@@ -129,6 +129,9 @@ struct WelcomeDemoDrawing {
     platform::Rect list;
     std::vector<platform::Rect> rows;
     std::vector<platform::Rect> rings;  // each row's status ring
+    // Each row's detail line and, for a row with one, its progress bar
+    // (else empty), right of its icon.
+    std::vector<platform::Rect> details, bars;
     double textLeft = 0;                // right of the rows' icons
   };
   static ActivityList activityList(const WelcomeNotificationScene::Frame& frame);

@@ -77,6 +77,15 @@ bool onlyTheRing(WelcomeNotificationScene::ActivityRow a, WelcomeNotificationSce
   return a == b;
 }
 
+// A job that climbs: its ring, its detail line and its bar.
+bool onlyTheClimb(WelcomeNotificationScene::ActivityRow a, WelcomeNotificationScene::ActivityRow b) {
+  a.fill = b.fill;
+  a.detail = b.detail;
+  if (a.progress.has_value() != b.progress.has_value()) return false;
+  a.progress = b.progress;
+  return a == b;
+}
+
 // Where a rectangle of the list lands once the list is scaled about its
 // bottom-leading corner.
 platform::Rect scaledAbout(const platform::Rect& r, const platform::Rect& list, double scale) {
@@ -106,13 +115,20 @@ std::optional<Parts> notificationsChange(const WelcomeDemoFrame& before,
   const WelcomeDemoDrawing::ActivityList placed = WelcomeDemoDrawing::activityList(b);
   for (size_t n = 0; n < a.rows.size(); ++n) {
     if (a.rows[n] == b.rows[n]) continue;
-    // A ring that only pulses or fills takes its own place; else the row
-    // right of its icon, which stays as it was.
+    // A ring that only pulses or fills takes its own place, a climbing
+    // job its ring, detail line and bar; else the row right of its icon,
+    // which stays as it was.
     const platform::Rect row = placed.rows[n];
-    changed.add(scaledAbout(onlyTheRing(a.rows[n], b.rows[n])
-                                ? placed.rings[n]
-                                : platform::Rect{{placed.textLeft, row.minY()}, {row.maxX() - placed.textLeft, row.size.height}},
-                            placed.list, b.listScale));
+    const auto add = [&](const platform::Rect& r) { changed.add(scaledAbout(r, placed.list, b.listScale)); };
+    if (onlyTheRing(a.rows[n], b.rows[n])) {
+      add(placed.rings[n]);
+    } else if (onlyTheClimb(a.rows[n], b.rows[n])) {
+      add(placed.rings[n]);
+      add(placed.details[n]);
+      add(placed.bars[n]);
+    } else {
+      add({{placed.textLeft, row.minY()}, {row.maxX() - placed.textLeft, row.size.height}});
+    }
   }
   if (a.pointer != b.pointer || a.pointerOpacity != b.pointerOpacity) {
     changed.add(welcome_drawing::pointerBounds(a.pointer));
