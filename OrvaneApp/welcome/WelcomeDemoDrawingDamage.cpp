@@ -529,7 +529,9 @@ std::optional<Parts> terminalAreaChange(const WelcomeDemoFrame& before, const We
   for (const auto& keycap : {before.keycap, after.keycap}) {
     if (keycap) changed.add(WelcomeDemoDrawing::keycapPlace(*keycap).drawn);
   }
-  return changed.parts;
+  // The title bar just above the area: drawn apart, each would lay out the
+  // other's text again for nothing.
+  return changed.joined();
 }
 
 }  // namespace
