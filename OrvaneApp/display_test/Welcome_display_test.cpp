@@ -309,6 +309,9 @@ TEST_F(WelcomeDisplay, OnAScreenTooSmallForItTheWindowShowsWholeScaledDown) {
                     at(WelcomeLayout::dotsHeight));
   };
   EXPECT_TRUE(waitFor([&] { return varied(stage()) && varied(dots()); })) << "no demonstration or dots there";
+  // The view paints the whole window, which has no background of its own:
+  // the far corner shows the colour of the near one.
+  EXPECT_EQ(x.pixels(*welcome, size.width - 6, size.height - 6, 4, 4), x.pixels(*welcome, 2, 2, 4, 4));
   x.focus(*welcome);
   x.click(*welcome, at(WelcomeLayout::checkboxX), at(WelcomeLayout::checkboxY));
   EXPECT_TRUE(waitFor([&] { return readFile(defaultsFile(home)).find("OrvaneWelcomeDontShowAgain") != std::string::npos; }, 10s))

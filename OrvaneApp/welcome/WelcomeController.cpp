@@ -14,6 +14,8 @@ WelcomeWindow::WelcomeWindow() : Window(platform::Rect{{0, 0}, contentSize}) {
   setTitle("Welcome to Orvane");
   // Its content is laid out for this size alone.
   setResizable(false);
+  // The welcome view paints all of it.
+  setOpaque(true);
 }
 
 bool WelcomeWindow::isNavigationKey(const platform::KeyEvent& event) {

@@ -427,7 +427,7 @@ void WelcomeDemoDrawing::overviewLayer(cairo_t* cr, const WelcomeDemoFrame::Over
   const Rect whole{{0, 0}, Metrics::area.size};
   cairo_rectangle(cr, 0, 0, whole.size.width, whole.size.height);
   cairo_clip(cr);
-  fillRect(cr, whole, Palette::chrome);
+  // The terminal window leaves the area the stage's background.
   // Each group's box reaches past its row, and its label lies inside it.
   const auto box = [&](size_t k) { return l.groups[k].insetBy(-10, -9); };
   const auto groups = [&](cairo_t* gcr) {
@@ -668,6 +668,14 @@ WelcomeDemoDrawing::ActivityList WelcomeDemoDrawing::activityList(const WelcomeN
     y += rowHeight(row) + 4;
   }
   placed.textLeft = placed.list.minX() + 8 + 12 + 28 + 12;
+  for (size_t n = 0; n < f.rows.size(); ++n) {
+    const Rect& frame = placed.rows[n];
+    const double top = frame.minY() + 10 + titleHeight + 3;
+    placed.details.push_back({{placed.textLeft, top}, {frame.maxX() - placed.textLeft, detailHeight}});
+    placed.bars.push_back(f.rows[n].progress ? Rect{{placed.textLeft, top + detailHeight + 3 + 2},
+                                                    {frame.maxX() - 12 - placed.textLeft, 4}}
+                                             : Rect{});
+  }
   return placed;
 }
 

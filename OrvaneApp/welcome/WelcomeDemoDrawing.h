@@ -113,9 +113,12 @@ struct WelcomeDemoDrawing {
   static void stage(cairo_t* cr, const WelcomeDemoFrame& frame, const platform::Rect& offered);
   static void stage(cairo_t* cr, const WelcomeDemo& demo, const platform::Rect& offered);
   static WelcomeDemoFrame frame(const WelcomeDemo& demo) { return WelcomeDemoFrame::of(demo, cellWidth()); }
-  // The part of the stage, in stage points, where `after` can paint other
-  // pixels than `before`: empty for equal frames, none when it cannot tell
-  // or the change may reach anywhere.
+  // The parts of the stage, in stage points, where `after` can paint other
+  // pixels than `before` (they may overlap): none for equal frames, nullopt
+  // when it cannot tell or the change may reach anywhere.
+  static std::optional<std::vector<platform::Rect>> changedParts(const WelcomeDemoFrame& before,
+                                                                 const WelcomeDemoFrame& after);
+  // Their union: empty for equal frames.
   static std::optional<platform::Rect> changedArea(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after);
   // Whether `after` can paint any pixel of the stage otherwise than `before`.
   static bool paintsOtherwise(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after);
@@ -126,6 +129,9 @@ struct WelcomeDemoDrawing {
     platform::Rect list;
     std::vector<platform::Rect> rows;
     std::vector<platform::Rect> rings;  // each row's status ring
+    // Each row's detail line and, for a row with one, its progress bar
+    // (else empty), right of its icon.
+    std::vector<platform::Rect> details, bars;
     double textLeft = 0;                // right of the rows' icons
   };
   static ActivityList activityList(const WelcomeNotificationScene::Frame& frame);

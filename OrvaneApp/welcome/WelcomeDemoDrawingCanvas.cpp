@@ -293,7 +293,7 @@ void WelcomeDemoDrawing::pannedColumns(cairo_t* cr, const WelcomeDemoFrame& fram
 void WelcomeDemoDrawing::terminalWindow(cairo_t* cr, const WelcomeDemoFrame& frame) {
   if (!frame.window) return;
   const WelcomeDemoFrame::TerminalWindow& window = *frame.window;
-  fillRect(cr, {{0, 0}, WelcomeDemo::stage}, Palette::chrome);
+  // On the stage's background, which is its own.
   windowButtons(cr, Metrics::barHeight / 2);
   navigator(cr, window.chrome.navigator);
   rail(cr, window.chrome.carets, WelcomeDemo::stage.height, std::nullopt, 0, std::nullopt);

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
 #include "OrvaneApp/welcome/WelcomeDemoDrawingParts.h"
@@ -29,16 +30,24 @@ namespace orvane {
 
 namespace {
 
-// The union of parts, each grown for its antialiased edges and for text
-// measured here through another context than the drawing's. An empty part
-// (a column's outside the terminal area) adds nothing.
+using Parts = std::vector<platform::Rect>;
+
+// Parts, each grown for its antialiased edges and for text measured here
+// through another context than the drawing's. An empty part (a column's
+// outside the terminal area) adds nothing.
 struct ChangedParts {
-  platform::Rect area;
+  Parts parts;
   void add(const platform::Rect& r) {
     if (r.isEmpty()) return;
     constexpr double margin = 2;
-    const platform::Rect grown = r.insetBy(-margin, -margin);
-    area = area.isEmpty() ? grown : area.unionWith(grown);
+    parts.push_back(r.insetBy(-margin, -margin));
+  }
+  // Their union, as one part.
+  Parts joined() const {
+    if (parts.empty()) return {};
+    platform::Rect all = parts.front();
+    for (const platform::Rect& part : parts) all = all.unionWith(part);
+    return {all};
   }
 };
 
@@ -68,6 +77,15 @@ bool onlyTheRing(WelcomeNotificationScene::ActivityRow a, WelcomeNotificationSce
   return a == b;
 }
 
+// A job that climbs: its ring, its detail line and its bar.
+bool onlyTheClimb(WelcomeNotificationScene::ActivityRow a, WelcomeNotificationScene::ActivityRow b) {
+  a.fill = b.fill;
+  a.detail = b.detail;
+  if (a.progress.has_value() != b.progress.has_value()) return false;
+  a.progress = b.progress;
+  return a == b;
+}
+
 // Where a rectangle of the list lands once the list is scaled about its
 // bottom-leading corner.
 platform::Rect scaledAbout(const platform::Rect& r, const platform::Rect& list, double scale) {
@@ -76,7 +94,7 @@ platform::Rect scaledAbout(const platform::Rect& r, const platform::Rect& list, 
   return {{x, y}, {r.size.width * scale, r.size.height * scale}};
 }
 
-std::optional<platform::Rect> notificationsChange(const WelcomeDemoFrame& before,
+std::optional<Parts> notificationsChange(const WelcomeDemoFrame& before,
                                                   const WelcomeDemoFrame& after) {
   const WelcomeNotificationScene::Frame& a = before.notifications->scene;
   const WelcomeNotificationScene::Frame& b = after.notifications->scene;
@@ -97,13 +115,20 @@ std::optional<platform::Rect> notificationsChange(const WelcomeDemoFrame& before
   const WelcomeDemoDrawing::ActivityList placed = WelcomeDemoDrawing::activityList(b);
   for (size_t n = 0; n < a.rows.size(); ++n) {
     if (a.rows[n] == b.rows[n]) continue;
-    // A ring that only pulses or fills takes its own place; else the row
-    // right of its icon, which stays as it was.
+    // A ring that only pulses or fills takes its own place, a climbing
+    // job its ring, detail line and bar; else the row right of its icon,
+    // which stays as it was.
     const platform::Rect row = placed.rows[n];
-    changed.add(scaledAbout(onlyTheRing(a.rows[n], b.rows[n])
-                                ? placed.rings[n]
-                                : platform::Rect{{placed.textLeft, row.minY()}, {row.maxX() - placed.textLeft, row.size.height}},
-                            placed.list, b.listScale));
+    const auto add = [&](const platform::Rect& r) { changed.add(scaledAbout(r, placed.list, b.listScale)); };
+    if (onlyTheRing(a.rows[n], b.rows[n])) {
+      add(placed.rings[n]);
+    } else if (onlyTheClimb(a.rows[n], b.rows[n])) {
+      add(placed.rings[n]);
+      add(placed.details[n]);
+      add(placed.bars[n]);
+    } else {
+      add({{placed.textLeft, row.minY()}, {row.maxX() - placed.textLeft, row.size.height}});
+    }
   }
   if (a.pointer != b.pointer || a.pointerOpacity != b.pointerOpacity) {
     changed.add(welcome_drawing::pointerBounds(a.pointer));
@@ -120,7 +145,7 @@ std::optional<platform::Rect> notificationsChange(const WelcomeDemoFrame& before
     }
     changed.add({{0, 0}, {WelcomeDemo::stage.width, bottom}});
   }
-  return changed.area;
+  return changed.parts;
 }
 
 // The frame without the pointers, the overview's lit miniature and the key cap.
@@ -147,7 +172,7 @@ WelcomeDemoFrame withoutPointer(WelcomeDemoFrame frame) {
   return frame;
 }
 
-std::optional<platform::Rect> pointerChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
+std::optional<Parts> pointerChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
   if (withoutPointer(before) != withoutPointer(after)) return std::nullopt;
   ChangedParts changed;
   if (before.keycap != after.keycap) {
@@ -173,7 +198,7 @@ std::optional<platform::Rect> pointerChange(const WelcomeDemoFrame& before, cons
       changed.add(WelcomeDemoDrawing::sshGhostBounds(b));
     }
   }
-  if (!before.window || !before.window->overview) return changed.area;
+  if (!before.window || !before.window->overview) return changed.parts;
   const WelcomeDemoFrame::Overview& a = *before.window->overview;
   const WelcomeDemoFrame::Overview& b = *after.window->overview;
   // The overview draws in the terminal area's coordinates.
@@ -188,7 +213,9 @@ std::optional<platform::Rect> pointerChange(const WelcomeDemoFrame& before, cons
       if (tile) changed.add(WelcomeOverviewScene::miniature(*tile, b.motion).frame.offsetBy(area.x, area.y));
     }
   }
-  return changed.area;
+  // Over the grid's scaled pictures a smaller part than their union, with
+  // a corner of its own, filters a pixel here and there a step apart.
+  return changed.joined();
 }
 
 // The frame without the links slide's pointer and preview window, and
@@ -210,7 +237,7 @@ WelcomeDemoFrame withoutPreview(WelcomeDemoFrame frame) {
 // it was and is; an unseen preview that changes what it shows draws
 // nothing. Smaller, as it grows in, the preview is a picture drawn scaled
 // in a layer that starts at the clip's corner, which a part would move.
-std::optional<platform::Rect> linksChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
+std::optional<Parts> linksChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
   if (withoutPreview(before) != withoutPreview(after)) return std::nullopt;
   const WelcomeLinksScene::Frame& a = *before.links;
   const WelcomeLinksScene::Frame& b = *after.links;
@@ -227,7 +254,7 @@ std::optional<platform::Rect> linksChange(const WelcomeDemoFrame& before, const 
     changed.add(welcome_drawing::pointerBounds(a.pointer));
     changed.add(welcome_drawing::pointerBounds(b.pointer));
   }
-  return changed.area;
+  return changed.parts;
 }
 
 // The frame without the opacities of the terminal window's columns and of
@@ -239,7 +266,7 @@ WelcomeDemoFrame withoutFades(WelcomeDemoFrame frame) {
 }
 
 // A column fading in on the extend slide, and its label in the navigator.
-std::optional<platform::Rect> fadeChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
+std::optional<Parts> fadeChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
   const WelcomeDemoFrame::TerminalWindow& a = *before.window;
   const WelcomeDemoFrame::TerminalWindow& b = *after.window;
   if (a.overview || b.overview || withoutFades(before) != withoutFades(after)) return std::nullopt;
@@ -258,14 +285,14 @@ std::optional<platform::Rect> fadeChange(const WelcomeDemoFrame& before, const W
   for (size_t i = 0; i < to.size(); ++i) {
     if (from[i].opacity != to[i].opacity) changed.add(WelcomeDemoDrawing::navigatorLabelBounds(to[i]));
   }
-  return changed.area;
+  return changed.parts;
 }
 
 // The upload's cover over the remote shell as it fades (the terminal area
 // it dims and clips to), else its bar and caption as the upload climbs,
 // the card as it was; the pointer and the dragged file where they were
 // and are.
-std::optional<platform::Rect> uploadChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
+std::optional<Parts> uploadChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
   WelcomeDemoFrame a = before, b = after;
   for (WelcomeSshScene::Frame* f : {&*a.ssh, &*b.ssh}) {
     f->uploadProgress = 0;
@@ -296,7 +323,7 @@ std::optional<platform::Rect> uploadChange(const WelcomeDemoFrame& before, const
     changed.add(WelcomeDemoDrawing::sshGhostBounds(was));
     changed.add(WelcomeDemoDrawing::sshGhostBounds(is));
   }
-  return changed.area;
+  return changed.parts;
 }
 
 // The frame without what the agent's, the build's and the remote shell's
@@ -320,7 +347,7 @@ std::pair<size_t, size_t> changedLines(const std::vector<Line>& from, const std:
 
 // A terminal as it prints: the rows of its pane from its first changed
 // line to its last; the build's pane as its border fades.
-std::optional<platform::Rect> printChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
+std::optional<Parts> printChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
   const WelcomeDemoFrame::TerminalWindow& a = *before.window;
   const WelcomeDemoFrame::TerminalWindow& b = *after.window;
   if (a.overview || b.overview || withoutPrintedLines(before) != withoutPrintedLines(after))
@@ -343,13 +370,13 @@ std::optional<platform::Rect> printChange(const WelcomeDemoFrame& before, const 
     const double bottom = pane.minY() + Metrics::padding.height + static_cast<double>(last) * step;
     changed.add(platform::Rect{{pane.minX(), top}, {width, bottom - top}}.intersection(pane).intersection(area));
   }
-  return changed.area;
+  return changed.parts;
 }
 
 // The settings window's search as it is typed into and its results come:
 // the field, with the text typed however far it reaches, and the rows of
 // the results that come or go; the pointer where it was and is.
-std::optional<platform::Rect> settingsChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
+std::optional<Parts> settingsChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
   WelcomeDemoFrame a = before, b = after;
   WelcomeSettingsScene::Frame& was = *a.settings;
   const WelcomeSettingsScene::Frame& is = *b.settings;
@@ -378,14 +405,14 @@ std::optional<platform::Rect> settingsChange(const WelcomeDemoFrame& before, con
     changed.add(welcome_drawing::pointerBounds(from.pointer));
     changed.add(welcome_drawing::pointerBounds(is.pointer));
   }
-  return changed.area;
+  return changed.parts;
 }
 
 // The help window at full size: its topic cards as they fade in, its
 // search field as it is typed into and its ring fades, and its results as
 // they come and the first lights up; the Help menu over it as it fades and
 // its item lights up.
-std::optional<platform::Rect> helpChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
+std::optional<Parts> helpChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
   WelcomeDemoFrame a = before, b = after;
   a.help->topicOpacity = b.help->topicOpacity = {};
   a.help->remoteTopicOpacity = b.help->remoteTopicOpacity = {};
@@ -431,7 +458,7 @@ std::optional<platform::Rect> helpChange(const WelcomeDemoFrame& before, const W
       if (shown != showing || ((shown || showing) && lit)) changed.add(search.results[i]);
     }
   }
-  return changed.area;
+  return changed.parts;
 }
 
 // The frame without what the terminal window draws inside its terminal
@@ -483,7 +510,7 @@ bool addPannedQueryPanes(ChangedParts& changed, const WelcomeDemoFrame::Terminal
 // A change inside the terminal area alone, its title bar and rail as they
 // were but for the navigator: the overview as it zooms, an agent's
 // terminals as they print, the columns and the navigator as they pan.
-std::optional<platform::Rect> terminalAreaChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
+std::optional<Parts> terminalAreaChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
   const WelcomeDemoFrame a = withoutTerminalArea(before), b = withoutTerminalArea(after);
   const bool navigatorMoved = a != b;
   if (navigatorMoved && withoutNavigator(a) != withoutNavigator(b)) return std::nullopt;
@@ -502,40 +529,53 @@ std::optional<platform::Rect> terminalAreaChange(const WelcomeDemoFrame& before,
   for (const auto& keycap : {before.keycap, after.keycap}) {
     if (keycap) changed.add(WelcomeDemoDrawing::keycapPlace(*keycap).drawn);
   }
-  return changed.area;
+  // The title bar just above the area: drawn apart, each would lay out the
+  // other's text again for nothing.
+  return changed.joined();
 }
 
 }  // namespace
 
-std::optional<platform::Rect> WelcomeDemoDrawing::changedArea(const WelcomeDemoFrame& before,
-                                                              const WelcomeDemoFrame& after) {
-  if (before == after) return platform::Rect{};
+std::optional<std::vector<platform::Rect>> WelcomeDemoDrawing::changedParts(const WelcomeDemoFrame& before,
+                                                                           const WelcomeDemoFrame& after) {
+  if (before == after) return Parts{};
   if (before.notifications && after.notifications) return notificationsChange(before, after);
   if (before.help && after.help) return helpChange(before, after);
   if (before.settings && after.settings) {
-    if (std::optional<platform::Rect> search = settingsChange(before, after)) return search;
+    if (std::optional<Parts> search = settingsChange(before, after)) return search;
   }
   if (before.window && after.window) {
-    if (std::optional<platform::Rect> fade = fadeChange(before, after)) return fade;
+    if (std::optional<Parts> fade = fadeChange(before, after)) return fade;
   }
   if (before.ssh && after.ssh) {
-    if (std::optional<platform::Rect> upload = uploadChange(before, after)) return upload;
+    if (std::optional<Parts> upload = uploadChange(before, after)) return upload;
   }
   if (before.links && after.links) {
-    if (std::optional<platform::Rect> links = linksChange(before, after)) return links;
+    if (std::optional<Parts> links = linksChange(before, after)) return links;
   }
-  if (std::optional<platform::Rect> pointers = pointerChange(before, after)) return pointers;
+  if (std::optional<Parts> pointers = pointerChange(before, after)) return pointers;
   if (before.window && after.window) {
-    if (std::optional<platform::Rect> printed = printChange(before, after)) return printed;
+    if (std::optional<Parts> printed = printChange(before, after)) return printed;
     return terminalAreaChange(before, after);
   }
   return std::nullopt;
 }
 
+std::optional<platform::Rect> WelcomeDemoDrawing::changedArea(const WelcomeDemoFrame& before,
+                                                              const WelcomeDemoFrame& after) {
+  const std::optional<Parts> parts = changedParts(before, after);
+  if (!parts) return std::nullopt;
+  platform::Rect area;
+  for (const platform::Rect& part : *parts) area = area.isEmpty() ? part : area.unionWith(part);
+  return area;
+}
+
 bool WelcomeDemoDrawing::paintsOtherwise(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
   if (before == after) return false;
-  const std::optional<platform::Rect> area = changedArea(before, after);
-  return !area || !area->intersection({{0, 0}, WelcomeDemo::stage}).isEmpty();
+  const std::optional<Parts> parts = changedParts(before, after);
+  if (!parts) return true;
+  const platform::Rect stage{{0, 0}, WelcomeDemo::stage};
+  return std::ranges::any_of(*parts, [&](const platform::Rect& part) { return !part.intersection(stage).isEmpty(); });
 }
 
 }  // namespace orvane

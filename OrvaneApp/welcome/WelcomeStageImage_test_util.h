@@ -28,10 +28,12 @@ struct WelcomeStageImage {
     cairo_t* cr = cairo_create(surface);
     cairo_rectangle(cr, dirty.minX(), dirty.minY(), dirty.size.width, dirty.size.height);
     cairo_clip(cr);
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    if (!view.drawsOverItsImage()) {
+      cairo_save(cr);
+      cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+      cairo_paint(cr);
+      cairo_restore(cr);
+    }
     {
       platform::CairoContextSource source(cr);
       platform::GraphicsContext::Scope scope(&source);

@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
 #include "platform/appkit/GraphicsContext.h"
@@ -14,23 +16,55 @@ namespace orvane {
 
 using Draw = WelcomeDemoDrawing;
 
+namespace {
+
+// Adds `part` to parts that share no pixel, joining those it meets; past
+// a few, their union.
+void addApart(std::vector<platform::Rect>& parts, platform::Rect part) {
+  for (auto it = parts.begin(); it != parts.end();) {
+    if (it->intersection(part).isEmpty()) {
+      ++it;
+      continue;
+    }
+    part = part.unionWith(*it);
+    parts.erase(it);
+    it = parts.begin();
+  }
+  parts.push_back(part);
+  constexpr size_t kMostParts = 8;
+  if (parts.size() <= kMostParts) return;
+  platform::Rect all = parts.front();
+  for (const platform::Rect& r : parts) all = all.unionWith(r);
+  parts = {all};
+}
+
+}  // namespace
+
 void WelcomeStageView::show(Content content) {
   if (content == content_) return;
-  const std::optional<platform::Rect> changed =
+  const std::optional<std::vector<platform::Rect>> changed =
       content.background == content_.background && content.outline == content_.outline
-          ? Draw::changedArea(content_.frame, content.frame)
+          ? Draw::changedParts(content_.frame, content.frame)
           : std::nullopt;
   content_ = std::move(content);
-  if (!changed) return setNeedsDisplay();
+  const platform::Rect area = bounds();
+  if (!changed) {
+    parts_ = {area};
+    return setNeedsDisplay();
+  }
   // The stage is drawn scaled from its top-left corner; whole points hold
   // every pixel it touches at the window's integer scale.
-  const platform::Rect area = bounds();
   const double s = WelcomeDemo::scale(area.size.width);
-  const double left = std::floor(area.minX() + changed->minX() * s);
-  const double top = std::floor(area.minY() + changed->minY() * s);
-  const double right = std::ceil(area.minX() + changed->maxX() * s);
-  const double bottom = std::ceil(area.minY() + changed->maxY() * s);
-  setNeedsDisplayInRect({{left, top}, {right - left, bottom - top}});
+  for (const platform::Rect& part : *changed) {
+    const double left = std::floor(area.minX() + part.minX() * s);
+    const double top = std::floor(area.minY() + part.minY() * s);
+    const double right = std::ceil(area.minX() + part.maxX() * s);
+    const double bottom = std::ceil(area.minY() + part.maxY() * s);
+    const platform::Rect marked = platform::Rect{{left, top}, {right - left, bottom - top}}.intersection(area);
+    if (marked.isEmpty()) continue;
+    addApart(parts_, marked);
+    setNeedsDisplayInRect(marked);
+  }
 }
 
 namespace {
@@ -86,27 +120,52 @@ void addRect(cairo_t* cr, const platform::Rect& r) {
 
 }  // namespace
 
+// A drawing that show() did not ask for alone (the whole stage, a part
+// the window redraws) paints all it is asked to.
+void WelcomeStageView::draw(const platform::Rect& dirty) {
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (cr == nullptr) return;
+  std::vector<platform::Rect> parts = std::exchange(parts_, {});
+  platform::Rect marked;
+  for (const platform::Rect& part : parts) marked = marked.isEmpty() ? part : marked.unionWith(part);
+  if (marked != dirty) parts = {dirty};
+  for (const platform::Rect& part : parts) {
+    cairo_save(cr);
+    cairo_new_path(cr);
+    addRect(cr, part);
+    cairo_clip(cr);
+    drawPart(cr);
+    cairo_restore(cr);
+  }
+}
+
 // Under a clip that is not a set of boxes, cairo composites every
 // operation through a mask of the clip: on bounds of whole pixels the
 // stage is drawn under the boxes that leave out its corners' squares, and
-// again in each square the drawing reaches under the rounded clip. Every
-// pixel is painted by one of them, as by a drawing of any other part.
-void WelcomeStageView::draw(const platform::Rect&) {
-  cairo_t* cr = platform::GraphicsContext::current();
-  if (cr == nullptr) return;
+// again in each square the drawing reaches under the rounded clip, cleared
+// first. Every pixel is painted by one of them, as by a drawing of any
+// other part.
+void WelcomeStageView::drawPart(cairo_t* cr) {
   const platform::Rect area = bounds();
-  const auto paint = [&] {
-    Draw::fillRect(cr, area, content_.background);
+  const auto paint = [&](bool under) {
+    if (under) Draw::fillRect(cr, area, content_.background);
     Draw::stage(cr, content_.frame, area);
+  };
+  const auto clear = [&] {
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_restore(cr);
   };
   const std::optional<double> perPoint = wholePixelScale(cr, area);
   const double c = perPoint ? std::ceil(cornerRadius * *perPoint) / *perPoint : 0;
-  if (!perPoint || area.size.width < 2 * c || area.size.height < 2 * c) {
+  if (!perPoint || area.size.width < 2 * c || area.size.height < 2 * c || content_.background.alpha < 1) {
+    clear();
     cairo_save(cr);
     cairo_new_path(cr);
     platform::GraphicsContext::addRoundedRect(cr, area, cornerRadius);
     cairo_clip(cr);
-    paint();
+    paint(true);
     cairo_restore(cr);
   } else {
     cairo_save(cr);
@@ -115,7 +174,11 @@ void WelcomeStageView::draw(const platform::Rect&) {
     addRect(cr, {{area.minX(), area.minY() + c}, {c, area.size.height - 2 * c}});
     addRect(cr, {{area.maxX() - c, area.minY() + c}, {c, area.size.height - 2 * c}});
     cairo_clip(cr);
-    paint();
+    // Where the stage's dark background covers every pixel whole, the
+    // window's under it shows nowhere.
+    const double stageHeight = WelcomeDemo::stage.height * WelcomeDemo::scale(area.size.width);
+    paint(!content_.frame.darkBackground || stageHeight < area.size.height ||
+          std::abs(stageHeight * *perPoint - std::round(stageHeight * *perPoint)) > 1e-9);
     cairo_restore(cr);
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
@@ -126,10 +189,11 @@ void WelcomeStageView::draw(const platform::Rect&) {
       cairo_new_path(cr);
       addRect(cr, corner);
       cairo_clip(cr);
+      clear();
       cairo_new_path(cr);
       platform::GraphicsContext::addRoundedRect(cr, area, cornerRadius);
       cairo_clip(cr);
-      paint();
+      paint(true);
       cairo_restore(cr);
     }
   }

@@ -4,8 +4,12 @@
 // alone while the rest of the window keeps what it drew.
 #pragma once
 
+#include <vector>
+
 #include "OrvaneApp/welcome/WelcomeDemoFrame.h"
 #include "platform/appkit/View.h"
+
+typedef struct _cairo cairo_t;
 
 namespace orvane {
 
@@ -28,10 +32,19 @@ class WelcomeStageView final : public platform::View {
   // marks for drawing the part of the stage where it can paint otherwise.
   void show(Content content);
 
+  // Of the part show() marked, only the pieces that changed; the stage
+  // paints every pixel it draws itself.
   void draw(const platform::Rect& dirty) override;
+  bool drawsOverItsImage() const override { return true; }
 
  private:
+  void drawPart(cairo_t* cr);
+
   Content content_;
+  // What show() marked since the last drawing, on whole points, sharing no
+  // pixel: a job's line at the top and its row at the bottom, not the
+  // stage between them.
+  std::vector<platform::Rect> parts_;
 };
 
 }  // namespace orvane

@@ -267,5 +267,41 @@ TEST(WelcomeStageView, APulsingRingMarksOnlyItself) {
   EXPECT_LE(view.dirtyRect().size.height, 14);
 }
 
+// A climbing job changes its terminal line at the top and, in its row at
+// the bottom, its ring, detail line and bar: only they are drawn again,
+// not the stage between them nor the row's title, which keep what they
+// showed (here marks that no drawing makes).
+TEST(WelcomeStageView, AClimbingJobRedrawsItsLineAndItsRowNotTheStageBetween) {
+  const Rect bounds{{0, 0}, {640, 360}};
+  const double s = WelcomeDemo::scale(bounds.size.width);
+  WelcomeStageView view(bounds);
+  view.show(at(WelcomeSlide::notifications, 3));
+  WelcomeStageImage image(bounds, 1), whole(bounds, 1);
+  image.draw(view, bounds);
+  view.setNeedsDisplay(false);
+  const auto pixel = [](WelcomeStageImage& of, int x, int y) -> uint32_t& {
+    cairo_surface_flush(of.surface);
+    uint8_t* row = cairo_image_surface_get_data(of.surface) + y * cairo_image_surface_get_stride(of.surface);
+    return reinterpret_cast<uint32_t*>(row)[x];
+  };
+  const WelcomeDemoDrawing::ActivityList placed =
+      WelcomeDemoDrawing::activityList(view.content().frame.notifications->scene);
+  // In the terminal pane between the line and the list, and on the title.
+  const std::pair<int, int> marks[] = {
+      {200, 170}, {int((placed.textLeft + 4) * s), int((placed.rows[0].minY() + 14) * s)}};
+  for (const auto& [x, y] : marks) pixel(image, x, y) = 0xffff00ff;
+  cairo_surface_mark_dirty(image.surface);
+  view.show(at(WelcomeSlide::notifications, 3 + 1.0 / 30));
+  image.draw(view, view.dirtyRect());
+  whole.draw(view, bounds);
+  for (const auto& [x, y] : marks) {
+    EXPECT_TRUE(view.dirtyRect().contains({x + 0.5, y + 0.5})) << "within what the line and the row span";
+    EXPECT_EQ(pixel(image, x, y), 0xffff00ffu) << x << "," << y;
+    pixel(image, x, y) = pixel(whole, x, y);
+  }
+  cairo_surface_mark_dirty(image.surface);
+  EXPECT_TRUE(image == whole);
+}
+
 }  // namespace
 }  // namespace orvane

@@ -252,10 +252,14 @@ void WelcomeView::paint(cairo_t* cr, const Drawing& d) const {
   // stage but its edges.
   constexpr double edge = WelcomeStageView::cornerRadius + 2;
   const Rect covered = l.stage.insetBy(edge, edge);
+  // The whole view, whatever it is scaled by: the window has no background
+  // of its own under it.
+  const double f = fit();
+  const Rect all{{bounds().minX() / f, bounds().minY() / f}, {bounds().size.width / f, bounds().size.height / f}};
   cairo_save(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   cairo_new_path(cr);
-  cairo_rectangle(cr, bounds().minX(), bounds().minY(), bounds().size.width, bounds().size.height);
+  cairo_rectangle(cr, all.minX(), all.minY(), all.size.width, all.size.height);
   cairo_rectangle(cr, covered.minX(), covered.minY(), covered.size.width, covered.size.height);
   Draw::setColor(cr, c.background);
   cairo_fill(cr);

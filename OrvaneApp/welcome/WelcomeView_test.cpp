@@ -52,10 +52,15 @@ struct ViewPainting : welcome_demo_drawing_test::Painting {
           platform::CairoContextSource source(cr);
           platform::GraphicsContext::Scope scope(&source);
           view.draw(view.bounds());
+          // Each subview in a layer of its own, as the window's renderer
+          // gives each view an image.
           for (const auto& subview : view.subviews()) {
             cairo_save(cr);
             cairo_translate(cr, subview->frame().minX(), subview->frame().minY());
+            cairo_push_group(cr);
             subview->draw(subview->bounds());
+            cairo_pop_group_to_source(cr);
+            cairo_paint(cr);
             cairo_restore(cr);
           }
         }) {}
@@ -225,6 +230,15 @@ TEST_F(WelcomeViewTest, AScreenTooSmallScalesTheWindowDown) {
   const platform::Rect stage = view.stage().frame();
   EXPECT_NEAR(stage.minX(), 80 * view.fit(), 0.5);
   EXPECT_NEAR(stage.size.width, 640 * view.fit(), 1);
+  // The window draws no background of its own: the smaller view covers
+  // every pixel of it still.
+  EXPECT_TRUE(controller->window().isOpaque());
+  const ViewPainting painted(view);
+  int uncovered = 0;
+  for (int y = 0; y < 512; ++y) {
+    for (int x = 0; x < int(std::floor(800 * s)); ++x) uncovered += painted.at(x, y)[3] != 255;
+  }
+  EXPECT_EQ(uncovered, 0);
 
   click(shown(layout().primary));
   EXPECT_EQ(model.slide(), WelcomeSlide::overview);

@@ -214,6 +214,7 @@ class GtkWindowBackend final : public WindowBackend {
     gtk_widget_queue_resize(root_);
   }
   void setResizable(bool resizable) override { gtk_window_set_resizable(window_, resizable); }
+  void setOpaque(bool opaque) override;
   void willDrawView(View& view, Rect dirtyRect) override { renderer_.willDrawView(view, dirtyRect); }
   void didDrawView(View& view) override { renderer_.didDrawView(view); }
   GtkWidget* widget() const override { return root_; }
@@ -433,6 +434,25 @@ bool GtkWindowBackend::moveOnDrag(GdkEvent* event) {
                           pressTime_);
   pressedButton_ = 0;
   return true;
+}
+
+// The toolkit fills the window's background under every frame it draws,
+// beneath a tree that covers it.
+void GtkWindowBackend::setOpaque(bool opaque) {
+  static GtkCssProvider* css = [] {
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, "window.orvane-opaque { background: none; }", -1);
+    gtk_style_context_add_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(provider),
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    return provider;
+  }();
+  (void)css;
+  if (window_ == nullptr) return;
+  if (opaque) {
+    gtk_widget_add_css_class(GTK_WIDGET(window_), "orvane-opaque");
+  } else {
+    gtk_widget_remove_css_class(GTK_WIDGET(window_), "orvane-opaque");
+  }
 }
 
 // The popup draws only the tree: the panel paints its own background.

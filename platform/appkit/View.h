@@ -178,6 +178,11 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // the dirty part of the bounds.
   virtual void layout() {}
   virtual void draw(const Rect& /*dirtyRect*/) {}
+  // Whether draw() sets itself every pixel it paints (opaque paint, or a
+  // clear of its own first) and may leave parts of the dirty rect as its
+  // image holds them: the renderer then keeps the image there instead of
+  // clearing the dirty rect before drawing.
+  virtual bool drawsOverItsImage() const { return false; }
   virtual void viewDidMoveToWindow() {}
   virtual void viewDidMoveToSuperview() {}
   // The view, or an ancestor of it while it is shown, was just hidden.

@@ -120,10 +120,12 @@ cairo_t* ViewTreeRenderer::graphicsContext() {
   cairo_transform(context_, &matrix);
   cairo_rectangle(context_, dirty_.minX(), dirty_.minY(), dirty_.size.width, dirty_.size.height);
   cairo_clip(context_);
-  cairo_save(context_);
-  cairo_set_operator(context_, CAIRO_OPERATOR_CLEAR);
-  cairo_paint(context_);
-  cairo_restore(context_);
+  if (!drawing_->drawsOverItsImage()) {
+    cairo_save(context_);
+    cairo_set_operator(context_, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(context_);
+    cairo_restore(context_);
+  }
   return context_;
 }
 

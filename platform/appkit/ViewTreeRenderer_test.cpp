@@ -38,9 +38,11 @@ class PaintView : public View {
     cairo_rectangle(cr, fill.minX(), fill.minY(), fill.size.width, fill.size.height);
     cairo_fill(cr);
   }
+  bool drawsOverItsImage() const override { return overItsImage; }
   uint32_t color = kRed;
   Rect fill;
   bool paints = true;
+  bool overItsImage = false;
 
  private:
   bool flipped_;
@@ -155,6 +157,26 @@ TEST_P(ViewTreeRendererDrawing, APartialRedrawKeepsTheRestAndOpacityApplies) {
   view->setNeedsDisplay();
   EXPECT_EQ(scene.pixel(30, 10), kClear);
   EXPECT_EQ(scene.renderer.imageCount(), images - 1);
+}
+
+// A view that draws over its image keeps, inside its dirty rect, what it
+// does not paint again; any other has that part cleared first.
+TEST_P(ViewTreeRendererDrawing, AViewThatDrawsOverItsImageKeepsWhatItLeavesInTheDirtyRect) {
+  for (const bool over : {false, true}) {
+    SCOPED_TRACE(over);
+    Scene scene;
+    scene.renderer.setComposedByCairo(GetParam());
+    auto view = std::make_shared<PaintView>(makeRect(0, 0, 40, 20), true);
+    view->fill = makeRect(0, 0, 40, 20);
+    view->overItsImage = over;
+    scene.window->contentView()->addSubview(view);
+    ASSERT_EQ(scene.pixel(30, 10), kRed);
+    view->color = kGreen;
+    view->fill = makeRect(0, 0, 10, 20);
+    view->setNeedsDisplayInRect(makeRect(0, 0, 40, 20));
+    EXPECT_EQ(scene.pixel(5, 10), kGreen);
+    EXPECT_EQ(scene.pixel(30, 10), over ? kRed : kClear);
+  }
 }
 
 // A view's fill colours show over its whole bounds, lowest first and under

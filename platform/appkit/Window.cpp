@@ -263,6 +263,7 @@ void Window::orderFront() {
       backend_->setContentSize(contentRect_.size);
       backend_->setContentMinSize(contentMinSize_);
       if (!resizable_) backend_->setResizable(false);
+      if (opaque_) backend_->setOpaque(true);
       if (needsCycle_) backend_->displayCycleRequested();
       if (contentView_) tellBackendChanged(*contentView_);
       if (placed_) backend_->moveContent(contentRect_.origin);
@@ -401,6 +402,11 @@ void Window::miniaturizedDidChange(bool miniaturized) {
 void Window::setContentMinSize(Size size) {
   contentMinSize_ = size;
   if (backend_) backend_->setContentMinSize(size);
+}
+
+void Window::setOpaque(bool opaque) {
+  opaque_ = opaque;
+  if (backend_) backend_->setOpaque(opaque);
 }
 
 void Window::setResizable(bool resizable) {

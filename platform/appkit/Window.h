@@ -161,6 +161,10 @@ class Window : public Responder {
   // Whether the desktop lets the user change the window's size.
   bool isResizable() const { return resizable_; }
   void setResizable(bool resizable);
+  // Whether the content view paints every pixel of the window opaque: the
+  // window then draws no background of its own under it.
+  bool isOpaque() const { return opaque_; }
+  void setOpaque(bool opaque);
   virtual void windowDidEnterFullScreen() {}
   virtual void windowDidExitFullScreen() {}
   virtual void windowDidMiniaturize() {}
@@ -350,6 +354,7 @@ class Window : public Responder {
   bool placed_ = false;
   Size contentMinSize_;
   bool resizable_ = true;
+  bool opaque_ = false;
   std::unique_ptr<WindowBackend> backend_;
   // The view that took the last press, until its release.
   std::weak_ptr<View> mouseCapture_;
