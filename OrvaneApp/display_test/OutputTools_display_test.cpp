@@ -369,8 +369,10 @@ class OutputToolsReaderDisplay : public AutomationSettingsDisplay {
   ::Window startShowing(App& app, const std::string& word) {
     const ::Window terminal = start(app);
     if (terminal == 0) return 0;
-    x.type("clear; echo " + word + "; : >$HOME/shown; read\n");
-    return waitFor([&] { return fs::exists(home / "shown"); }) ? terminal : 0;
+    // The title set after the word tells that the application has read
+    // the word too: a selection made before would miss it.
+    x.type("clear; echo " + word + "; printf '\\e]2;shown\\a'; read\n");
+    return waitFor([&] { return terminalList().find("\"title\":\"shown\"") != std::string::npos; }) ? terminal : 0;
   }
   void viewTableShortcut() {
     presetDefault(home, "keyboardShortcuts",
