@@ -412,8 +412,20 @@ bool Menu::popUp(View& view, Point point, std::function<void()> closed) const {
   });
   std::shared_ptr<GtkWidget> held(GTK_WIDGET(g_object_ref(popover)), [](GtkWidget* w) { g_object_unref(w); });
   window->showMenuForPress([held] {
-    // The window may have gone, or closed its menus, before the release.
-    if (gtk_widget_get_parent(held.get()) != nullptr) gtk_popover_popup(GTK_POPOVER(held.get()));
+    // GTK shows the separators between sections from an idle of high
+    // priority it queued when the popover was made. Shown before that has
+    // run, the menu grows once it has, and its rows move under the pointer:
+    // a click meant for one item lands on another. Popping up from a later
+    // idle, still ahead of the redraw, shows the menu laid out once.
+    g_idle_add_full(
+        G_PRIORITY_HIGH_IDLE + 10,
+        [](gpointer data) {
+          GtkWidget* widget = GTK_WIDGET(data);
+          // The window may have gone, or closed its menus, before then.
+          if (gtk_widget_get_parent(widget) != nullptr) gtk_popover_popup(GTK_POPOVER(widget));
+          return G_SOURCE_REMOVE;
+        },
+        g_object_ref(held.get()), g_object_unref);
   });
   return true;
 }

@@ -72,6 +72,13 @@ GtkWidget* findOfType(GtkWidget* widget, GType type) {
   return nullptr;
 }
 
+int separatorsShown(GtkWidget* widget) {
+  int shown = GTK_IS_SEPARATOR(widget) && gtk_widget_get_visible(widget) ? 1 : 0;
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr; child = gtk_widget_get_next_sibling(child))
+    shown += separatorsShown(child);
+  return shown;
+}
+
 GtkPopover* openChildPopover(GtkWidget* widget) {
   for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr; child = gtk_widget_get_next_sibling(child)) {
     if (GTK_IS_POPOVER(child) && gtk_widget_get_mapped(child)) return GTK_POPOVER(child);
@@ -227,6 +234,37 @@ TEST_F(MenuDisplay, AContextMenuPopsUpAtAPointWithActionsOfItsOwn) {
     EXPECT_EQ(ran, (std::vector<std::string>{"paste:"}));
     window.close();
   }
+}
+
+// A menu whose parts separators divide shows them from the first frame it
+// is mapped: a menu that grew afterwards would move its rows under a
+// pointer already aimed at one.
+TEST_F(MenuDisplay, AContextMenuIsLaidOutWithItsSeparatorsWhenItShows) {
+  const std::vector<MenuEntry> entries{{.title = "Copy", .command = "copy:"},
+                                       {.kind = MenuEntry::Kind::separator},
+                                       {.title = "Paste", .command = "paste:"},
+                                       {.kind = MenuEntry::Kind::separator},
+                                       {.title = "Bigger", .command = "bigger:"}};
+  auto menu = std::make_shared<Menu>(entries, [](const std::string&) {}, Menu::Actions::own);
+  Window window(makeRect(0, 0, 300, 200));
+  auto view = std::make_shared<DisplayTestTypingView>(makeRect(0, 0, 300, 200));
+  ASSERT_TRUE(displayTestShowFocused(window, *view));
+  GtkWidget* root = window.backend()->widget();
+  ASSERT_TRUE(menu->popUp(*view, {40, 160}));
+  GtkWidget* popover = findOfType(root, GTK_TYPE_POPOVER_MENU);
+  ASSERT_NE(popover, nullptr);
+  // Mapped at once, or later from the main loop.
+  int atMap = gtk_widget_get_mapped(popover) ? separatorsShown(popover) : -1;
+  g_signal_connect(popover, "map", G_CALLBACK(+[](GtkWidget* mapped, gpointer seen) {
+                     if (*static_cast<int*>(seen) < 0) *static_cast<int*>(seen) = separatorsShown(mapped);
+                   }),
+                   &atMap);
+  ASSERT_TRUE(displayTestRunUntil([&] { return openPopover(root) != nullptr; }));
+  EXPECT_EQ(atMap, 2) << "separators shown when the menu was mapped";
+  EXPECT_EQ(separatorsShown(popover), 2);
+  gtk_popover_popdown(GTK_POPOVER(popover));
+  EXPECT_TRUE(displayTestRunUntil([&] { return openPopover(root) == nullptr; }));
+  window.close();
 }
 
 // A context menu opened by a press takes that press, as AppKit's does: it
