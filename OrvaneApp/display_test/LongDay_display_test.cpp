@@ -112,12 +112,16 @@ class LongDayDisplay : public OrvaneDisplay {
   // and waits until its shell is back at its prompt; the terminal that had
   // the keys before.
   std::string openAndUse(const std::vector<KeySym>& modifiers, KeySym key, const std::function<void()>& meanwhile) {
-    const std::string before = focusedShell();
+    // Keys typed as a window or pane has just gone can reach none: the
+    // shell that has them is the one that answers.
+    std::string before;
+    EXPECT_TRUE(waitFor([&] { return !(before = focusedShell()).empty(); })) << "no terminal has the keys";
     x.chord(modifiers, key);
     std::string opened;
     EXPECT_TRUE(waitFor([&] { return !(opened = focusedShell()).empty() && opened != before; })) << "no new terminal";
     EXPECT_TRUE(runTyped("seq 1 3000"));
     meanwhile();
+    EXPECT_TRUE(waitFor([&] { return focusedShell() == opened; })) << "the keys did not come back to the new terminal";
     const fs::path ended = freshFolder();
     x.type("cd " + ended.string() + "\n");
     EXPECT_TRUE(commandEndedIn(ended)) << terminalList();
@@ -137,7 +141,7 @@ class LongDayDisplay : public OrvaneDisplay {
           << "the preview stayed: " << terminalList();
     });
     x.chord({XK_Control_L, XK_Shift_L}, XK_w);
-    ASSERT_TRUE(waitFor([&] { return focusedShell() == before; })) << "the keys went to " << focusedShell();
+    ASSERT_TRUE(waitFor([&] { return focusedShell() == before; })) << "the keys went to " << focusedShell() << focusedShell();
 
     before = openAndUse({XK_Control_L, XK_Shift_L}, XK_t, [&] {
       x.chord({XK_Control_L, XK_Shift_L}, XK_f);
@@ -197,8 +201,11 @@ TEST_F(LongDayDisplay, ThirtyTerminalsOpenedAndClosedLeaveWhatTheFirstThreeLeft)
   Holdings now;
   EXPECT_TRUE(waitFor([&] { return (now = Holdings::of(app.pid())).within(first); }))
       << "after the first round\n" << first << "\nafter the last\n" << now;
+  // A process still busy when it is first counted sleeps less, not more:
+  // the allowance is for that, far below what a timer per closed terminal
+  // adds.
   uint64_t idle = 0;
-  EXPECT_TRUE(waitFor([&] { return (idle = idleWakeUps(app.pid())) <= firstIdle + firstIdle / 2 + 10; }))
+  EXPECT_TRUE(waitFor([&] { return (idle = idleWakeUps(app.pid())) <= firstIdle + firstIdle / 2 + 40; }))
       << "idle wake-ups in two seconds: " << idle << " after the last round, " << firstIdle << " after the first";
   // Far less than the eight rounds' twenty-four terminals would keep of
   // their screens and scrollback.
