@@ -133,6 +133,7 @@ struct OneScreen {
     void moveContent(platform::Point) override {}
     void beginMove() override {}
     void setResizable(bool) override {}
+    void setOpaque(bool) override {}
     void willDrawView(platform::View&, platform::Rect) override {}
     void didDrawView(platform::View&) override {}
     std::optional<uint32_t> monitorNumber() const override { return 1; }

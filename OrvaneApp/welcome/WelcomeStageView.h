@@ -24,7 +24,7 @@ class WelcomeStageView final : public platform::View {
     friend bool operator==(const Content&, const Content&) = default;
   };
 
-  explicit WelcomeStageView(platform::Rect frame) : View(frame) {}
+  explicit WelcomeStageView(platform::Rect frame) : View(frame) { setDrawsOverItsImage(true); }
   bool isFlipped() const override { return true; }
 
   const Content& content() const { return content_; }
@@ -35,7 +35,6 @@ class WelcomeStageView final : public platform::View {
   // Of the part show() marked, only the pieces that changed; the stage
   // paints every pixel it draws itself.
   void draw(const platform::Rect& dirty) override;
-  bool drawsOverItsImage() const override { return true; }
 
  private:
   void drawPart(cairo_t* cr);

@@ -25,6 +25,7 @@ class RendererWindowBackend final : public WindowBackend {
   void moveContent(Point) override {}
   void beginMove() override {}
   void setResizable(bool) override {}
+  void setOpaque(bool) override {}
   void willDrawView(View& view, Rect dirty) override { renderer_.willDrawView(view, dirty); }
   void didDrawView(View& view) override { renderer_.didDrawView(view); }
   std::optional<uint32_t> monitorNumber() const override { return std::nullopt; }

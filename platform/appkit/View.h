@@ -182,7 +182,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // clear of its own first) and may leave parts of the dirty rect as its
   // image holds them: the renderer then keeps the image there instead of
   // clearing the dirty rect before drawing.
-  virtual bool drawsOverItsImage() const { return false; }
+  bool drawsOverItsImage() const { return drawsOverItsImage_; }
+  void setDrawsOverItsImage(bool over) { drawsOverItsImage_ = over; }
   virtual void viewDidMoveToWindow() {}
   virtual void viewDidMoveToSuperview() {}
   // The view, or an ancestor of it while it is shown, was just hidden.
@@ -220,6 +221,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   std::vector<std::shared_ptr<View>> subviews_;
   bool hidden_ = false;
   bool clipsToBounds_ = true;
+  bool drawsOverItsImage_ = false;
   double clipCornerRadius_ = 0;
   std::vector<std::array<double, 4>> fillColors_;
   double alpha_ = 1;

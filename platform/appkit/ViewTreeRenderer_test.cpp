@@ -38,11 +38,9 @@ class PaintView : public View {
     cairo_rectangle(cr, fill.minX(), fill.minY(), fill.size.width, fill.size.height);
     cairo_fill(cr);
   }
-  bool drawsOverItsImage() const override { return overItsImage; }
   uint32_t color = kRed;
   Rect fill;
   bool paints = true;
-  bool overItsImage = false;
 
  private:
   bool flipped_;
@@ -168,7 +166,7 @@ TEST_P(ViewTreeRendererDrawing, AViewThatDrawsOverItsImageKeepsWhatItLeavesInThe
     scene.renderer.setComposedByCairo(GetParam());
     auto view = std::make_shared<PaintView>(makeRect(0, 0, 40, 20), true);
     view->fill = makeRect(0, 0, 40, 20);
-    view->overItsImage = over;
+    view->setDrawsOverItsImage(over);
     scene.window->contentView()->addSubview(view);
     ASSERT_EQ(scene.pixel(30, 10), kRed);
     view->color = kGreen;

@@ -60,8 +60,8 @@ class WindowBackend {
   virtual void setContentMinSize(Size /*size*/) {}
   virtual void setResizable(bool resizable) = 0;
   // The window's own background under the tree, left out for a window
-  // whose content paints it all; a backend that draws none ignores it.
-  virtual void setOpaque(bool /*opaque*/) {}
+  // whose content paints it all.
+  virtual void setOpaque(bool opaque) = 0;
   // Around each view's draw() in the display pass; the backend makes the
   // graphics context current for it.
   virtual void willDrawView(View& view, Rect dirtyRect) = 0;
