@@ -8,7 +8,9 @@
 // find bar as one named group and its count of the matches as its keys and
 // buttons move through them, a question's buttons listed once, the
 // alerts a link that could run code or is refused brings up, the
-// overview's panes as buttons that go to them, and presses buttons of
+// overview's panes as buttons that go to them, the workspaces sidebar's
+// rows folded and unfolded all at once from the command palette, and
+// presses buttons of
 // the settings window, whose page shown and highlighted search result it
 // hears as selected, with no node of its pages named after its class;
 // names that hold controls or direction overrides read without them;
@@ -425,6 +427,30 @@ TEST_F(AccessibilityDisplay, TheFullSidebarListsItsWorkspaceHeaderAndTerminalRow
     images += std::stoi(line) == table + 2 && line.substr(line.find('\t') + 1).starts_with("image\t");
   EXPECT_EQ(images, 2) << tree;
   closeIdle(window);
+}
+
+// Collapse All Workspaces and Expand All Workspaces, chosen in the command
+// palette, fold and unfold every workspace of the window in the
+// workspaces sidebar, as a screen reader reads its rows.
+TEST_F(AccessibilityDisplay, CollapseAndExpandAllFoldEveryWorkspaceInTheSidebar) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  treeWith(app, {"push button\tWorkspace 2"});
+  struct Step {
+    const char* command;
+    const char* state;
+  };
+  for (const Step& step : {Step{"expand all workspaces", "expanded"}, Step{"collapse all workspaces", "collapsed"}}) {
+    x.focus(window);
+    x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_p);
+    treeWith(app, {"frame\tCommand Palette"});
+    x.type(step.command);
+    x.key(XK_Return, false);
+    const std::string state = step.state;
+    treeWith(app, {"push button\tWorkspace 1\t" + state, "push button\tWorkspace 2\tselected, " + state});
+  }
 }
 
 TEST_F(AccessibilityDisplay, ASettingsButtonPressedThroughTheBusDoesItsWork) {

@@ -4,7 +4,10 @@
 // dragging the divider between two panes gives both new grid sizes, as
 // their programs read them, which the equalize chord or a double click on
 // the divider shares out evenly again, a column's edge dragged narrows it
-// and a double click on it fits it to the viewport, and one held as its
+// and a double click on it fits it to the viewport, Fit Column to Text
+// and to Default Width give the terminal the columns its text or a new
+// terminal takes, the move chords carry a column past its neighbour and
+// back, and a column's edge held as its
 // column closes resizes no other, Escape during the drag of a divider or
 // a column's edge puts it back, a press with Super and Alt held drags
 // the canvas along, a column chosen in the navigator takes the focus and comes into view, a
@@ -850,6 +853,72 @@ TEST_F(CanvasDisplay, AColumnsEdgeDraggedNarrowsItAndADoubleClickFitsItToTheView
   x.click(window, edge - 150, down);
   x.click(window, edge - 150, down);
   EXPECT_TRUE(waitFor([&] { return std::abs(width() - before) < 1; }, 20s)) << savedCanvas().dump();
+}
+
+// Fit Column to Text, from its chord, makes the focused terminal just wide
+// enough for the widest line it shows and two columns more; Fit Column to
+// Default Width, from the command palette, gives it the new terminals'
+// width again.
+TEST_F(CanvasDisplay, TheColumnFitsToItsTextAndBackToTheDefaultWidth) {
+  App app(home);
+  ::Window window = 0;
+  const std::string id = startWithOneShell(app, window);
+  ASSERT_FALSE(id.empty()) << "no shell took the keys";
+  ASSERT_EQ(gridOf(id).second, 80);
+  const auto width = [&] { return onlyColumnWidth(); };
+  double before = 0;
+  ASSERT_TRUE(waitFor([&] { return (before = width()) > 0; })) << savedCanvas().dump();
+
+  // Forty digits on a cleared screen, and nothing else until Return.
+  x.type("clear; printf '%040d\\n' 0; read -r\n");
+  ASSERT_TRUE(settledTopText(x, window)) << "the line never showed";
+  chord({XK_Control_L, XK_Alt_L}, XK_Return);
+  ASSERT_TRUE(waitFor([&] { return width() < before - 100; }, 20s)) << savedCanvas().dump();
+  x.key(XK_Return, false);
+  EXPECT_EQ(gridOf(id).second, 42);
+
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_p);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "no command palette";
+  x.type("fit column to default width");
+  x.key(XK_Return, false);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }, 20s)) << "the palette stayed";
+  ASSERT_TRUE(waitFor([&] { return std::abs(width() - before) < 1; }, 20s)) << savedCanvas().dump();
+  x.focus(window);
+  EXPECT_EQ(gridOf(id).second, 80);
+}
+
+// Move Column Left and Right, from their chords, carry the focused column
+// past its neighbour and back, and its terminal keeps the keys.
+TEST_F(CanvasDisplay, TheMoveColumnChordsCarryTheFocusedColumnPastItsNeighbour) {
+  App app(home);
+  ::Window window = 0;
+  const auto [left, right] = startWithTwoColumns(app, window);
+  ASSERT_FALSE(right.empty()) << "no second column took the keys";
+  const auto plain = [](std::string id) {
+    std::erase(id, '-');
+    std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return std::tolower(c); });
+    return id;
+  };
+  // The saved columns' terminals, left to right.
+  const auto order = [&] {
+    std::vector<std::string> ids;
+    for (const json& column : savedCanvas().value("columns", json::array())) {
+      const std::set<std::string> held = terminalsOf(column);
+      ids.push_back(held.size() == 1 ? *held.begin() : std::string());
+    }
+    return ids;
+  };
+  const std::vector<std::string> start = {plain(left), plain(right)};
+  ASSERT_TRUE(waitFor([&] { return order() == start; })) << savedCanvas().dump();
+  struct Step {
+    KeySym key;
+    std::vector<std::string> columns;
+  };
+  for (const Step& step : {Step{XK_bracketleft, {plain(right), plain(left)}}, Step{XK_bracketright, start}}) {
+    chord({XK_Control_L, XK_Alt_L}, step.key);
+    EXPECT_TRUE(waitFor([&] { return order() == step.columns; }, 20s)) << savedCanvas().dump();
+    EXPECT_EQ(focusedShell(), right);
+  }
 }
 
 // Escape while a column's edge is held gives the column back the width
