@@ -823,9 +823,8 @@ TEST_F(SessionDisplay, AStartWhereNoTerminalCanOpenKeepsTheSavedSessionForTheNex
       return told > 0 && x.windowsOf(app.pid()).empty();
     }, 60s)) << told << " told; " << readFile(home / "failed.log");
     EXPECT_TRUE(shells().empty()) << "a shell started without a pseudo-terminal";
-    if (kill(app.pid(), SIGTERM) == 0) {
-      EXPECT_EQ(app.waitForExit(), 0);
-    }
+    // With no window left, nothing is left to use it by: it ends.
+    EXPECT_EQ(app.waitForExit(20s), 0) << "the application stayed without a window";
   }
   EXPECT_EQ(savedSession().dump(2), stored.dump(2)) << "the failed start wrote over the saved session";
   EXPECT_NE(readFile(kept).find("kept-42"), std::string::npos) << "the failed start deleted the kept output";
