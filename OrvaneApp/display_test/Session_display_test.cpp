@@ -832,9 +832,9 @@ TEST_F(SessionDisplay, AStartWhereNoTerminalCanOpenKeepsTheSavedSessionForTheNex
   App again(home, environment());
   const ::Window window = start(again);
   ASSERT_NE(window, 0u);
-  ASSERT_TRUE(waitForShells(1));
-  EXPECT_TRUE(shells().contains(second)) << "the selected workspace's terminal did not come back";
-  // With the output it had before the failed start.
+  ASSERT_TRUE(waitForShells(2));
+  EXPECT_TRUE(shells().contains(first) && shells().contains(second)) << "the saved terminals did not come back";
+  // The selected workspace's, with the output it had before the failed start.
   x.focus(window);
   run("$Q tail id=. lines=40 >$HOME/tail.json");
   const json tail = json::parse(readFile(home / "tail.json"), nullptr, false);
