@@ -188,7 +188,8 @@ TEST(AppDelegateTerminals, FailedOnlySurfaceKeepsTheSessionAndClosesItsWorkspace
   MainLoop::runUntilIdle();
   EXPECT_EQ(d.delegate->pendingRestoreDiscards(), 0);
   EXPECT_TRUE(d.delegate->preservingFailedSession()) << "until some surface starts";
-  EXPECT_FALSE(d.hasKept(view->terminalID().text()));
+  // The output stays with the session it keeps, for the next start.
+  EXPECT_TRUE(d.hasKept(view->terminalID().text()));
   EXPECT_TRUE(d.delegate->terminalWindows().empty());
 }
 

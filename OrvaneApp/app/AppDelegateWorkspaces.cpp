@@ -48,7 +48,11 @@ void AppDelegate::closeWorkspace(const std::shared_ptr<DelegateWorkspace>& closi
       if (const auto id = TerminalID::uuid(workspace->id)) closedItems_.recordWorkspaceClose(*id, window);
     }
   } else {
-    for (const auto& t : terminals) keptShared_->scrollback->remove(t->terminalID().text());
+    // A terminal that never started showed nothing of its own: its kept
+    // output is still the saved session's, which a start where no terminal
+    // could open leaves for the next.
+    for (const auto& t : terminals)
+      if (t->surface() != nullptr) keptShared_->scrollback->remove(t->terminalID().text());
   }
   if (only) {
     window.close();

@@ -6,6 +6,7 @@
 // where the quit question counts every window's.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -145,6 +146,64 @@ TEST_F(CloseQuestionDisplay, TheCloseQuestionCountsTheWindowsOwnProgramsAndTheQu
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()) == std::vector<::Window>{first}; }, 20s))
       << "cancelled, the window went";
   EXPECT_TRUE(runs(app.pid(), "sleep\0" "600\0"sv)) << "the program was stopped";
+}
+
+// Close Window on a window whose program runs asks once, in the words for
+// closing terminals: Cancel keeps the window and its program, Allow closes
+// it without a second question and ends the program, and Undo Close brings
+// the window back with its own terminal.
+TEST_F(CloseQuestionDisplay, CloseWindowAsksOnceAndUndoCloseBringsTheWindowBack) {
+  App app(home, environment());
+  const auto [first, second] = busyAndIdleWindows(app);
+  ASSERT_TRUE(first != 0 && second != 0) << "no busy window beside an idle one";
+  const auto shown = [&] {
+    std::vector<::Window> windows = x.windowsOf(app.pid());
+    std::sort(windows.begin(), windows.end());
+    return windows;
+  };
+  const std::vector<::Window> both = shown();
+  // The busy terminal as its program's environment names it.
+  std::string busy;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    if (readFile(entry.path() / "cmdline") != "sleep\0" "600\0"sv) continue;
+    std::istringstream environ(readFile(entry.path() / "environ"));
+    for (std::string variable; std::getline(environ, variable, '\0');)
+      if (variable.starts_with("ORVANE_TERMINAL_ID=")) busy = variable.substr(variable.find('=') + 1);
+  }
+  ASSERT_FALSE(busy.empty()) << "no program names its terminal";
+
+  const auto closeWindowChord = [&] {
+    x.focus(first);
+    EXPECT_TRUE(waitFor([&] { return x.focusIsIn(first); })) << "the busy window has not the keys";
+    x.chord({XK_Control_L, XK_Alt_L}, XK_w);
+  };
+  closeWindowChord();
+  treeWith(app, {"dialog\tClose these terminals?", "label\tA process is still running in one or more terminals."});
+  ASSERT_TRUE(press(app, "Cancel"));
+  ASSERT_TRUE(waitFor([&] { return shown() == both; }, 20s))
+      << "cancelled, the window went: " << ::testing::PrintToString(shown()) << " of "
+      << ::testing::PrintToString(both);
+  EXPECT_TRUE(runs(app.pid(), "sleep\0" "600\0"sv)) << "the program was stopped";
+
+  closeWindowChord();
+  treeWith(app, {"dialog\tClose these terminals?"});
+  ASSERT_TRUE(press(app, "Allow"));
+  // Gone, and no other question stands in its place.
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()) == std::vector<::Window>{second}; }, 20s))
+      << "the window stayed, or another question came";
+  EXPECT_TRUE(waitFor([&] { return !runs(app.pid(), "sleep\0" "600\0"sv); })) << "the program runs on";
+
+  x.focus(second);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(second); }));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_z);
+  const std::optional<::Window> back = windowBesides(app.pid(), {second}, 20s);
+  ASSERT_TRUE(back) << "the window did not come back";
+  ASSERT_TRUE(x.settle(*back));
+  x.focus(*back);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(*back); }));
+  x.type("echo $ORVANE_TERMINAL_ID >$HOME/back.txt\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "back.txt") == busy + "\n"; }))
+      << "the window came back with " << readFile(home / "back.txt") << " for " << busy;
 }
 
 // The process runs out of file descriptors while a new window makes its

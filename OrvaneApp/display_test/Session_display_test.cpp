@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -759,6 +760,93 @@ TEST_F(SessionDisplay, ASavedFolderThatIsNowAFileStartsItsShellAtHome) {
   EXPECT_EQ(started.at(inFile), home.string());
   EXPECT_EQ(started.at(inFolder), (home / "there").string());
   EXPECT_TRUE(fs::is_regular_file(home / "was-a-folder"));
+}
+
+// A start in which no terminal can get a pseudo-terminal says so for each
+// and leaves the saved session and its kept output as they were: the next
+// start that can open terminals brings the saved workspaces back, their
+// terminals with the output they showed.
+TEST_F(SessionDisplay, AStartWhereNoTerminalCanOpenKeepsTheSavedSessionForTheNext) {
+  if (std::system("/usr/bin/unshare --mount /bin/sh -c 'mount --bind /dev/null /dev/ptmx' 2>/dev/null") != 0)
+    GTEST_SKIP() << "needs a mount namespace of its own";
+  const std::string first = "0a1b2c3d0000400080000000000000d1", second = "0a1b2c3d0000400080000000000000d2";
+  const auto workspace = [&](const char* id, const char* title) {
+    const json column = {{"width", 500.0}, {"layout", {{"terminal", {{"directory", home.string()}, {"id", id}}}}}};
+    return json{{"canvas", {{"viewportX", 0.0}, {"swipeToPan", false}, {"columns", json::array({column})}}},
+                {"focusedPane", 0},
+                {"title", title}};
+  };
+  const json written = {
+      {"version", 2},
+      {"groups", json::array({{{"workspaces", json::array({workspace("0A1B2C3D-0000-4000-8000-0000000000D1", "Build"),
+                                                           workspace("0A1B2C3D-0000-4000-8000-0000000000D2", "Logs")})},
+                               {"selectedWorkspace", 1}}})},
+      {"activeGroup", 0}};
+  writeSession(home, written.dump());
+  const fs::path kept = home / ".local/share/Orvane/Output/0a1b2c3d-0000-4000-8000-0000000000d2.output";
+  {
+    App app(home, environment());
+    ASSERT_NE(start(app), 0u);
+    ASSERT_TRUE(waitForShells(2));
+    run("echo kept-$((6 * 7))");
+    quit(app);
+  }
+  ASSERT_NE(readFile(kept).find("kept-42"), std::string::npos) << "no output was kept";
+  forgetShells();
+  const json stored = savedSession();
+  ASSERT_TRUE(stored.is_object());
+
+  // The application in a mount namespace of its own whose /dev/ptmx opens
+  // but hands out no pseudo-terminal.
+  const fs::path program = home / "without-ptys";
+  std::ofstream(program) << "#!/bin/sh\nexec /usr/bin/unshare --mount /bin/sh -c "
+                            "'mount --bind /dev/null /dev/ptmx && exec \"$0\" \"$@\"' "
+                         << ORVANE_STAGE_DIR << "/bin/orvane \"$@\"\n";
+  fs::permissions(program, fs::perms::owner_all);
+  {
+    App app(home, AppOptions{.program = program, .output = home / "failed.log", .environment = environment()});
+    // Each terminal's failure is told; once they are all told, no window
+    // is left.
+    size_t told = 0;
+    EXPECT_TRUE(waitFor([&] {
+      const std::vector<::Window> shown = x.windowsOf(app.pid());
+      for (::Window window : shown) {
+        if (x.titleOf(window) != "Unable to create terminal" || !x.settle(window)) continue;
+        x.focus(window);
+        x.key(XK_Return, false);
+        if (waitFor([&] {
+              const std::vector<::Window> now = x.windowsOf(app.pid());
+              return std::find(now.begin(), now.end(), window) == now.end();
+            }, 10s))
+          ++told;
+      }
+      return told > 0 && x.windowsOf(app.pid()).empty();
+    }, 60s)) << told << " told; " << readFile(home / "failed.log");
+    EXPECT_TRUE(shells().empty()) << "a shell started without a pseudo-terminal";
+    // With no window left, nothing is left to use it by: it ends.
+    EXPECT_EQ(app.waitForExit(20s), 0) << "the application stayed without a window";
+  }
+  EXPECT_EQ(savedSession().dump(2), stored.dump(2)) << "the failed start wrote over the saved session";
+  EXPECT_NE(readFile(kept).find("kept-42"), std::string::npos) << "the failed start deleted the kept output";
+
+  App again(home, environment());
+  const ::Window window = start(again);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitForShells(2));
+  EXPECT_TRUE(shells().contains(first) && shells().contains(second)) << "the saved terminals did not come back";
+  // The selected workspace's, with the output it had before the failed start.
+  x.focus(window);
+  run("$Q tail id=. lines=40 >$HOME/tail.json");
+  const json tail = json::parse(readFile(home / "tail.json"), nullptr, false);
+  ASSERT_TRUE(tail.is_object()) << readFile(home / "tail.json");
+  EXPECT_NE(tail.value("data", "").find("kept-42"), std::string::npos) << tail.dump();
+  quit(again);
+  const json saved = layout(savedSession());
+  ASSERT_EQ(saved.size(), 1u) << savedSession().dump();
+  ASSERT_EQ(saved[0]["workspaces"].size(), 2u) << savedSession().dump();
+  EXPECT_EQ(saved[0]["selected"], 1);
+  EXPECT_EQ(saved[0]["workspaces"][0]["columns"][0]["terminal"].value("id", ""), "0A1B2C3D-0000-4000-8000-0000000000D1");
+  EXPECT_EQ(saved[0]["workspaces"][1]["columns"][0]["terminal"].value("id", ""), "0A1B2C3D-0000-4000-8000-0000000000D2");
 }
 
 // A terminal with secure input on keeps none of its output, neither when

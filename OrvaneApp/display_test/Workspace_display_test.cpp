@@ -365,6 +365,46 @@ TEST_F(WorkspaceDisplay, ALauncherThatSucceedsClosesItsTerminalAndOneThatFailsKe
   EXPECT_TRUE(listed(first));
 }
 
+// Ctrl+C stops a launcher's command but not the launcher: its terminal
+// says with which status the command ended and stays open.
+TEST_F(WorkspaceDisplay, ALauncherStoppedWithCtrlCSaysItsStatusAndKeepsItsTerminal) {
+  presetDefault(home, "terminalLaunchers",
+                R"({"array": [{"dictionary": {"name": {"string": "waits"}, )"
+                R"("command": {"string": "echo $ORVANE_TERMINAL_ID >\"$HOME/waits.txt\"; sleep 600"}, )"
+                R"("directory": {"string": ""}}}]})");
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"launcher-1": {"array": [{"string": "ctrl+alt+k"}]}}})");
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = focusedTerminal(window);
+  const auto sleeping = [&] {
+    for (const auto& entry : fs::directory_iterator("/proc"))
+      if (readFile(entry.path() / "cmdline") == std::string("sleep\0" "600\0", 10)) return true;
+    return false;
+  };
+
+  x.chord({XK_Control_L, XK_Alt_L}, XK_k);
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "waits.txt").ends_with('\n') && sleeping(); }))
+      << "the launcher did not run";
+  const std::string launched = readFile(home / "waits.txt");
+  const std::string id = launched.substr(0, launched.find('\n'));
+  x.chord({XK_Control_L}, XK_c);
+  ASSERT_TRUE(waitFor([&] { return !sleeping(); })) << "Ctrl+C did not stop the command";
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_bracketleft);
+  ASSERT_EQ(focusedTerminal(window), first) << "the first terminal did not take the keys back";
+  // Another pane's text is the user's to give; buttons from the left:
+  // Never, Once, Until It Exits.
+  x.type("$Q cat id=" + id + " >$HOME/read.txt\n");
+  const std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "reading the launcher's terminal asked nothing";
+  clickButton(app.pid(), *question, 1, 3);
+  const std::vector<json> read = replies(home / "read.txt", 1);
+  ASSERT_EQ(read.size(), 1u) << readFile(home / "read.txt") << " with " << send("LsTr", "{}");
+  EXPECT_NE(read[0].value("data", "").find("Launcher exited with status 130."), std::string::npos) << read[0].dump();
+}
+
 TEST_F(WorkspaceDisplay, TheCommandLinesOptionsOpenTheFirstWindowAndThenAWindowOfTheRunningOne) {
   const fs::path folder = home / "start here";
   fs::create_directories(folder);
