@@ -8,16 +8,20 @@
 // Its background's menu shows the user's chord beside "Hide Sidebar"; with
 // the sidebar hidden, a right click on the canvas's edge where it was
 // offers Show Sidebar; a pane button of the rail's panel drags its pane
-// onto a terminal, which types the pane's identifier; and a pane button's
+// onto a terminal, which types the pane's identifier; its New Terminal
+// opens a terminal in the panel's workspace; and a pane button's
 // ring turns while its command runs and stands still once it has ended,
 // asking for no more frames.
 #include <gio/gio.h>
 
+#include "OrvaneApp/display_test/SavedSession_test_util.h"
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 #include "platform/iokit/PowerTestService.h"
 
 namespace orvane::testing {
 namespace {
+
+using nlohmann::json;
 
 class RailPanelsDisplay : public OrvaneDisplay {
  protected:
@@ -335,6 +339,52 @@ TEST_F(RailPanelsDisplay, ARailButtonDragsItsPaneOntoATerminalWhichTypesItsIdent
   x.focus(window);
   ASSERT_TRUE(runTyped(" >$HOME/dropped.txt"));
   EXPECT_EQ(readFile(home / "dropped.txt"), id + "\n") << "the drop typed something else";
+}
+
+// The New Terminal button of a folded workspace's panel, while another
+// workspace is shown, goes back to that workspace and opens a terminal
+// beside its shell there, which has the keys.
+TEST_F(RailPanelsDisplay, AFoldedWorkspacesNewTerminalButtonOpensATerminalInThatWorkspace) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = focusedShell();
+  ASSERT_FALSE(first.empty());
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  std::string second;
+  ASSERT_TRUE(waitFor([&] { return !(second = focusedShell()).empty() && second != first; })) << "no second workspace";
+
+  std::optional<int> caret;
+  ASSERT_TRUE(waitFor([&] { return (caret = caretMiddle(window)).has_value(); })) << "no caret in the rail";
+  x.pointerAt(window, kRailWidth / 2, *caret);
+  std::optional<::Window> strip;
+  ASSERT_TRUE(waitFor([&] {
+    const std::vector<::Window> shown = x.popUpWindows(app.pid());
+    if (shown.empty()) return false;
+    strip = shown.front();
+    return true;
+  }, 20s)) << "no panel beside the first workspace's caret";
+  // Into the panel, then onto New Terminal at its right end.
+  const XServer::Size panel = x.sizeOf(*strip);
+  x.pointerAt(*strip, 4, panel.height / 2);
+  x.click(*strip, panel.width - 24, panel.height / 2);
+  EXPECT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s)) << "the panel stayed";
+
+  std::string opened;
+  ASSERT_TRUE(waitFor([&] {
+    opened = focusedShell();
+    return !opened.empty() && opened != first && opened != second;
+  })) << "no new terminal has the keys";
+  x.focus(window);
+  ASSERT_TRUE(runTyped("echo opened"));
+  ASSERT_EQ(kill(app.pid(), SIGTERM), 0);
+  EXPECT_EQ(app.waitForExit(), 0);
+  const json saved = savedSessionIn(home);
+  ASSERT_TRUE(saved.is_object());
+  const json& workspaces = saved["groups"][0]["workspaces"];
+  ASSERT_EQ(workspaces.size(), 2u) << saved.dump();
+  EXPECT_EQ(workspaces[0]["canvas"]["columns"].size(), 2u) << workspaces[0].dump();
+  EXPECT_EQ(workspaces[1]["canvas"]["columns"].size(), 1u) << workspaces[1].dump();
 }
 
 // The ring of a running command's pane button turns: its pixels differ
