@@ -75,6 +75,21 @@ class RailPanelsDisplay : public OrvaneDisplay {
     }));
   }
 
+  // Points at the first workspace's caret and answers the panel of its
+  // panes that opens beside the rail; none when no caret or panel shows.
+  std::optional<::Window> firstCaretsPanel(const App& app, ::Window window) {
+    std::optional<int> caret;
+    if (!waitFor([&] { return (caret = caretMiddle(window)).has_value(); })) return std::nullopt;
+    x.pointerAt(window, kRailWidth / 2, *caret);
+    std::optional<::Window> strip;
+    waitFor([&] {
+      const std::vector<::Window> shown = x.popUpWindows(app.pid());
+      if (!shown.empty()) strip = shown.front();
+      return strip.has_value();
+    }, 20s);
+    return strip;
+  }
+
   // Pixels of a yellow mark (the tile's symbol) in the rail's foot.
   size_t yellowAtFoot(::Window window) {
     const XServer::Size size = x.sizeOf(window);
@@ -312,16 +327,8 @@ TEST_F(RailPanelsDisplay, ARailButtonDragsItsPaneOntoATerminalWhichTypesItsIdent
   id.pop_back();
   x.type("echo ");
 
-  std::optional<int> caret;
-  ASSERT_TRUE(waitFor([&] { return (caret = caretMiddle(window)).has_value(); })) << "no caret in the rail";
-  x.pointerAt(window, kRailWidth / 2, *caret);
-  std::optional<::Window> strip;
-  ASSERT_TRUE(waitFor([&] {
-    const std::vector<::Window> shown = x.popUpWindows(app.pid());
-    if (shown.empty()) return false;
-    strip = shown.front();
-    return true;
-  }, 20s)) << "no panel beside the caret";
+  const std::optional<::Window> strip = firstCaretsPanel(app, window);
+  ASSERT_TRUE(strip) << "no panel beside the caret";
   // Into the panel, onto the shell's button left of New Terminal.
   const XServer::Size panel = x.sizeOf(*strip);
   x.pointerAt(*strip, 4, panel.height / 2);
@@ -354,16 +361,8 @@ TEST_F(RailPanelsDisplay, AFoldedWorkspacesNewTerminalButtonOpensATerminalInThat
   std::string second;
   ASSERT_TRUE(waitFor([&] { return !(second = focusedShell()).empty() && second != first; })) << "no second workspace";
 
-  std::optional<int> caret;
-  ASSERT_TRUE(waitFor([&] { return (caret = caretMiddle(window)).has_value(); })) << "no caret in the rail";
-  x.pointerAt(window, kRailWidth / 2, *caret);
-  std::optional<::Window> strip;
-  ASSERT_TRUE(waitFor([&] {
-    const std::vector<::Window> shown = x.popUpWindows(app.pid());
-    if (shown.empty()) return false;
-    strip = shown.front();
-    return true;
-  }, 20s)) << "no panel beside the first workspace's caret";
+  const std::optional<::Window> strip = firstCaretsPanel(app, window);
+  ASSERT_TRUE(strip) << "no panel beside the first workspace's caret";
   // Into the panel, then onto New Terminal at its right end.
   const XServer::Size panel = x.sizeOf(*strip);
   x.pointerAt(*strip, 4, panel.height / 2);
