@@ -9,7 +9,8 @@
 // the sidebar hidden, a right click on the canvas's edge where it was
 // offers Show Sidebar; a pane button of the rail's panel drags its pane
 // onto a terminal, which types the pane's identifier; its New Terminal
-// opens a terminal in the panel's workspace; and a pane button's
+// opens a terminal in the panel's workspace; an Alt-click on a caret folds
+// or unfolds every workspace; and a pane button's
 // ring turns while its command runs and stands still once it has ended,
 // asking for no more frames.
 #include <gio/gio.h>
@@ -384,6 +385,41 @@ TEST_F(RailPanelsDisplay, AFoldedWorkspacesNewTerminalButtonOpensATerminalInThat
   ASSERT_EQ(workspaces.size(), 2u) << saved.dump();
   EXPECT_EQ(workspaces[0]["canvas"]["columns"].size(), 2u) << workspaces[0].dump();
   EXPECT_EQ(workspaces[1]["canvas"]["columns"].size(), 1u) << workspaces[1].dump();
+}
+
+// An Alt-click on a workspace's caret unfolds every workspace with it when
+// it was folded, and folds them all when it was not, as the saved session
+// keeps them.
+TEST_F(RailPanelsDisplay, AnAltClickOnACaretFoldsOrUnfoldsEveryWorkspace) {
+  const auto collapsed = [&](size_t index) -> std::optional<bool> {
+    const json session = savedSessionIn(home);
+    if (!session.is_object() || !session.contains("groups") || session["groups"].empty()) return std::nullopt;
+    const json& workspaces = session["groups"][0]["workspaces"];
+    if (index >= workspaces.size()) return std::nullopt;
+    return workspaces[index].value("sidebarCollapsed", true);
+  };
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitFor([&] { return collapsed(1).has_value(); })) << "no second workspace";
+  ASSERT_EQ(collapsed(0), true);
+  ASSERT_EQ(collapsed(1), true);
+  const auto altClickFirstCaret = [&] {
+    std::optional<int> caret;
+    ASSERT_TRUE(waitFor([&] { return (caret = caretMiddle(window)).has_value(); })) << "no caret in the rail";
+    const KeyCode alt = XKeysymToKeycode(x.display, XK_Alt_L);
+    XTestFakeKeyEvent(x.display, alt, True, CurrentTime);
+    x.click(window, kRailWidth / 2, *caret);
+    XTestFakeKeyEvent(x.display, alt, False, CurrentTime);
+    XSync(x.display, False);
+  };
+  ASSERT_NO_FATAL_FAILURE(altClickFirstCaret());
+  EXPECT_TRUE(waitFor([&] { return collapsed(0) == false && collapsed(1) == false; }))
+      << "the Alt-click did not unfold both workspaces";
+  ASSERT_NO_FATAL_FAILURE(altClickFirstCaret());
+  EXPECT_TRUE(waitFor([&] { return collapsed(0) == true && collapsed(1) == true; }))
+      << "the Alt-click did not fold both workspaces";
 }
 
 // The ring of a running command's pane button turns: its pixels differ
