@@ -37,31 +37,6 @@ class RailPanelsDisplay : public OrvaneDisplay {
         limit);
   }
 
-  // The rail's column: the sidebar's left strip, as wide as a caret and
-  // its insets.
-  static constexpr int kRailWidth = 44;
-
-  // The middle of the first mark below the menu bar in the rail's column:
-  // the first workspace's caret.
-  std::optional<int> caretMiddle(::Window window) {
-    const int height = x.sizeOf(window).height;
-    const std::vector<unsigned long> column = x.pixels(window, 0, 0, kRailWidth, height);
-    if (column.empty()) return std::nullopt;
-    const auto at = [&](int cx, int y) { return column[size_t(y * kRailWidth + cx)]; };
-    // The bar's bottom edge is a line across the window.
-    int y = 0;
-    while (y < height / 2 && XServer::distance(at(1, y), at(1, 0)) < 30) ++y;
-    std::optional<int> top, bottom;
-    for (++y; y < height / 2; ++y) {
-      const bool marked = XServer::distance(at(kRailWidth / 2, y), at(1, y)) > 60;
-      if (marked && !top) top = y;
-      if (marked) bottom = y;
-      if (top && !marked) break;
-    }
-    if (!top) return std::nullopt;
-    return (*top + *bottom) / 2;
-  }
-
   // The rail's bare background, below its carets and above its foot; a
   // hidden rail leaves the terminal's there.
   unsigned long railGround(::Window window) {
