@@ -12,7 +12,7 @@
 // selection through the desktop's speech service; keys typed right after
 // Escape closed a menu reach the terminal, View's font-size items resize
 // the terminal's grid, and Edit's Undo Close brings a closed terminal back
-// with its title.
+// with its title; quitting with a menu open ends cleanly.
 #include <glib.h>
 
 #include <algorithm>
@@ -195,6 +195,45 @@ constexpr size_t kResetFont = 5;
 constexpr size_t kHelpMenu = 7;
 // Its items: Orvane Help, Changelog, Welcome to Orvane, Agent Setup, Send Feedback.
 constexpr size_t kSendFeedback = 4;
+
+// Quitting while a menu of the window is open (the terminal's context
+// menu, a menu of the bar, a workspace's menu over the panel beside the
+// rail) ends the application as any quit does: a window going there took
+// its focus through an input method already gone.
+TEST_F(MenuDisplay, QuittingWhileAMenuIsOpenEndsTheApplicationCleanly) {
+  struct Way {
+    const char* menu;
+    std::function<void(::Window)> open;
+  };
+  const Way ways[] = {
+      {"the terminal's context menu",
+       [&](::Window window) {
+         x.click(window, x.sizeOf(window).width / 2, x.sizeOf(window).height / 2, 3);
+       }},
+      {"the File menu", [&](::Window window) { x.click(window, x.menuTitles(window).at(kFileMenu), 11); }},
+      {"a workspace's menu in the rail",
+       [&](::Window window) {
+         std::optional<int> caret;
+         ASSERT_TRUE(waitFor([&] { return (caret = caretMiddle(window)).has_value(); })) << "no caret in the rail";
+         x.pointerAt(window, kRailWidth / 2, *caret);
+         ASSERT_TRUE(waitFor([&] { return !x.popUpWindows(app_->pid()).empty(); }, 20s)) << "no panel";
+         x.click(window, kRailWidth / 2, *caret, 3);
+         ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app_->pid()).size() == 2; }, 20s)) << "no menu";
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.menu);
+    App app(home);
+    app_ = &app;
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    ASSERT_NO_FATAL_FAILURE(way.open(window));
+    ASSERT_TRUE(waitFor([&] { return !x.popUpWindows(app.pid()).empty(); }, 20s)) << "no menu opened";
+    ASSERT_EQ(kill(app.pid(), SIGTERM), 0);
+    EXPECT_EQ(app.waitForExit(), 0);
+    app_ = nullptr;
+  }
+}
 
 TEST_F(MenuDisplay, NewWindowRunsFromTheFileMenu) {
   App app(home);

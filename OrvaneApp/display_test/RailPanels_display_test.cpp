@@ -8,16 +8,21 @@
 // Its background's menu shows the user's chord beside "Hide Sidebar"; with
 // the sidebar hidden, a right click on the canvas's edge where it was
 // offers Show Sidebar; a pane button of the rail's panel drags its pane
-// onto a terminal, which types the pane's identifier; and a pane button's
+// onto a terminal, which types the pane's identifier; its New Terminal
+// opens a terminal in the panel's workspace; an Alt-click on a caret folds
+// or unfolds every workspace; and a pane button's
 // ring turns while its command runs and stands still once it has ended,
 // asking for no more frames.
 #include <gio/gio.h>
 
+#include "OrvaneApp/display_test/SavedSession_test_util.h"
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 #include "platform/iokit/PowerTestService.h"
 
 namespace orvane::testing {
 namespace {
+
+using nlohmann::json;
 
 class RailPanelsDisplay : public OrvaneDisplay {
  protected:
@@ -32,31 +37,6 @@ class RailPanelsDisplay : public OrvaneDisplay {
         limit);
   }
 
-  // The rail's column: the sidebar's left strip, as wide as a caret and
-  // its insets.
-  static constexpr int kRailWidth = 44;
-
-  // The middle of the first mark below the menu bar in the rail's column:
-  // the first workspace's caret.
-  std::optional<int> caretMiddle(::Window window) {
-    const int height = x.sizeOf(window).height;
-    const std::vector<unsigned long> column = x.pixels(window, 0, 0, kRailWidth, height);
-    if (column.empty()) return std::nullopt;
-    const auto at = [&](int cx, int y) { return column[size_t(y * kRailWidth + cx)]; };
-    // The bar's bottom edge is a line across the window.
-    int y = 0;
-    while (y < height / 2 && XServer::distance(at(1, y), at(1, 0)) < 30) ++y;
-    std::optional<int> top, bottom;
-    for (++y; y < height / 2; ++y) {
-      const bool marked = XServer::distance(at(kRailWidth / 2, y), at(1, y)) > 60;
-      if (marked && !top) top = y;
-      if (marked) bottom = y;
-      if (top && !marked) break;
-    }
-    if (!top) return std::nullopt;
-    return (*top + *bottom) / 2;
-  }
-
   // The rail's bare background, below its carets and above its foot; a
   // hidden rail leaves the terminal's there.
   unsigned long railGround(::Window window) {
@@ -69,6 +49,21 @@ class RailPanelsDisplay : public OrvaneDisplay {
     return size_t(std::count_if(shown.begin(), shown.end(), [](unsigned long p) {
       return std::max({(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff}) < 90;
     }));
+  }
+
+  // Points at the first workspace's caret and answers the panel of its
+  // panes that opens beside the rail; none when no caret or panel shows.
+  std::optional<::Window> firstCaretsPanel(const App& app, ::Window window) {
+    std::optional<int> caret;
+    if (!waitFor([&] { return (caret = caretMiddle(window)).has_value(); })) return std::nullopt;
+    x.pointerAt(window, kRailWidth / 2, *caret);
+    std::optional<::Window> strip;
+    waitFor([&] {
+      const std::vector<::Window> shown = x.popUpWindows(app.pid());
+      if (!shown.empty()) strip = shown.front();
+      return strip.has_value();
+    }, 20s);
+    return strip;
   }
 
   // Pixels of a yellow mark (the tile's symbol) in the rail's foot.
@@ -308,16 +303,8 @@ TEST_F(RailPanelsDisplay, ARailButtonDragsItsPaneOntoATerminalWhichTypesItsIdent
   id.pop_back();
   x.type("echo ");
 
-  std::optional<int> caret;
-  ASSERT_TRUE(waitFor([&] { return (caret = caretMiddle(window)).has_value(); })) << "no caret in the rail";
-  x.pointerAt(window, kRailWidth / 2, *caret);
-  std::optional<::Window> strip;
-  ASSERT_TRUE(waitFor([&] {
-    const std::vector<::Window> shown = x.popUpWindows(app.pid());
-    if (shown.empty()) return false;
-    strip = shown.front();
-    return true;
-  }, 20s)) << "no panel beside the caret";
+  const std::optional<::Window> strip = firstCaretsPanel(app, window);
+  ASSERT_TRUE(strip) << "no panel beside the caret";
   // Into the panel, onto the shell's button left of New Terminal.
   const XServer::Size panel = x.sizeOf(*strip);
   x.pointerAt(*strip, 4, panel.height / 2);
@@ -335,6 +322,79 @@ TEST_F(RailPanelsDisplay, ARailButtonDragsItsPaneOntoATerminalWhichTypesItsIdent
   x.focus(window);
   ASSERT_TRUE(runTyped(" >$HOME/dropped.txt"));
   EXPECT_EQ(readFile(home / "dropped.txt"), id + "\n") << "the drop typed something else";
+}
+
+// The New Terminal button of a folded workspace's panel, while another
+// workspace is shown, goes back to that workspace and opens a terminal
+// beside its shell there, which has the keys.
+TEST_F(RailPanelsDisplay, AFoldedWorkspacesNewTerminalButtonOpensATerminalInThatWorkspace) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = focusedShell();
+  ASSERT_FALSE(first.empty());
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  std::string second;
+  ASSERT_TRUE(waitFor([&] { return !(second = focusedShell()).empty() && second != first; })) << "no second workspace";
+
+  const std::optional<::Window> strip = firstCaretsPanel(app, window);
+  ASSERT_TRUE(strip) << "no panel beside the first workspace's caret";
+  // Into the panel, then onto New Terminal at its right end.
+  const XServer::Size panel = x.sizeOf(*strip);
+  x.pointerAt(*strip, 4, panel.height / 2);
+  x.click(*strip, panel.width - 24, panel.height / 2);
+  EXPECT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s)) << "the panel stayed";
+
+  std::string opened;
+  ASSERT_TRUE(waitFor([&] {
+    opened = focusedShell();
+    return !opened.empty() && opened != first && opened != second;
+  })) << "no new terminal has the keys";
+  x.focus(window);
+  ASSERT_TRUE(runTyped("echo opened"));
+  ASSERT_EQ(kill(app.pid(), SIGTERM), 0);
+  EXPECT_EQ(app.waitForExit(), 0);
+  const json saved = savedSessionIn(home);
+  ASSERT_TRUE(saved.is_object());
+  const json& workspaces = saved["groups"][0]["workspaces"];
+  ASSERT_EQ(workspaces.size(), 2u) << saved.dump();
+  EXPECT_EQ(workspaces[0]["canvas"]["columns"].size(), 2u) << workspaces[0].dump();
+  EXPECT_EQ(workspaces[1]["canvas"]["columns"].size(), 1u) << workspaces[1].dump();
+}
+
+// An Alt-click on a workspace's caret unfolds every workspace with it when
+// it was folded, and folds them all when it was not, as the saved session
+// keeps them.
+TEST_F(RailPanelsDisplay, AnAltClickOnACaretFoldsOrUnfoldsEveryWorkspace) {
+  const auto collapsed = [&](size_t index) -> std::optional<bool> {
+    const json session = savedSessionIn(home);
+    if (!session.is_object() || !session.contains("groups") || session["groups"].empty()) return std::nullopt;
+    const json& workspaces = session["groups"][0]["workspaces"];
+    if (index >= workspaces.size()) return std::nullopt;
+    return workspaces[index].value("sidebarCollapsed", true);
+  };
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitFor([&] { return collapsed(1).has_value(); })) << "no second workspace";
+  ASSERT_EQ(collapsed(0), true);
+  ASSERT_EQ(collapsed(1), true);
+  const auto altClickFirstCaret = [&] {
+    std::optional<int> caret;
+    ASSERT_TRUE(waitFor([&] { return (caret = caretMiddle(window)).has_value(); })) << "no caret in the rail";
+    const KeyCode alt = XKeysymToKeycode(x.display, XK_Alt_L);
+    XTestFakeKeyEvent(x.display, alt, True, CurrentTime);
+    x.click(window, kRailWidth / 2, *caret);
+    XTestFakeKeyEvent(x.display, alt, False, CurrentTime);
+    XSync(x.display, False);
+  };
+  ASSERT_NO_FATAL_FAILURE(altClickFirstCaret());
+  EXPECT_TRUE(waitFor([&] { return collapsed(0) == false && collapsed(1) == false; }))
+      << "the Alt-click did not unfold both workspaces";
+  ASSERT_NO_FATAL_FAILURE(altClickFirstCaret());
+  EXPECT_TRUE(waitFor([&] { return collapsed(0) == true && collapsed(1) == true; }))
+      << "the Alt-click did not fold both workspaces";
 }
 
 // The ring of a running command's pane button turns: its pixels differ

@@ -1127,6 +1127,31 @@ class OrvaneDisplay : public ::testing::Test {
     if (!home.empty()) fs::remove_all(home, ignored);
   }
 
+  // The rail's column: the minimal sidebar's left strip, as wide as a
+  // caret and its insets.
+  static constexpr int kRailWidth = 44;
+
+  // The middle of the first mark below the menu bar in the rail's column:
+  // the first workspace's caret.
+  std::optional<int> caretMiddle(::Window window) {
+    const int height = x.sizeOf(window).height;
+    const std::vector<unsigned long> column = x.pixels(window, 0, 0, kRailWidth, height);
+    if (column.empty()) return std::nullopt;
+    const auto at = [&](int cx, int y) { return column[size_t(y * kRailWidth + cx)]; };
+    // The bar's bottom edge is a line across the window.
+    int y = 0;
+    while (y < height / 2 && XServer::distance(at(1, y), at(1, 0)) < 30) ++y;
+    std::optional<int> top, bottom;
+    for (++y; y < height / 2; ++y) {
+      const bool marked = XServer::distance(at(kRailWidth / 2, y), at(1, y)) > 60;
+      if (marked && !top) top = y;
+      if (marked) bottom = y;
+      if (top && !marked) break;
+    }
+    if (!top) return std::nullopt;
+    return (*top + *bottom) / 2;
+  }
+
   // Opens menu `menu` of the window's menu bar and chooses its item `item`
   // (counted from 0) from the keyboard.
   void chooseMenuItem(pid_t pid, ::Window window, size_t menu, size_t item) {

@@ -2,10 +2,10 @@
 // its edge menu turns the rail into the full list, a workspace's header
 // dragged above another moves it there (dragged out of the window it
 // opens a window of its own, dropped on another window it moves there),
-// and a header's menu renames, moves, closes and copies the identifier of
-// workspaces, or moves one into a new window or another one; the full
-// list's edge dragged narrows it, and pulled far enough turns it into the
-// rail and back. What changed is read back from the session the
+// and a header's menu (in the rail, a caret's) renames, moves, closes and
+// copies the identifier of workspaces, or moves one into a new window or
+// another one; the full list's edge dragged narrows it, and pulled far
+// enough turns it into the rail and back. What changed is read back from the session the
 // application saves.
 #include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
@@ -62,6 +62,7 @@ class WorkspaceMenusDisplay : public AutomationDisplay {
     const XServer::Size size = x.sizeOf(menu);
     const int left = size.width / 4, width = size.width / 2;
     const std::vector<unsigned long> area = x.pixels(menu, left, 0, width, size.height);
+    if (area.size() != size_t(width) * size_t(size.height)) return {};
     std::vector<bool> text(size_t(size.height), false);
     // The menu's rounded card stands in a margin of its own.
     for (int y = 28; y < size.height - 28; ++y) {
@@ -73,16 +74,22 @@ class WorkspaceMenusDisplay : public AutomationDisplay {
   }
 
   // Opens the menu at a point of the window, chooses its line `line` and
-  // waits for the menu to go.
+  // waits for the menu to go. The menu is the window of `lines` lines: a
+  // panel the pointer opened beside the rail may show too.
   void choose(pid_t pid, ::Window window, int wx, int wy, size_t line, size_t lines) {
     x.pointerAt(window, wx, wy);
     x.button(3, true);
     x.button(3, false);
-    std::optional<::Window> menu = dialog(pid, window, 20s);
-    ASSERT_TRUE(menu) << "no menu opened";
+    std::optional<::Window> menu;
     std::vector<int> found;
-    ASSERT_TRUE(waitFor([&] { return (found = menuLines(*menu)).size() == lines; }, 20s))
-        << "the menu shows " << found.size() << " lines, not " << lines;
+    ASSERT_TRUE(waitFor([&] {
+      for (::Window shown : x.windowsOf(pid)) {
+        if (shown == window || (found = menuLines(shown)).size() != lines) continue;
+        menu = shown;
+        return true;
+      }
+      return false;
+    }, 20s)) << "no menu of " << lines << " lines opened";
     x.click(*menu, x.sizeOf(*menu).width / 2, found[line]);
     EXPECT_TRUE(waitFor([&] {
       const std::vector<::Window> shown = x.windowsOf(pid);
@@ -384,6 +391,26 @@ TEST_F(WorkspaceMenusDisplay, AHeadersMenuMovesItsWorkspaceDownAndCopiesItsID) {
   std::erase(id, '-');
   std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   EXPECT_EQ(copied.value_or(""), id);
+}
+
+// In the rail a workspace's caret opens the same menu: its Move Down moves
+// the first workspace one place down.
+TEST_F(WorkspaceMenusDisplay, ACaretsMenuInTheRailMovesItsWorkspaceDown) {
+  App app(home);
+  window = start(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_EQ(savedWorkspaces(2).size(), 2u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  before = ids(savedWorkspaces(3));
+  ASSERT_EQ(before.size(), 3u);
+  std::optional<int> caret;
+  ASSERT_TRUE(waitFor([&] { return (caret = caretMiddle(window)).has_value(); })) << "no caret in the rail";
+
+  choose(app.pid(), window, kRailWidth / 2, *caret, kMoveDown, kMenuLines);
+  EXPECT_TRUE(savedUntil([&](const json& workspaces) {
+    return ids(workspaces) == std::vector<std::string>{before[1], before[0], before[2]};
+  })) << "the first workspace did not move down";
 }
 
 // A header's menu moves its workspace into a new window; another header's

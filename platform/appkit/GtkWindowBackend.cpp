@@ -517,7 +517,6 @@ void GtkWindowBackend::showPopover() {
 
 GtkWindowBackend::~GtkWindowBackend() {
   AssistiveTechnologyStatus::shared().unobserve(assistiveWatch_);
-  input_.reset();
   if (idle_ != 0) g_source_remove(idle_);
   if (promptRender_ != 0) g_source_remove(promptRender_);
   if (accessibilityTimeout_ != 0) g_source_remove(accessibilityTimeout_);
@@ -534,6 +533,10 @@ GtkWindowBackend::~GtkWindowBackend() {
     child = next;
   }
   viewTree(root_)->backend = nullptr;
+  // Only now: the focus may leave the window's content as its pieces go,
+  // and the focus callbacks reach the input method until the view tree
+  // forgets this backend.
+  input_.reset();
   if (focusIdle_ != 0) g_source_remove(focusIdle_);
   showFullMenuBar(nullptr);
   if (popover_ != nullptr) {
