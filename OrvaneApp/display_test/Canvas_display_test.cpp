@@ -4,7 +4,8 @@
 // dragging the divider between two panes gives both new grid sizes, as
 // their programs read them, which the equalize chord or a double click on
 // the divider shares out evenly again, a column's edge dragged narrows it
-// and a double click on it fits it to the viewport, and one held as its
+// and a double click on it fits it to the viewport, to its text with
+// Shift and to the default width with Alt, and one held as its
 // column closes resizes no other, Escape during the drag of a divider or
 // a column's edge puts it back, a press with Super and Alt held drags
 // the canvas along, a column chosen in the navigator takes the focus and comes into view, a
@@ -133,9 +134,9 @@ class CanvasDisplay : public OrvaneDisplay {
   // The right edge of a column filling the window's right half, at row
   // `down`: where the pointer, walked from the right, first says it
   // resizes sideways; -1 when it never does.
-  int columnEdge(::Window window, int down) {
+  int columnEdge(::Window window, int down, std::optional<int> least = std::nullopt) {
     const int width = x.sizeOf(window).width;
-    for (int across = width - 2; across > width / 2; across -= 3) {
+    for (int across = width - 2; across > least.value_or(width / 2); across -= 3) {
       x.pointerAt(window, across, down);
       if (pointerShape(x) == "col-resize") return across;
     }
@@ -850,6 +851,38 @@ TEST_F(CanvasDisplay, AColumnsEdgeDraggedNarrowsItAndADoubleClickFitsItToTheView
   x.click(window, edge - 150, down);
   x.click(window, edge - 150, down);
   EXPECT_TRUE(waitFor([&] { return std::abs(width() - before) < 1; }, 20s)) << savedCanvas().dump();
+}
+
+// A double click on a column's edge with Shift held fits the column to
+// the text its terminal shows, two spare columns past the widest line, and
+// with Alt held to the default width of a new terminal, as the shell then
+// reads its grid.
+TEST_F(CanvasDisplay, ADoubleClickOnAColumnsEdgeWithShiftFitsItsTextAndWithAltTheDefaultWidth) {
+  App app(home);
+  ::Window window = 0;
+  const std::string id = startWithOneShell(app, window);
+  ASSERT_FALSE(id.empty()) << "no shell took the keys";
+  ASSERT_TRUE(waitFor([&] { return onlyColumnWidth() > 0; })) << savedCanvas().dump();
+  ASSERT_EQ(gridOf(id).second, 80);
+  const int down = x.sizeOf(window).height / 2;
+  const auto doubleClickEdgeWith = [&](KeySym modifier) {
+    const double before = onlyColumnWidth();
+    const int edge = columnEdge(window, down, 10);
+    ASSERT_GT(edge, 0) << "no column edge under the pointer";
+    XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, modifier), True, CurrentTime);
+    XSync(x.display, False);
+    x.click(window, edge, down);
+    x.click(window, edge, down);
+    XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, modifier), False, CurrentTime);
+    XSync(x.display, False);
+    ASSERT_TRUE(waitFor([&] { return onlyColumnWidth() != before; }, 20s)) << savedCanvas().dump();
+  };
+  // After the clear the widest line shown is the sixty digits.
+  ASSERT_TRUE(runTyped("clear; printf '%060d\\n' 0"));
+  ASSERT_NO_FATAL_FAILURE(doubleClickEdgeWith(XK_Shift_L));
+  EXPECT_EQ(gridOf(id).second, 62);
+  ASSERT_NO_FATAL_FAILURE(doubleClickEdgeWith(XK_Alt_L));
+  EXPECT_EQ(gridOf(id).second, 80);
 }
 
 // Escape while a column's edge is held gives the column back the width
