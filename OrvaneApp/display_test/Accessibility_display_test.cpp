@@ -341,6 +341,23 @@ TEST_F(AccessibilityDisplay, TheNavigatorsColumnSaysWhatInItNeedsTheUser) {
       << column();
 }
 
+// A navigator's column pressed through the bus gives its terminal the
+// keys.
+TEST_F(AccessibilityDisplay, ANavigatorsColumnPressedThroughTheBusGivesItsTerminalTheKeys) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  enter("first");
+  const std::string first = focusedShell();
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  std::string second;
+  ASSERT_TRUE(waitFor([&] { return !(second = focusedShell()).empty() && second != first; })) << "no second column";
+  enter("second");
+  treeWith(app, {"slider\t~/first", "slider\t~/second"});
+  ASSERT_EQ(pressed(std::to_string(app.pid()) + " slider '~/first'"), 0);
+  EXPECT_TRUE(waitFor([&] { return focusedShell() == first; })) << "the first column's terminal did not get the keys";
+}
+
 TEST_F(AccessibilityDisplay, TheGoToSwitcherListsAPaneByAWordOfItsTitleWhileTheQueryIsTyped) {
   App app(home, kOnTheBus);
   const ::Window window = start(app);

@@ -756,6 +756,54 @@ TEST_F(WorkspaceDisplay, APaneMovedByKeysIntoAnotherWorkspaceKeepsTheKeysAndItsE
   EXPECT_EQ(focusedTerminal(window), second);
 }
 
+// A terminal launched beside another while the overview is open stays
+// when the overview closes applying a move made in it.
+TEST_F(WorkspaceDisplay, ATerminalLaunchedWhileTheOverviewIsOpenStaysWhenAMoveMadeThereIsApplied) {
+  preferLessMotion();
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto [first, second] = twoColumns(window);
+  const auto all = [&] {
+    std::multiset<std::string> ids;
+    for (const auto& column : columns())
+      for (const std::string& id : column) ids.insert(id);
+    return ids;
+  };
+  ASSERT_TRUE(waitFor([&] { return all() == std::multiset{first, second}; })) << savedSessionIn(home).dump();
+  // Sent from the second terminal once the overview is open, by a program
+  // of the prompt's, which has to ask.
+  x.type(
+      "until [ -e $HOME/go ]; do sleep 0.1; done; gdbus call --session --timeout 60 --dest dev.orvane.Orvane "
+      "--object-path /dev/orvane/Orvane/AppleEvents --method dev.orvane.Orvane.AppleEvents.Send Orvn OpTr "
+      "\"{'argv': <['sh', '-c', 'echo \\$ORVANE_TERMINAL_ID >\\$HOME/beside.txt; exec cat']>}\" >$HOME/reply.txt\n");
+
+  ASSERT_NO_FATAL_FAILURE(openOverview(window));
+  std::ofstream(home / "go").flush();
+  // Buttons from the left: Never, Once, Until It Exits.
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked";
+  clickButton(app.pid(), *question, 1, 3);
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "beside.txt").find('\n') != std::string::npos; }))
+      << "the launched terminal did not run its command: " << readFile(home / "reply.txt");
+  std::multiset<std::string> three;
+  ASSERT_TRUE(waitFor([&] { return (three = all()).size() == 3; }, 20s)) << savedSessionIn(home).dump();
+  ASSERT_TRUE(overviewShows(window)) << "the launch closed the overview";
+  const Columns before = columns();
+  // The second terminal's pane, picked up, goes to the gap before the
+  // first column.
+  x.key(XK_space, false);
+  for (int step = 0; step < 3; ++step) x.key(XK_Left, false);
+  x.key(XK_space, false);
+  x.key(XK_Return, false);
+  ASSERT_TRUE(waitFor([&] { return !overviewShows(window); }, 20s)) << "the overview stays";
+  EXPECT_TRUE(waitFor([&] { return columns().size() == 3 && columns() != before; }, 20s))
+      << "the move was not applied: " << savedSessionIn(home).dump();
+  EXPECT_EQ(all(), three) << savedSessionIn(home).dump();
+  ASSERT_FALSE(columns().empty());
+  EXPECT_EQ(columns()[0], std::vector{second}) << savedSessionIn(home).dump();
+}
+
 // A pane picked up in the overview whose terminal ends meanwhile is put
 // down with it: the overview is back to choosing, so Escape closes it, and
 // the pane left takes the keys.
