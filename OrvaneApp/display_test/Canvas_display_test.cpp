@@ -583,6 +583,32 @@ TEST_F(CanvasDisplay, ANewColumnScrollsTheCanvasToIt) {
       << savedCanvas().dump();
 }
 
+// The move-column chords carry the focused column past its neighbour and
+// back; it keeps the keys and stays in view.
+TEST_F(CanvasDisplay, TheMoveColumnChordsCarryTheFocusedColumnPastItsNeighbourAndBack) {
+  App app(home);
+  ::Window window = 0;
+  const auto [left, right] = startWithTwoColumns(app, window);
+  ASSERT_FALSE(right.empty()) << "no second column took the keys";
+  const auto order = [&] {
+    std::vector<std::string> ids;
+    for (const json& column : savedCanvas().value("columns", json::array()))
+      for (const std::string& id : terminalsOf(column)) ids.push_back(id);
+    return ids;
+  };
+  ASSERT_TRUE(waitFor([&] { return order() == std::vector{left, right}; })) << savedCanvas().dump();
+  ASSERT_TRUE(waitFor([&] { return savedCanvas().value("viewportX", 0.0) > 200; }, 20s)) << savedCanvas().dump();
+
+  chord({XK_Control_L, XK_Alt_L}, XK_bracketleft);
+  EXPECT_TRUE(waitFor([&] { return order() == std::vector{right, left}; }, 20s)) << savedCanvas().dump();
+  EXPECT_TRUE(waitFor([&] { return savedCanvas().value("viewportX", 1e9) < 1; }, 20s)) << savedCanvas().dump();
+  EXPECT_EQ(focusedShell(), right);
+  chord({XK_Control_L, XK_Alt_L}, XK_bracketright);
+  EXPECT_TRUE(waitFor([&] { return order() == std::vector{left, right}; }, 20s)) << savedCanvas().dump();
+  EXPECT_TRUE(waitFor([&] { return savedCanvas().value("viewportX", 0.0) > 200; }, 20s)) << savedCanvas().dump();
+  EXPECT_EQ(focusedShell(), right);
+}
+
 TEST_F(CanvasDisplay, DraggingTheDividerBetweenTwoPanesGivesBothNewGridsAndEqualizingOrADoubleClickTakesThemBack) {
   App app(home);
   ::Window window = 0;
