@@ -755,6 +755,47 @@ TEST_F(CanvasDisplay, TheNavigatorsMenuPinsTheColumnItWasOpenedOn) {
   }, 20s)) << savedCanvas().dump();
 }
 
+// A pinned column, narrowed, stays at the leading edge while the columns
+// made after it scroll the canvas to the newest.
+TEST_F(CanvasDisplay, APinnedColumnStaysInSightWhileTheColumnsAfterItScroll) {
+  App app(home);
+  ::Window window = 0;
+  const std::string pinned = startWithOneShell(app, window);
+  ASSERT_FALSE(pinned.empty()) << "no shell took the keys";
+  ASSERT_TRUE(runTyped("clear; for i in $(seq 40); do printf '\\e[48;2;255;0;0m%60s\\e[0m\\n' ''; done"));
+  const XServer::Size size = x.sizeOf(window);
+  const int down = size.height / 2;
+  // Its pixels of the red its screen was filled with, left of the middle.
+  const auto red = [&] {
+    const std::vector<unsigned long> shown = x.pixels(window, 0, down - 20, size.width / 2, 40);
+    return std::count_if(shown.begin(), shown.end(), [](unsigned long p) {
+      return int((p >> 16) & 0xff) > 150 && int((p >> 8) & 0xff) < 60 && int(p & 0xff) < 60;
+    });
+  };
+  ASSERT_TRUE(waitFor([&] { return red() > 1000; })) << red();
+  ASSERT_TRUE(openNavigatorMenu(app, window, size.width / 2)) << "no menu opened";
+  chooseLine(app, 10, 0);
+  chooseLine(app, 5, 4);
+  ASSERT_TRUE(waitFor([&] {
+    const json columns = savedCanvas().value("columns", json::array());
+    return columns.size() == 1 && columns[0].value("pinned", false);
+  }, 20s)) << savedCanvas().dump();
+  const int edge = columnEdge(window, down);
+  ASSERT_GT(edge, 0) << "no column edge under the pointer";
+  drag(window, edge, down, size.width / 3, down);
+  ASSERT_TRUE(waitFor([&] { return onlyColumnWidth() < size.width / 2; }, 20s)) << savedCanvas().dump();
+
+  std::vector<std::string> known{pinned};
+  for (int made = 0; made < 2; ++made) {
+    chord({XK_Control_L, XK_Shift_L}, XK_d);
+    known.push_back(newShell(known));
+    ASSERT_FALSE(known.back().empty()) << "no new column";
+    ASSERT_TRUE(waitFor([&] { return focusedShell() == known.back(); }));
+  }
+  ASSERT_TRUE(waitFor([&] { return savedCanvas().value("viewportX", 0.0) > 200; }, 20s)) << savedCanvas().dump();
+  EXPECT_TRUE(waitFor([&] { return x.settle(window) && red() > 1000; }, 20s)) << red();
+}
+
 // The navigator's menu is open on a column whose shell ends: the menu goes
 // with the column, and the column left takes the keys.
 TEST_F(CanvasDisplay, TheNavigatorsMenuGoesWithTheColumnItWasOpenedOn) {
