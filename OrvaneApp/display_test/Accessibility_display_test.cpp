@@ -8,7 +8,8 @@
 // find bar as one named group and its count of the matches as its keys and
 // buttons move through them, a question's buttons listed once, the
 // alerts a link that could run code or is refused brings up, the
-// overview's panes as buttons that go to them, and presses buttons of
+// overview's panes and the navigator's columns as elements a press goes
+// to, and presses buttons of
 // the settings window, whose page shown and highlighted search result it
 // hears as selected, with no node of its pages named after its class;
 // names that hold controls or direction overrides read without them;

@@ -1,6 +1,8 @@
 // The canvas as a user meets it: the split key makes a second pane with a
 // shell of its own, the focus keys move between panes and what is typed
-// reaches the focused one only, a new column scrolls the canvas to it, and
+// reaches the focused one only, a new column scrolls the canvas to it, the
+// move-column chords carry a column past its neighbour, a pinned column
+// stays in sight undimmed while the columns after it scroll, and
 // dragging the divider between two panes gives both new grid sizes, as
 // their programs read them, which the equalize chord or a double click on
 // the divider shares out evenly again, a column's edge dragged narrows it
@@ -756,7 +758,8 @@ TEST_F(CanvasDisplay, TheNavigatorsMenuPinsTheColumnItWasOpenedOn) {
 }
 
 // A pinned column, narrowed, stays at the leading edge while the columns
-// made after it scroll the canvas to the newest.
+// made after it scroll the canvas to the newest, and is not dimmed as
+// they take the keys.
 TEST_F(CanvasDisplay, APinnedColumnStaysInSightWhileTheColumnsAfterItScroll) {
   App app(home);
   ::Window window = 0;
@@ -765,12 +768,11 @@ TEST_F(CanvasDisplay, APinnedColumnStaysInSightWhileTheColumnsAfterItScroll) {
   ASSERT_TRUE(runTyped("clear; for i in $(seq 40); do printf '\\e[48;2;255;0;0m%60s\\e[0m\\n' ''; done"));
   const XServer::Size size = x.sizeOf(window);
   const int down = size.height / 2;
-  // Its pixels of the red its screen was filled with, left of the middle.
+  // Its pixels of the red its screen was filled with, left of the middle,
+  // unveiled: a pinned pane is not dimmed while another has the keys.
   const auto red = [&] {
     const std::vector<unsigned long> shown = x.pixels(window, 0, down - 20, size.width / 2, 40);
-    return std::count_if(shown.begin(), shown.end(), [](unsigned long p) {
-      return int((p >> 16) & 0xff) > 150 && int((p >> 8) & 0xff) < 60 && int(p & 0xff) < 60;
-    });
+    return std::count_if(shown.begin(), shown.end(), [](unsigned long p) { return XServer::distance(p, 0xff0000) <= 12; });
   };
   ASSERT_TRUE(waitFor([&] { return red() > 1000; })) << red();
   ASSERT_TRUE(openNavigatorMenu(app, window, size.width / 2)) << "no menu opened";

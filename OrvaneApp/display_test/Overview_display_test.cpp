@@ -384,8 +384,6 @@ TEST_F(OverviewDisplay, AWorkspacesNameStandsCentredBelowItsTiles) {
   }, 20s)) << "the name " << name << " in the outline " << outline;
 }
 
-// The pointer resting on a tile's edge says it resizes the column; once
-// Escape has closed the overview, it says so no longer, without moving.
 // A tile's edge dragged in the overview narrows its picture as the
 // pointer goes, and closing the overview narrows the column by as much,
 // in the canvas's measure, as the pointer moved in the tile's.
@@ -420,6 +418,8 @@ TEST_F(OverviewDisplay, ATilesEdgeDraggedNarrowsItsColumnOnceTheOverviewCloses) 
   EXPECT_NEAR(before - after, kMoved * scale, kMoved * scale * 0.15) << "scale " << scale;
 }
 
+// The pointer resting on a tile's edge says it resizes the column; once
+// Escape has closed the overview, it says so no longer, without moving.
 TEST_F(OverviewDisplay, ClosingItTakesBackTheResizingPointer) {
   std::optional<App> app;
   const Opened opened = openAtOnce(app);

@@ -6,9 +6,10 @@
 // its own chords that resize a pane, a pane moved by its keys into another
 // workspace or put down as its terminal ends, a tile dragged by the
 // pointer onto another, cancelled by Escape, ending while dragged or held
-// over one that ends, and the pane focus keys going on to the next
-// workspace when cycling is on, also once it is turned on in the settings
-// while the application runs.
+// over one that ends, a terminal launched while the overview is open
+// kept as a move made there is applied, and the pane focus keys going on
+// to the next workspace when cycling is on, also once it is turned on in
+// the settings while the application runs.
 #include <functional>
 #include <future>
 #include <regex>
