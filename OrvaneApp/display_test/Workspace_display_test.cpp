@@ -6,8 +6,9 @@
 // its own chords that resize a pane, a pane moved by its keys into another
 // workspace or put down as its terminal ends, a tile dragged by the
 // pointer onto another, cancelled by Escape, ending while dragged or held
-// over one that ends, a terminal launched while the overview is open
-// kept as a move made there is applied, and the pane focus keys going on
+// over one that ends, a picked-up pane's bar where it would land, a
+// terminal launched while the overview is open kept as a move made there
+// is applied, and the pane focus keys going on
 // to the next workspace when cycling is on, also once it is turned on in
 // the settings while the application runs.
 #include <functional>
@@ -803,6 +804,48 @@ TEST_F(WorkspaceDisplay, ATerminalLaunchedWhileTheOverviewIsOpenStaysWhenAMoveMa
   EXPECT_EQ(all(), three) << savedSessionIn(home).dump();
   ASSERT_FALSE(columns().empty());
   EXPECT_EQ(columns()[0], std::vector{second}) << savedSessionIn(home).dump();
+}
+
+// A pane picked up in the overview and stepped onto the place above the
+// pane of the other column shows a bar in the accent there, where it
+// would land; Escape puts it back and takes the bar away, the overview
+// staying open.
+TEST_F(WorkspaceDisplay, APickedUpPaneShowsABarWhereItWouldLandUntilEscapePutsItBack) {
+  preferLessMotion();
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  paint(window, "red", "220;30;30");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] { return columns().size() == 2; })) << savedSessionIn(home).dump();
+  paint(window, "green", "30;200;30");
+  ASSERT_NO_FATAL_FAILURE(openOverview(window));
+  const HueBox red = hueBox(window, Hue::red);
+  ASSERT_GT(red.count, 100u) << "no red tile";
+  // The pixels of the accent in the band just above the red tile, where
+  // the bar of the place above its pane lies: the tile's frame stands 6
+  // points outside its picture, the bar 1 to 5 points above the frame, the
+  // workspace's outline above that.
+  const auto barAboveRed = [&] {
+    const int width = red.right - red.left + 1;
+    const std::vector<unsigned long> band = x.pixels(window, red.left, red.top - 11, width, 6);
+    return std::count_if(band.begin(), band.end(), [](unsigned long p) {
+      const int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
+      return b > r + 80 && b > g + 30;
+    });
+  };
+  const long without = barAboveRed();
+  // The green pane, first and only in the second column: Left to the gap
+  // before it, Left again to the first column's first place, above red.
+  x.key(XK_space, false);
+  x.key(XK_Left, false);
+  x.key(XK_Left, false);
+  const long wide = red.right - red.left;
+  EXPECT_TRUE(waitFor([&] { return barAboveRed() > without + wide * 2; }, 20s))
+      << barAboveRed() << " accent pixels above red, " << without << " before";
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return barAboveRed() <= without; }, 20s)) << barAboveRed() << " accent pixels above red";
+  EXPECT_TRUE(overviewShows(window)) << "Escape during a pick closed the overview";
 }
 
 // A pane picked up in the overview whose terminal ends meanwhile is put
