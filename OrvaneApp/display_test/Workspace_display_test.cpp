@@ -8,9 +8,9 @@
 // pointer onto another, cancelled by Escape, ending while dragged or held
 // over one that ends, a picked-up pane's bar where it would land, a
 // terminal launched while the overview is open kept as a move made there
-// is applied, and the pane focus keys going on
-// to the next workspace when cycling is on, also once it is turned on in
-// the settings while the application runs.
+// is applied, and the pane focus keys going on to the next workspace when
+// cycling is on, also once it is turned on in the settings while the
+// application runs.
 #include <functional>
 #include <future>
 #include <regex>
