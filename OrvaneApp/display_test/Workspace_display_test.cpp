@@ -143,6 +143,14 @@ class WorkspaceDisplay : public AutomationDisplay {
     EXPECT_TRUE(waitFor([&] { return !(id = readFile(home / (name + ".id"))).empty(); })) << name << " did not run";
     return id;
   }
+  // A red column, then a green one beside it with the keys: their
+  // terminals' identifiers.
+  std::pair<std::string, std::string> redAndGreenColumns(::Window window) {
+    const std::string red = paint(window, "red", "220;30;30");
+    x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+    EXPECT_TRUE(waitFor([&] { return columns().size() == 2; })) << savedSessionIn(home).dump();
+    return {red, paint(window, "green", "30;200;30")};
+  }
   // Where the pixels of a hue stand, dimmed or not, where the overview's
   // tiles and the panes paint them.
   enum class Hue { red, green, yellow };
@@ -815,10 +823,8 @@ TEST_F(WorkspaceDisplay, APickedUpPaneShowsABarWhereItWouldLandUntilEscapePutsIt
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  paint(window, "red", "220;30;30");
-  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
-  ASSERT_TRUE(waitFor([&] { return columns().size() == 2; })) << savedSessionIn(home).dump();
-  paint(window, "green", "30;200;30");
+  redAndGreenColumns(window);
+  ASSERT_FALSE(HasFailure());
   ASSERT_NO_FATAL_FAILURE(openOverview(window));
   const HueBox red = hueBox(window, Hue::red);
   ASSERT_GT(red.count, 100u) << "no red tile";
@@ -908,10 +914,8 @@ TEST_F(WorkspaceDisplay, ATileDraggedInTheOverviewStacksItsPaneUnlessEscapedOrGo
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  const std::string red = paint(window, "red", "220;30;30");
-  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
-  ASSERT_TRUE(waitFor([&] { return columns().size() == 2; })) << savedSessionIn(home).dump();
-  const std::string green = paint(window, "green", "30;200;30");
+  const auto [red, green] = redAndGreenColumns(window);
+  ASSERT_FALSE(HasFailure());
   const auto box = [&](Hue hue) { return hueBox(window, hue); };
   constexpr Hue kRed = Hue::red, kGreen = Hue::green;
   const auto open = [&] { ASSERT_NO_FATAL_FAILURE(openOverview(window)); };
