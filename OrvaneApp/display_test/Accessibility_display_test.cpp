@@ -8,9 +8,9 @@
 // find bar as one named group and its count of the matches as its keys and
 // buttons move through them, a question's buttons listed once, the
 // alerts a link that could run code or is refused brings up, the
-// overview's panes as buttons that go to them, the workspaces sidebar's
-// rows folded and unfolded all at once from the command palette, and
-// presses buttons of
+// overview's panes and the navigator's columns as elements a press goes
+// to, the workspaces sidebar's rows folded and unfolded all at once from
+// the command palette, and presses buttons of
 // the settings window, whose page shown and highlighted search result it
 // hears as selected, with no node of its pages named after its class;
 // names that hold controls or direction overrides read without them;
@@ -341,6 +341,23 @@ TEST_F(AccessibilityDisplay, TheNavigatorsColumnSaysWhatInItNeedsTheUser) {
   std::ofstream(home / "go") << "";
   EXPECT_TRUE(waitFor([&] { return column().find(". Deploy \u00b7 Needs a password") != std::string::npos; }))
       << column();
+}
+
+// A navigator's column pressed through the bus gives its terminal the
+// keys.
+TEST_F(AccessibilityDisplay, ANavigatorsColumnPressedThroughTheBusGivesItsTerminalTheKeys) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  enter("first");
+  const std::string first = focusedShell();
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  std::string second;
+  ASSERT_TRUE(waitFor([&] { return !(second = focusedShell()).empty() && second != first; })) << "no second column";
+  enter("second");
+  treeWith(app, {"slider\t~/first", "slider\t~/second"});
+  ASSERT_EQ(pressed(std::to_string(app.pid()) + " slider '~/first'"), 0);
+  EXPECT_TRUE(waitFor([&] { return focusedShell() == first; })) << "the first column's terminal did not get the keys";
 }
 
 TEST_F(AccessibilityDisplay, TheGoToSwitcherListsAPaneByAWordOfItsTitleWhileTheQueryIsTyped) {

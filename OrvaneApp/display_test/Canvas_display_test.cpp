@@ -1,13 +1,16 @@
 // The canvas as a user meets it: the split key makes a second pane with a
 // shell of its own, the focus keys move between panes and what is typed
-// reaches the focused one only, a new column scrolls the canvas to it, and
+// reaches the focused one only, a new column scrolls the canvas to it, the
+// move-column chords carry a column past its neighbour, a pinned column
+// stays in sight undimmed while the columns after it scroll, and
 // dragging the divider between two panes gives both new grid sizes, as
 // their programs read them, which the equalize chord or a double click on
 // the divider shares out evenly again, a column's edge dragged narrows it
-// and a double click on it fits it to the viewport, Fit Column to Text
-// and to Default Width give the terminal the columns its text or a new
-// terminal takes, the move chords carry a column past its neighbour and
-// back, and a column's edge held as its
+// and a double click on it fits it to the viewport, to its text with
+// Shift and to the default width with Alt, Fit Column to Text and to
+// Default Width give the terminal the columns its text or a new terminal
+// takes, the move chords carry a column past its neighbour and back, and
+// a column's edge held as its
 // column closes resizes no other, Escape during the drag of a divider or
 // a column's edge puts it back, a press with Super and Alt held drags
 // the canvas along, a column chosen in the navigator takes the focus and comes into view, a
@@ -136,9 +139,9 @@ class CanvasDisplay : public OrvaneDisplay {
   // The right edge of a column filling the window's right half, at row
   // `down`: where the pointer, walked from the right, first says it
   // resizes sideways; -1 when it never does.
-  int columnEdge(::Window window, int down) {
+  int columnEdge(::Window window, int down, std::optional<int> least = std::nullopt) {
     const int width = x.sizeOf(window).width;
-    for (int across = width - 2; across > width / 2; across -= 3) {
+    for (int across = width - 2; across > least.value_or(width / 2); across -= 3) {
       x.pointerAt(window, across, down);
       if (pointerShape(x) == "col-resize") return across;
     }
@@ -585,6 +588,32 @@ TEST_F(CanvasDisplay, ANewColumnScrollsTheCanvasToIt) {
       << savedCanvas().dump();
 }
 
+// The move-column chords carry the focused column past its neighbour and
+// back; it keeps the keys and stays in view.
+TEST_F(CanvasDisplay, TheMoveColumnChordsCarryTheFocusedColumnPastItsNeighbourAndBack) {
+  App app(home);
+  ::Window window = 0;
+  const auto [left, right] = startWithTwoColumns(app, window);
+  ASSERT_FALSE(right.empty()) << "no second column took the keys";
+  const auto order = [&] {
+    std::vector<std::string> ids;
+    for (const json& column : savedCanvas().value("columns", json::array()))
+      for (const std::string& id : terminalsOf(column)) ids.push_back(id);
+    return ids;
+  };
+  ASSERT_TRUE(waitFor([&] { return order() == std::vector{left, right}; })) << savedCanvas().dump();
+  ASSERT_TRUE(waitFor([&] { return savedCanvas().value("viewportX", 0.0) > 200; }, 20s)) << savedCanvas().dump();
+
+  chord({XK_Control_L, XK_Alt_L}, XK_bracketleft);
+  EXPECT_TRUE(waitFor([&] { return order() == std::vector{right, left}; }, 20s)) << savedCanvas().dump();
+  EXPECT_TRUE(waitFor([&] { return savedCanvas().value("viewportX", 1e9) < 1; }, 20s)) << savedCanvas().dump();
+  EXPECT_EQ(focusedShell(), right);
+  chord({XK_Control_L, XK_Alt_L}, XK_bracketright);
+  EXPECT_TRUE(waitFor([&] { return order() == std::vector{left, right}; }, 20s)) << savedCanvas().dump();
+  EXPECT_TRUE(waitFor([&] { return savedCanvas().value("viewportX", 0.0) > 200; }, 20s)) << savedCanvas().dump();
+  EXPECT_EQ(focusedShell(), right);
+}
+
 TEST_F(CanvasDisplay, DraggingTheDividerBetweenTwoPanesGivesBothNewGridsAndEqualizingOrADoubleClickTakesThemBack) {
   App app(home);
   ::Window window = 0;
@@ -729,6 +758,47 @@ TEST_F(CanvasDisplay, TheNavigatorsMenuPinsTheColumnItWasOpenedOn) {
     const json columns = savedCanvas().value("columns", json::array());
     return columns.size() == 1 && columns[0].value("pinned", false);
   }, 20s)) << savedCanvas().dump();
+}
+
+// A pinned column, narrowed, stays at the leading edge while the columns
+// made after it scroll the canvas to the newest, and is not dimmed as
+// they take the keys.
+TEST_F(CanvasDisplay, APinnedColumnStaysInSightWhileTheColumnsAfterItScroll) {
+  App app(home);
+  ::Window window = 0;
+  const std::string pinned = startWithOneShell(app, window);
+  ASSERT_FALSE(pinned.empty()) << "no shell took the keys";
+  ASSERT_TRUE(runTyped("clear; for i in $(seq 40); do printf '\\e[48;2;255;0;0m%60s\\e[0m\\n' ''; done"));
+  const XServer::Size size = x.sizeOf(window);
+  const int down = size.height / 2;
+  // Its pixels of the red its screen was filled with, left of the middle,
+  // unveiled: a pinned pane is not dimmed while another has the keys.
+  const auto red = [&] {
+    const std::vector<unsigned long> shown = x.pixels(window, 0, down - 20, size.width / 2, 40);
+    return std::count_if(shown.begin(), shown.end(), [](unsigned long p) { return XServer::distance(p, 0xff0000) <= 12; });
+  };
+  ASSERT_TRUE(waitFor([&] { return red() > 1000; })) << red();
+  ASSERT_TRUE(openNavigatorMenu(app, window, size.width / 2)) << "no menu opened";
+  chooseLine(app, 10, 0);
+  chooseLine(app, 5, 4);
+  ASSERT_TRUE(waitFor([&] {
+    const json columns = savedCanvas().value("columns", json::array());
+    return columns.size() == 1 && columns[0].value("pinned", false);
+  }, 20s)) << savedCanvas().dump();
+  const int edge = columnEdge(window, down);
+  ASSERT_GT(edge, 0) << "no column edge under the pointer";
+  drag(window, edge, down, size.width / 3, down);
+  ASSERT_TRUE(waitFor([&] { return onlyColumnWidth() < size.width / 2; }, 20s)) << savedCanvas().dump();
+
+  std::vector<std::string> known{pinned};
+  for (int made = 0; made < 2; ++made) {
+    chord({XK_Control_L, XK_Shift_L}, XK_d);
+    known.push_back(newShell(known));
+    ASSERT_FALSE(known.back().empty()) << "no new column";
+    ASSERT_TRUE(waitFor([&] { return focusedShell() == known.back(); }));
+  }
+  ASSERT_TRUE(waitFor([&] { return savedCanvas().value("viewportX", 0.0) > 200; }, 20s)) << savedCanvas().dump();
+  EXPECT_TRUE(waitFor([&] { return x.settle(window) && red() > 1000; }, 20s)) << red();
 }
 
 // The navigator's menu is open on a column whose shell ends: the menu goes
@@ -887,38 +957,36 @@ TEST_F(CanvasDisplay, TheColumnFitsToItsTextAndBackToTheDefaultWidth) {
   EXPECT_EQ(gridOf(id).second, 80);
 }
 
-// Move Column Left and Right, from their chords, carry the focused column
-// past its neighbour and back, and its terminal keeps the keys.
-TEST_F(CanvasDisplay, TheMoveColumnChordsCarryTheFocusedColumnPastItsNeighbour) {
+// A double click on a column's edge with Shift held fits the column to
+// the text its terminal shows, two spare columns past the widest line, and
+// with Alt held to the default width of a new terminal, as the shell then
+// reads its grid.
+TEST_F(CanvasDisplay, ADoubleClickOnAColumnsEdgeWithShiftFitsItsTextAndWithAltTheDefaultWidth) {
   App app(home);
   ::Window window = 0;
-  const auto [left, right] = startWithTwoColumns(app, window);
-  ASSERT_FALSE(right.empty()) << "no second column took the keys";
-  const auto plain = [](std::string id) {
-    std::erase(id, '-');
-    std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return std::tolower(c); });
-    return id;
+  const std::string id = startWithOneShell(app, window);
+  ASSERT_FALSE(id.empty()) << "no shell took the keys";
+  ASSERT_TRUE(waitFor([&] { return onlyColumnWidth() > 0; })) << savedCanvas().dump();
+  ASSERT_EQ(gridOf(id).second, 80);
+  const int down = x.sizeOf(window).height / 2;
+  const auto doubleClickEdgeWith = [&](KeySym modifier) {
+    const double before = onlyColumnWidth();
+    const int edge = columnEdge(window, down, 10);
+    ASSERT_GT(edge, 0) << "no column edge under the pointer";
+    XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, modifier), True, CurrentTime);
+    XSync(x.display, False);
+    x.click(window, edge, down);
+    x.click(window, edge, down);
+    XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, modifier), False, CurrentTime);
+    XSync(x.display, False);
+    ASSERT_TRUE(waitFor([&] { return onlyColumnWidth() != before; }, 20s)) << savedCanvas().dump();
   };
-  // The saved columns' terminals, left to right.
-  const auto order = [&] {
-    std::vector<std::string> ids;
-    for (const json& column : savedCanvas().value("columns", json::array())) {
-      const std::set<std::string> held = terminalsOf(column);
-      ids.push_back(held.size() == 1 ? *held.begin() : std::string());
-    }
-    return ids;
-  };
-  const std::vector<std::string> start = {plain(left), plain(right)};
-  ASSERT_TRUE(waitFor([&] { return order() == start; })) << savedCanvas().dump();
-  struct Step {
-    KeySym key;
-    std::vector<std::string> columns;
-  };
-  for (const Step& step : {Step{XK_bracketleft, {plain(right), plain(left)}}, Step{XK_bracketright, start}}) {
-    chord({XK_Control_L, XK_Alt_L}, step.key);
-    EXPECT_TRUE(waitFor([&] { return order() == step.columns; }, 20s)) << savedCanvas().dump();
-    EXPECT_EQ(focusedShell(), right);
-  }
+  // After the clear the widest line shown is the sixty digits.
+  ASSERT_TRUE(runTyped("clear; printf '%060d\\n' 0"));
+  ASSERT_NO_FATAL_FAILURE(doubleClickEdgeWith(XK_Shift_L));
+  EXPECT_EQ(gridOf(id).second, 62);
+  ASSERT_NO_FATAL_FAILURE(doubleClickEdgeWith(XK_Alt_L));
+  EXPECT_EQ(gridOf(id).second, 80);
 }
 
 // Escape while a column's edge is held gives the column back the width

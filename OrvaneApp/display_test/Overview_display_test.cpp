@@ -2,9 +2,10 @@
 // into their tiles and back unless the desktop asks for less motion, each
 // pane shows once while it flies back, a tile shows its pane's status and
 // its picture whole, the foot of the overview shows its keys and what they
-// do, a workspace's name stands centred below its tiles, and a pointer
-// resting on a tile's edge stops saying it resizes once the overview
-// closes.
+// do, a workspace's name stands centred below its tiles, a tile's edge
+// dragged narrows its column, and a pointer resting on a tile's edge
+// stops saying it resizes once the overview closes.
+#include "OrvaneApp/display_test/SavedSession_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 
 namespace orvane::testing {
@@ -134,6 +135,28 @@ class OverviewDisplay : public OrvaneDisplay {
   }
   static size_t standingOut(const std::vector<unsigned long>& marked) {
     return size_t(std::count_if(marked.begin(), marked.end(), [](unsigned long p) { return p != 0; }));
+  }
+
+  // The saved width of the first workspace's first column; 0 while there
+  // is none to read.
+  double savedColumnWidth() const {
+    const nlohmann::json session = savedSessionIn(home);
+    const nlohmann::json* at = &session;
+    for (const char* key : {"groups", "", "workspaces", "", "canvas", "columns", ""}) {
+      if (*key == 0 ? !at->is_array() || at->empty() : !at->is_object() || !at->contains(key)) return 0;
+      at = *key == 0 ? &(*at)[0] : &(*at)[key];
+    }
+    return at->is_object() ? at->value("width", 0.0) : 0;
+  }
+  // Walked right from the tile's blocks: where the pointer first says it
+  // resizes sideways, or -1 (the canvas's own column edge lies at the
+  // window's right edge).
+  int tileEdge(::Window window, const Box& inTile, int down) {
+    for (int across = inTile.right + 1; across < x.sizeOf(window).width - 12; across += 2) {
+      x.pointerAt(window, across, down);
+      if (pointerShape(x) == "col-resize") return across;
+    }
+    return -1;
   }
 
   void presetTheme() {
@@ -361,6 +384,40 @@ TEST_F(OverviewDisplay, AWorkspacesNameStandsCentredBelowItsTiles) {
   }, 20s)) << "the name " << name << " in the outline " << outline;
 }
 
+// A tile's edge dragged in the overview narrows its picture as the
+// pointer goes, and closing the overview narrows the column by as much,
+// in the canvas's measure, as the pointer moved in the tile's.
+TEST_F(OverviewDisplay, ATilesEdgeDraggedNarrowsItsColumnOnceTheOverviewCloses) {
+  std::optional<App> app;
+  const Opened opened = openAtOnce(app);
+  ASSERT_NE(opened.window, 0u) << "no blocks shown";
+  const ::Window window = opened.window;
+  const Box inPane = opened.inPane, inTile = opened.inTile;
+  double before = 0;
+  ASSERT_TRUE(waitFor([&] { return (before = savedColumnWidth()) > 0; })) << savedSessionIn(home).dump();
+  const int down = inTile.bottom + 20;
+  const int edge = tileEdge(window, inTile, down);
+  ASSERT_GT(edge, 0) << "no tile edge under the pointer in the overview";
+
+  constexpr int kMoved = 40;
+  x.button(1, true);
+  for (int step = 1; step <= 8; ++step) x.pointerAt(window, edge - kMoved * step / 8, down);
+  Box held;
+  EXPECT_TRUE(waitFor([&] {
+    held = frame(window).of(kBlocks);
+    return !held.empty() && held.right - held.left < inTile.right - inTile.left;
+  })) << "the picture kept its width while its edge was dragged: " << held << " against " << inTile;
+  x.button(1, false);
+  x.key(XK_Return, false);
+  watch(window, [&](const Box& now) { return now.top == inPane.top; });
+
+  // The blocks' width in the pane against the tile gives the tile's scale.
+  const double scale = double(inPane.right - inPane.left + 1) / double(inTile.right - inTile.left + 1);
+  double after = before;
+  EXPECT_TRUE(waitFor([&] { return (after = savedColumnWidth()) < before; })) << savedSessionIn(home).dump();
+  EXPECT_NEAR(before - after, kMoved * scale, kMoved * scale * 0.15) << "scale " << scale;
+}
+
 // The pointer resting on a tile's edge says it resizes the column; once
 // Escape has closed the overview, it says so no longer, without moving.
 TEST_F(OverviewDisplay, ClosingItTakesBackTheResizingPointer) {
@@ -370,16 +427,7 @@ TEST_F(OverviewDisplay, ClosingItTakesBackTheResizingPointer) {
   const ::Window window = opened.window;
   const Box inPane = opened.inPane, inTile = opened.inTile;
 
-  // The tile's right edge: walked from its blocks to the right, where the
-  // pointer first says it resizes sideways (the canvas's own column edge
-  // lies at the window's right edge).
-  const XServer::Size size = x.sizeOf(window);
-  const int down = inTile.bottom + 20;
-  int edge = -1;
-  for (int across = inTile.right + 1; across < size.width - 12 && edge < 0; across += 2) {
-    x.pointerAt(window, across, down);
-    if (pointerShape(x) == "col-resize") edge = across;
-  }
+  const int edge = tileEdge(window, inTile, inTile.bottom + 20);
   ASSERT_GT(edge, 0) << "no tile edge under the pointer in the overview";
 
   x.key(XK_Escape, false);

@@ -6,9 +6,11 @@
 // its own chords that resize a pane, a pane moved by its keys into another
 // workspace or put down as its terminal ends, a tile dragged by the
 // pointer onto another, cancelled by Escape, ending while dragged or held
-// over one that ends, and the pane focus keys going on to the next
-// workspace when cycling is on, also once it is turned on in the settings
-// while the application runs.
+// over one that ends, a picked-up pane's bar where it would land, a
+// terminal launched while the overview is open kept as a move made there
+// is applied, and the pane focus keys going on to the next workspace when
+// cycling is on, also once it is turned on in the settings while the
+// application runs.
 #include <functional>
 #include <future>
 #include <regex>
@@ -140,6 +142,14 @@ class WorkspaceDisplay : public AutomationDisplay {
     std::string id;
     EXPECT_TRUE(waitFor([&] { return !(id = readFile(home / (name + ".id"))).empty(); })) << name << " did not run";
     return id;
+  }
+  // A red column, then a green one beside it with the keys: their
+  // terminals' identifiers.
+  std::pair<std::string, std::string> redAndGreenColumns(::Window window) {
+    const std::string red = paint(window, "red", "220;30;30");
+    x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+    EXPECT_TRUE(waitFor([&] { return columns().size() == 2; })) << savedSessionIn(home).dump();
+    return {red, paint(window, "green", "30;200;30")};
   }
   // Where the pixels of a hue stand, dimmed or not, where the overview's
   // tiles and the panes paint them.
@@ -796,6 +806,94 @@ TEST_F(WorkspaceDisplay, APaneMovedByKeysIntoAnotherWorkspaceKeepsTheKeysAndItsE
   EXPECT_EQ(focusedTerminal(window), second);
 }
 
+// A terminal launched beside another while the overview is open stays
+// when the overview closes applying a move made in it.
+TEST_F(WorkspaceDisplay, ATerminalLaunchedWhileTheOverviewIsOpenStaysWhenAMoveMadeThereIsApplied) {
+  preferLessMotion();
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto [first, second] = twoColumns(window);
+  const auto all = [&] {
+    std::multiset<std::string> ids;
+    for (const auto& column : columns())
+      for (const std::string& id : column) ids.insert(id);
+    return ids;
+  };
+  ASSERT_TRUE(waitFor([&] { return all() == std::multiset{first, second}; })) << savedSessionIn(home).dump();
+  // Sent from the second terminal once the overview is open, by a program
+  // of the prompt's, which has to ask.
+  x.type(
+      "until [ -e $HOME/go ]; do sleep 0.1; done; gdbus call --session --timeout 60 --dest dev.orvane.Orvane "
+      "--object-path /dev/orvane/Orvane/AppleEvents --method dev.orvane.Orvane.AppleEvents.Send Orvn OpTr "
+      "\"{'argv': <['sh', '-c', 'echo \\$ORVANE_TERMINAL_ID >\\$HOME/beside.txt; exec cat']>}\" >$HOME/reply.txt\n");
+
+  ASSERT_NO_FATAL_FAILURE(openOverview(window));
+  std::ofstream(home / "go").flush();
+  // Buttons from the left: Never, Once, Until It Exits.
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked";
+  clickButton(app.pid(), *question, 1, 3);
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "beside.txt").find('\n') != std::string::npos; }))
+      << "the launched terminal did not run its command: " << readFile(home / "reply.txt");
+  std::multiset<std::string> three;
+  ASSERT_TRUE(waitFor([&] { return (three = all()).size() == 3; }, 20s)) << savedSessionIn(home).dump();
+  ASSERT_TRUE(overviewShows(window)) << "the launch closed the overview";
+  const Columns before = columns();
+  // The second terminal's pane, picked up, goes to the gap before the
+  // first column.
+  x.key(XK_space, false);
+  for (int step = 0; step < 3; ++step) x.key(XK_Left, false);
+  x.key(XK_space, false);
+  x.key(XK_Return, false);
+  ASSERT_TRUE(waitFor([&] { return !overviewShows(window); }, 20s)) << "the overview stays";
+  EXPECT_TRUE(waitFor([&] { return columns().size() == 3 && columns() != before; }, 20s))
+      << "the move was not applied: " << savedSessionIn(home).dump();
+  EXPECT_EQ(all(), three) << savedSessionIn(home).dump();
+  ASSERT_FALSE(columns().empty());
+  EXPECT_EQ(columns()[0], std::vector{second}) << savedSessionIn(home).dump();
+}
+
+// A pane picked up in the overview and stepped onto the place above the
+// pane of the other column shows a bar in the accent there, where it
+// would land; Escape puts it back and takes the bar away, the overview
+// staying open.
+TEST_F(WorkspaceDisplay, APickedUpPaneShowsABarWhereItWouldLandUntilEscapePutsItBack) {
+  preferLessMotion();
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  redAndGreenColumns(window);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_NO_FATAL_FAILURE(openOverview(window));
+  const HueBox red = hueBox(window, Hue::red);
+  ASSERT_GT(red.count, 100u) << "no red tile";
+  // The pixels of the accent in the band just above the red tile, where
+  // the bar of the place above its pane lies: the tile's frame stands 6
+  // points outside its picture, the bar 1 to 5 points above the frame, the
+  // workspace's outline above that.
+  const auto barAboveRed = [&] {
+    const int width = red.right - red.left + 1;
+    const std::vector<unsigned long> band = x.pixels(window, red.left, red.top - 11, width, 6);
+    return std::count_if(band.begin(), band.end(), [](unsigned long p) {
+      const int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
+      return b > r + 80 && b > g + 30;
+    });
+  };
+  const long without = barAboveRed();
+  // The green pane, first and only in the second column: Left to the gap
+  // before it, Left again to the first column's first place, above red.
+  x.key(XK_space, false);
+  x.key(XK_Left, false);
+  x.key(XK_Left, false);
+  const long wide = red.right - red.left;
+  EXPECT_TRUE(waitFor([&] { return barAboveRed() > without + wide * 2; }, 20s))
+      << barAboveRed() << " accent pixels above red, " << without << " before";
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return barAboveRed() <= without; }, 20s)) << barAboveRed() << " accent pixels above red";
+  EXPECT_TRUE(overviewShows(window)) << "Escape during a pick closed the overview";
+}
+
 // A pane picked up in the overview whose terminal ends meanwhile is put
 // down with it: the overview is back to choosing, so Escape closes it, and
 // the pane left takes the keys.
@@ -856,10 +954,8 @@ TEST_F(WorkspaceDisplay, ATileDraggedInTheOverviewStacksItsPaneUnlessEscapedOrGo
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  const std::string red = paint(window, "red", "220;30;30");
-  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
-  ASSERT_TRUE(waitFor([&] { return columns().size() == 2; })) << savedSessionIn(home).dump();
-  const std::string green = paint(window, "green", "30;200;30");
+  const auto [red, green] = redAndGreenColumns(window);
+  ASSERT_FALSE(HasFailure());
   const auto box = [&](Hue hue) { return hueBox(window, hue); };
   constexpr Hue kRed = Hue::red, kGreen = Hue::green;
   const auto open = [&] { ASSERT_NO_FATAL_FAILURE(openOverview(window)); };
