@@ -5,7 +5,7 @@
 // a folded workspace's status dots are spelt out under the pointer, a
 // job's line tells its headline in a tool tip of its own and is dismissed
 // from its button, and a program's notification opened from the desktop
-// is no longer told as unread. A job's row follows its states while
+// is no longer told as unread. A stalled upload's line cancels it. A job's row follows its states while
 // reports the application cannot read change nothing; a row dropped on a
 // row of another workspace moves its terminal there; and a restart shows
 // each workspace unfolded or folded as it was. In the minimal style
@@ -1061,6 +1061,65 @@ TEST_F(JobsSidebarDisplay, DismissingAForwardsRowClosesTheForward) {
   ASSERT_TRUE(press(app, clear));
   EXPECT_TRUE(waitFor([&] { return !greeting(localPort); }, 30s)) << "the dismissed forward still answers";
   EXPECT_TRUE(waitFor([&] { return forwardButton().empty(); })) << "the forward's row stayed:\n" << joined(jobRows(app));
+}
+
+// An upload that cannot get through shows a Cancel button on its line,
+// and the button stops it: the upload's caller hears it was cancelled and
+// the line no longer offers to cancel. The host stays out of reach while
+// the session's master is stopped, so the upload waits for as long as the
+// test needs.
+TEST_F(JobsSidebarDisplay, AStalledUploadIsCancelledFromItsLine) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  std::ofstream(home / "big.bin", std::ios::binary) << std::string(4 << 20, 'x');
+  fs::create_directories(home / "inbox");
+  // Beside the remote shell, once it is at its prompt (a download works),
+  // the script names the master and waits for the word to upload.
+  fs::create_directories(home / "remote");
+  fs::create_directories(home / "got");
+  std::ofstream(home / "remote" / "ready.txt") << "ready\n";
+  std::ofstream(home / "connect.sh")
+      << connectScript("") << "(for i in $(seq 300); do\n"
+      << "  \"$Q\" download id=. files=ready.txt destination=\"$HOME/got\" >\"$HOME/ready.json\"\n"
+      << "  grep -q '\"ok\":true' \"$HOME/ready.json\" && break; sleep 0.2\ndone\n"
+      << "echo \"$pid\" >\"$HOME/master.pid\"\n"
+      << "while [ ! -e \"$HOME/go\" ]; do sleep 0.05; done\n"
+      << "\"$Q\" upload id=. files=\"$HOME/big.bin\" destination=\"$HOME/inbox\" >\"$HOME/upload.txt\") &\n"
+      << remoteShell(home / "remote");
+  MasterExit masterExit{home};
+  // The master goes on again whatever happens, so that it can be ended.
+  struct Stopped {
+    pid_t pid = 0;
+    ~Stopped() {
+      if (pid > 0) ::kill(pid, SIGCONT);
+    }
+  } master;
+  std::map<std::string, std::string> environment = kOnTheBus;
+  environment["Q"] = ORVANE_QUERY_CLIENT;
+  App app(home, environment);
+  ASSERT_NE(start(app), 0u);
+  x.type(". $HOME/connect.sh\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "master.pid").find('\n') != std::string::npos; }, 60s))
+      << "the session's master did not start";
+  const pid_t pid = std::stoi(readFile(home / "master.pid"));
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+  master.pid = pid;
+  std::ofstream(home / "go") << "";
+
+  ASSERT_NO_FATAL_FAILURE(showActivity(app));
+  std::string cancel;
+  ASSERT_TRUE(waitFor([&] { return !(cancel = buttonStarting(app, "Cancel ")).empty(); }))
+      << "the upload's line offers no Cancel:\n" << joined(named(app, "push button"));
+  // Named after the line: the upload and the host it goes to.
+  EXPECT_TRUE(cancel.starts_with("Cancel Upload big.bin to ")) << cancel;
+  ASSERT_TRUE(press(app, cancel));
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "upload.txt").find("Upload cancelled.") != std::string::npos; }))
+      << "the upload was not cancelled: " << readFile(home / "upload.txt");
+  EXPECT_TRUE(waitFor([&] { return buttonStarting(app, "Cancel ").empty(); }))
+      << "the cancelled upload still offers Cancel:\n" << joined(named(app, "push button"));
+  EXPECT_FALSE(fs::exists(home / "inbox" / "big.bin"));
 }
 
 // The session's master ending on its own, with nothing asking the

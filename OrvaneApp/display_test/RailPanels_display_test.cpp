@@ -1,6 +1,7 @@
 // The minimal sidebar's rail as a user meets it: pointing at a folded
 // workspace's caret opens a panel of its panes beside the rail, which
-// closes once the pointer has left both; and in Low Power Mode (the
+// closes once the pointer has left both, and whose "+" opens a terminal
+// in that workspace; and in Low Power Mode (the
 // power-saver profile of a stand-in power-profiles-daemon on the test's
 // bus, which the application takes for the system bus) a yellow tile at
 // the rail's foot, whose click explains why the status marks stand still,
@@ -130,6 +131,48 @@ TEST_F(RailPanelsDisplay, PointingAtAFoldedCaretShowsItsPanesBesideTheRailUntilT
   // Longer than the grace before a strip closes.
   std::this_thread::sleep_for(600ms);
   EXPECT_FALSE(x.popUpWindows(app.pid()).empty()) << "the panel closed under the pointer";
+}
+
+// The "+" at the end of a folded workspace's strip opens a new terminal in
+// that workspace, with the keys, though another workspace was selected.
+TEST_F(RailPanelsDisplay, TheStripsPlusOpensATerminalInItsWorkspace) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = focusedShell();
+  ASSERT_FALSE(first.empty()) << "no shell answers";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  std::string second;
+  ASSERT_TRUE(waitFor([&] { return (second = focusedShell()) != first && !second.empty(); }))
+      << "no second workspace";
+
+  // The first caret is the first workspace's.
+  std::optional<int> caret;
+  ASSERT_TRUE(waitFor([&] { return (caret = caretMiddle(window)).has_value(); })) << "no caret in the rail";
+  x.pointerAt(window, kRailWidth / 2, *caret);
+  std::optional<::Window> strip;
+  ASSERT_TRUE(waitFor([&] {
+    const std::vector<::Window> shown = x.popUpWindows(app.pid());
+    if (!shown.empty()) strip = shown.front();
+    return strip.has_value();
+  }, 20s)) << "no strip beside the caret";
+  // Into the panel, onto the "+" 10 points in from its right edge.
+  const XServer::Size panel = x.sizeOf(*strip);
+  x.pointerAt(*strip, 4, panel.height / 2);
+  x.click(*strip, panel.width - 24, 22);
+  EXPECT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s)) << "the strip stayed";
+
+  x.focus(window);
+  std::string made;
+  ASSERT_TRUE(waitFor([&] {
+    made = focusedShell();
+    return !made.empty() && made != first && made != second;
+  })) << "no new terminal has the keys: " << made;
+  // It stands in the first workspace: the next workspace is the second.
+  x.chord({XK_Control_L}, XK_Tab);
+  EXPECT_EQ(focusedShell(), second) << "the new terminal opened outside the strip's workspace";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_Tab);
+  EXPECT_EQ(focusedShell(), made);
 }
 
 // The selected workspace's caret, and once unfolded its focused pane's
