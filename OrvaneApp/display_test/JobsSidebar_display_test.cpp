@@ -738,6 +738,30 @@ TEST_F(JobsSidebarDisplay, ACommandRunningInAPlainShellIsListedUnderItsProgramsN
       << "the ended command is still listed:\n" << joined(rows);
 }
 
+// A running command's row in the activity card tells how long it has run
+// as it goes on running, not the time it had when the row was made.
+TEST_F(JobsSidebarDisplay, ARunningCommandsRowTellsItsTimeAsItRuns) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("cat\n");
+  ASSERT_NO_FATAL_FAILURE(showActivity(app));
+  // The seconds the row of cat tells; none before it shows.
+  const std::regex told(" \u00b7 ([0-9]+)s( |$)");
+  const auto seconds = [&]() -> std::optional<int> {
+    for (const std::string& row : jobRows(app)) {
+      std::smatch found;
+      if (row.starts_with("cat") && std::regex_search(row, found, told)) return std::stoi(found[1]);
+    }
+    return std::nullopt;
+  };
+  std::optional<int> first;
+  ASSERT_TRUE(waitFor([&] { return (first = seconds()).has_value(); })) << joined(jobRows(app));
+  std::optional<int> later;
+  EXPECT_TRUE(waitFor([&] { return (later = seconds()) && *later >= *first + 2; }, 20s))
+      << "the row still tells " << later.value_or(-1) << "s, " << *first << "s at first:\n" << joined(jobRows(app));
+}
+
 // A job's line in the terminal's row offers its dismiss button to a
 // screen reader, named after the job, and pressing it clears the line.
 TEST_F(JobsSidebarDisplay, AJobsLineIsDismissedFromItsButtonByAScreenReader) {

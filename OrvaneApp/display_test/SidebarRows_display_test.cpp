@@ -6,7 +6,8 @@
 // hid under the pointer and came back, and one whose menu is
 // open is marked as its target until it closes. A new terminal's row
 // fades in as it slides into place, at once when the desktop asks for
-// less motion, and a known program's tile takes its brand's colour. A row
+// less motion, and a known program's tile takes its brand's colour, on its
+// row and on its folded workspace's header. A row
 // is told
 // by its title, the folder its shell is in, whose length sets how far the
 // title's text reaches; the canvas's order is read from the session the
@@ -563,6 +564,38 @@ TEST_F(SidebarRowsDisplay, AKnownProgramsTileTakesItsBrandsColour) {
   x.type("exec python3 -c 'import time; time.sleep(600)'\n");
   EXPECT_TRUE(waitFor([&] { return branded() > before + 40; }, 20s))
       << branded() << " pixels of the brand's colour, " << before << " before";
+}
+
+// A folded workspace's header shows the tiles of its terminals after its
+// title: Python's blue once it runs there, beside the header's text; the
+// unfolded header leaves the tiles to its rows.
+TEST_F(SidebarRowsDisplay, AFoldedWorkspacesHeaderShowsItsTerminalsTiles) {
+  App app(home);
+  window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_NO_FATAL_FAILURE(chooseFullSidebar(app.pid()));
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, 20s)) << "not one folded header";
+  const int header = rows()[0].middle;
+  // Pixels of the brand's 3776AB in the header's band, right of its
+  // disclosure.
+  const auto branded = [&] {
+    const std::vector<unsigned long> band = x.pixels(window, 50, header - 12, 190, 24);
+    return std::ranges::count_if(band, [](unsigned long p) {
+      const long r = long(p >> 16 & 0xff), g = long(p >> 8 & 0xff), b = long(p & 0xff);
+      return std::abs(r - 0x37) < 12 && std::abs(g - 0x76) < 12 && std::abs(b - 0xab) < 12;
+    });
+  };
+  ASSERT_TRUE(x.settle(window));
+  const long before = branded();
+  x.type("exec python3 -c 'import time; time.sleep(600)'\n");
+  EXPECT_TRUE(waitFor([&] { return branded() > before + 40; }, 20s))
+      << branded() << " pixels of the brand's colour in the header, " << before << " before";
+
+  x.click(window, 130, header);
+  x.click(window, 130, header);
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 2; }, 20s)) << "not a header and a terminal row";
+  EXPECT_TRUE(waitFor([&] { return branded() <= before + 5; }, 20s))
+      << "the unfolded header still shows the tile: " << branded() << " pixels";
 }
 
 // A terminal's reported progress fills the bar under its row by its
