@@ -95,6 +95,19 @@ class JobsSidebarDisplay : public OrvaneDisplay {
     waitFor([&] { return !(unfold = buttonStarting(app, "Show status for ")).empty(); });
     return unfold;
   }
+  // Waits until push buttons of every name show; says which there were
+  // when they do not.
+  bool showsButtons(const App& app, const std::vector<std::string>& wanted) {
+    std::vector<std::string> buttons;
+    const bool all = waitFor([&] {
+      buttons = named(app, "push button");
+      return std::ranges::all_of(wanted, [&](const std::string& name) {
+        return std::ranges::find(buttons, name) != buttons.end();
+      });
+    });
+    EXPECT_TRUE(all) << joined(buttons);
+    return all;
+  }
   static bool anyHas(const std::vector<std::string>& rows, const std::vector<std::string>& parts) {
     return std::ranges::any_of(rows, [&](const std::string& row) {
       return std::ranges::all_of(parts, [&](const std::string& part) { return row.find(part) != std::string::npos; });
@@ -1672,17 +1685,7 @@ TEST_F(JobsSidebarDisplay, AnAltClickOnADisclosureFoldsOrUnfoldsEveryWorkspace) 
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   x.chord({XK_Control_L, XK_Shift_L}, XK_t);
-  const auto shows = [&](const std::vector<std::string>& wanted) {
-    std::vector<std::string> buttons;
-    const bool all = waitFor([&] {
-      buttons = named(app, "push button");
-      return std::ranges::all_of(wanted, [&](const std::string& name) {
-        return std::ranges::find(buttons, name) != buttons.end();
-      });
-    });
-    EXPECT_TRUE(all) << joined(buttons);
-    return all;
-  };
+  const auto shows = [&](const std::vector<std::string>& wanted) { return showsButtons(app, wanted); };
   const auto click = [&](const std::string& name, bool alt) {
     std::optional<Spot> at;
     ASSERT_TRUE(waitFor([&] { return (at = spot(app, "push button", name)).has_value(); })) << name;
@@ -1702,6 +1705,30 @@ TEST_F(JobsSidebarDisplay, AnAltClickOnADisclosureFoldsOrUnfoldsEveryWorkspace) 
   EXPECT_TRUE(shows({"Expand Workspace 1", "Collapse Workspace 2"})) << "the plain click did not unfold one alone";
 }
 
+
+// Expand All Workspaces and Collapse All Workspaces, chosen from the
+// Workspace menu, unfold and fold every workspace of the list at once.
+TEST_F(JobsSidebarDisplay, TheCommandsForAllWorkspacesUnfoldAndFoldThemAll) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  const auto shows = [&](const std::vector<std::string>& wanted) { return showsButtons(app, wanted); };
+  const auto choose = [&](const std::string& item) {
+    std::vector<int> titles;
+    ASSERT_TRUE(waitFor([&] { return (titles = x.menuTitles(window)).size() >= 6; })) << titles.size();
+    x.click(window, titles[5], 11);
+    ASSERT_TRUE(waitFor([&] {
+      return client("press " + std::to_string(app.pid()) + " 'menu item' '" + item + "'", " && echo done") == "done\n";
+    })) << "no " << item << " in the Workspace menu";
+    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s)) << "the menu stayed";
+  };
+  ASSERT_TRUE(shows({"Expand Workspace 1", "Expand Workspace 2"}));
+  ASSERT_NO_FATAL_FAILURE(choose("Expand All Workspaces"));
+  EXPECT_TRUE(shows({"Collapse Workspace 1", "Collapse Workspace 2"})) << "Expand All Workspaces unfolded not both";
+  ASSERT_NO_FATAL_FAILURE(choose("Collapse All Workspaces"));
+  EXPECT_TRUE(shows({"Expand Workspace 1", "Expand Workspace 2"})) << "Collapse All Workspaces folded not both";
+}
 
 // A terminal's row dragged onto another workspace's header moves the
 // terminal into that workspace.
