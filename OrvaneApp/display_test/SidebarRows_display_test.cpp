@@ -7,7 +7,8 @@
 // open is marked as its target until it closes. A new terminal's row
 // fades in as it slides into place, at once when the desktop asks for
 // less motion, and a known program's tile takes its brand's colour, on its
-// row and on its folded workspace's header. A row
+// row and on its folded workspace's header; a drag from the list's blank
+// space moves the window. A row
 // is told
 // by its title, the folder its shell is in, whose length sets how far the
 // title's text reaches; the canvas's order is read from the session the
@@ -596,6 +597,28 @@ TEST_F(SidebarRowsDisplay, AFoldedWorkspacesHeaderShowsItsTerminalsTiles) {
   ASSERT_TRUE(waitFor([&] { return rows().size() == 2; }, 20s)) << "not a header and a terminal row";
   EXPECT_TRUE(waitFor([&] { return branded() <= before + 5; }, 20s))
       << "the unfolded header still shows the tile: " << branded() << " pixels";
+}
+
+// A drag from the list's blank space below the rows moves the window, and
+// a press there leaves the rows as they were.
+TEST_F(SidebarRowsDisplay, ADragFromTheListsBlankSpaceMovesTheWindow) {
+  App app(home);
+  window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_NO_FATAL_FAILURE(chooseFullSidebar(app.pid()));
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, 20s)) << "not one folded header";
+  const XServer::Place before = x.placeOf(window);
+  const int fromX = 130, fromY = x.sizeOf(window).height / 2;
+  x.pointerAt(window, fromX, fromY);
+  x.button(1, true);
+  for (int step = 1; step <= 8; ++step) x.pointerAt(window, fromX + 10 * step, fromY + 6 * step);
+  x.button(1, false);
+  XServer::Place after = before;
+  EXPECT_TRUE(waitFor([&] {
+    after = x.placeOf(window);
+    return after.x >= before.x + 60 && after.y >= before.y + 30;
+  })) << "the window stayed at " << after.x << "," << after.y << " from " << before.x << "," << before.y;
+  EXPECT_EQ(rows().size(), 1u) << "the press unfolded the workspace";
 }
 
 // A terminal's reported progress fills the bar under its row by its
