@@ -33,6 +33,17 @@ class RailPanelsDisplay : public OrvaneDisplay {
         limit);
   }
 
+  // The first pop-up of the application, once one shows; none after 20 s.
+  std::optional<::Window> shownPanel(pid_t pid) {
+    std::optional<::Window> panel;
+    waitFor([&] {
+      const std::vector<::Window> shown = x.popUpWindows(pid);
+      if (!shown.empty()) panel = shown.front();
+      return panel.has_value();
+    }, 20s);
+    return panel;
+  }
+
   // The rail's column: the sidebar's left strip, as wide as a caret and
   // its insets.
   static constexpr int kRailWidth = 44;
@@ -93,13 +104,8 @@ TEST_F(RailPanelsDisplay, PointingAtAFoldedCaretShowsItsPanesBesideTheRailUntilT
   ASSERT_TRUE(x.popUpWindows(app.pid()).empty());
 
   x.pointerAt(window, kRailWidth / 2, *caret);
-  std::optional<::Window> strip;
-  ASSERT_TRUE(waitFor([&] {
-    const std::vector<::Window> shown = x.popUpWindows(app.pid());
-    if (shown.empty()) return false;
-    strip = shown.front();
-    return true;
-  }, 20s)) << "no panel beside the caret";
+  std::optional<::Window> strip = shownPanel(app.pid());
+  ASSERT_TRUE(strip) << "no panel beside the caret";
   // Beside the rail, level with the caret, and showing the workspace's
   // panes: a button for the shell and "New Terminal", drawn on its sheet.
   int left = 0, top = 0;
@@ -150,12 +156,8 @@ TEST_F(RailPanelsDisplay, TheStripsPlusOpensATerminalInItsWorkspace) {
   std::optional<int> caret;
   ASSERT_TRUE(waitFor([&] { return (caret = caretMiddle(window)).has_value(); })) << "no caret in the rail";
   x.pointerAt(window, kRailWidth / 2, *caret);
-  std::optional<::Window> strip;
-  ASSERT_TRUE(waitFor([&] {
-    const std::vector<::Window> shown = x.popUpWindows(app.pid());
-    if (!shown.empty()) strip = shown.front();
-    return strip.has_value();
-  }, 20s)) << "no strip beside the caret";
+  std::optional<::Window> strip = shownPanel(app.pid());
+  ASSERT_TRUE(strip) << "no strip beside the caret";
   // Into the panel, onto the "+" 10 points in from its right edge.
   const XServer::Size panel = x.sizeOf(*strip);
   x.pointerAt(*strip, 4, panel.height / 2);
@@ -196,12 +198,8 @@ TEST_F(RailPanelsDisplay, TheRailMarksWhatIsSelectedAndItsPanelsShowWhatTheyStan
   EXPECT_TRUE(waitFor([&] { return accentLeftOf(*caret) >= 6; })) << "no bar beside the selected workspace";
 
   x.pointerAt(window, kRailWidth / 2, *caret);
-  std::optional<::Window> strip;
-  ASSERT_TRUE(waitFor([&] {
-    const std::vector<::Window> shown = x.popUpWindows(app.pid());
-    if (!shown.empty()) strip = shown.front();
-    return strip.has_value();
-  }, 20s)) << "no strip beside the caret";
+  std::optional<::Window> strip = shownPanel(app.pid());
+  ASSERT_TRUE(strip) << "no strip beside the caret";
   // Its title stands at its left, before the pane buttons.
   const auto inked = [&](::Window in, int left, int top, int width, int height) {
     const std::vector<unsigned long> shown = x.pixels(in, left, top, width, height);
@@ -227,12 +225,8 @@ TEST_F(RailPanelsDisplay, TheRailMarksWhatIsSelectedAndItsPanelsShowWhatTheyStan
 
   // Its card shows the pane's icon at its top left.
   x.pointerAt(window, kRailWidth / 2, pane);
-  std::optional<::Window> card;
-  ASSERT_TRUE(waitFor([&] {
-    const std::vector<::Window> shown = x.popUpWindows(app.pid());
-    if (!shown.empty()) card = shown.front();
-    return card.has_value();
-  }, 20s)) << "no card beside the pane's button";
+  const std::optional<::Window> card = shownPanel(app.pid());
+  ASSERT_TRUE(card) << "no card beside the pane's button";
   EXPECT_TRUE(waitFor([&] { return inked(*card, 10, 10, 22, 22) > 60; }, 20s)) << "the card shows no icon";
 }
 
@@ -354,13 +348,8 @@ TEST_F(RailPanelsDisplay, ARailButtonDragsItsPaneOntoATerminalWhichTypesItsIdent
   std::optional<int> caret;
   ASSERT_TRUE(waitFor([&] { return (caret = caretMiddle(window)).has_value(); })) << "no caret in the rail";
   x.pointerAt(window, kRailWidth / 2, *caret);
-  std::optional<::Window> strip;
-  ASSERT_TRUE(waitFor([&] {
-    const std::vector<::Window> shown = x.popUpWindows(app.pid());
-    if (shown.empty()) return false;
-    strip = shown.front();
-    return true;
-  }, 20s)) << "no panel beside the caret";
+  std::optional<::Window> strip = shownPanel(app.pid());
+  ASSERT_TRUE(strip) << "no panel beside the caret";
   // Into the panel, onto the shell's button left of New Terminal.
   const XServer::Size panel = x.sizeOf(*strip);
   x.pointerAt(*strip, 4, panel.height / 2);

@@ -88,6 +88,16 @@ class SidebarRowsDisplay : public AutomationDisplay {
     return out;
   }
 
+  // Pixels of a box of the window within a few steps of Python's brand
+  // colour, 3776AB.
+  long pythonBlue(int left, int top, int width, int height) {
+    const std::vector<unsigned long> area = x.pixels(window, left, top, width, height);
+    return std::ranges::count_if(area, [](unsigned long p) {
+      const long r = long(p >> 16 & 0xff), g = long(p >> 8 & 0xff), b = long(p & 0xff);
+      return std::abs(r - 0x37) < 12 && std::abs(g - 0x76) < 12 && std::abs(b - 0xab) < 12;
+    });
+  }
+
   // Right-clicks the sidebar's blank space and chooses "Full Sidebar".
   void chooseFullSidebar(pid_t pid) {
     x.click(window, 20, x.sizeOf(window).height - 60, 3);
@@ -552,14 +562,8 @@ TEST_F(SidebarRowsDisplay, AKnownProgramsTileTakesItsBrandsColour) {
   App app(home);
   int header = 0;
   ASSERT_NO_FATAL_FAILURE(openOneRow(app, header));
-  // Pixels of the sidebar within a few steps of the brand's 3776AB.
-  const auto branded = [&] {
-    const std::vector<unsigned long> area = x.pixels(window, 0, 0, 240, x.sizeOf(window).height);
-    return std::ranges::count_if(area, [](unsigned long p) {
-      const long r = long(p >> 16 & 0xff), g = long(p >> 8 & 0xff), b = long(p & 0xff);
-      return std::abs(r - 0x37) < 12 && std::abs(g - 0x76) < 12 && std::abs(b - 0xab) < 12;
-    });
-  };
+  // Pixels of the sidebar in Python's blue.
+  const auto branded = [&] { return pythonBlue(0, 0, 240, x.sizeOf(window).height); };
   ASSERT_TRUE(x.settle(window));
   const long before = branded();
   x.type("exec python3 -c 'import time; time.sleep(600)'\n");
@@ -577,15 +581,8 @@ TEST_F(SidebarRowsDisplay, AFoldedWorkspacesHeaderShowsItsTerminalsTiles) {
   ASSERT_NO_FATAL_FAILURE(chooseFullSidebar(app.pid()));
   ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, 20s)) << "not one folded header";
   const int header = rows()[0].middle;
-  // Pixels of the brand's 3776AB in the header's band, right of its
-  // disclosure.
-  const auto branded = [&] {
-    const std::vector<unsigned long> band = x.pixels(window, 50, header - 12, 190, 24);
-    return std::ranges::count_if(band, [](unsigned long p) {
-      const long r = long(p >> 16 & 0xff), g = long(p >> 8 & 0xff), b = long(p & 0xff);
-      return std::abs(r - 0x37) < 12 && std::abs(g - 0x76) < 12 && std::abs(b - 0xab) < 12;
-    });
-  };
+  // Pixels of Python's blue in the header's band, right of its disclosure.
+  const auto branded = [&] { return pythonBlue(50, header - 12, 190, 24); };
   ASSERT_TRUE(x.settle(window));
   const long before = branded();
   x.type("exec python3 -c 'import time; time.sleep(600)'\n");
