@@ -5,7 +5,9 @@
 // a folded workspace's status dots are spelt out under the pointer, a
 // job's line tells its headline in a tool tip of its own and is dismissed
 // from its button, and a program's notification opened from the desktop
-// is no longer told as unread. A stalled upload's line cancels it. A job's row follows its states while
+// is no longer told as unread. A stalled upload's line cancels it. The
+// list scrolls under the wheel with the heading of the workspace under its
+// top pinned there. A job's row follows its states while
 // reports the application cannot read change nothing; a row dropped on a
 // row of another workspace moves its terminal there; and a restart shows
 // each workspace unfolded or folded as it was. In the minimal style
@@ -94,6 +96,17 @@ class JobsSidebarDisplay : public OrvaneDisplay {
     std::string unfold;
     waitFor([&] { return !(unfold = buttonStarting(app, "Show status for ")).empty(); });
     return unfold;
+  }
+  // Chooses an item of the menu bar's Workspace menu, as a screen reader
+  // presses it once the menu is open.
+  void chooseFromWorkspaceMenu(const App& app, ::Window window, const std::string& item) {
+    std::vector<int> titles;
+    ASSERT_TRUE(waitFor([&] { return (titles = x.menuTitles(window)).size() >= 6; })) << titles.size();
+    x.click(window, titles[5], 11);
+    ASSERT_TRUE(waitFor([&] {
+      return client("press " + std::to_string(app.pid()) + " 'menu item' '" + item + "'", " && echo done") == "done\n";
+    })) << "no " << item << " in the Workspace menu";
+    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s)) << "the menu stayed";
   }
   // Waits until push buttons of every name show; says which there were
   // when they do not.
@@ -1714,20 +1727,47 @@ TEST_F(JobsSidebarDisplay, TheCommandsForAllWorkspacesUnfoldAndFoldThemAll) {
   ASSERT_NE(window, 0u);
   x.chord({XK_Control_L, XK_Shift_L}, XK_t);
   const auto shows = [&](const std::vector<std::string>& wanted) { return showsButtons(app, wanted); };
-  const auto choose = [&](const std::string& item) {
-    std::vector<int> titles;
-    ASSERT_TRUE(waitFor([&] { return (titles = x.menuTitles(window)).size() >= 6; })) << titles.size();
-    x.click(window, titles[5], 11);
-    ASSERT_TRUE(waitFor([&] {
-      return client("press " + std::to_string(app.pid()) + " 'menu item' '" + item + "'", " && echo done") == "done\n";
-    })) << "no " << item << " in the Workspace menu";
-    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s)) << "the menu stayed";
-  };
+  const auto choose = [&](const std::string& item) { chooseFromWorkspaceMenu(app, window, item); };
   ASSERT_TRUE(shows({"Expand Workspace 1", "Expand Workspace 2"}));
   ASSERT_NO_FATAL_FAILURE(choose("Expand All Workspaces"));
   EXPECT_TRUE(shows({"Collapse Workspace 1", "Collapse Workspace 2"})) << "Expand All Workspaces unfolded not both";
   ASSERT_NO_FATAL_FAILURE(choose("Collapse All Workspaces"));
   EXPECT_TRUE(shows({"Expand Workspace 1", "Expand Workspace 2"})) << "Collapse All Workspaces folded not both";
+}
+
+// The list scrolls under the wheel, and the heading of the workspace whose
+// rows pass under the list's top stays pinned there.
+TEST_F(JobsSidebarDisplay, TheListScrollsAndPinsTheHeadingOfTheWorkspaceUnderItsTop) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  constexpr int kWorkspaces = 8;
+  for (int i = 2; i <= kWorkspaces; ++i) x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(showsButtons(app, {"Expand Workspace " + std::to_string(kWorkspaces)}));
+  ASSERT_NO_FATAL_FAILURE(chooseFromWorkspaceMenu(app, window, "Expand All Workspaces"));
+  ASSERT_TRUE(showsButtons(app, {"Collapse Workspace 1", "Collapse Workspace " + std::to_string(kWorkspaces)}));
+  std::optional<Spot> top, last;
+  ASSERT_TRUE(waitFor([&] { return (top = spot(app, "push button", "Collapse Workspace 1")).has_value(); }));
+  ASSERT_TRUE(waitFor([&] {
+    return (last = spot(app, "push button", "Collapse Workspace " + std::to_string(kWorkspaces))).has_value();
+  }));
+  const XServer::Size size = x.sizeOf(window);
+  ASSERT_GT(last->y, size.height) << "the list fits the window: nothing to scroll";
+
+  // A notch of the wheel over the list scrolls it by less than the first
+  // workspace's terminal row: the last heading moves up, the first stays
+  // where it stood while its row passes under it.
+  const auto at = [&](int workspace) { return spot(app, "push button", "Collapse Workspace " + std::to_string(workspace)); };
+  for (int notch = 1; notch <= 2; ++notch) {
+    SCOPED_TRACE(notch);
+    const int before = last->y;
+    x.click(window, 130, size.height / 2, 5);
+    ASSERT_TRUE(waitFor([&] { return (last = at(kWorkspaces)) && last->y < before; }))
+        << "the wheel did not scroll the list";
+    const std::optional<Spot> first = at(1);
+    ASSERT_TRUE(first) << "the first workspace's heading went";
+    EXPECT_EQ(first->y, top->y) << "the first workspace's heading scrolled away with its row";
+  }
 }
 
 // A terminal's row dragged onto another workspace's header moves the
