@@ -99,8 +99,14 @@ void JobCellView::configure(const ActivityList::Entry& entry, SidebarColor foreg
   setNeedsLayout();
 }
 
+// A running job's summary counts its time, so what the row tells is read
+// again with the age.
 void JobCellView::updateAge() {
-  if (entry_) line_->updateAge(TerminalSidebarView::age(entry_->status.activityAt, std::chrono::system_clock::now()));
+  if (!entry_) return;
+  const double uptime = systemUptime();
+  line_->updateElapsed(sidebarStatusLine(entry_->line(), uptime),
+                       TerminalSidebarView::age(entry_->status.activityAt, std::chrono::system_clock::now()));
+  toolTip_ = details(*entry_, uptime);
 }
 
 double JobCellView::bottomGap(const ActivityList::Entry& entry) {

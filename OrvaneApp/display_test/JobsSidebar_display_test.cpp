@@ -5,7 +5,9 @@
 // a folded workspace's status dots are spelt out under the pointer, a
 // job's line tells its headline in a tool tip of its own and is dismissed
 // from its button, and a program's notification opened from the desktop
-// is no longer told as unread. A job's row follows its states while
+// is no longer told as unread. A stalled upload's line cancels it. The
+// list scrolls under the wheel with the heading of the workspace under its
+// top pinned there. A job's row follows its states while
 // reports the application cannot read change nothing; a row dropped on a
 // row of another workspace moves its terminal there; and a restart shows
 // each workspace unfolded or folded as it was. In the minimal style
@@ -94,6 +96,30 @@ class JobsSidebarDisplay : public OrvaneDisplay {
     std::string unfold;
     waitFor([&] { return !(unfold = buttonStarting(app, "Show status for ")).empty(); });
     return unfold;
+  }
+  // Chooses an item of the menu bar's Workspace menu, as a screen reader
+  // presses it once the menu is open.
+  void chooseFromWorkspaceMenu(const App& app, ::Window window, const std::string& item) {
+    std::vector<int> titles;
+    ASSERT_TRUE(waitFor([&] { return (titles = x.menuTitles(window)).size() >= 6; })) << titles.size();
+    x.click(window, titles[5], 11);
+    ASSERT_TRUE(waitFor([&] {
+      return client("press " + std::to_string(app.pid()) + " 'menu item' '" + item + "'", " && echo done") == "done\n";
+    })) << "no " << item << " in the Workspace menu";
+    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s)) << "the menu stayed";
+  }
+  // Waits until push buttons of every name show; says which there were
+  // when they do not.
+  bool showsButtons(const App& app, const std::vector<std::string>& wanted) {
+    std::vector<std::string> buttons;
+    const bool all = waitFor([&] {
+      buttons = named(app, "push button");
+      return std::ranges::all_of(wanted, [&](const std::string& name) {
+        return std::ranges::find(buttons, name) != buttons.end();
+      });
+    });
+    EXPECT_TRUE(all) << joined(buttons);
+    return all;
   }
   static bool anyHas(const std::vector<std::string>& rows, const std::vector<std::string>& parts) {
     return std::ranges::any_of(rows, [&](const std::string& row) {
@@ -738,6 +764,30 @@ TEST_F(JobsSidebarDisplay, ACommandRunningInAPlainShellIsListedUnderItsProgramsN
       << "the ended command is still listed:\n" << joined(rows);
 }
 
+// A running command's row in the activity card tells how long it has run
+// as it goes on running, not the time it had when the row was made.
+TEST_F(JobsSidebarDisplay, ARunningCommandsRowTellsItsTimeAsItRuns) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("cat\n");
+  ASSERT_NO_FATAL_FAILURE(showActivity(app));
+  // The seconds the row of cat tells; none before it shows.
+  const std::regex told(" \u00b7 ([0-9]+)s( |$)");
+  const auto seconds = [&]() -> std::optional<int> {
+    for (const std::string& row : jobRows(app)) {
+      std::smatch found;
+      if (row.starts_with("cat") && std::regex_search(row, found, told)) return std::stoi(found[1]);
+    }
+    return std::nullopt;
+  };
+  std::optional<int> first;
+  ASSERT_TRUE(waitFor([&] { return (first = seconds()).has_value(); })) << joined(jobRows(app));
+  std::optional<int> later;
+  EXPECT_TRUE(waitFor([&] { return (later = seconds()) && *later >= *first + 2; }, 20s))
+      << "the row still tells " << later.value_or(-1) << "s, " << *first << "s at first:\n" << joined(jobRows(app));
+}
+
 // A job's line in the terminal's row offers its dismiss button to a
 // screen reader, named after the job, and pressing it clears the line.
 TEST_F(JobsSidebarDisplay, AJobsLineIsDismissedFromItsButtonByAScreenReader) {
@@ -1061,6 +1111,65 @@ TEST_F(JobsSidebarDisplay, DismissingAForwardsRowClosesTheForward) {
   ASSERT_TRUE(press(app, clear));
   EXPECT_TRUE(waitFor([&] { return !greeting(localPort); }, 30s)) << "the dismissed forward still answers";
   EXPECT_TRUE(waitFor([&] { return forwardButton().empty(); })) << "the forward's row stayed:\n" << joined(jobRows(app));
+}
+
+// An upload that cannot get through shows a Cancel button on its line,
+// and the button stops it: the upload's caller hears it was cancelled and
+// the line no longer offers to cancel. The host stays out of reach while
+// the session's master is stopped, so the upload waits for as long as the
+// test needs.
+TEST_F(JobsSidebarDisplay, AStalledUploadIsCancelledFromItsLine) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  std::ofstream(home / "big.bin", std::ios::binary) << std::string(4 << 20, 'x');
+  fs::create_directories(home / "inbox");
+  // Beside the remote shell, once it is at its prompt (a download works),
+  // the script names the master and waits for the word to upload.
+  fs::create_directories(home / "remote");
+  fs::create_directories(home / "got");
+  std::ofstream(home / "remote" / "ready.txt") << "ready\n";
+  std::ofstream(home / "connect.sh")
+      << connectScript("") << "(for i in $(seq 300); do\n"
+      << "  \"$Q\" download id=. files=ready.txt destination=\"$HOME/got\" >\"$HOME/ready.json\"\n"
+      << "  grep -q '\"ok\":true' \"$HOME/ready.json\" && break; sleep 0.2\ndone\n"
+      << "echo \"$pid\" >\"$HOME/master.pid\"\n"
+      << "while [ ! -e \"$HOME/go\" ]; do sleep 0.05; done\n"
+      << "\"$Q\" upload id=. files=\"$HOME/big.bin\" destination=\"$HOME/inbox\" >\"$HOME/upload.txt\") &\n"
+      << remoteShell(home / "remote");
+  MasterExit masterExit{home};
+  // The master goes on again whatever happens, so that it can be ended.
+  struct Stopped {
+    pid_t pid = 0;
+    ~Stopped() {
+      if (pid > 0) ::kill(pid, SIGCONT);
+    }
+  } master;
+  std::map<std::string, std::string> environment = kOnTheBus;
+  environment["Q"] = ORVANE_QUERY_CLIENT;
+  App app(home, environment);
+  ASSERT_NE(start(app), 0u);
+  x.type(". $HOME/connect.sh\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "master.pid").find('\n') != std::string::npos; }, 60s))
+      << "the session's master did not start";
+  const pid_t pid = std::stoi(readFile(home / "master.pid"));
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+  master.pid = pid;
+  std::ofstream(home / "go") << "";
+
+  ASSERT_NO_FATAL_FAILURE(showActivity(app));
+  std::string cancel;
+  ASSERT_TRUE(waitFor([&] { return !(cancel = buttonStarting(app, "Cancel ")).empty(); }))
+      << "the upload's line offers no Cancel:\n" << joined(named(app, "push button"));
+  // Named after the line: the upload and the host it goes to.
+  EXPECT_TRUE(cancel.starts_with("Cancel Upload big.bin to ")) << cancel;
+  ASSERT_TRUE(press(app, cancel));
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "upload.txt").find("Upload cancelled.") != std::string::npos; }))
+      << "the upload was not cancelled: " << readFile(home / "upload.txt");
+  EXPECT_TRUE(waitFor([&] { return buttonStarting(app, "Cancel ").empty(); }))
+      << "the cancelled upload still offers Cancel:\n" << joined(named(app, "push button"));
+  EXPECT_FALSE(fs::exists(home / "inbox" / "big.bin"));
 }
 
 // The session's master ending on its own, with nothing asking the
@@ -1589,17 +1698,7 @@ TEST_F(JobsSidebarDisplay, AnAltClickOnADisclosureFoldsOrUnfoldsEveryWorkspace) 
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   x.chord({XK_Control_L, XK_Shift_L}, XK_t);
-  const auto shows = [&](const std::vector<std::string>& wanted) {
-    std::vector<std::string> buttons;
-    const bool all = waitFor([&] {
-      buttons = named(app, "push button");
-      return std::ranges::all_of(wanted, [&](const std::string& name) {
-        return std::ranges::find(buttons, name) != buttons.end();
-      });
-    });
-    EXPECT_TRUE(all) << joined(buttons);
-    return all;
-  };
+  const auto shows = [&](const std::vector<std::string>& wanted) { return showsButtons(app, wanted); };
   const auto click = [&](const std::string& name, bool alt) {
     std::optional<Spot> at;
     ASSERT_TRUE(waitFor([&] { return (at = spot(app, "push button", name)).has_value(); })) << name;
@@ -1619,6 +1718,57 @@ TEST_F(JobsSidebarDisplay, AnAltClickOnADisclosureFoldsOrUnfoldsEveryWorkspace) 
   EXPECT_TRUE(shows({"Expand Workspace 1", "Collapse Workspace 2"})) << "the plain click did not unfold one alone";
 }
 
+
+// Expand All Workspaces and Collapse All Workspaces, chosen from the
+// Workspace menu, unfold and fold every workspace of the list at once.
+TEST_F(JobsSidebarDisplay, TheCommandsForAllWorkspacesUnfoldAndFoldThemAll) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  const auto shows = [&](const std::vector<std::string>& wanted) { return showsButtons(app, wanted); };
+  const auto choose = [&](const std::string& item) { chooseFromWorkspaceMenu(app, window, item); };
+  ASSERT_TRUE(shows({"Expand Workspace 1", "Expand Workspace 2"}));
+  ASSERT_NO_FATAL_FAILURE(choose("Expand All Workspaces"));
+  EXPECT_TRUE(shows({"Collapse Workspace 1", "Collapse Workspace 2"})) << "Expand All Workspaces unfolded not both";
+  ASSERT_NO_FATAL_FAILURE(choose("Collapse All Workspaces"));
+  EXPECT_TRUE(shows({"Expand Workspace 1", "Expand Workspace 2"})) << "Collapse All Workspaces folded not both";
+}
+
+// The list scrolls under the wheel, and the heading of the workspace whose
+// rows pass under the list's top stays pinned there.
+TEST_F(JobsSidebarDisplay, TheListScrollsAndPinsTheHeadingOfTheWorkspaceUnderItsTop) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  constexpr int kWorkspaces = 8;
+  for (int i = 2; i <= kWorkspaces; ++i) x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(showsButtons(app, {"Expand Workspace " + std::to_string(kWorkspaces)}));
+  ASSERT_NO_FATAL_FAILURE(chooseFromWorkspaceMenu(app, window, "Expand All Workspaces"));
+  ASSERT_TRUE(showsButtons(app, {"Collapse Workspace 1", "Collapse Workspace " + std::to_string(kWorkspaces)}));
+  std::optional<Spot> top, last;
+  ASSERT_TRUE(waitFor([&] { return (top = spot(app, "push button", "Collapse Workspace 1")).has_value(); }));
+  ASSERT_TRUE(waitFor([&] {
+    return (last = spot(app, "push button", "Collapse Workspace " + std::to_string(kWorkspaces))).has_value();
+  }));
+  const XServer::Size size = x.sizeOf(window);
+  ASSERT_GT(last->y, size.height) << "the list fits the window: nothing to scroll";
+
+  // A notch of the wheel over the list scrolls it by less than the first
+  // workspace's terminal row: the last heading moves up, the first stays
+  // where it stood while its row passes under it.
+  const auto at = [&](int workspace) { return spot(app, "push button", "Collapse Workspace " + std::to_string(workspace)); };
+  for (int notch = 1; notch <= 2; ++notch) {
+    SCOPED_TRACE(notch);
+    const int before = last->y;
+    x.click(window, 130, size.height / 2, 5);
+    ASSERT_TRUE(waitFor([&] { return (last = at(kWorkspaces)) && last->y < before; }))
+        << "the wheel did not scroll the list";
+    const std::optional<Spot> first = at(1);
+    ASSERT_TRUE(first) << "the first workspace's heading went";
+    EXPECT_EQ(first->y, top->y) << "the first workspace's heading scrolled away with its row";
+  }
+}
 
 // A terminal's row dragged onto another workspace's header moves the
 // terminal into that workspace.

@@ -1,6 +1,7 @@
 // The minimal sidebar's rail as a user meets it: pointing at a folded
 // workspace's caret opens a panel of its panes beside the rail, which
-// closes once the pointer has left both; and in Low Power Mode (the
+// closes once the pointer has left both, and whose "+" opens a terminal
+// in that workspace; and in Low Power Mode (the
 // power-saver profile of a stand-in power-profiles-daemon on the test's
 // bus, which the application takes for the system bus) a yellow tile at
 // the rail's foot, whose click explains why the status marks stand still,
@@ -37,6 +38,17 @@ class RailPanelsDisplay : public OrvaneDisplay {
         limit);
   }
 
+  // The first pop-up of the application, once one shows; none after 20 s.
+  std::optional<::Window> shownPanel(pid_t pid) {
+    std::optional<::Window> panel;
+    waitFor([&] {
+      const std::vector<::Window> shown = x.popUpWindows(pid);
+      if (!shown.empty()) panel = shown.front();
+      return panel.has_value();
+    }, 20s);
+    return panel;
+  }
+
   // The rail's bare background, below its carets and above its foot; a
   // hidden rail leaves the terminal's there.
   unsigned long railGround(::Window window) {
@@ -57,13 +69,7 @@ class RailPanelsDisplay : public OrvaneDisplay {
     std::optional<int> caret;
     if (!waitFor([&] { return (caret = caretMiddle(window)).has_value(); })) return std::nullopt;
     x.pointerAt(window, kRailWidth / 2, *caret);
-    std::optional<::Window> strip;
-    waitFor([&] {
-      const std::vector<::Window> shown = x.popUpWindows(app.pid());
-      if (!shown.empty()) strip = shown.front();
-      return strip.has_value();
-    }, 20s);
-    return strip;
+    return shownPanel(app.pid());
   }
 
   // Pixels of a yellow mark (the tile's symbol) in the rail's foot.
@@ -87,13 +93,8 @@ TEST_F(RailPanelsDisplay, PointingAtAFoldedCaretShowsItsPanesBesideTheRailUntilT
   ASSERT_TRUE(x.popUpWindows(app.pid()).empty());
 
   x.pointerAt(window, kRailWidth / 2, *caret);
-  std::optional<::Window> strip;
-  ASSERT_TRUE(waitFor([&] {
-    const std::vector<::Window> shown = x.popUpWindows(app.pid());
-    if (shown.empty()) return false;
-    strip = shown.front();
-    return true;
-  }, 20s)) << "no panel beside the caret";
+  std::optional<::Window> strip = shownPanel(app.pid());
+  ASSERT_TRUE(strip) << "no panel beside the caret";
   // Beside the rail, level with the caret, and showing the workspace's
   // panes: a button for the shell and "New Terminal", drawn on its sheet.
   int left = 0, top = 0;
@@ -127,6 +128,44 @@ TEST_F(RailPanelsDisplay, PointingAtAFoldedCaretShowsItsPanesBesideTheRailUntilT
   EXPECT_FALSE(x.popUpWindows(app.pid()).empty()) << "the panel closed under the pointer";
 }
 
+// The "+" at the end of a folded workspace's strip opens a new terminal in
+// that workspace, with the keys, though another workspace was selected.
+TEST_F(RailPanelsDisplay, TheStripsPlusOpensATerminalInItsWorkspace) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = focusedShell();
+  ASSERT_FALSE(first.empty()) << "no shell answers";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  std::string second;
+  ASSERT_TRUE(waitFor([&] { return (second = focusedShell()) != first && !second.empty(); }))
+      << "no second workspace";
+
+  // The first caret is the first workspace's.
+  std::optional<int> caret;
+  ASSERT_TRUE(waitFor([&] { return (caret = caretMiddle(window)).has_value(); })) << "no caret in the rail";
+  x.pointerAt(window, kRailWidth / 2, *caret);
+  std::optional<::Window> strip = shownPanel(app.pid());
+  ASSERT_TRUE(strip) << "no strip beside the caret";
+  // Into the panel, onto the "+" 10 points in from its right edge.
+  const XServer::Size panel = x.sizeOf(*strip);
+  x.pointerAt(*strip, 4, panel.height / 2);
+  x.click(*strip, panel.width - 24, 22);
+  EXPECT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s)) << "the strip stayed";
+
+  x.focus(window);
+  std::string made;
+  ASSERT_TRUE(waitFor([&] {
+    made = focusedShell();
+    return !made.empty() && made != first && made != second;
+  })) << "no new terminal has the keys: " << made;
+  // It stands in the first workspace: the next workspace is the second.
+  x.chord({XK_Control_L}, XK_Tab);
+  EXPECT_EQ(focusedShell(), second) << "the new terminal opened outside the strip's workspace";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_Tab);
+  EXPECT_EQ(focusedShell(), made);
+}
+
 // The selected workspace's caret, and once unfolded its focused pane's
 // button, carry the accent bar at their left; the strip of a folded
 // workspace names it, and a pane's card shows the pane's icon.
@@ -148,12 +187,8 @@ TEST_F(RailPanelsDisplay, TheRailMarksWhatIsSelectedAndItsPanelsShowWhatTheyStan
   EXPECT_TRUE(waitFor([&] { return accentLeftOf(*caret) >= 6; })) << "no bar beside the selected workspace";
 
   x.pointerAt(window, kRailWidth / 2, *caret);
-  std::optional<::Window> strip;
-  ASSERT_TRUE(waitFor([&] {
-    const std::vector<::Window> shown = x.popUpWindows(app.pid());
-    if (!shown.empty()) strip = shown.front();
-    return strip.has_value();
-  }, 20s)) << "no strip beside the caret";
+  std::optional<::Window> strip = shownPanel(app.pid());
+  ASSERT_TRUE(strip) << "no strip beside the caret";
   // Its title stands at its left, before the pane buttons.
   const auto inked = [&](::Window in, int left, int top, int width, int height) {
     const std::vector<unsigned long> shown = x.pixels(in, left, top, width, height);
@@ -179,12 +214,8 @@ TEST_F(RailPanelsDisplay, TheRailMarksWhatIsSelectedAndItsPanelsShowWhatTheyStan
 
   // Its card shows the pane's icon at its top left.
   x.pointerAt(window, kRailWidth / 2, pane);
-  std::optional<::Window> card;
-  ASSERT_TRUE(waitFor([&] {
-    const std::vector<::Window> shown = x.popUpWindows(app.pid());
-    if (!shown.empty()) card = shown.front();
-    return card.has_value();
-  }, 20s)) << "no card beside the pane's button";
+  const std::optional<::Window> card = shownPanel(app.pid());
+  ASSERT_TRUE(card) << "no card beside the pane's button";
   EXPECT_TRUE(waitFor([&] { return inked(*card, 10, 10, 22, 22) > 60; }, 20s)) << "the card shows no icon";
 }
 

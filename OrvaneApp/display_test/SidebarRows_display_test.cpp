@@ -6,7 +6,9 @@
 // hid under the pointer and came back, and one whose menu is
 // open is marked as its target until it closes. A new terminal's row
 // fades in as it slides into place, at once when the desktop asks for
-// less motion, and a known program's tile takes its brand's colour. A row
+// less motion, and a known program's tile takes its brand's colour, on its
+// row and on its folded workspace's header; a drag from the list's blank
+// space moves the window. A row
 // is told
 // by its title, the folder its shell is in, whose length sets how far the
 // title's text reaches; the canvas's order is read from the session the
@@ -84,6 +86,16 @@ class SidebarRowsDisplay : public AutomationDisplay {
     std::vector<std::string> out(kFolders.size());
     for (size_t rank = 0; rank < byReach.size(); ++rank) out[byReach[rank].second] = kFolders[rank];
     return out;
+  }
+
+  // Pixels of a box of the window within a few steps of Python's brand
+  // colour, 3776AB.
+  long pythonBlue(int left, int top, int width, int height) {
+    const std::vector<unsigned long> area = x.pixels(window, left, top, width, height);
+    return std::ranges::count_if(area, [](unsigned long p) {
+      const long r = long(p >> 16 & 0xff), g = long(p >> 8 & 0xff), b = long(p & 0xff);
+      return std::abs(r - 0x37) < 12 && std::abs(g - 0x76) < 12 && std::abs(b - 0xab) < 12;
+    });
   }
 
   // Right-clicks the sidebar's blank space and chooses "Full Sidebar".
@@ -550,19 +562,60 @@ TEST_F(SidebarRowsDisplay, AKnownProgramsTileTakesItsBrandsColour) {
   App app(home);
   int header = 0;
   ASSERT_NO_FATAL_FAILURE(openOneRow(app, header));
-  // Pixels of the sidebar within a few steps of the brand's 3776AB.
-  const auto branded = [&] {
-    const std::vector<unsigned long> area = x.pixels(window, 0, 0, 240, x.sizeOf(window).height);
-    return std::ranges::count_if(area, [](unsigned long p) {
-      const long r = long(p >> 16 & 0xff), g = long(p >> 8 & 0xff), b = long(p & 0xff);
-      return std::abs(r - 0x37) < 12 && std::abs(g - 0x76) < 12 && std::abs(b - 0xab) < 12;
-    });
-  };
+  // Pixels of the sidebar in Python's blue.
+  const auto branded = [&] { return pythonBlue(0, 0, 240, x.sizeOf(window).height); };
   ASSERT_TRUE(x.settle(window));
   const long before = branded();
   x.type("exec python3 -c 'import time; time.sleep(600)'\n");
   EXPECT_TRUE(waitFor([&] { return branded() > before + 40; }, 20s))
       << branded() << " pixels of the brand's colour, " << before << " before";
+}
+
+// A folded workspace's header shows the tiles of its terminals after its
+// title: Python's blue once it runs there, beside the header's text; the
+// unfolded header leaves the tiles to its rows.
+TEST_F(SidebarRowsDisplay, AFoldedWorkspacesHeaderShowsItsTerminalsTiles) {
+  App app(home);
+  window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_NO_FATAL_FAILURE(chooseFullSidebar(app.pid()));
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, 20s)) << "not one folded header";
+  const int header = rows()[0].middle;
+  // Pixels of Python's blue in the header's band, right of its disclosure.
+  const auto branded = [&] { return pythonBlue(50, header - 12, 190, 24); };
+  ASSERT_TRUE(x.settle(window));
+  const long before = branded();
+  x.type("exec python3 -c 'import time; time.sleep(600)'\n");
+  EXPECT_TRUE(waitFor([&] { return branded() > before + 40; }, 20s))
+      << branded() << " pixels of the brand's colour in the header, " << before << " before";
+
+  x.click(window, 130, header);
+  x.click(window, 130, header);
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 2; }, 20s)) << "not a header and a terminal row";
+  EXPECT_TRUE(waitFor([&] { return branded() <= before + 5; }, 20s))
+      << "the unfolded header still shows the tile: " << branded() << " pixels";
+}
+
+// A drag from the list's blank space below the rows moves the window, and
+// a press there leaves the rows as they were.
+TEST_F(SidebarRowsDisplay, ADragFromTheListsBlankSpaceMovesTheWindow) {
+  App app(home);
+  window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_NO_FATAL_FAILURE(chooseFullSidebar(app.pid()));
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, 20s)) << "not one folded header";
+  const XServer::Place before = x.placeOf(window);
+  const int fromX = 130, fromY = x.sizeOf(window).height / 2;
+  x.pointerAt(window, fromX, fromY);
+  x.button(1, true);
+  for (int step = 1; step <= 8; ++step) x.pointerAt(window, fromX + 10 * step, fromY + 6 * step);
+  x.button(1, false);
+  XServer::Place after = before;
+  EXPECT_TRUE(waitFor([&] {
+    after = x.placeOf(window);
+    return after.x >= before.x + 60 && after.y >= before.y + 30;
+  })) << "the window stayed at " << after.x << "," << after.y << " from " << before.x << "," << before.y;
+  EXPECT_EQ(rows().size(), 1u) << "the press unfolded the workspace";
 }
 
 // A terminal's reported progress fills the bar under its row by its

@@ -280,6 +280,12 @@ void StatusLineView::configureMark(SidebarColor foreground, SidebarColor seconda
   markIdentity_ = identity;
 }
 
+void StatusLineView::updateElapsed(const StatusLine& later, const std::string& age) {
+  line_ = later;
+  status_->toolTip = later.summary();
+  updateAge(age);
+}
+
 void StatusLineView::updateAge(const std::string& text) {
   if (age_->text() != text) age_->setText(text);
   const StatusLine::Record* record = line_.asRecord();

@@ -81,6 +81,9 @@ class StatusLineView : public platform::View, public SidebarAppearanceSource {
                  SidebarColor secondary, const std::optional<std::string>& source,
                  const std::optional<Icon>& icon, const std::optional<Progress>& commandProgress);
   void updateAge(const std::string& text);
+  // The same line read again later: its elapsed time and summary move on
+  // while it runs, which its tool tips tell.
+  void updateElapsed(const StatusLine& later, const std::string& age);
   // Now, for the age's tool tip.
   std::function<StatusTime()> wallClock;
   void toggleTasks() {

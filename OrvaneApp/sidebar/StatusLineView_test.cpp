@@ -128,6 +128,27 @@ TEST_F(Line, TheActionButtonCancelsTracksOrDismisses) {
   EXPECT_EQ(calls.size(), 2u);
 }
 
+// A running command read again later tells its new time in its age's and
+// its status's tool tips, not the time it had when it was configured.
+TEST_F(Line, ARunningCommandReadAgainTellsItsNewTime) {
+  const auto running = [](double elapsed) {
+    StatusRecord r;
+    r.state = StatusJobState::working;
+    r.id = "shell:1";
+    r.isShellCommand = true;
+    r.elapsedSeconds = elapsed;
+    r.summary = "make · Running · " + std::to_string(int(elapsed)) + "s";
+    return StatusLine::record(r, "make");
+  };
+  show(running(0));
+  EXPECT_EQ(view->age()->toolTip.value_or(""), "0 seconds elapsed");
+  view->updateElapsed(running(75), "1m");
+  EXPECT_EQ(view->age()->text(), "1m");
+  EXPECT_EQ(view->age()->toolTip.value_or(""), "75 seconds elapsed");
+  EXPECT_EQ(view->status()->toolTip.value_or(""), "make · Running · 75s");
+  EXPECT_EQ(view->markIdentity(), "record:shell:1");
+}
+
 TEST_F(Line, ContextsAndNotificationsMarkThemselves) {
   show(StatusLine::context(StatusContext{"~/src", "", {}, false, false, std::nullopt}));
   EXPECT_TRUE(view->mark()->isHidden());

@@ -194,6 +194,11 @@ class TerminalSidebarView : public platform::View, public TerminalSidebarTable::
   platform::Rect visibleRect() const { return clip_->bounds(); }
   void scrollTo(double y);
   void scrollWheel(const platform::ScrollEvent& event) override;
+  // The table is only as tall as its rows: a press below them is on the
+  // list's blank space, which moves the window as the gaps between cards do.
+  void mouseDown(const platform::MouseEvent& event) override {
+    if (moveOrZoomWindow) moveOrZoomWindow(event);
+  }
   std::optional<platform::Rect> rowsShownBelowHeading() const;
   // The part of the clip masked in under the pinned heading, in the
   // clip's coordinates; none without a pinned heading.
