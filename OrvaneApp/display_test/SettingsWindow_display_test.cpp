@@ -924,6 +924,23 @@ TEST_F(SettingsAppDisplay, ExportedSettingsComeBackOnImport) {
   EXPECT_EQ(columns(terminal, "imported"), before);
 }
 
+// A file saved by an editor that begins it with a byte-order mark and ends
+// its lines with carriage returns is read as the user wrote it.
+TEST_F(SettingsAppDisplay, AFileWithAByteOrderMarkAndCarriageReturnsImportsItsSettings) {
+  App app(home);
+  const auto [terminal, before, settings] = openFromTerminal(app);
+  ASSERT_GT(before, 0);
+  ASSERT_NE(settings, 0u);
+  const fs::path file = home / "Edited.orvane";
+  std::ofstream(file) << "\xef\xbb\xbf" << "font-size = 20\r\n";
+  reveal(settings, "import settings");
+  choose(app, settings, kImportButton, file);
+  statusSays(settings, "Imported Edited.orvane.");
+  EXPECT_TRUE(waitFor([&] { return readFile(defaultsFile(home)).find("--font-size=20") != std::string::npos; }))
+      << readFile(defaultsFile(home));
+  EXPECT_LT(columns(terminal, "imported"), before);
+}
+
 // Each bad file names what is wrong, whichever family of settings it is
 // in, and none of it is kept: not the size it also sets, nor its shell.
 TEST_F(SettingsAppDisplay, ABadFileSaysWhatIsWrongAndChangesNothing) {
