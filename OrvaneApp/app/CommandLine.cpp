@@ -1,5 +1,6 @@
 #include "OrvaneApp/app/CommandLine.h"
 
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -85,9 +86,11 @@ std::string CommandLine::versionText(std::string_view version) {
 }
 
 bool CommandLine::isSettingsFile(const std::string& path) {
+  // The import takes the extension in any case, so ".ORVANE" is one too.
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   std::error_code error;
-  return std::filesystem::path(path).extension() == ".orvane" &&
-         std::filesystem::is_regular_file(path, error);
+  return extension == ".orvane" && std::filesystem::is_regular_file(path, error);
 }
 
 }  // namespace orvane

@@ -7,37 +7,11 @@
 
 #include <set>
 
+#include "OrvaneApp/display_test/ComposingKeys_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 
 namespace orvane::testing {
 namespace {
-
-// Two key codes the server's keymap leaves empty, given a dead acute and
-// the compose key for the test's life.
-class ComposingKeys {
- public:
-  explicit ComposingKeys(Display* display) : display_(display) { map(XK_dead_acute, XK_Multi_key); }
-  ~ComposingKeys() { map(NoSymbol, NoSymbol); }
-  static constexpr KeyCode kDeadAcute = 250;
-  static constexpr KeyCode kCompose = 251;
-
-  void press(KeyCode code) {
-    XTestFakeKeyEvent(display_, code, True, CurrentTime);
-    XTestFakeKeyEvent(display_, code, False, CurrentTime);
-    XSync(display_, False);
-    std::this_thread::sleep_for(30ms);
-  }
-
- private:
-  void map(KeySym dead, KeySym compose) {
-    KeySym one[] = {dead};
-    KeySym two[] = {compose};
-    XChangeKeyboardMapping(display_, kDeadAcute, 1, one, 1);
-    XChangeKeyboardMapping(display_, kCompose, 1, two, 1);
-    XSync(display_, False);
-  }
-  Display* display_;
-};
 
 TEST_F(OrvaneDisplay, ADeadKeyAndAComposeSequenceGiveTheirLetters) {
   App app(home);

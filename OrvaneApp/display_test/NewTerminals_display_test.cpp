@@ -85,29 +85,33 @@ TEST_F(NewTerminalsDisplay, TheStoredWidthGivesTheFirstTerminalItsColumnsAndAnIm
 }
 
 // A settings file a start is given waits until launching is done: the
-// default terminal opens and the import is asked about beside it.
+// default terminal opens and the import is asked about beside it, also
+// when its name's extension is written in capitals.
 TEST_F(NewTerminalsDisplay, ASettingsFileGivenAtStartIsAskedAboutBesideTheDefaultTerminal) {
-  const fs::path file = home / "Wider.orvane";
-  std::ofstream(file) << "terminal.new-width = 50\n";
-  App app(home, AppOptions{.arguments = {file.string()}});
-  std::optional<::Window> question;
-  ASSERT_TRUE(waitFor([&] {
-    const std::vector<::Window> shown = x.windowsOf(app.pid());
-    if (shown.size() != 2) return false;
-    for (::Window w : shown)
-      if (!x.titleOf(w).starts_with("Workspace")) question = w;
-    return question.has_value();
-  })) << "no terminal and question";
-  x.focus(*question);
-  ASSERT_TRUE(x.settle(*question));
-  x.key(XK_Return, false);  // Allow, the first button
-  const std::regex kept(R"("newTerminalColumns":\s*\{\s*"integer":\s*50\s*\})");
-  EXPECT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), kept); }))
-      << "the file's width was not kept";
-  EXPECT_TRUE(waitFor([&] {
-    const std::vector<::Window> shown = x.windowsOf(app.pid());
-    return std::find(shown.begin(), shown.end(), *question) == shown.end();
-  })) << "the question stayed";
+  for (const auto& [name, width] : {std::pair{"Wider.orvane", 50}, std::pair{"Widest.ORVANE", 60}}) {
+    SCOPED_TRACE(name);
+    const fs::path file = home / name;
+    std::ofstream(file) << "terminal.new-width = " << width << "\n";
+    App app(home, AppOptions{.arguments = {file.string()}});
+    std::optional<::Window> question;
+    ASSERT_TRUE(waitFor([&] {
+      const std::vector<::Window> shown = x.windowsOf(app.pid());
+      if (shown.size() != 2) return false;
+      for (::Window w : shown)
+        if (!x.titleOf(w).starts_with("Workspace")) question = w;
+      return question.has_value();
+    })) << "no terminal and question";
+    x.focus(*question);
+    ASSERT_TRUE(x.settle(*question));
+    x.key(XK_Return, false);  // Allow, the first button
+    const std::regex kept(R"("newTerminalColumns":\s*\{\s*"integer":\s*)" + std::to_string(width) + R"(\s*\})");
+    EXPECT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), kept); }))
+        << "the file's width was not kept";
+    EXPECT_TRUE(waitFor([&] {
+      const std::vector<::Window> shown = x.windowsOf(app.pid());
+      return std::find(shown.begin(), shown.end(), *question) == shown.end();
+    })) << "the question stayed";
+  }
 }
 
 struct FolderCase {

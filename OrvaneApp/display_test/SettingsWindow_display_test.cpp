@@ -440,6 +440,7 @@ TEST_F(SettingsWindowDisplay, NoControlOrLabelOfAnyPageIsDrawnNarrowerThanItsTex
 
 #include <nlohmann/json.hpp>
 
+#include "OrvaneApp/display_test/ComposingKeys_test_util.h"
 #include "OrvaneApp/display_test/PrintedBindings_test_util.h"
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
@@ -923,6 +924,23 @@ TEST_F(SettingsAppDisplay, ExportedSettingsComeBackOnImport) {
   EXPECT_EQ(columns(terminal, "imported"), before);
 }
 
+// A file saved by an editor that begins it with a byte-order mark and ends
+// its lines with carriage returns is read as the user wrote it.
+TEST_F(SettingsAppDisplay, AFileWithAByteOrderMarkAndCarriageReturnsImportsItsSettings) {
+  App app(home);
+  const auto [terminal, before, settings] = openFromTerminal(app);
+  ASSERT_GT(before, 0);
+  ASSERT_NE(settings, 0u);
+  const fs::path file = home / "Edited.orvane";
+  std::ofstream(file) << "\xef\xbb\xbf" << "font-size = 20\r\n";
+  reveal(settings, "import settings");
+  choose(app, settings, kImportButton, file);
+  statusSays(settings, "Imported Edited.orvane.");
+  EXPECT_TRUE(waitFor([&] { return readFile(defaultsFile(home)).find("--font-size=20") != std::string::npos; }))
+      << readFile(defaultsFile(home));
+  EXPECT_LT(columns(terminal, "imported"), before);
+}
+
 // Each bad file names what is wrong, whichever family of settings it is
 // in, and none of it is kept: not the size it also sets, nor its shell.
 TEST_F(SettingsAppDisplay, ABadFileSaysWhatIsWrongAndChangesNothing) {
@@ -1055,6 +1073,33 @@ TEST_F(SettingsAppDisplay, CtrlFAndCtrlShiftFFocusTheSearchAndEscapeOrTheCloseCh
     EXPECT_TRUE(waitFor([&] { return readFile(home / "closed") == said + "\n"; }, 20s))
         << "the terminal took no keys after " << XKeysymToString(round.close);
   }
+}
+
+// Escape pressed while the input method composes in the search field is
+// the composition's: it ends the accent waiting for its letter and leaves
+// the search and the window as they were. Only the next Escape empties
+// the search, and the one after closes the window.
+TEST_F(SettingsAppDisplay, EscapeWhileTheSearchComposesEndsOnlyTheComposition) {
+  // The keymap is in place before the application reads it.
+  ComposingKeys keys(x.display);
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const ::Window settings = openSettings(app, terminal);
+  ASSERT_NE(settings, 0u);
+  ASSERT_TRUE(x.shows(settings, [&] { x.chord({XK_Control_L}, XK_f); })) << "the search took no focus";
+  ASSERT_TRUE(x.shows(settings, [&] { x.type("zzzz"); })) << "the typing searched nothing";
+  ASSERT_TRUE(x.shows(settings, [&] { keys.press(ComposingKeys::kDeadAcute); })) << "no accent waits for its letter";
+  ASSERT_TRUE(x.shows(settings, [&] { x.key(XK_Escape, false); })) << "the accent stayed";
+  ASSERT_TRUE(x.windowTitled(app.pid(), "Settings").has_value()) << "Escape closed the window while composing";
+  x.chord({XK_Control_L}, XK_a);
+  EXPECT_EQ(primarySelection(), "zzzz") << "Escape while composing changed the search";
+
+  ASSERT_TRUE(x.shows(settings, [&] { x.key(XK_Escape, false); }));
+  ASSERT_TRUE(x.windowTitled(app.pid(), "Settings").has_value()) << "Escape closed a window that searched";
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Settings").has_value(); }))
+      << "the third Escape left the window";
 }
 
 // The font size's stepper, reached with Tab past the family and the size,

@@ -243,10 +243,13 @@ GtkWidget* TextField::makeWidget() {
   gtk_widget_add_controller(field, keys);
   connect(keys, "key-pressed",
           G_CALLBACK(+[](GtkEventControllerKey*, guint keyval, guint, GdkModifierType state, gpointer data) -> gboolean {
+            auto* self = of<TextField>(data);
+            // While the input method composes, every key is its own: Escape
+            // cancels the accent, it does not empty a search.
+            if (self->markedText_) return FALSE;
             const char* name = commandOf(keyval, state);
             if (name == nullptr) return FALSE;
             const std::string_view command = name;
-            auto* self = of<TextField>(data);
             if (self->doCommand(command, eventModifierFlags(state))) return TRUE;
             // Return has done its part; a field of one line has nowhere up
             // or down to go but its ends, and the desktop's arrow-key focus

@@ -80,6 +80,9 @@ std::expected<OrvaneFile::Fields, OrvaneFile::Failure> OrvaneFile::read(const st
 
 std::expected<OrvaneFile::Fields, OrvaneFile::Failure> OrvaneFile::parse(std::string_view text) {
   if (text.size() > sizeLimit) return std::unexpected(Failure{"The file is larger than 1 MiB."});
+  // Some editors begin a UTF-8 file with a byte-order mark; it is no part
+  // of the first key.
+  if (text.starts_with("\xef\xbb\xbf")) text.remove_prefix(3);
   Fields fields;
   for (std::string_view line : splitText(text, "\n")) {
     if (line.ends_with('\r')) line.remove_suffix(1);

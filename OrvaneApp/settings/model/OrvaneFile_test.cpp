@@ -31,6 +31,8 @@ TEST(OrvaneFileTest, ParseSplitsAtTheFirstEquals) {
       {"   # note\n\n#x\n", {}},
       {"# Orvane settings and theme\r\na = 1\r\nb = 2\r\n", {{"a", "1"}, {"b", "2"}}},
       {"\u00a0a = 1\u3000", {{"a", "1"}}},
+      {"\xef\xbb\xbf" "font-size = 13\r\n", {{"font-size", "13"}}},
+      {"a = \xef\xbb\xbf", {{"a", "\xef\xbb\xbf"}}},
       {"palette = 1=#000000\npalette = 2=#ffffff", {{"palette", "1=#000000"}, {"palette", "2=#ffffff"}}},
   };
   for (const auto& c : cases) {
