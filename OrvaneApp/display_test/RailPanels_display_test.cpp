@@ -1,4 +1,5 @@
-// The minimal sidebar's rail as a user meets it: pointing at a folded
+// The minimal sidebar's rail as a user meets it: its first caret level
+// with the first pane's card; pointing at a folded
 // workspace's caret opens a panel of its panes beside the rail, which
 // closes once the pointer has left both, and whose "+" opens a terminal
 // in that workspace; and in Low Power Mode (the
@@ -83,6 +84,36 @@ class RailPanelsDisplay : public OrvaneDisplay {
     }));
   }
 };
+
+// The first caret stands level with the first pane's card beside it, not
+// at the very top of the sidebar under the menu bar.
+TEST_F(RailPanelsDisplay, TheFirstCaretStandsLevelWithTheFirstPanesCard) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::optional<int> caret;
+  ASSERT_TRUE(waitFor([&] { return (caret = caretMiddle(window)).has_value(); })) << "no caret in the rail";
+  const XServer::Size size = x.sizeOf(window);
+  const int middle = size.width / 2;
+  const std::vector<unsigned long> column = x.pixels(window, middle, 0, 1, size.height);
+  const std::vector<unsigned long> edge = x.pixels(window, 1, 0, 1, size.height);
+  ASSERT_EQ(column.size(), size_t(size.height));
+  ASSERT_EQ(edge.size(), size_t(size.height));
+  // Below the menu bar's edge, a line across the window, the ground, then
+  // the first card.
+  int y = 0;
+  while (y < size.height / 2 && XServer::distance(edge[size_t(y)], edge[0]) < 30) ++y;
+  const unsigned long ground = column[size_t(y + 2)];
+  // The navigator's strip first, then the terminal's card under it.
+  const auto next = [&](int from, bool onGround) {
+    while (from < size.height / 2 && (XServer::distance(column[size_t(from)], ground) < 12) == onGround) ++from;
+    return from;
+  };
+  const int strip = next(y + 2, true);
+  const int card = next(next(strip, false), true);
+  // A caret is 26 points high, its mark in its middle.
+  EXPECT_NEAR(*caret - 13, card, 2) << "the menu bar ends at " << y << ", the navigator starts at " << strip;
+}
 
 TEST_F(RailPanelsDisplay, PointingAtAFoldedCaretShowsItsPanesBesideTheRailUntilThePointerLeaves) {
   App app(home);

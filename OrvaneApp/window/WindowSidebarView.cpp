@@ -267,6 +267,11 @@ void WindowSidebarView::resizeSubviewsWithOldSize(platform::Size /*oldSize*/) {
     placeFullStyle(all.size.width, all.size.height);
   }
   rail_->setFrame({all.origin, {pullRailWidth_.value_or(all.size.width), all.size.height}});
+  // The carets start level with the first pane's card and the count button
+  // sits on the terminals' bottom edge; the window manager's title bar
+  // leaves no inset above the sidebar.
+  rail_->setBottom(terminalBottom_);
+  rail_->setTop(firstCardTop_ ? std::max(2.0, *firstCardTop_) : 0);
   jobs_->sizeActivityPopover(false);
 }
 
