@@ -2,7 +2,8 @@
 // own: a table printed by `column -t` opens in the table viewer, sorts by
 // a click on a column's name, copies its cells and exports as CSV; a
 // selection exported as an image is saved as a PNG that shows the text,
-// framed by the padding last chosen; a
+// framed by the padding last chosen, with a title typed in its window,
+// which also says why a font size typed there cannot be used; a
 // terminal's output is saved to a file, or opened in the desktop's
 // plain-text application, and a failed export says so in an alert. Every
 // destination is typed into the desktop's save dialog. The engine's own chord writes the screen to a file of its
@@ -513,6 +514,63 @@ TEST_F(OutputToolsReaderDisplay, ThePaddingChosenForAnImageFramesItAndIsRemember
   x.key(XK_Escape, false);
   ASSERT_TRUE(waitFor([&] { return atspi("tree " + pid).find("\tpush button\tCopy Image\t") == std::string::npos; }));
   EXPECT_EQ(open(), wider);
+}
+
+// What is typed into the image window's fields renders once the typing
+// stops: a title puts a bar over the picture, and a font size that is no
+// number, or one out of range, says what to enter and holds both buttons.
+TEST_F(OutputToolsReaderDisplay, TheImageWindowsFieldsRenderWhatIsTypedOrSayWhyNot) {
+  imageShortcut();
+  App app(home, environment());
+  const ::Window terminal = startShowing(app, "titled");
+  ASSERT_NE(terminal, 0u);
+  const std::string pid = std::to_string(app.pid());
+  const std::regex sizeLabel("\tlabel\t([0-9]+) \u00d7 ([0-9]+) px\t");
+  const auto size = [&](const std::string& tree) -> std::pair<int, int> {
+    std::smatch found;
+    if (!std::regex_search(tree, found, sizeLabel)) return {0, 0};
+    return {std::stoi(found[1]), std::stoi(found[2])};
+  };
+  x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_e);
+  const auto [width, height] = size(treeWith(app, {"text\tTitle", "push button\tCopy Image"}));
+  ASSERT_GT(height, 0);
+  std::optional<::Window> window;
+  ASSERT_TRUE(waitFor([&] { return (window = x.windowTitled(app.pid(), "Export Selection as Image")).has_value(); }));
+  XRaiseWindow(x.display, *window);
+  x.focus(*window);
+  const auto typeInto = [&](const std::string& field, const std::string& text) {
+    std::optional<Box> box;
+    ASSERT_TRUE(waitFor([&] { return (box = extents(app, "text", field)).has_value(); })) << field;
+    x.click(*window, box->midX(), box->midY());
+    x.chord({XK_Control_L}, XK_a);
+    x.type(text);
+  };
+
+  ASSERT_NO_FATAL_FAILURE(typeInto("Title", "Log"));
+  std::pair<int, int> titled;
+  std::string tree;
+  EXPECT_TRUE(waitFor([&] {
+    titled = size(tree = atspi("tree " + pid));
+    return titled.second > height;
+  })) << tree;
+
+  const auto sensitive = [&](const std::string& button) {
+    return atspi("states " + pid + " 'push button' '" + button + "'").find("sensitive\n") != std::string::npos;
+  };
+  EXPECT_TRUE(waitFor([&] { return sensitive("Copy Image"); })) << "the title's picture cannot be copied";
+  const struct {
+    std::string typed, said;
+  } cases[] = {
+      {"abc", "Enter a font size between 6 and 72 points."},
+      {"100", "Choose a font size between 6 and 72 points."},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NO_FATAL_FAILURE(typeInto("Font size", c.typed));
+    treeWith(app, {"label\t" + c.said});
+    EXPECT_FALSE(sensitive("Copy Image")) << c.typed;
+    EXPECT_FALSE(sensitive("Save PNG\u2026")) << c.typed;
+  }
 }
 
 // A failure is told in the alert of every export failure, which a screen

@@ -9,7 +9,8 @@
 // find bar of a focused preview says when the page lacks the text, and keys
 // typed into a page reach it, also after its find bar; a page
 // without a background shows the terminals' colour behind it when opened
-// on Orvane's; a page's console error shows as a red count on its sidebar
+// on Orvane's, and is veiled like an inactive terminal until it has the
+// focus; a page's console error shows as a red count on its sidebar
 // row, whose tool tip tells the count, and the icon the page declares
 // stands for it there; a page that
 // did not load says so and its Reload button loads it; a file the page
@@ -876,6 +877,39 @@ TEST_F(PreviewPaneDisplay, APageWithoutABackgroundShowsTheTerminalsColourBehindI
   const long area = long(size.width) * (size.height - kTop);
   EXPECT_TRUE(waitFor([&] { return count(white) < area / 100 && count(chrome) > area / 2; }))
       << count(white) << " white and " << count(chrome) << " pixels of the terminals' colour of " << area;
+}
+
+// A page beside the focused terminal is veiled in the terminals' colour by
+// the inactive dimming (25 % by default); once it has the focus it shows
+// unveiled.
+TEST_F(PreviewPaneDisplay, APageWithoutTheFocusIsVeiledLikeAnInactiveTerminal) {
+  fs::create_directories(home / "site");
+  std::ofstream(home / "site/white.html") << "<!doctype html><title>White</title><body style='background:#fff'>";
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--background=#203040\"]"})");
+  // Narrow enough that the terminal and the page show side by side.
+  presetDefault(home, "newTerminalColumns", R"({"integer": 40})");
+  presetDefault(home, "newPreviewColumns", R"({"integer": 30})");
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const XServer::Size size = x.sizeOf(window);
+  constexpr int kTop = 80;
+  const auto count = [&](unsigned long colour) {
+    const std::vector<unsigned long> shown = x.pixels(window, 0, kTop, size.width, size.height - kTop);
+    return std::count_if(shown.begin(), shown.end(),
+                         [&](unsigned long p) { return XServer::distance(p, colour) < 12; });
+  };
+  // White under a quarter of #203040.
+  const unsigned long veiled = 0xc7cbcf;
+  const long area = long(size.width) * (size.height - kTop);
+  x.type("$Q webOpen url=file://$HOME/site/white.html alias=white -- cat id=@white >$HOME/open.txt\n");
+  ASSERT_EQ(answered(app.pid(), window, home / "open.txt", 2).size(), 2u) << readFile(home / "open.txt");
+  EXPECT_TRUE(waitFor([&] { return count(veiled) > area / 10 && count(0xffffff) < area / 100; }))
+      << count(veiled) << " veiled and " << count(0xffffff) << " white pixels of " << area;
+  x.type("$Q focus id=@white >$HOME/focus.txt\n");
+  ASSERT_EQ(answered(app.pid(), window, home / "focus.txt", 1).size(), 1u) << readFile(home / "focus.txt");
+  EXPECT_TRUE(waitFor([&] { return count(0xffffff) > area / 10 && count(veiled) < area / 100; }))
+      << count(veiled) << " veiled and " << count(0xffffff) << " white pixels of " << area;
 }
 
 // A page that logs an error shows the count in a red badge on its row of
