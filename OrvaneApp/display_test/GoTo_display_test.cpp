@@ -5,6 +5,7 @@
 // terminal's identifier to a file when it starts.
 #include <algorithm>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -1202,6 +1203,52 @@ TEST_F(GoToCommandsDisplay, APanesMiniatureStandsInARoundedFrame) {
     seen = out.str();
     return lined && XServer::distance(corner, outside) < 12;
   })) << seen;
+}
+
+// The picture of a pane in the details follows the terminal while the
+// switcher is open: what the shell prints after the details showed it
+// shows there too.
+TEST_F(GoToCommandsDisplay, APanesMiniatureFollowsWhatItsTerminalPrints) {
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  // A green screen, and a red one once the test says so.
+  std::ofstream(home / "red") << "printf '\\033[42m\\033[2J'; while [ ! -e \"$HOME/go\" ]; do sleep 0.1; done; "
+                                 "printf '\\033[41m\\033[2J'; read\n";
+  fs::permissions(home / "red", fs::perms::owner_all);
+  x.type("./red\n");
+  ASSERT_TRUE(openSwitcher(app)) << "the switcher did not open";
+  ::Window panel = 0;
+  for (::Window w : x.windowsOf(app.pid()))
+    if (w != terminal) panel = w;
+  x.type("@");
+  x.key(XK_Right, false);
+  // Named for the pane, whose title is the command running.
+  std::smatch named;
+  std::string tree;
+  ASSERT_TRUE(waitFor([&] {
+    tree = atspi("tree " + std::to_string(app.pid()));
+    return std::regex_search(tree, named, std::regex("\timage\t(Miniature of [^\t]*)\t"));
+  })) << tree;
+  const std::string miniature = named[1];
+  std::optional<Box> box;
+  ASSERT_TRUE(waitFor([&] { return (box = extents(app, "image", miniature)).has_value(); })) << miniature;
+  // The pixels of the miniature in which one primary stands out.
+  const auto shown = [&](int shift) {
+    size_t n = 0;
+    for (unsigned long p : x.pixels(panel, box->x, box->y, box->width, box->height)) {
+      const int c = int((p >> shift) & 0xff), rest = int(((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff)) - c;
+      n += c > 100 && c > rest / 2 + 60;
+    }
+    return n;
+  };
+  const auto red = [&] { return shown(16); };
+  const auto green = [&] { return shown(8); };
+  const size_t area = size_t(box->width) * size_t(box->height);
+  ASSERT_TRUE(waitFor([&] { return green() > area / 2; })) << green() << " green pixels of " << area;
+  EXPECT_EQ(red(), 0u);
+  std::ofstream(home / "go");
+  EXPECT_TRUE(waitFor([&] { return red() > area / 2; })) << red() << " red pixels of " << area;
 }
 
 // The palette's list is read by the scope's name, its rows as its items,
