@@ -1,6 +1,7 @@
 // The output tools as a user reaches them from keyboard shortcuts of their
 // own: a table printed by `column -t` opens in the table viewer, sorts by
-// a click on a column's name, copies its cells and exports as CSV; a
+// a click on a column's name, copies its cells and exports as CSV, and one
+// printed as Markdown, CSV or by a database's client opens as that format; a
 // selection exported as an image is saved as a PNG that shows the text,
 // framed by the padding last chosen, with a title typed in its window,
 // which also says why a font size typed there cannot be used; a
@@ -404,6 +405,60 @@ TEST_F(OutputToolsReaderDisplay, AColumnsTypeChosenInItsMenuIsHowTheTableSortsIt
   saveAs(app, [&] { ASSERT_TRUE(press(app, "Export CSV\u2026")); }, csv);
   ASSERT_TRUE(waitFor([&] { return fs::exists(csv); })) << "nothing written";
   EXPECT_EQ(readFile(csv), "name,size\r\nalpha,100\r\ndelta,20\r\ngamma,3\r\n");
+}
+
+// Output in each format a program prints is read as that format when the
+// user selects it and views it as a table: its names head the columns and
+// the status counts its rows.
+TEST_F(OutputToolsReaderDisplay, EachFormatAProgramPrintsOpensAsItsTable) {
+  stillTextCursor();
+  viewTableShortcut();
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const std::string pid = std::to_string(app.pid());
+  const struct {
+    std::string printed, format;
+  } cases[] = {
+      {"| planet | moons |\n| --- | ---: |\n| Mars | 2 |\n| Venus | 0 |\n", "Markdown"},
+      {" planet | moons\n--------+-------\n Mars   |     2\n Venus  |     0\n(2 rows)\n", "SQL table"},
+      {"+--------+-------+\n| planet | moons |\n+--------+-------+\n| Mars   |     2 |\n| Venus  |     0 |\n"
+       "+--------+-------+\n",
+       "SQL table"},
+      {"\u250c\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u252c\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2510\n"
+       "\u2502 planet \u2502 moons \u2502\n"
+       "\u251c\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u253c\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2524\n"
+       "\u2502 Mars   \u2502     2 \u2502\n\u2502 Venus  \u2502     0 \u2502\n"
+       "\u2514\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2534\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2518\n",
+       "SQL table"},
+      {"planet,moons\nMars,2\nVenus,0\n", "CSV"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(home / "printed.txt") << c.printed;
+    fs::remove(home / "shown");
+    x.focus(terminal);
+    x.type("clear; cat $HOME/printed.txt; stty -echo; printf '\\033[6n'; read -rs -d R; stty echo; "
+           ": >$HOME/shown; read\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); })) << c.format;
+    x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+    x.chord({XK_Control_L, XK_Alt_L}, XK_t);
+    std::optional<::Window> viewer;
+    ASSERT_TRUE(waitFor([&] { return (viewer = x.windowTitled(app.pid(), kTitle)).has_value(); })) << c.format;
+    std::string tree;
+    EXPECT_TRUE(waitFor([&] {
+      tree = atspi("tree " + pid);
+      return tree.find("\tpush button\tplanet") != std::string::npos &&
+             tree.find("\tpush button\tmoons") != std::string::npos &&
+             tree.find("2 rows \u00b7 2 columns \u00b7 " + c.format + " \u00b7") != std::string::npos;
+    })) << c.printed << tree;
+    XRaiseWindow(x.display, *viewer);
+    x.focus(*viewer);
+    x.key(XK_Escape, false);
+    ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), kTitle).has_value(); })) << c.format;
+    // The shell's `read` ends, so the next case starts at a prompt.
+    x.focus(terminal);
+    x.type("\n");
+  }
 }
 
 // The format preview's parsing row reads as it shows: its labels, and its
