@@ -10,7 +10,8 @@
 // typed into a page reach it, also after its find bar; a page
 // without a background shows the terminals' colour behind it when opened
 // on Orvane's, and is veiled like an inactive terminal until it has the
-// focus; a page's console error shows as a red count on its sidebar
+// focus; what a page is refused shows in a banner that fades; a page's
+// console error shows as a red count on its sidebar
 // row, whose tool tip tells the count, and the icon the page declares
 // stands for it there; a page that
 // did not load says so and its Reload button loads it; a file the page
@@ -910,6 +911,58 @@ TEST_F(PreviewPaneDisplay, APageWithoutTheFocusIsVeiledLikeAnInactiveTerminal) {
   ASSERT_EQ(answered(app.pid(), window, home / "focus.txt", 1).size(), 1u) << readFile(home / "focus.txt");
   EXPECT_TRUE(waitFor([&] { return count(0xffffff) > area / 10 && count(veiled) < area / 100; }))
       << count(veiled) << " veiled and " << count(0xffffff) << " white pixels of " << area;
+}
+
+// What a page is refused shows in a dark banner at the foot of the page,
+// which fades away a few seconds later.
+TEST_F(PreviewPaneDisplay, ARefusalShowsInABannerOverThePageThatThenFades) {
+  fs::create_directories(home / "site");
+  std::ofstream(home / "site/alert.html")
+      << "<!doctype html><title>Alert</title><body style='background:#fff'><script>alert('hi')</script>";
+  // A terminal far from the banner's grey, and beside the page.
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--background=#000080\"]"})");
+  presetDefault(home, "newTerminalColumns", R"({"integer": 40})");
+  presetDefault(home, "newPreviewColumns", R"({"integer": 30})");
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const XServer::Size size = x.sizeOf(window);
+  // The banner is black at 0.78 over the white page: near #383838. Its
+  // row with the most of that fill, in the lower half, once it shows.
+  const auto isBanner = [](unsigned long p) { return XServer::distance(p, 0x383838) < 24; };
+  int row = 0;
+  long most = 0;
+  const auto findRow = [&] {
+    const int top = size.height / 2;
+    const std::vector<unsigned long> shown = x.pixels(window, 0, top, size.width, size.height - top);
+    for (int y = 0; y < size.height - top; ++y) {
+      const auto line = shown.begin() + long(y) * size.width;
+      const long n = std::count_if(line, line + size.width, isBanner);
+      if (n > most) most = n, row = top + y;
+    }
+    return most > 20;
+  };
+  x.type("$Q webOpen url=file://$HOME/site/alert.html alias=alert -- focus id=@alert >$HOME/open.txt\n");
+  ASSERT_EQ(answered(app.pid(), window, home / "open.txt", 2).size(), 2u) << readFile(home / "open.txt");
+  ASSERT_TRUE(waitFor(findRow)) << "no banner";
+  // On its way out the banner's fill is a grey between its own and the
+  // page's white, in at least one frame: one row of it is read at a time,
+  // quickly enough to see the frames of its fade.
+  const auto shade = [&](bool (*is)(int)) {
+    const std::vector<unsigned long> line = x.pixels(window, 0, row, size.width, 1);
+    return std::count_if(line.begin(), line.end(), [&](unsigned long p) {
+      const int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
+      return std::abs(r - g) < 4 && std::abs(g - b) < 4 && is(r);
+    });
+  };
+  const auto between = [](int grey) { return grey > 0x58 && grey < 0xe0; };
+  const auto any = [](int grey) { return grey < 0xe0; };
+  bool sawFade = false;
+  EXPECT_TRUE(waitFor([&] {
+    sawFade = sawFade || shade(between) > most / 2;
+    return shade(any) < most / 10;
+  }, 20s)) << "the banner stays";
+  EXPECT_TRUE(sawFade) << "the banner vanished at once";
 }
 
 // A page that logs an error shows the count in a red badge on its row of
