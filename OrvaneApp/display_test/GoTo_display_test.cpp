@@ -1069,6 +1069,29 @@ TEST_F(GoToCommandsDisplay, AScreenReaderReadsTheSectionTitlesAndNotes) {
   })) << tree;
 }
 
+// A query of three letters or more also searches the text of the panes:
+// a Text section shows the first six lines found, counts them all and
+// says how to see the rest, and "/" before the query then lists them.
+TEST_F(GoToCommandsDisplay, AQueryOfThreeLettersAlsoListsTheFirstLinesFoundInThePanes) {
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  // The terminal answers the position report only after it has read the
+  // lines before it.
+  x.type("clear; for i in $(seq 11); do echo damson$i; done; stty -echo; printf '\\033[6n'; read -rs -d R; "
+         "stty echo; : >$HOME/shown\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); }));
+  ASSERT_TRUE(openSwitcher(app)) << "the switcher did not open";
+  x.type("damson");
+  const std::string tree =
+      treeWith(app, {"label\tTEXT  6 of 11", "list item\tdamson6, ~ \u00b7 line 6, Workspace 1",
+                     "label\t5 more lines \u00b7 type / first to see them all"});
+  EXPECT_EQ(tree.find("damson7, ~"), std::string::npos) << tree;
+  x.key(XK_Home, false);
+  x.type("/");
+  treeWith(app, {"frame\tFind in All Panes", "list item\tdamson11, ~ \u00b7 line 11, Workspace 1"});
+}
+
 // A scope tab is as wide as its title in its present weight: the Commands
 // tab reached by Tab is drawn and placed as when the palette opens there,
 // its semibold title whole, not cut short at the width it had unselected.
