@@ -744,6 +744,17 @@ class GoToCommandsDisplay : public AutomationSettingsDisplay {
     x.chord({XK_Control_L, XK_Shift_L}, XK_p);
     return waitFor([&] { return x.windowsOf(app.pid()).size() == 2; });
   }
+  // The switcher's panel over `terminal`, showing the panes alone, the one
+  // pane selected, and its details; 0 when it did not open.
+  ::Window openPaneDetails(const App& app, ::Window terminal) {
+    if (!openSwitcher(app)) return 0;
+    ::Window panel = 0;
+    for (::Window w : x.windowsOf(app.pid()))
+      if (w != terminal) panel = w;
+    x.type("@");
+    x.key(XK_Right, false);
+    return panel;
+  }
   // Find in All Panes chosen in the command palette, until its search shows.
   void findInAllPanesFromThePalette(const App& app) {
     x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_p);
@@ -1197,12 +1208,8 @@ TEST_F(GoToCommandsDisplay, APanesMiniatureStandsInARoundedFrame) {
   App app(home, environment());
   const ::Window terminal = start(app);
   ASSERT_NE(terminal, 0u);
-  ASSERT_TRUE(openSwitcher(app)) << "the switcher did not open";
-  ::Window panel = 0;
-  for (::Window w : x.windowsOf(app.pid()))
-    if (w != terminal) panel = w;
-  x.type("@");
-  x.key(XK_Right, false);
+  const ::Window panel = openPaneDetails(app, terminal);
+  ASSERT_NE(panel, 0u) << "the switcher did not open";
   std::optional<Box> box;
   ASSERT_TRUE(waitFor([&] { return (box = extents(app, "image", "Miniature of ~")).has_value(); }))
       << "no miniature in the details";
@@ -1240,12 +1247,8 @@ TEST_F(GoToCommandsDisplay, APanesMiniatureFollowsWhatItsTerminalPrints) {
                                  "printf '\\033[41m\\033[2J'; read\n";
   fs::permissions(home / "red", fs::perms::owner_all);
   x.type("./red\n");
-  ASSERT_TRUE(openSwitcher(app)) << "the switcher did not open";
-  ::Window panel = 0;
-  for (::Window w : x.windowsOf(app.pid()))
-    if (w != terminal) panel = w;
-  x.type("@");
-  x.key(XK_Right, false);
+  const ::Window panel = openPaneDetails(app, terminal);
+  ASSERT_NE(panel, 0u) << "the switcher did not open";
   // Named for the pane, whose title is the command running.
   std::smatch named;
   std::string tree;

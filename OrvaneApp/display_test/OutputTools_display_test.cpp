@@ -376,6 +376,14 @@ class OutputToolsReaderDisplay : public AutomationSettingsDisplay {
     x.type("clear; echo " + word + "; printf '\\e]2;shown\\a'; read\n");
     return waitFor([&] { return terminalList().find("\"title\":\"shown\"") != std::string::npos; }) ? terminal : 0;
   }
+  // The image's size in pixels as the image window's bottom bar states
+  // it in the tree; zero while it states none.
+  static std::pair<int, int> imageSize(const std::string& tree) {
+    static const std::regex sizeLabel("\tlabel\t([0-9]+) \u00d7 ([0-9]+) px\t");
+    std::smatch found;
+    if (!std::regex_search(tree, found, sizeLabel)) return {0, 0};
+    return {std::stoi(found[1]), std::stoi(found[2])};
+  }
   void viewTableShortcut() {
     presetDefault(home, "keyboardShortcuts",
                   R"({"dictionary": {"terminal-view-as-table": {"array": [{"string": "ctrl+alt+t"}]}}})");
@@ -539,18 +547,12 @@ TEST_F(OutputToolsReaderDisplay, ThePaddingChosenForAnImageFramesItAndIsRemember
   const ::Window terminal = startShowing(app, "framed");
   ASSERT_NE(terminal, 0u);
   const std::string pid = std::to_string(app.pid());
-  const std::regex sizeLabel("\tlabel\t([0-9]+) \u00d7 ([0-9]+) px\t");
-  const auto size = [&](const std::string& tree) -> std::pair<int, int> {
-    std::smatch found;
-    if (!std::regex_search(tree, found, sizeLabel)) return {0, 0};
-    return {std::stoi(found[1]), std::stoi(found[2])};
-  };
   const auto open = [&] {
     // No window manager hands the keys back when a window closes.
     x.focus(terminal);
     x.chord({XK_Control_L, XK_Shift_L}, XK_a);
     x.chord({XK_Control_L, XK_Alt_L}, XK_e);
-    return size(treeWith(app, {"push button\tPadding", "push button\tCopy Image"}));
+    return imageSize(treeWith(app, {"push button\tPadding", "push button\tCopy Image"}));
   };
   const auto [width, height] = open();
   ASSERT_GT(width, 0);
@@ -560,7 +562,7 @@ TEST_F(OutputToolsReaderDisplay, ThePaddingChosenForAnImageFramesItAndIsRemember
   std::pair<int, int> wider;
   std::string tree;
   ASSERT_TRUE(waitFor([&] {
-    wider = size(tree = atspi("tree " + pid));
+    wider = imageSize(tree = atspi("tree " + pid));
     return wider.first > width;
   })) << tree;
   // From 32 points on every side to 64.
@@ -580,15 +582,9 @@ TEST_F(OutputToolsReaderDisplay, TheImageWindowsFieldsRenderWhatIsTypedOrSayWhyN
   const ::Window terminal = startShowing(app, "titled");
   ASSERT_NE(terminal, 0u);
   const std::string pid = std::to_string(app.pid());
-  const std::regex sizeLabel("\tlabel\t([0-9]+) \u00d7 ([0-9]+) px\t");
-  const auto size = [&](const std::string& tree) -> std::pair<int, int> {
-    std::smatch found;
-    if (!std::regex_search(tree, found, sizeLabel)) return {0, 0};
-    return {std::stoi(found[1]), std::stoi(found[2])};
-  };
   x.chord({XK_Control_L, XK_Shift_L}, XK_a);
   x.chord({XK_Control_L, XK_Alt_L}, XK_e);
-  const auto [width, height] = size(treeWith(app, {"text\tTitle", "push button\tCopy Image"}));
+  const auto [width, height] = imageSize(treeWith(app, {"text\tTitle", "push button\tCopy Image"}));
   ASSERT_GT(height, 0);
   std::optional<::Window> window;
   ASSERT_TRUE(waitFor([&] { return (window = x.windowTitled(app.pid(), "Export Selection as Image")).has_value(); }));
@@ -606,7 +602,7 @@ TEST_F(OutputToolsReaderDisplay, TheImageWindowsFieldsRenderWhatIsTypedOrSayWhyN
   std::pair<int, int> titled;
   std::string tree;
   EXPECT_TRUE(waitFor([&] {
-    titled = size(tree = atspi("tree " + pid));
+    titled = imageSize(tree = atspi("tree " + pid));
     return titled.second > height;
   })) << tree;
 

@@ -75,6 +75,16 @@ class PreviewPaneDisplay : public AutomationDisplay {
            "<script>console.error('sprout', 7)</script>";
   }
 
+  // A page in the site folder, and a terminal of that background and a
+  // preview narrow enough to show side by side.
+  void pageBesideTerminal(const std::string& file, const std::string& html, const std::string& background) {
+    fs::create_directories(home / "site");
+    std::ofstream(home / "site" / file) << "<!doctype html>" << html;
+    presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--background=)" + background + R"(\"]"})");
+    presetDefault(home, "newTerminalColumns", R"({"integer": 40})");
+    presetDefault(home, "newPreviewColumns", R"({"integer": 30})");
+  }
+
   // New windows show the full sidebar, 260 wide:
   // {"sidebar":{"visible":true,"width":260,"style":"full"}}.
   static constexpr int kSidebar = 260;
@@ -884,12 +894,7 @@ TEST_F(PreviewPaneDisplay, APageWithoutABackgroundShowsTheTerminalsColourBehindI
 // the inactive dimming (25 % by default); once it has the focus it shows
 // unveiled.
 TEST_F(PreviewPaneDisplay, APageWithoutTheFocusIsVeiledLikeAnInactiveTerminal) {
-  fs::create_directories(home / "site");
-  std::ofstream(home / "site/white.html") << "<!doctype html><title>White</title><body style='background:#fff'>";
-  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--background=#203040\"]"})");
-  // Narrow enough that the terminal and the page show side by side.
-  presetDefault(home, "newTerminalColumns", R"({"integer": 40})");
-  presetDefault(home, "newPreviewColumns", R"({"integer": 30})");
+  pageBesideTerminal("white.html", "<title>White</title><body style='background:#fff'>", "#203040");
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
@@ -916,13 +921,9 @@ TEST_F(PreviewPaneDisplay, APageWithoutTheFocusIsVeiledLikeAnInactiveTerminal) {
 // What a page is refused shows in a dark banner at the foot of the page,
 // which fades away a few seconds later.
 TEST_F(PreviewPaneDisplay, ARefusalShowsInABannerOverThePageThatThenFades) {
-  fs::create_directories(home / "site");
-  std::ofstream(home / "site/alert.html")
-      << "<!doctype html><title>Alert</title><body style='background:#fff'><script>alert('hi')</script>";
-  // A terminal far from the banner's grey, and beside the page.
-  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--background=#000080\"]"})");
-  presetDefault(home, "newTerminalColumns", R"({"integer": 40})");
-  presetDefault(home, "newPreviewColumns", R"({"integer": 30})");
+  // A terminal far from the banner's grey.
+  pageBesideTerminal("alert.html", "<title>Alert</title><body style='background:#fff'><script>alert('hi')</script>",
+                     "#000080");
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
