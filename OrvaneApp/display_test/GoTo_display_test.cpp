@@ -5,6 +5,7 @@
 // terminal's identifier to a file when it starts.
 #include <algorithm>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -743,6 +744,17 @@ class GoToCommandsDisplay : public AutomationSettingsDisplay {
     x.chord({XK_Control_L, XK_Shift_L}, XK_p);
     return waitFor([&] { return x.windowsOf(app.pid()).size() == 2; });
   }
+  // The switcher's panel over `terminal`, showing the panes alone, the one
+  // pane selected, and its details; 0 when it did not open.
+  ::Window openPaneDetails(const App& app, ::Window terminal) {
+    if (!openSwitcher(app)) return 0;
+    ::Window panel = 0;
+    for (::Window w : x.windowsOf(app.pid()))
+      if (w != terminal) panel = w;
+    x.type("@");
+    x.key(XK_Right, false);
+    return panel;
+  }
   // Find in All Panes chosen in the command palette, until its search shows.
   void findInAllPanesFromThePalette(const App& app) {
     x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_p);
@@ -1068,6 +1080,29 @@ TEST_F(GoToCommandsDisplay, AScreenReaderReadsTheSectionTitlesAndNotes) {
   })) << tree;
 }
 
+// A query of three letters or more also searches the text of the panes:
+// a Text section shows the first six lines found, counts them all and
+// says how to see the rest, and "/" before the query then lists them.
+TEST_F(GoToCommandsDisplay, AQueryOfThreeLettersAlsoListsTheFirstLinesFoundInThePanes) {
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  // The terminal answers the position report only after it has read the
+  // lines before it.
+  x.type("clear; for i in $(seq 11); do echo damson$i; done; stty -echo; printf '\\033[6n'; read -rs -d R; "
+         "stty echo; : >$HOME/shown\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); }));
+  ASSERT_TRUE(openSwitcher(app)) << "the switcher did not open";
+  x.type("damson");
+  const std::string tree =
+      treeWith(app, {"label\tTEXT  6 of 11", "list item\tdamson6, ~ \u00b7 line 6, Workspace 1",
+                     "label\t5 more lines \u00b7 type / first to see them all"});
+  EXPECT_EQ(tree.find("damson7, ~"), std::string::npos) << tree;
+  x.key(XK_Home, false);
+  x.type("/");
+  treeWith(app, {"frame\tFind in All Panes", "list item\tdamson11, ~ \u00b7 line 11, Workspace 1"});
+}
+
 // A scope tab is as wide as its title in its present weight: the Commands
 // tab reached by Tab is drawn and placed as when the palette opens there,
 // its semibold title whole, not cut short at the width it had unselected.
@@ -1173,12 +1208,8 @@ TEST_F(GoToCommandsDisplay, APanesMiniatureStandsInARoundedFrame) {
   App app(home, environment());
   const ::Window terminal = start(app);
   ASSERT_NE(terminal, 0u);
-  ASSERT_TRUE(openSwitcher(app)) << "the switcher did not open";
-  ::Window panel = 0;
-  for (::Window w : x.windowsOf(app.pid()))
-    if (w != terminal) panel = w;
-  x.type("@");
-  x.key(XK_Right, false);
+  const ::Window panel = openPaneDetails(app, terminal);
+  ASSERT_NE(panel, 0u) << "the switcher did not open";
   std::optional<Box> box;
   ASSERT_TRUE(waitFor([&] { return (box = extents(app, "image", "Miniature of ~")).has_value(); }))
       << "no miniature in the details";
@@ -1202,6 +1233,48 @@ TEST_F(GoToCommandsDisplay, APanesMiniatureStandsInARoundedFrame) {
     seen = out.str();
     return lined && XServer::distance(corner, outside) < 12;
   })) << seen;
+}
+
+// The picture of a pane in the details follows the terminal while the
+// switcher is open: what the shell prints after the details showed it
+// shows there too.
+TEST_F(GoToCommandsDisplay, APanesMiniatureFollowsWhatItsTerminalPrints) {
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  // A green screen, and a red one once the test says so.
+  std::ofstream(home / "red") << "printf '\\033[42m\\033[2J'; while [ ! -e \"$HOME/go\" ]; do sleep 0.1; done; "
+                                 "printf '\\033[41m\\033[2J'; read\n";
+  fs::permissions(home / "red", fs::perms::owner_all);
+  x.type("./red\n");
+  const ::Window panel = openPaneDetails(app, terminal);
+  ASSERT_NE(panel, 0u) << "the switcher did not open";
+  // Named for the pane, whose title is the command running.
+  std::smatch named;
+  std::string tree;
+  ASSERT_TRUE(waitFor([&] {
+    tree = atspi("tree " + std::to_string(app.pid()));
+    return std::regex_search(tree, named, std::regex("\timage\t(Miniature of [^\t]*)\t"));
+  })) << tree;
+  const std::string miniature = named[1];
+  std::optional<Box> box;
+  ASSERT_TRUE(waitFor([&] { return (box = extents(app, "image", miniature)).has_value(); })) << miniature;
+  // The pixels of the miniature in which one primary stands out.
+  const auto shown = [&](int shift) {
+    size_t n = 0;
+    for (unsigned long p : x.pixels(panel, box->x, box->y, box->width, box->height)) {
+      const int c = int((p >> shift) & 0xff), rest = int(((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff)) - c;
+      n += c > 100 && c > rest / 2 + 60;
+    }
+    return n;
+  };
+  const auto red = [&] { return shown(16); };
+  const auto green = [&] { return shown(8); };
+  const size_t area = size_t(box->width) * size_t(box->height);
+  ASSERT_TRUE(waitFor([&] { return green() > area / 2; })) << green() << " green pixels of " << area;
+  EXPECT_EQ(red(), 0u);
+  std::ofstream(home / "go");
+  EXPECT_TRUE(waitFor([&] { return red() > area / 2; })) << red() << " red pixels of " << area;
 }
 
 // The palette's list is read by the scope's name, its rows as its items,

@@ -1,8 +1,10 @@
 // The output tools as a user reaches them from keyboard shortcuts of their
 // own: a table printed by `column -t` opens in the table viewer, sorts by
-// a click on a column's name, copies its cells and exports as CSV; a
+// a click on a column's name, copies its cells and exports as CSV, and one
+// printed as Markdown, CSV or by a database's client opens as that format; a
 // selection exported as an image is saved as a PNG that shows the text,
-// framed by the padding last chosen; a
+// framed by the padding last chosen, with a title typed in its window,
+// which also says why a font size typed there cannot be used; a
 // terminal's output is saved to a file, or opened in the desktop's
 // plain-text application, and a failed export says so in an alert. Every
 // destination is typed into the desktop's save dialog. The engine's own chord writes the screen to a file of its
@@ -374,6 +376,14 @@ class OutputToolsReaderDisplay : public AutomationSettingsDisplay {
     x.type("clear; echo " + word + "; printf '\\e]2;shown\\a'; read\n");
     return waitFor([&] { return terminalList().find("\"title\":\"shown\"") != std::string::npos; }) ? terminal : 0;
   }
+  // The image's size in pixels as the image window's bottom bar states
+  // it in the tree; zero while it states none.
+  static std::pair<int, int> imageSize(const std::string& tree) {
+    static const std::regex sizeLabel("\tlabel\t([0-9]+) \u00d7 ([0-9]+) px\t");
+    std::smatch found;
+    if (!std::regex_search(tree, found, sizeLabel)) return {0, 0};
+    return {std::stoi(found[1]), std::stoi(found[2])};
+  }
   void viewTableShortcut() {
     presetDefault(home, "keyboardShortcuts",
                   R"({"dictionary": {"terminal-view-as-table": {"array": [{"string": "ctrl+alt+t"}]}}})");
@@ -403,6 +413,60 @@ TEST_F(OutputToolsReaderDisplay, AColumnsTypeChosenInItsMenuIsHowTheTableSortsIt
   saveAs(app, [&] { ASSERT_TRUE(press(app, "Export CSV\u2026")); }, csv);
   ASSERT_TRUE(waitFor([&] { return fs::exists(csv); })) << "nothing written";
   EXPECT_EQ(readFile(csv), "name,size\r\nalpha,100\r\ndelta,20\r\ngamma,3\r\n");
+}
+
+// Output in each format a program prints is read as that format when the
+// user selects it and views it as a table: its names head the columns and
+// the status counts its rows.
+TEST_F(OutputToolsReaderDisplay, EachFormatAProgramPrintsOpensAsItsTable) {
+  stillTextCursor();
+  viewTableShortcut();
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const std::string pid = std::to_string(app.pid());
+  const struct {
+    std::string printed, format;
+  } cases[] = {
+      {"| planet | moons |\n| --- | ---: |\n| Mars | 2 |\n| Venus | 0 |\n", "Markdown"},
+      {" planet | moons\n--------+-------\n Mars   |     2\n Venus  |     0\n(2 rows)\n", "SQL table"},
+      {"+--------+-------+\n| planet | moons |\n+--------+-------+\n| Mars   |     2 |\n| Venus  |     0 |\n"
+       "+--------+-------+\n",
+       "SQL table"},
+      {"\u250c\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u252c\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2510\n"
+       "\u2502 planet \u2502 moons \u2502\n"
+       "\u251c\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u253c\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2524\n"
+       "\u2502 Mars   \u2502     2 \u2502\n\u2502 Venus  \u2502     0 \u2502\n"
+       "\u2514\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2534\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2518\n",
+       "SQL table"},
+      {"planet,moons\nMars,2\nVenus,0\n", "CSV"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(home / "printed.txt") << c.printed;
+    fs::remove(home / "shown");
+    x.focus(terminal);
+    x.type("clear; cat $HOME/printed.txt; stty -echo; printf '\\033[6n'; read -rs -d R; stty echo; "
+           ": >$HOME/shown; read\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); })) << c.format;
+    x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+    x.chord({XK_Control_L, XK_Alt_L}, XK_t);
+    std::optional<::Window> viewer;
+    ASSERT_TRUE(waitFor([&] { return (viewer = x.windowTitled(app.pid(), kTitle)).has_value(); })) << c.format;
+    std::string tree;
+    EXPECT_TRUE(waitFor([&] {
+      tree = atspi("tree " + pid);
+      return tree.find("\tpush button\tplanet") != std::string::npos &&
+             tree.find("\tpush button\tmoons") != std::string::npos &&
+             tree.find("2 rows \u00b7 2 columns \u00b7 " + c.format + " \u00b7") != std::string::npos;
+    })) << c.printed << tree;
+    XRaiseWindow(x.display, *viewer);
+    x.focus(*viewer);
+    x.key(XK_Escape, false);
+    ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), kTitle).has_value(); })) << c.format;
+    // The shell's `read` ends, so the next case starts at a prompt.
+    x.focus(terminal);
+    x.type("\n");
+  }
 }
 
 // The format preview's parsing row reads as it shows: its labels, and its
@@ -483,18 +547,12 @@ TEST_F(OutputToolsReaderDisplay, ThePaddingChosenForAnImageFramesItAndIsRemember
   const ::Window terminal = startShowing(app, "framed");
   ASSERT_NE(terminal, 0u);
   const std::string pid = std::to_string(app.pid());
-  const std::regex sizeLabel("\tlabel\t([0-9]+) \u00d7 ([0-9]+) px\t");
-  const auto size = [&](const std::string& tree) -> std::pair<int, int> {
-    std::smatch found;
-    if (!std::regex_search(tree, found, sizeLabel)) return {0, 0};
-    return {std::stoi(found[1]), std::stoi(found[2])};
-  };
   const auto open = [&] {
     // No window manager hands the keys back when a window closes.
     x.focus(terminal);
     x.chord({XK_Control_L, XK_Shift_L}, XK_a);
     x.chord({XK_Control_L, XK_Alt_L}, XK_e);
-    return size(treeWith(app, {"push button\tPadding", "push button\tCopy Image"}));
+    return imageSize(treeWith(app, {"push button\tPadding", "push button\tCopy Image"}));
   };
   const auto [width, height] = open();
   ASSERT_GT(width, 0);
@@ -504,7 +562,7 @@ TEST_F(OutputToolsReaderDisplay, ThePaddingChosenForAnImageFramesItAndIsRemember
   std::pair<int, int> wider;
   std::string tree;
   ASSERT_TRUE(waitFor([&] {
-    wider = size(tree = atspi("tree " + pid));
+    wider = imageSize(tree = atspi("tree " + pid));
     return wider.first > width;
   })) << tree;
   // From 32 points on every side to 64.
@@ -513,6 +571,57 @@ TEST_F(OutputToolsReaderDisplay, ThePaddingChosenForAnImageFramesItAndIsRemember
   x.key(XK_Escape, false);
   ASSERT_TRUE(waitFor([&] { return atspi("tree " + pid).find("\tpush button\tCopy Image\t") == std::string::npos; }));
   EXPECT_EQ(open(), wider);
+}
+
+// What is typed into the image window's fields renders once the typing
+// stops: a title puts a bar over the picture, and a font size that is no
+// number, or one out of range, says what to enter and holds both buttons.
+TEST_F(OutputToolsReaderDisplay, TheImageWindowsFieldsRenderWhatIsTypedOrSayWhyNot) {
+  imageShortcut();
+  App app(home, environment());
+  const ::Window terminal = startShowing(app, "titled");
+  ASSERT_NE(terminal, 0u);
+  const std::string pid = std::to_string(app.pid());
+  x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_e);
+  const auto [width, height] = imageSize(treeWith(app, {"text\tTitle", "push button\tCopy Image"}));
+  ASSERT_GT(height, 0);
+  std::optional<::Window> window;
+  ASSERT_TRUE(waitFor([&] { return (window = x.windowTitled(app.pid(), "Export Selection as Image")).has_value(); }));
+  XRaiseWindow(x.display, *window);
+  x.focus(*window);
+  const auto typeInto = [&](const std::string& field, const std::string& text) {
+    std::optional<Box> box;
+    ASSERT_TRUE(waitFor([&] { return (box = extents(app, "text", field)).has_value(); })) << field;
+    x.click(*window, box->midX(), box->midY());
+    x.chord({XK_Control_L}, XK_a);
+    x.type(text);
+  };
+
+  ASSERT_NO_FATAL_FAILURE(typeInto("Title", "Log"));
+  std::pair<int, int> titled;
+  std::string tree;
+  EXPECT_TRUE(waitFor([&] {
+    titled = imageSize(tree = atspi("tree " + pid));
+    return titled.second > height;
+  })) << tree;
+
+  const auto sensitive = [&](const std::string& button) {
+    return atspi("states " + pid + " 'push button' '" + button + "'").find("sensitive\n") != std::string::npos;
+  };
+  EXPECT_TRUE(waitFor([&] { return sensitive("Copy Image"); })) << "the title's picture cannot be copied";
+  const struct {
+    std::string typed, said;
+  } cases[] = {
+      {"abc", "Enter a font size between 6 and 72 points."},
+      {"100", "Choose a font size between 6 and 72 points."},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NO_FATAL_FAILURE(typeInto("Font size", c.typed));
+    treeWith(app, {"label\t" + c.said});
+    EXPECT_FALSE(sensitive("Copy Image")) << c.typed;
+    EXPECT_FALSE(sensitive("Save PNG\u2026")) << c.typed;
+  }
 }
 
 // A failure is told in the alert of every export failure, which a screen

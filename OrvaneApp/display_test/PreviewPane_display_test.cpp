@@ -9,7 +9,9 @@
 // find bar of a focused preview says when the page lacks the text, and keys
 // typed into a page reach it, also after its find bar; a page
 // without a background shows the terminals' colour behind it when opened
-// on Orvane's; a page's console error shows as a red count on its sidebar
+// on Orvane's, and is veiled like an inactive terminal until it has the
+// focus; what a page is refused shows in a banner that fades; a page's
+// console error shows as a red count on its sidebar
 // row, whose tool tip tells the count, and the icon the page declares
 // stands for it there; a page that
 // did not load says so and its Reload button loads it; a file the page
@@ -71,6 +73,16 @@ class PreviewPaneDisplay : public AutomationDisplay {
     std::ofstream(home / "site/index.html")
         << "<!doctype html><title>Garden Notes</title><body>Alpha beta<br>gamma<br>delta<br> <br>"
            "<script>console.error('sprout', 7)</script>";
+  }
+
+  // A page in the site folder, and a terminal of that background and a
+  // preview narrow enough to show side by side.
+  void pageBesideTerminal(const std::string& file, const std::string& html, const std::string& background) {
+    fs::create_directories(home / "site");
+    std::ofstream(home / "site" / file) << "<!doctype html>" << html;
+    presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--background=)" + background + R"(\"]"})");
+    presetDefault(home, "newTerminalColumns", R"({"integer": 40})");
+    presetDefault(home, "newPreviewColumns", R"({"integer": 30})");
   }
 
   // New windows show the full sidebar, 260 wide:
@@ -876,6 +888,82 @@ TEST_F(PreviewPaneDisplay, APageWithoutABackgroundShowsTheTerminalsColourBehindI
   const long area = long(size.width) * (size.height - kTop);
   EXPECT_TRUE(waitFor([&] { return count(white) < area / 100 && count(chrome) > area / 2; }))
       << count(white) << " white and " << count(chrome) << " pixels of the terminals' colour of " << area;
+}
+
+// A page beside the focused terminal is veiled in the terminals' colour by
+// the inactive dimming (25 % by default); once it has the focus it shows
+// unveiled.
+TEST_F(PreviewPaneDisplay, APageWithoutTheFocusIsVeiledLikeAnInactiveTerminal) {
+  pageBesideTerminal("white.html", "<title>White</title><body style='background:#fff'>", "#203040");
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const XServer::Size size = x.sizeOf(window);
+  constexpr int kTop = 80;
+  const auto count = [&](unsigned long colour) {
+    const std::vector<unsigned long> shown = x.pixels(window, 0, kTop, size.width, size.height - kTop);
+    return std::count_if(shown.begin(), shown.end(),
+                         [&](unsigned long p) { return XServer::distance(p, colour) < 12; });
+  };
+  // White under a quarter of #203040.
+  const unsigned long veiled = 0xc7cbcf;
+  const long area = long(size.width) * (size.height - kTop);
+  x.type("$Q webOpen url=file://$HOME/site/white.html alias=white -- cat id=@white >$HOME/open.txt\n");
+  ASSERT_EQ(answered(app.pid(), window, home / "open.txt", 2).size(), 2u) << readFile(home / "open.txt");
+  EXPECT_TRUE(waitFor([&] { return count(veiled) > area / 10 && count(0xffffff) < area / 100; }))
+      << count(veiled) << " veiled and " << count(0xffffff) << " white pixels of " << area;
+  x.type("$Q focus id=@white >$HOME/focus.txt\n");
+  ASSERT_EQ(answered(app.pid(), window, home / "focus.txt", 1).size(), 1u) << readFile(home / "focus.txt");
+  EXPECT_TRUE(waitFor([&] { return count(0xffffff) > area / 10 && count(veiled) < area / 100; }))
+      << count(veiled) << " veiled and " << count(0xffffff) << " white pixels of " << area;
+}
+
+// What a page is refused shows in a dark banner at the foot of the page,
+// which fades away a few seconds later.
+TEST_F(PreviewPaneDisplay, ARefusalShowsInABannerOverThePageThatThenFades) {
+  // A terminal far from the banner's grey.
+  pageBesideTerminal("alert.html", "<title>Alert</title><body style='background:#fff'><script>alert('hi')</script>",
+                     "#000080");
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const XServer::Size size = x.sizeOf(window);
+  // The banner is black at 0.78 over the white page: near #383838. Its
+  // row with the most of that fill, in the lower half, once it shows.
+  const auto isBanner = [](unsigned long p) { return XServer::distance(p, 0x383838) < 24; };
+  int row = 0;
+  long most = 0;
+  const auto findRow = [&] {
+    const int top = size.height / 2;
+    const std::vector<unsigned long> shown = x.pixels(window, 0, top, size.width, size.height - top);
+    for (int y = 0; y < size.height - top; ++y) {
+      const auto line = shown.begin() + long(y) * size.width;
+      const long n = std::count_if(line, line + size.width, isBanner);
+      if (n > most) most = n, row = top + y;
+    }
+    return most > 20;
+  };
+  x.type("$Q webOpen url=file://$HOME/site/alert.html alias=alert -- focus id=@alert >$HOME/open.txt\n");
+  ASSERT_EQ(answered(app.pid(), window, home / "open.txt", 2).size(), 2u) << readFile(home / "open.txt");
+  ASSERT_TRUE(waitFor(findRow)) << "no banner";
+  // On its way out the banner's fill is a grey between its own and the
+  // page's white, in at least one frame: one row of it is read at a time,
+  // quickly enough to see the frames of its fade.
+  const auto shade = [&](bool (*is)(int)) {
+    const std::vector<unsigned long> line = x.pixels(window, 0, row, size.width, 1);
+    return std::count_if(line.begin(), line.end(), [&](unsigned long p) {
+      const int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
+      return std::abs(r - g) < 4 && std::abs(g - b) < 4 && is(r);
+    });
+  };
+  const auto between = [](int grey) { return grey > 0x58 && grey < 0xe0; };
+  const auto any = [](int grey) { return grey < 0xe0; };
+  bool sawFade = false;
+  EXPECT_TRUE(waitFor([&] {
+    sawFade = sawFade || shade(between) > most / 2;
+    return shade(any) < most / 10;
+  }, 20s)) << "the banner stays";
+  EXPECT_TRUE(sawFade) << "the banner vanished at once";
 }
 
 // A page that logs an error shows the count in a red badge on its row of

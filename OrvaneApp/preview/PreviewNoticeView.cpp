@@ -13,6 +13,7 @@ namespace orvane {
 namespace {
 
 constexpr double kFontSize = 11;  // the small system font
+constexpr const char* kFade = "fade";
 
 std::chrono::nanoseconds seconds(double s) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(s));
@@ -43,7 +44,8 @@ void PreviewNoticeView::show(const std::string& text) {
   }
   accessibilityLabel_ = text_;
   announce();
-  setAlphaValue(1);
+  layer_->removeAnimation(kFade);
+  layer_->opacity = 1;
   setHidden(false);
   setNeedsDisplay();
   if (superview()) superview()->setNeedsLayout();
@@ -54,7 +56,10 @@ void PreviewNoticeView::show(const std::string& text) {
   platform::DispatchQueue::main().asyncAfter(seconds(kHideDelay), [weak, token = hide_] {
     auto self = std::static_pointer_cast<PreviewNoticeView>(weak.lock());
     if (!self || *token) return;
-    self->setAlphaValue(0);
+    self->layer_->opacity = 0;
+    self->layer_->add({"opacity", {1, 0}, {}, kFadeDuration}, kFade);
+    self->setNeedsDisplay();
+    self->frames_.wake();
     platform::DispatchQueue::main().asyncAfter(seconds(kFadeDuration), [weak, token] {
       auto notice = std::static_pointer_cast<PreviewNoticeView>(weak.lock());
       if (notice && !*token) notice->setHidden(true);
@@ -98,6 +103,7 @@ void PreviewNoticeView::draw(const platform::Rect&) {
   cairo_t* cr = platform::GraphicsContext::current();
   if (!cr) return;
   const double w = bounds().size.width, h = bounds().size.height, r = std::min({kCornerRadius, w / 2, h / 2});
+  cairo_push_group(cr);
   cairo_new_sub_path(cr);
   cairo_arc(cr, w - r, r, r, -G_PI / 2, 0);
   cairo_arc(cr, w - r, h - r, r, 0, G_PI / 2);
@@ -119,6 +125,9 @@ void PreviewNoticeView::draw(const platform::Rect&) {
   cairo_move_to(cr, labelFrame_.origin.x, labelFrame_.origin.y);
   pango_cairo_show_layout(cr, layout);
   g_object_unref(layout);
+  cairo_pop_group_to_source(cr);
+  cairo_paint_with_alpha(cr, std::clamp(layer_->presentationOpacity(), 0.0, 1.0));
+  frames_.wake();
 }
 
 }  // namespace orvane

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "platform/appkit/View.h"
+#include "platform/corevideo/AnimationFrames.h"
+#include "platform/quartzcore/Layer.h"
 
 namespace orvane {
 
@@ -60,6 +62,9 @@ class PreviewNoticeView : public platform::View {
   int64_t count_ = 0;
   double announced_ = -std::numeric_limits<double>::infinity();
   std::shared_ptr<bool> pendingAnnouncement_;
+  // Carries the fade out; the banner is drawn at its opacity.
+  std::shared_ptr<platform::Layer> layer_ = std::make_shared<platform::Layer>();
+  platform::AnimationFrames frames_{*this, [this] { return layer_->isAnimating(); }};
 };
 
 }  // namespace orvane
