@@ -840,6 +840,43 @@ TEST_F(SettingsAppDisplay, AThemeImportedFromItsPageColoursTheTerminalUntilDelet
       << std::hex << "before " << before << ", now " << now;
 }
 
+// Export Theme on the themes page proposes the name of the theme in force
+// and writes its colours, which is all the file holds.
+TEST_F(SettingsAppDisplay, AThemeExportedFromItsPageIsNamedAfterTheThemeAndHoldsItsColours) {
+  presetDefault(home, "terminalSettingOverrides", R"({"dictionary": {"theme": {"string": "Beacon Dark"}}})");
+  App app(home);
+  const auto [terminal, before, settings] = openFromTerminal(app);
+  ASSERT_NE(settings, 0u);
+  reveal(settings, "export theme");
+  tab(settings, 1);
+  const std::vector<::Window> windows = x.managedWindows(app.pid());
+  x.key(XK_space, false);
+  std::optional<::Window> dialog;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window window : x.managedWindows(app.pid()))
+      if (std::find(windows.begin(), windows.end(), window) == windows.end()) dialog = window;
+    return dialog.has_value();
+  })) << "no file chooser";
+  x.focus(*dialog);
+  ASSERT_TRUE(x.settle(*dialog));
+  std::string proposed;
+  EXPECT_TRUE(waitFor([&] {
+    x.chord({XK_Control_L}, XK_a);
+    return (proposed = primarySelection()) == "Beacon.orvane";
+  })) << "the chooser proposes \"" << proposed << "\"";
+  const fs::path file = home / "Deep Navy.orvane";
+  x.type(file.string());
+  ASSERT_TRUE(x.settle(*dialog));
+  x.key(XK_Return, false);
+  ASSERT_TRUE(waitFor([&] { return x.managedWindows(app.pid()).size() == windows.size(); }));
+  statusSays(settings, "Exported Deep Navy.orvane.");
+  const std::string written = readFile(file);
+  for (const char* line : {"\nbackground = #0d1526\n", "\nforeground = #e3ecfa\n", "\ncursor-color = #ffd23f\n",
+                           "\npalette = 1=#ed645a\n", "\npalette = 15=#f4f7fd\n"})
+    EXPECT_NE(written.find(line), std::string::npos) << line << " is not in\n" << written;
+  EXPECT_EQ(written.find("font"), std::string::npos) << written;
+}
+
 // With the keyboard on a button of the themes page, the arrow keys step
 // through the themes as they do from the search field: Down and Right to
 // the next, Up and Left back.
