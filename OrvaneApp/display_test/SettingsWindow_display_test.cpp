@@ -748,6 +748,27 @@ TEST_F(SettingsAppDisplay, AFontSizeImportedFromATerminalShowsInTheFieldWithTheK
   EXPECT_TRUE(saved("font-size", "21")) << readFile(defaultsFile(home));
 }
 
+// A search result's place is outlined in the accent colour when it is
+// revealed, and the outline goes again by itself.
+TEST_F(SettingsAppDisplay, ARevealedPlaceIsOutlinedAndTheOutlineGoesByItself) {
+  App app(home);
+  const auto [terminal, before, settings] = openFromTerminal(app);
+  ASSERT_NE(settings, 0u);
+  // The outline's blue, as near as its antialiased edges come.
+  const auto outlined = [&] {
+    size_t count = 0;
+    for (unsigned long p : x.pixels(settings)) count += XServer::distance(p & 0xffffff, 0x3685e3) <= 40;
+    return count;
+  };
+  reveal(settings, "scrollback memory");
+  size_t most = 0, now = 0;
+  EXPECT_TRUE(waitFor([&] {
+    now = outlined();
+    most = std::max(most, now);
+    return now + 1500 < most;
+  })) << "the most outlined " << most << ", now " << now;
+}
+
 // A theme picked in the browser colours the terminals of every window.
 TEST_F(SettingsAppDisplay, AThemePickedInTheBrowserColoursTheTerminalOfEveryWindow) {
   App app(home);
