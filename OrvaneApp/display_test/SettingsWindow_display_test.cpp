@@ -563,6 +563,18 @@ class SettingsAppDisplay : public OrvaneDisplay {
     ASSERT_TRUE(waitFor([&] { return std::ranges::none_of(x.managedWindows(app.pid()), isNew); }));
     x.focus(settings);
   }
+  // The window that `action` opens: one that was not there before it.
+  std::optional<::Window> openedBy(App& app, const std::function<void()>& action) {
+    const std::vector<::Window> before = x.managedWindows(app.pid());
+    action();
+    std::optional<::Window> opened;
+    waitFor([&] {
+      for (::Window window : x.managedWindows(app.pid()))
+        if (std::find(before.begin(), before.end(), window) == before.end()) opened = window;
+      return opened.has_value();
+    });
+    return opened;
+  }
   // Three clicks, as a user selects a line of text.
   void tripleClick(::Window window, std::pair<int, int> at) {
     int rootX = 0, rootY = 0;
@@ -842,14 +854,8 @@ TEST_F(SettingsAppDisplay, AThemeImportedFromItsPageColoursTheTerminalUntilDelet
   ASSERT_NE(again, 0u);
   ASSERT_TRUE(x.shows(again, [&] { x.click(again, 600, 196); }));
   tab(again, 2);
-  const std::vector<::Window> windows = x.managedWindows(app.pid());
-  x.key(XK_space, false);
-  std::optional<::Window> question;
-  ASSERT_TRUE(waitFor([&] {
-    for (::Window window : x.managedWindows(app.pid()))
-      if (std::find(windows.begin(), windows.end(), window) == windows.end()) question = window;
-    return question.has_value();
-  })) << "nothing was asked";
+  const std::optional<::Window> question = openedBy(app, [&] { x.key(XK_space, false); });
+  ASSERT_TRUE(question) << "nothing was asked";
   x.focus(*question);
   ASSERT_TRUE(waitFor([&] { return x.markedPixels(*question) > 50; }) && x.settle(*question));
   x.key(XK_Return, false);
@@ -870,14 +876,9 @@ TEST_F(SettingsAppDisplay, AThemeExportedFromItsPageIsNamedAfterTheThemeAndHolds
   ASSERT_NE(settings, 0u);
   reveal(settings, "export theme");
   tab(settings, 1);
-  const std::vector<::Window> windows = x.managedWindows(app.pid());
-  x.key(XK_space, false);
-  std::optional<::Window> dialog;
-  ASSERT_TRUE(waitFor([&] {
-    for (::Window window : x.managedWindows(app.pid()))
-      if (std::find(windows.begin(), windows.end(), window) == windows.end()) dialog = window;
-    return dialog.has_value();
-  })) << "no file chooser";
+  const size_t windows = x.managedWindows(app.pid()).size();
+  const std::optional<::Window> dialog = openedBy(app, [&] { x.key(XK_space, false); });
+  ASSERT_TRUE(dialog) << "no file chooser";
   x.focus(*dialog);
   ASSERT_TRUE(x.settle(*dialog));
   std::string proposed;
@@ -889,7 +890,7 @@ TEST_F(SettingsAppDisplay, AThemeExportedFromItsPageIsNamedAfterTheThemeAndHolds
   x.type(file.string());
   ASSERT_TRUE(x.settle(*dialog));
   x.key(XK_Return, false);
-  ASSERT_TRUE(waitFor([&] { return x.managedWindows(app.pid()).size() == windows.size(); }));
+  ASSERT_TRUE(waitFor([&] { return x.managedWindows(app.pid()).size() == windows; }));
   statusSays(settings, "Exported Deep Navy.orvane.");
   const std::string written = readFile(file);
   for (const char* line : {"\nbackground = #0d1526\n", "\nforeground = #e3ecfa\n", "\ncursor-color = #ffd23f\n",
