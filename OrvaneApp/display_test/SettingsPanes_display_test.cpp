@@ -621,6 +621,7 @@ TEST_F(SettingsPanesDisplay, AFamilyPickedFromTheListIsStoredAndTheFilterDecides
       family = found[1];
       return true;
     })) << readFile(defaultsFile(home));
+    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); })) << "the list stayed open";
   };
   // As the desktop's font configuration knows the family.
   const auto monospaced = [](const std::string& name) {
@@ -631,10 +632,19 @@ TEST_F(SettingsPanesDisplay, AFamilyPickedFromTheListIsStoredAndTheFilterDecides
   EXPECT_TRUE(monospaced(family)) << family;
   const std::string first = family;
 
-  std::optional<Box> filter;
-  ASSERT_TRUE(waitFor([&] { return (filter = extents(app, "check box", "Monospaced only")).has_value(); }));
+  // The keyboard goes on from the family box to the filter, and Space
+  // turns it off.
+  const std::string states = "states " + std::to_string(app.pid()) + " 'check box' 'Monospaced only'";
   x.focus(settings);
-  x.click(settings, filter->midX(), filter->midY());
+  for (int tabs = 0; tabs < 8 && atspi(states).find("focused\n") == std::string::npos; ++tabs) {
+    ASSERT_TRUE(x.shows(settings, [&] { x.key(XK_Tab, false); }));
+  }
+  ASSERT_NE(atspi(states).find("focused\n"), std::string::npos) << "Tab did not reach the filter";
+  x.key(XK_space, false);
+  ASSERT_TRUE(waitFor([&] {
+    const std::string read = atspi(states);
+    return read.ends_with("done\n") && read.find("checked\n") == std::string::npos;
+  })) << atspi(states);
   ASSERT_NO_FATAL_FAILURE(pickFirst());
   EXPECT_NE(family, first);
   EXPECT_FALSE(monospaced(family)) << family;
