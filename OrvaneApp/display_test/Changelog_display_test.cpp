@@ -231,7 +231,7 @@ TEST_F(ChangelogDisplay, TheAboutPageShowsTheOfflineChangelogAndDoneClosesIt) {
   ASSERT_TRUE(x.shows(*settings, [&] { x.key(XK_Return, false); }));
   // The page credits what it is built with, beside the licences this
   // system's packages carry for them.
-  if (fs::exists("/usr/share/doc/libgtk-4-1/copyright")) treeWith(app, {"push button\tLicense"});
+  if (fs::exists("/usr/share/doc/libgtk-4-1/copyright")) treeWith(app, {"push button\tLicense text"});
 
   ASSERT_TRUE(press(app, "Changelog\xe2\x80\xa6"));
   ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Changelog").has_value(); }, 20s)) << "no changelog";

@@ -14,7 +14,9 @@
 // range, and gives the next window's terminal its columns; a font size
 // out of range is named under its row until its stepper brings it down,
 // a family not installed is refused there while an installed one redraws
-// the terminal, and the family's field is named for a screen reader; the
+// the terminal, a family picked from the box's list is stored, the list
+// offering only monospaced families until that filter is turned off, and
+// the family's field is named for a screen reader; the
 // imported theme in force, its file deleted, gives way to the default
 // colours at the reload chord and is named as not installed, and one
 // whose file name holds controls is listed without them.
@@ -586,6 +588,66 @@ TEST_F(SettingsPanesDisplay, AFamilyTypedIntoItsFieldIsRefusedUntilInstalledAndT
   EXPECT_TRUE(waitFor([&] { return !labelled(read = tree(app), "The font family No Such Family is not installed."); }))
       << read;
   EXPECT_LT(columns("chosen"), before);
+}
+
+// A family picked from the family box's list is stored, and the
+// list holds the monospaced families until "Monospaced only" is turned
+// off, when it offers the others too.
+TEST_F(SettingsPanesDisplay, AFamilyPickedFromTheListIsStoredAndTheFilterDecidesWhatTheListOffers) {
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Text & Cursor");
+  ASSERT_NE(settings, 0u);
+  std::string family;
+  // The first family of the list, picked with the keyboard.
+  const auto pickFirst = [&] {
+    std::optional<Box> button;
+    ASSERT_TRUE(waitFor([&] { return (button = extents(app, "push button", "Show list")).has_value(); }))
+        << tree(app);
+    x.focus(settings);
+    x.click(settings, button->midX(), button->midY());
+    std::optional<::Window> list;
+    ASSERT_TRUE(waitFor([&] {
+      const std::vector<::Window> open = x.popUpWindows(app.pid());
+      if (!open.empty() && x.settle(open.back())) list = open.back();
+      return list.has_value();
+    })) << "no list";
+    x.key(XK_Down, false);
+    x.key(XK_Return, false);
+    const std::regex stored(R"re("font-family":\s*\{\s*"string":\s*"([^"]+)")re");
+    std::smatch found;
+    ASSERT_TRUE(waitFor([&] {
+      const std::string text = readFile(defaultsFile(home));
+      if (!std::regex_search(text, found, stored) || found[1] == family) return false;
+      family = found[1];
+      return true;
+    })) << readFile(defaultsFile(home));
+    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); })) << "the list stayed open";
+  };
+  // As the desktop's font configuration knows the family.
+  const auto monospaced = [](const std::string& name) {
+    return !output("fc-list ':family=" + name + ":spacing=mono' family").empty();
+  };
+
+  ASSERT_NO_FATAL_FAILURE(pickFirst());
+  EXPECT_TRUE(monospaced(family)) << family;
+  const std::string first = family;
+
+  // The keyboard goes on from the family box to the filter, and Space
+  // turns it off.
+  const std::string states = "states " + std::to_string(app.pid()) + " 'check box' 'Monospaced only'";
+  x.focus(settings);
+  for (int tabs = 0; tabs < 8 && atspi(states).find("focused\n") == std::string::npos; ++tabs) {
+    ASSERT_TRUE(x.shows(settings, [&] { x.key(XK_Tab, false); }));
+  }
+  ASSERT_NE(atspi(states).find("focused\n"), std::string::npos) << "Tab did not reach the filter";
+  x.key(XK_space, false);
+  ASSERT_TRUE(waitFor([&] {
+    const std::string read = atspi(states);
+    return read.ends_with("done\n") && read.find("checked\n") == std::string::npos;
+  })) << atspi(states);
+  ASSERT_NO_FATAL_FAILURE(pickFirst());
+  EXPECT_NE(family, first);
+  EXPECT_FALSE(monospaced(family)) << family;
 }
 
 // The field where a family is typed, which takes the keyboard in the

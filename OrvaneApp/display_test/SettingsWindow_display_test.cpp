@@ -564,6 +564,18 @@ class SettingsAppDisplay : public OrvaneDisplay {
     ASSERT_TRUE(waitFor([&] { return std::ranges::none_of(x.managedWindows(app.pid()), isNew); }));
     x.focus(settings);
   }
+  // The window that `action` opens: one that was not there before it.
+  std::optional<::Window> openedBy(App& app, const std::function<void()>& action) {
+    const std::vector<::Window> before = x.managedWindows(app.pid());
+    action();
+    std::optional<::Window> opened;
+    waitFor([&] {
+      for (::Window window : x.managedWindows(app.pid()))
+        if (std::find(before.begin(), before.end(), window) == before.end()) opened = window;
+      return opened.has_value();
+    });
+    return opened;
+  }
   // Three clicks, as a user selects a line of text.
   void tripleClick(::Window window, std::pair<int, int> at) {
     int rootX = 0, rootY = 0;
@@ -749,6 +761,27 @@ TEST_F(SettingsAppDisplay, AFontSizeImportedFromATerminalShowsInTheFieldWithTheK
   EXPECT_TRUE(saved("font-size", "21")) << readFile(defaultsFile(home));
 }
 
+// A search result's place is outlined in the accent colour when it is
+// revealed, and the outline goes again by itself.
+TEST_F(SettingsAppDisplay, ARevealedPlaceIsOutlinedAndTheOutlineGoesByItself) {
+  App app(home);
+  const auto [terminal, before, settings] = openFromTerminal(app);
+  ASSERT_NE(settings, 0u);
+  // The outline's blue, as near as its antialiased edges come.
+  const auto outlined = [&] {
+    size_t count = 0;
+    for (unsigned long p : x.pixels(settings)) count += XServer::distance(p & 0xffffff, 0x3685e3) <= 40;
+    return count;
+  };
+  reveal(settings, "scrollback memory");
+  size_t most = 0, now = 0;
+  EXPECT_TRUE(waitFor([&] {
+    now = outlined();
+    most = std::max(most, now);
+    return now + 1500 < most;
+  })) << "the most outlined " << most << ", now " << now;
+}
+
 // A theme picked in the browser colours the terminals of every window.
 TEST_F(SettingsAppDisplay, AThemePickedInTheBrowserColoursTheTerminalOfEveryWindow) {
   App app(home);
@@ -822,14 +855,8 @@ TEST_F(SettingsAppDisplay, AThemeImportedFromItsPageColoursTheTerminalUntilDelet
   ASSERT_NE(again, 0u);
   ASSERT_TRUE(x.shows(again, [&] { x.click(again, 600, 196); }));
   tab(again, 2);
-  const std::vector<::Window> windows = x.managedWindows(app.pid());
-  x.key(XK_space, false);
-  std::optional<::Window> question;
-  ASSERT_TRUE(waitFor([&] {
-    for (::Window window : x.managedWindows(app.pid()))
-      if (std::find(windows.begin(), windows.end(), window) == windows.end()) question = window;
-    return question.has_value();
-  })) << "nothing was asked";
+  const std::optional<::Window> question = openedBy(app, [&] { x.key(XK_space, false); });
+  ASSERT_TRUE(question) << "nothing was asked";
   x.focus(*question);
   ASSERT_TRUE(waitFor([&] { return x.markedPixels(*question) > 50; }) && x.settle(*question));
   x.key(XK_Return, false);
@@ -839,6 +866,38 @@ TEST_F(SettingsAppDisplay, AThemeImportedFromItsPageColoursTheTerminalUntilDelet
   closeSettings(app, again);
   EXPECT_TRUE(waitFor([&] { return (now = background(terminal)) == before; }))
       << std::hex << "before " << before << ", now " << now;
+}
+
+// Export Theme on the themes page proposes the name of the theme in force
+// and writes its colours, which is all the file holds.
+TEST_F(SettingsAppDisplay, AThemeExportedFromItsPageIsNamedAfterTheThemeAndHoldsItsColours) {
+  presetDefault(home, "terminalSettingOverrides", R"({"dictionary": {"theme": {"string": "Beacon Dark"}}})");
+  App app(home);
+  const auto [terminal, before, settings] = openFromTerminal(app);
+  ASSERT_NE(settings, 0u);
+  reveal(settings, "export theme");
+  tab(settings, 1);
+  const size_t windows = x.managedWindows(app.pid()).size();
+  const std::optional<::Window> dialog = openedBy(app, [&] { x.key(XK_space, false); });
+  ASSERT_TRUE(dialog) << "no file chooser";
+  x.focus(*dialog);
+  ASSERT_TRUE(x.settle(*dialog));
+  std::string proposed;
+  EXPECT_TRUE(waitFor([&] {
+    x.chord({XK_Control_L}, XK_a);
+    return (proposed = primarySelection()) == "Beacon.orvane";
+  })) << "the chooser proposes \"" << proposed << "\"";
+  const fs::path file = home / "Deep Navy.orvane";
+  x.type(file.string());
+  ASSERT_TRUE(x.settle(*dialog));
+  x.key(XK_Return, false);
+  ASSERT_TRUE(waitFor([&] { return x.managedWindows(app.pid()).size() == windows; }));
+  statusSays(settings, "Exported Deep Navy.orvane.");
+  const std::string written = readFile(file);
+  for (const char* line : {"\nbackground = #0d1526\n", "\nforeground = #e3ecfa\n", "\ncursor-color = #ffd23f\n",
+                           "\npalette = 1=#ed645a\n", "\npalette = 15=#f4f7fd\n"})
+    EXPECT_NE(written.find(line), std::string::npos) << line << " is not in\n" << written;
+  EXPECT_EQ(written.find("font"), std::string::npos) << written;
 }
 
 // With the keyboard on a button of the themes page, the arrow keys step

@@ -1,6 +1,6 @@
 // Themes the user keeps in the configuration folder's themes folder, chosen
-// by name in the terminal settings, and a theme found nowhere as the user
-// learns of it.
+// by name in the terminal settings, a theme found nowhere as the user
+// learns of it, and themes a program imports.
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
 namespace orvane::testing {
@@ -73,6 +73,40 @@ TEST_F(UserThemesDisplay, AThemeFoundNowhereIsReportedForEachFolderAndTheTermina
                                     std::string(ORVANE_STAGE_DIR));
   EXPECT_NE(second, std::string::npos) << output;
   EXPECT_LT(first, second);
+}
+
+// A program imports a theme and puts it in force, which colours the
+// terminal; the same name again is refused unless the program replaces
+// it, and the replaced theme in force recolours the terminal at once.
+TEST_F(UserThemesDisplay, AThemeImportedByAProgramColoursTheTerminalAndItsReplacementRecoloursIt) {
+  importSettings({});
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "ember.orvane") << "background = #5a1020\nforeground = #f0f0f0\n";
+  std::ofstream(home / "deep.orvane") << "background = #103050\nforeground = #f0f0f0\n";
+  const auto import = [&](const std::string& file, const std::string& options, const std::string& reply) {
+    x.focus(window);
+    x.type("$Q themeImport \"text=$(cat $HOME/" + file + ".orvane)\" name=Ember " + options + " >$HOME/" + reply +
+           ".txt\n");
+    ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
+    ASSERT_TRUE(waitFor([&] { return readFile(home / (reply + ".txt")).ends_with('\n'); }));
+  };
+
+  import("ember", "apply=true", "first");
+  EXPECT_NE(readFile(home / "first.txt").find(R"(\"applied\":true)"), std::string::npos) << readFile(home / "first.txt");
+  x.focus(window);
+  EXPECT_TRUE(waitFor([&] { return shows(window, 0x5a1020); }));
+
+  import("deep", "", "taken");
+  EXPECT_NE(readFile(home / "taken.txt").find("A theme named Ember already exists."), std::string::npos)
+      << readFile(home / "taken.txt");
+
+  import("deep", "force=true", "replaced");
+  EXPECT_NE(readFile(home / "replaced.txt").find(R"(\"replaced\":true)"), std::string::npos)
+      << readFile(home / "replaced.txt");
+  x.focus(window);
+  EXPECT_TRUE(waitFor([&] { return shows(window, 0x103050); }));
 }
 
 }  // namespace

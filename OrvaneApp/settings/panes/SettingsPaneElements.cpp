@@ -731,8 +731,8 @@ Element about(SettingsBuild& build, SettingsAboutPane& pane) {
              .with({.flexible = true}),
          button("visit", "Website", [address] { openURL(address); }, {.style = platform::Button::Style::borderless})}));
     if (auto licence = OrvaneAboutPane::licenceText(credit, pane.resources)) {
-      credits.push_back(disclosure(build, "licence-" + std::string(credit.name), "License",
-                                   {text("text", *licence, Font{10, Font::Weight::regular, true}, Color::secondary, true)}));
+      credits.push_back(disclosure(build, "licence-" + std::string(credit.name), "License text",
+                                   {text("text", *licence, Font{11, Font::Weight::regular, true}, Color::secondary, true)}));
     }
   }
   const AppVersion::Info info = AppVersion::bundleInfo();
