@@ -738,6 +738,28 @@ TEST_F(JobsSidebarDisplay, ACommandRunningInAPlainShellIsListedUnderItsProgramsN
       << "the ended command is still listed:\n" << joined(rows);
 }
 
+// A progress bar that a plain shell's program reports, with no job to
+// carry it, is listed as Progress with its state and percent: paused at
+// 40, then failed keeping the 40 it had. A report nobody renews lapses
+// after its lifetime of 15 seconds and takes the row along.
+TEST_F(JobsSidebarDisplay, AShellsBareProgressIsListedWithItsStateUntilItsReportLapses) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("printf '\\e]9;4;4;40\\a'\n");
+  ASSERT_NO_FATAL_FAILURE(showActivity(app));
+  std::vector<std::string> rows;
+  ASSERT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"Progress", "Paused", "40%"}); }))
+      << "the paused progress is not listed:\n" << joined(rows);
+  const auto reported = std::chrono::steady_clock::now();
+  x.type("printf '\\e]9;4;2\\a'\n");
+  ASSERT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"Progress", "Error", "40%"}); }))
+      << "the failed progress does not keep its percent:\n" << joined(rows);
+  ASSERT_TRUE(waitFor([&] { return !anyHas(rows = jobRows(app), {"Progress"}); }, 40s))
+      << "the unrenewed progress stayed:\n" << joined(rows);
+  EXPECT_GE(std::chrono::steady_clock::now() - reported, 14s) << "the progress lapsed before its lifetime";
+}
+
 // A job's line in the terminal's row offers its dismiss button to a
 // screen reader, named after the job, and pressing it clears the line.
 TEST_F(JobsSidebarDisplay, AJobsLineIsDismissedFromItsButtonByAScreenReader) {
