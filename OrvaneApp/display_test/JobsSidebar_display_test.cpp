@@ -293,6 +293,32 @@ TEST_F(JobsSidebarDisplay, ReturnAtAnEmptyPromptAfterAFailureTakesItAsSeen) {
   EXPECT_TRUE(waitFor([&] { return !anyHas(rows = jobRows(app), {"false · Error"}); })) << joined(rows);
 }
 
+// A command ended by an interrupt or a broken pipe is no failure: after
+// running a while it is listed as done and says how it ended, a quick one
+// leaves nothing, and the terminal's row is never marked failed.
+TEST_F(JobsSidebarDisplay, AnInterruptedCommandIsListedAsDoneOnlyOnceItRanAWhile) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("(exit 130)\n");
+  x.type("sleep 5.2; (exit 141)\n");
+  ASSERT_NO_FATAL_FAILURE(showActivity(app));
+  x.type("sleep 5.2; (exit 130)\n");
+  std::vector<std::string> rows;
+  EXPECT_TRUE(waitFor([&] {
+    rows = jobRows(app);
+    return anyHas(rows, {"sleep 5.2; (exit 141) · Done · Broken pipe · exit 141 · 5s"}) &&
+           anyHas(rows, {"sleep 5.2; (exit 130) · Done · Interrupted · exit 130 · 5s"});
+  })) << "the long commands are not listed as ended so:\n" << joined(rows);
+  EXPECT_EQ(std::ranges::count_if(rows, [](const std::string& row) { return row.find("exit 1") != std::string::npos; }), 2)
+      << "the quick interrupt is listed:\n" << joined(rows);
+  ASSERT_TRUE(press(app, "Expand Workspace 1"));
+  std::string tree;
+  ASSERT_TRUE(waitFor([&] { return (tree = client("tree " + std::to_string(app.pid()))).find("Show status for ") != std::string::npos; }))
+      << tree;
+  EXPECT_EQ(tree.find("Last command failed"), std::string::npos) << "the terminal's row is marked failed:\n" << tree;
+}
+
 // A terminal that closes while its failure is listed takes it out of the
 // activity list and off its workspace's header; the terminal left keeps
 // the window.
