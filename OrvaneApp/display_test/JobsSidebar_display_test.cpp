@@ -293,6 +293,33 @@ TEST_F(JobsSidebarDisplay, ReturnAtAnEmptyPromptAfterAFailureTakesItAsSeen) {
   EXPECT_TRUE(waitFor([&] { return !anyHas(rows = jobRows(app), {"false · Error"}); })) << joined(rows);
 }
 
+// A program that ends with a job still working leaves a stale row only
+// until the shell's prompt takes it away, while its finished job stays;
+// a full reset of the terminal takes the finished job too.
+TEST_F(JobsSidebarDisplay, ThePromptTakesAnEndedProgramsWorkingJobAndAResetTakesEveryJob) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "job.sh") << "s() { printf '\\e]7501;%s\\a' \"$1\"; }\n"
+                                    "s 'state=done:id=fetch:app=make'\n"
+                                    "s 'state=working:id=build:app=make'\n"
+                                    "read line\n";
+  x.type("bash job.sh\n");
+  ASSERT_NO_FATAL_FAILURE(showActivity(app));
+  std::vector<std::string> rows;
+  ASSERT_TRUE(waitFor([&] {
+    rows = jobRows(app);
+    return anyHas(rows, {"ID: fetch", "Done"}) && anyHas(rows, {"ID: build", "Working"});
+  })) << "the jobs are not listed:\n" << joined(rows);
+  x.type("\n");
+  EXPECT_TRUE(waitFor([&] { return !anyHas(rows = jobRows(app), {"ID: build"}); }))
+      << "the ended program's working job stayed past the prompt:\n" << joined(rows);
+  EXPECT_TRUE(anyHas(rows, {"ID: fetch", "Done"})) << "the prompt took the finished job:\n" << joined(rows);
+  x.type("printf '\\ec'\n");
+  EXPECT_TRUE(waitFor([&] { return !anyHas(rows = jobRows(app), {"ID: fetch"}); }))
+      << "the finished job stayed after a full reset:\n" << joined(rows);
+}
+
 // A command ended by an interrupt or a broken pipe is no failure: after
 // running a while it is listed as done and says how it ended, a quick one
 // leaves nothing, and the terminal's row is never marked failed.
