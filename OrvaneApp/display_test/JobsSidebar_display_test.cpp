@@ -293,6 +293,49 @@ TEST_F(JobsSidebarDisplay, ReturnAtAnEmptyPromptAfterAFailureTakesItAsSeen) {
   EXPECT_TRUE(waitFor([&] { return !anyHas(rows = jobRows(app), {"false · Error"}); })) << joined(rows);
 }
 
+// A running job cleared from the list stays away while it only reports
+// the same state again, and comes back once it changes state; a cleared
+// job comes back too when a new task of it starts.
+TEST_F(JobsSidebarDisplay, AClearedJobComesBackOnceItChangesStateOrATaskStartsBeneathIt) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "job.sh") << "s() { printf '\\e]7501;%s\\a' \"$1\"; }\n"
+                                    "step() { while [ ! -e \"$HOME/$1\" ]; do sleep 0.05; done; }\n"
+                                    "s 'state=working:id=build:app=make:progress=30'\n"
+                                    "s 'state=working:id=agent:app=agent'\n"
+                                    "step again\n"
+                                    "s 'state=working:id=build:app=make:progress=60'\n"
+                                    "s 'state=working:id=seen:app=mark'\n"
+                                    "step change\n"
+                                    "s 'state=blocked:id=build:app=make:kind=question'\n"
+                                    "s 'state=working:id=agent/plan:app=agent'\n"
+                                    "read line\n";
+  x.type("bash job.sh\n");
+  ASSERT_NO_FATAL_FAILURE(showActivity(app));
+  std::vector<std::string> rows;
+  ASSERT_TRUE(waitFor([&] {
+    rows = jobRows(app);
+    return anyHas(rows, {"ID: build", "30%"}) && anyHas(rows, {"ID: agent"});
+  })) << joined(rows);
+  ASSERT_TRUE(press(app, "Clear from Activity build")) << client("tree " + std::to_string(app.pid()));
+  ASSERT_TRUE(waitFor([&] { return !anyHas(rows = jobRows(app), {"ID: build"}); }))
+      << "the cleared job stayed:\n" << joined(rows);
+  ASSERT_TRUE(press(app, "Clear from Activity agent")) << client("tree " + std::to_string(app.pid()));
+  ASSERT_TRUE(waitFor([&] { return !anyHas(rows = jobRows(app), {"ID: agent"}); }))
+      << "the cleared job stayed:\n" << joined(rows);
+
+  std::ofstream(home / "again");
+  ASSERT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"ID: seen"}); })) << joined(rows);
+  EXPECT_FALSE(anyHas(rows, {"ID: build"})) << "the job came back still working:\n" << joined(rows);
+
+  std::ofstream(home / "change");
+  EXPECT_TRUE(waitFor([&] {
+    rows = jobRows(app);
+    return anyHas(rows, {"ID: build", "Blocked"}) && anyHas(rows, {"ID: agent/plan"}) && anyHas(rows, {"ID: agent Workspace"});
+  })) << "the job that changed state, or the one with a new task, stayed away:\n" << joined(rows);
+}
+
 // A program that ends with a job still working leaves a stale row only
 // until the shell's prompt takes it away, while its finished job stays;
 // a full reset of the terminal takes the finished job too.
