@@ -370,15 +370,16 @@ TEST_F(JobsSidebarDisplay, AnInterruptedCommandIsListedAsDoneOnlyOnceItRanAWhile
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.type("(exit 130)\n");
-  x.type("sleep 5.2; (exit 141)\n");
+  // Plain commands: the shell's integration follows them as commands.
+  x.type("sh -c 'exit 130'\n");
+  x.type("sleep 5.2; sh -c 'exit 141'\n");
   ASSERT_NO_FATAL_FAILURE(showActivity(app));
-  x.type("sleep 5.2; (exit 130)\n");
+  x.type("sleep 5.2; sh -c 'exit 130'\n");
   std::vector<std::string> rows;
   EXPECT_TRUE(waitFor([&] {
     rows = jobRows(app);
-    return anyHas(rows, {"sleep 5.2; (exit 141) · Done · Broken pipe · exit 141 · 5s"}) &&
-           anyHas(rows, {"sleep 5.2; (exit 130) · Done · Interrupted · exit 130 · 5s"});
+    return anyHas(rows, {"sleep 5.2; sh -c 'exit 141' · Done · Broken pipe · exit 141 · 5s"}) &&
+           anyHas(rows, {"sleep 5.2; sh -c 'exit 130' · Done · Interrupted · exit 130 · 5s"});
   })) << "the long commands are not listed as ended so:\n" << joined(rows);
   EXPECT_EQ(std::ranges::count_if(rows, [](const std::string& row) { return row.find("exit 1") != std::string::npos; }), 2)
       << "the quick interrupt is listed:\n" << joined(rows);
