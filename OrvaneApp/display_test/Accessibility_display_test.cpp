@@ -360,6 +360,35 @@ TEST_F(AccessibilityDisplay, ANavigatorsColumnPressedThroughTheBusGivesItsTermin
   EXPECT_TRUE(waitFor([&] { return focusedShell() == first; })) << "the first column's terminal did not get the keys";
 }
 
+// A command that fails out of sight is told on its column, beside the
+// column with the keys, until the user comes back to its terminal.
+TEST_F(AccessibilityDisplay, AFailureOutOfSightIsToldOnItsColumnUntilTheUserComesBack) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  enter("left");
+  // The slider line of the column with the title.
+  const auto column = [&](const std::string& title) {
+    std::istringstream lines(client("tree " + std::to_string(app.pid())).first);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("\tslider\t" + title + "\t") != std::string::npos) return line;
+    return std::string();
+  };
+  treeWith(app, {"slider\t~/left"});
+  x.type("sleep 2; (exit 4)\n");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  enter("right");
+  treeWith(app, {"slider\t~/right"});
+  EXPECT_TRUE(waitFor([&] { return column("~/left").find(". sleep 2; (exit 4) \u00b7 Error") != std::string::npos; }))
+      << column("~/left");
+  EXPECT_EQ(column("~/right").find("Error"), std::string::npos) << column("~/right");
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_Left);
+  EXPECT_TRUE(waitFor([&] {
+    const std::string left = column("~/left");
+    return left.find("Active column") != std::string::npos && left.find("Error") == std::string::npos;
+  })) << "the failure is still told once its terminal has the keys: " << column("~/left");
+}
+
 TEST_F(AccessibilityDisplay, TheGoToSwitcherListsAPaneByAWordOfItsTitleWhileTheQueryIsTyped) {
   App app(home, kOnTheBus);
   const ::Window window = start(app);

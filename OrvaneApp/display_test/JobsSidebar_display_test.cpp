@@ -319,6 +319,103 @@ TEST_F(JobsSidebarDisplay, ReturnAtAnEmptyPromptAfterAFailureTakesItAsSeen) {
   EXPECT_TRUE(waitFor([&] { return !anyHas(rows = jobRows(app), {"false · Error"}); })) << joined(rows);
 }
 
+// A running job cleared from the list stays away while it only reports
+// the same state again, and comes back once it changes state; a cleared
+// job comes back too when a new task of it starts.
+TEST_F(JobsSidebarDisplay, AClearedJobComesBackOnceItChangesStateOrATaskStartsBeneathIt) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "job.sh") << "s() { printf '\\e]7501;%s\\a' \"$1\"; }\n"
+                                    "step() { while [ ! -e \"$HOME/$1\" ]; do sleep 0.05; done; }\n"
+                                    "s 'state=working:id=build:app=make:progress=30'\n"
+                                    "s 'state=working:id=agent:app=agent'\n"
+                                    "step again\n"
+                                    "s 'state=working:id=build:app=make:progress=60'\n"
+                                    "s 'state=working:id=seen:app=mark'\n"
+                                    "step change\n"
+                                    "s 'state=blocked:id=build:app=make:kind=question'\n"
+                                    "s 'state=working:id=agent/plan:app=agent'\n"
+                                    "read line\n";
+  x.type("bash job.sh\n");
+  ASSERT_NO_FATAL_FAILURE(showActivity(app));
+  std::vector<std::string> rows;
+  ASSERT_TRUE(waitFor([&] {
+    rows = jobRows(app);
+    return anyHas(rows, {"ID: build", "30%"}) && anyHas(rows, {"ID: agent"});
+  })) << joined(rows);
+  ASSERT_TRUE(press(app, "Clear from Activity build")) << client("tree " + std::to_string(app.pid()));
+  ASSERT_TRUE(waitFor([&] { return !anyHas(rows = jobRows(app), {"ID: build"}); }))
+      << "the cleared job stayed:\n" << joined(rows);
+  ASSERT_TRUE(press(app, "Clear from Activity agent")) << client("tree " + std::to_string(app.pid()));
+  ASSERT_TRUE(waitFor([&] { return !anyHas(rows = jobRows(app), {"ID: agent"}); }))
+      << "the cleared job stayed:\n" << joined(rows);
+
+  std::ofstream(home / "again");
+  ASSERT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"ID: seen"}); })) << joined(rows);
+  EXPECT_FALSE(anyHas(rows, {"ID: build"})) << "the job came back still working:\n" << joined(rows);
+
+  std::ofstream(home / "change");
+  EXPECT_TRUE(waitFor([&] {
+    rows = jobRows(app);
+    return anyHas(rows, {"ID: build", "Blocked"}) && anyHas(rows, {"ID: agent/plan"}) && anyHas(rows, {"ID: agent Workspace"});
+  })) << "the job that changed state, or the one with a new task, stayed away:\n" << joined(rows);
+}
+
+// A program that ends with a job still working leaves a stale row only
+// until the shell's prompt takes it away, while its finished job stays;
+// a full reset of the terminal takes the finished job too.
+TEST_F(JobsSidebarDisplay, ThePromptTakesAnEndedProgramsWorkingJobAndAResetTakesEveryJob) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "job.sh") << "s() { printf '\\e]7501;%s\\a' \"$1\"; }\n"
+                                    "s 'state=done:id=fetch:app=make'\n"
+                                    "s 'state=working:id=build:app=make'\n"
+                                    "read line\n";
+  x.type("bash job.sh\n");
+  ASSERT_NO_FATAL_FAILURE(showActivity(app));
+  std::vector<std::string> rows;
+  ASSERT_TRUE(waitFor([&] {
+    rows = jobRows(app);
+    return anyHas(rows, {"ID: fetch", "Done"}) && anyHas(rows, {"ID: build", "Working"});
+  })) << "the jobs are not listed:\n" << joined(rows);
+  x.type("\n");
+  EXPECT_TRUE(waitFor([&] { return !anyHas(rows = jobRows(app), {"ID: build"}); }))
+      << "the ended program's working job stayed past the prompt:\n" << joined(rows);
+  EXPECT_TRUE(anyHas(rows, {"ID: fetch", "Done"})) << "the prompt took the finished job:\n" << joined(rows);
+  x.type("printf '\\ec'\n");
+  EXPECT_TRUE(waitFor([&] { return !anyHas(rows = jobRows(app), {"ID: fetch"}); }))
+      << "the finished job stayed after a full reset:\n" << joined(rows);
+}
+
+// A command ended by an interrupt or a broken pipe is no failure: after
+// running a while it is listed as done and says how it ended, a quick one
+// leaves nothing, and the terminal's row is never marked failed.
+TEST_F(JobsSidebarDisplay, AnInterruptedCommandIsListedAsDoneOnlyOnceItRanAWhile) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // Plain commands: the shell's integration follows them as commands.
+  x.type("sh -c 'exit 130'\n");
+  x.type("sleep 5.2; sh -c 'exit 141'\n");
+  ASSERT_NO_FATAL_FAILURE(showActivity(app));
+  x.type("sleep 5.2; sh -c 'exit 130'\n");
+  std::vector<std::string> rows;
+  EXPECT_TRUE(waitFor([&] {
+    rows = jobRows(app);
+    return anyHas(rows, {"sleep 5.2; sh -c 'exit 141' · Done · Broken pipe · exit 141 · 5s"}) &&
+           anyHas(rows, {"sleep 5.2; sh -c 'exit 130' · Done · Interrupted · exit 130 · 5s"});
+  })) << "the long commands are not listed as ended so:\n" << joined(rows);
+  EXPECT_EQ(std::ranges::count_if(rows, [](const std::string& row) { return row.find("exit 1") != std::string::npos; }), 2)
+      << "the quick interrupt is listed:\n" << joined(rows);
+  ASSERT_TRUE(press(app, "Expand Workspace 1"));
+  std::string tree;
+  ASSERT_TRUE(waitFor([&] { return (tree = client("tree " + std::to_string(app.pid()))).find("Show status for ") != std::string::npos; }))
+      << tree;
+  EXPECT_EQ(tree.find("Last command failed"), std::string::npos) << "the terminal's row is marked failed:\n" << tree;
+}
+
 // A terminal that closes while its failure is listed takes it out of the
 // activity list and off its workspace's header; the terminal left keeps
 // the window.
@@ -786,6 +883,28 @@ TEST_F(JobsSidebarDisplay, ARunningCommandsRowTellsItsTimeAsItRuns) {
   std::optional<int> later;
   EXPECT_TRUE(waitFor([&] { return (later = seconds()) && *later >= *first + 2; }, 20s))
       << "the row still tells " << later.value_or(-1) << "s, " << *first << "s at first:\n" << joined(jobRows(app));
+}
+
+// A progress bar that a plain shell's program reports, with no job to
+// carry it, is listed as Progress with its state and percent: paused at
+// 40, then failed keeping the 40 it had. A report nobody renews lapses
+// after its lifetime of 15 seconds and takes the row along.
+TEST_F(JobsSidebarDisplay, AShellsBareProgressIsListedWithItsStateUntilItsReportLapses) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("printf '\\e]9;4;4;40\\a'\n");
+  ASSERT_NO_FATAL_FAILURE(showActivity(app));
+  std::vector<std::string> rows;
+  ASSERT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"Progress", "Paused", "40%"}); }))
+      << "the paused progress is not listed:\n" << joined(rows);
+  const auto reported = std::chrono::steady_clock::now();
+  x.type("printf '\\e]9;4;2\\a'\n");
+  ASSERT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"Progress", "Error", "40%"}); }))
+      << "the failed progress does not keep its percent:\n" << joined(rows);
+  ASSERT_TRUE(waitFor([&] { return !anyHas(rows = jobRows(app), {"Progress"}); }, 40s))
+      << "the unrenewed progress stayed:\n" << joined(rows);
+  EXPECT_GE(std::chrono::steady_clock::now() - reported, 14s) << "the progress lapsed before its lifetime";
 }
 
 // A job's line in the terminal's row offers its dismiss button to a

@@ -460,6 +460,26 @@ TEST_F(ProgramStatusDisplay, ACommandInARemoteShellIsNamedWithItsHostAndFolder) 
       << finished;
 }
 
+// A command whose program reported tasks leaves the notifying to its
+// tasks: its own failed end, long past the limit of one terminal's
+// notifications, notifies nobody, while the next command, which reports
+// none, notifies its failure.
+TEST_F(ProgramStatusDisplay, ACommandWhoseProgramReportedTasksLeavesTheNotifyingToThem) {
+  presetDefault(home, "notifications.delivery", R"({"string": "always"})");
+  App app(home);
+  const ::Window window = startServing(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "job.sh") << "printf '\\e]7501;state=done:id=build:app=make\\a'\nsleep 6\nexit 3\n";
+  x.type("bash job.sh\n");
+  x.type("sleep 1.1; false\n");
+  ASSERT_TRUE(pumpUntil([&] { return server.received().size() >= 2; })) << "fewer than two notifications";
+  EXPECT_TRUE(server.received()[0].summary.starts_with("make")) << server.received()[0].summary;
+  EXPECT_EQ(server.received()[0].body, "build");
+  EXPECT_TRUE(server.received()[1].body.starts_with("\u201csleep 1.1; false\u201d failed with exit status 1 after "))
+      << "not the plain command's failure: " << server.received()[1].body;
+  EXPECT_EQ(server.received().size(), 2u);
+}
+
 // A program out of sight that rings the bell and asks for notifications
 // in a loop, each asking with a new text: the desktop hears at most one
 // notification from the terminal every five seconds and one beep every

@@ -537,8 +537,6 @@ class TerminalView : public CanvasTerminalPane,
   void clearFromActivity(const ActivityClearance::Item& item) override;
   void toggleActivityFold(const std::string& id) override;
   void scheduleStatusRefresh() override { scheduleControlsRefresh(); }
-  void toggleReportedTasks(const ActivityStatusLine& line);
-  void toggleCompletionTracking(const ActivityStatusLine& line);
   void dismissFinishedJobs();
   void acknowledgeNavigatorAttention();
   void dismissSidebarLine(const ActivityStatusLine& line) override;

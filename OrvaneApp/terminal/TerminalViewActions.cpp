@@ -139,9 +139,9 @@ bool TerminalView::handle(const plinket_action_s& action) {
       const plinket_action_command_finished_s& finished = a.command_finished;
       const std::optional<int> exitCode =
           finished.exit_code < 0 ? std::nullopt : std::optional<int>(finished.exit_code);
-      later([exitCode, duration = finished.duration_ns](TerminalView& view) {
-        view.finishCommand(exitCode, duration);
-      });
+      // In its place among the program status messages of the same tick: a
+      // finish taken later would land after the next command's start.
+      finishCommand(exitCode, finished.duration_ns);
       return true;
     }
     case PLINKET_ACTION_PROGRESS_REPORT:

@@ -227,7 +227,8 @@ TEST(TerminalViewActivity, ARepeatedReportRefreshesNothingAndAChangeDoes) {
 }
 
 // The engine's finished command becomes the terminal's last command, with
-// its status (none when the shell reported none), after the tick.
+// its status (none when the shell reported none), as it is handled: in its
+// place among the messages of the same tick.
 TEST(TerminalViewActivity, AFinishedCommandIsTheLastCommandWithItsStatus) {
   ViewFixture f;
   f.enter();
@@ -243,9 +244,8 @@ TEST(TerminalViewActivity, AFinishedCommandIsTheLastCommandWithItsStatus) {
   finished.tag = PLINKET_ACTION_COMMAND_FINISHED;
   finished.action.command_finished = {3, 2'500'000'000};
   EXPECT_TRUE(f.view->handle(finished));
-  EXPECT_EQ(terminal.lastCommand(), std::nullopt) << "nothing before the tick returns";
+  ASSERT_TRUE(terminal.lastCommand().has_value()) << "the finish waits for a later turn";
   MainLoop::runUntilIdle();
-  ASSERT_TRUE(terminal.lastCommand().has_value());
   EXPECT_EQ(terminal.lastCommand()->exitCode, 3);
   EXPECT_EQ(terminal.lastCommand()->durationMs, 2500u);
   EXPECT_EQ(reported, 1);

@@ -84,14 +84,6 @@ void TerminalView::toggleActivityFold(const std::string& id) {
   scheduleControlsRefresh();
 }
 
-void TerminalView::toggleReportedTasks(const ActivityStatusLine& line) {
-  if (activity_->toggleReportedTasks(line)) scheduleControlsRefresh();
-}
-
-void TerminalView::toggleCompletionTracking(const ActivityStatusLine& line) {
-  if (activity_->toggleCompletionTracking(line)) scheduleControlsRefresh();
-}
-
 void TerminalView::dismissFinishedJobs() {
   if (activity_->dismissFinishedJobs()) scheduleControlsRefresh();
 }
