@@ -102,10 +102,16 @@ TEST(CliConfigActions, ShowConfig) {
   home.write("config/plinket/config.plinket", "font-size = 15\n");
   ToolRun changes = run_tool({"+show-config"}, home.environment());
   EXPECT_EQ(changes.status, 0);
-  // Only what differs from the defaults, the finalised values among them.
+  // Only what differs from the defaults.
   EXPECT_NE(changes.out.find("font-size = 15\n"), std::string::npos) << changes.out;
-  EXPECT_LT(line_count(changes.out), 10u);
+  EXPECT_EQ(changes.out, "font-size = 15\n");
   EXPECT_EQ(changes.err, "");
+  // What finalising fills in on this machine (the shell, the click
+  // interval) is no change of the user's.
+  Home untouched;
+  ToolRun nothing = run_tool({"+show-config"}, untouched.environment());
+  EXPECT_EQ(nothing.status, 0);
+  EXPECT_EQ(nothing.out, "");
 
   ToolRun defaults = run_tool({"+show-config", "--default", "--no-pager"}, home.environment());
   ToolRun all = run_tool({"+show-config", "--changes-only=false"}, home.environment());

@@ -18,6 +18,8 @@ struct ConfigFormatOptions {
   const Config& config;
   bool docs = false;     // each documented key's text above its lines
   bool changed = false;  // only keys that differ from the defaults
+  // What `changed` compares with instead of the bare defaults.
+  const Config* baseline = nullptr;
 };
 
 // Every key in list order. Any failure, also of building the defaults, is

@@ -45,6 +45,7 @@ Result<void> all_keys(const ConfigFormatOptions& options, const Config* defaults
 
 Result<void> config_format_all(const ConfigFormatOptions& options, ByteWriter& writer) {
   if (!options.changed) return all_keys(options, nullptr, writer);
+  if (options.baseline) return all_keys(options, options.baseline, writer);
   auto defaults = config_default(options.alloc);
   if (!defaults) return fail(Error::WriteFailed);
   auto written = all_keys(options, &*defaults, writer);
