@@ -488,6 +488,51 @@ TEST_F(AutomationDisplay, RunningCommandsIsAskedAndTheAnswerLastsForTheRun) {
   EXPECT_EQ(replies(home / "again.txt", 1).size(), 1u);
 }
 
+// A pane that a program's query opened is that run's own from then on: it
+// reads the pane, reloads it and opens a page in it again without being
+// asked, while the terminal beside it, which the user opened, is asked
+// about. The one answer given was for once and is kept nowhere, so only
+// the ownership of the pane lets the later queries through.
+TEST_F(AutomationDisplay, APaneAProgramOpenedIsItsOwnAndTheTerminalBesideItIsAskedAbout) {
+  std::ofstream(home / "page.html") << "<!doctype html><title>Mine</title><body>own words";
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string beside = focusedShell();
+  ASSERT_EQ(beside.size(), 32u) << beside;
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  std::string caller;
+  ASSERT_TRUE(waitFor([&] {
+    caller = focusedShell();
+    return caller.size() == 32 && caller != beside;
+  }));
+
+  x.type("$Q webOpen url=file://$HOME/page.html alias=mine -- cat id=@mine -- webReload id=@mine -- webOpen "
+         "url=file://$HOME/page.html alias=mine -- cat id=" +
+         beside + " >$HOME/own.txt\n");
+  // Buttons from the left: Never, Once, Until It Exits.
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "opening a page was not asked: " << readFile(home / "own.txt");
+  clickButton(app.pid(), *question, 1, 3);
+  std::vector<json> own = replies(home / "own.txt", 4);
+  ASSERT_EQ(own.size(), 4u) << "a query on the pane the run opened waited: " << readFile(home / "own.txt");
+  for (const json& reply : own) EXPECT_EQ(reply.value("ok", false), true) << reply.dump();
+  EXPECT_NE(own[1].value("data", "").find("own words"), std::string::npos) << own[1].dump();
+  const json again = data(own[3]);
+  ASSERT_TRUE(again.is_object()) << own[3].dump();
+  EXPECT_EQ(again.value("created", true), false) << again.dump();
+
+  question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "reading the user's terminal was not asked: " << readFile(home / "own.txt");
+  clickButton(app.pid(), *question, 0, 3);
+  own = replies(home / "own.txt", 5);
+  ASSERT_EQ(own.size(), 5u) << readFile(home / "own.txt");
+  EXPECT_EQ(own[4].value("code", 0), -10005) << own[4].dump();
+  EXPECT_EQ(own[4].value("message", ""),
+            "The user did not allow orvane_query_client to read panes. Ask the user what to do; do not look for "
+            "another way.");
+}
+
 // A question closed by the window manager, with no button clicked, is
 // unanswered: its asker is told so, nothing runs, and the next request of
 // the same run is asked again.
