@@ -906,6 +906,68 @@ TEST_F(AutomationDisplay, TheCompanionAtAPromptIsTheUserButNeverInAProgramsPlace
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a question was asked";
 }
 
+// The user's own settings import is asked about only for the settings that
+// run commands or protect what is typed, at each import, by a question of
+// its own with Change and Don't Change; Change writes them, Don't Change
+// imports the rest, and both answers are logged as the user's in the pane.
+TEST_F(AutomationSettingsDisplay, TheUsersImportAsksOnlyToChangeProtectedSettings) {
+  const AppOptions options = withTheClientAsCompanion(home, environment());
+  App app(home, options);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string pane = focusedShell();
+  ASSERT_EQ(pane.size(), 32u) << pane;
+  const auto file = [](const std::string& cursor, const std::string& output) {
+    return "$'text=cursor-style = " + cursor + "\\nterminal.restore-output = " + output + "'";
+  };
+  // Typed as the command the prompt runs, by its path.
+  x.type(options.environment.at("C") + " settingsImport " + file("underline", "always") + " -- settingsImport " + file("block", "never") +
+         " -- settingsExport -- events types=access.allowed,access.refused >$HOME/mine.txt\n");
+
+  const auto tree = [&] { return atspi("tree " + std::to_string(app.pid())); };
+  const auto asks = [&](const std::string& change) {
+    return waitFor([&] { return tree().find(change) != std::string::npos; });
+  };
+  // Buttons from the left: Don't Change, Change. The tree shows each line
+  // break as a space.
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "the protected setting was not asked about: " << readFile(home / "mine.txt");
+  treeWith(app, {"label\tChange protected settings?", "push button\tDon't Change", "push button\tChange"});
+  EXPECT_TRUE(asks("A orvane settings command you ran would change these settings, which run commands or protect "
+                   "what you type. It runs in " +
+                   pane.substr(0, 7) + ".  terminal.restore-output: ask \u2192 always"))
+      << tree();
+  clickButton(app.pid(), *question, 1, 2);
+  question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "the second import did not ask again: " << readFile(home / "mine.txt");
+  EXPECT_TRUE(asks("terminal.restore-output: always \u2192 never")) << tree();
+  clickButton(app.pid(), *question, 0, 2);
+
+  const std::vector<json> lines = replies(home / "mine.txt", 4);
+  ASSERT_EQ(lines.size(), 4u) << readFile(home / "mine.txt");
+  EXPECT_EQ(data(lines[0])["keys"], json::array({"cursor-style", "terminal.restore-output"})) << lines[0].dump();
+  const json refused = data(lines[1]);
+  EXPECT_EQ(refused["keys"], json::array({"cursor-style"})) << lines[1].dump();
+  EXPECT_EQ(refused["skipped"], json::array({"terminal.restore-output"})) << lines[1].dump();
+  const std::string exported = data(lines[2]).dump();
+  EXPECT_NE(exported.find(R"({"key":"terminal.restore-output","value":"always"})"), std::string::npos)
+      << exported;
+  EXPECT_NE(exported.find(R"({"key":"cursor-style","value":"block"})"), std::string::npos) << exported;
+
+  const json events = data(lines[3])["events"];
+  ASSERT_EQ(events.size(), 2u) << lines[3].dump();
+  const struct {
+    const char* type;
+    const char* state;
+  } expected[] = {{"access.allowed", "once"}, {"access.refused", "never"}};
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(events[i]["type"], expected[i].type) << events[i].dump();
+    EXPECT_EQ(events[i]["what"], "change-protected-settings") << events[i].dump();
+    EXPECT_EQ(events[i]["state"], expected[i].state) << events[i].dump();
+    EXPECT_EQ(events[i]["actor"], json({{"kind", "user"}, {"pane", pane}})) << events[i].dump();
+  }
+}
+
 // The companion updated while it runs (its file replaced by a new one) is
 // still the companion it started as: typed at the prompt, it is the user.
 TEST_F(AutomationDisplay, TheCompanionUpdatedWhileItRunsIsStillTheCompanion) {
