@@ -533,6 +533,31 @@ TEST_F(AutomationDisplay, APaneAProgramOpenedIsItsOwnAndTheTerminalBesideItIsAsk
             "another way.");
 }
 
+// Two requests of one run for the same permission, sent while neither is
+// answered, wait on one question: one click answers both.
+TEST_F(AutomationDisplay, TwoRequestsOfOneRunWaitOnOneQuestion) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string beside = focusedShell();
+  ASSERT_EQ(beside.size(), 32u) << beside;
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] {
+    const std::string caller = focusedShell();
+    return caller.size() == 32 && caller != beside;
+  }));
+
+  x.type("$Q --together tail id=" + beside + " lines=3 -- tail id=" + beside + " lines=3 >$HOME/both.txt\n");
+  // Buttons from the left: Never, Once, Until It Exits.
+  const std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "both.txt");
+  clickButton(app.pid(), *question, 1, 3);
+  const std::vector<json> both = replies(home / "both.txt", 2);
+  ASSERT_EQ(both.size(), 2u) << "one request waited on a question of its own: " << readFile(home / "both.txt");
+  for (const json& reply : both) EXPECT_EQ(reply.value("ok", false), true) << reply.dump();
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a second question was asked";
+}
+
 // A question closed by the window manager, with no button clicked, is
 // unanswered: its asker is told so, nothing runs, and the next request of
 // the same run is asked again.
