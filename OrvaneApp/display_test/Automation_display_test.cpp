@@ -498,14 +498,8 @@ TEST_F(AutomationDisplay, APaneAProgramOpenedIsItsOwnAndTheTerminalBesideItIsAsk
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  const std::string beside = focusedShell();
-  ASSERT_EQ(beside.size(), 32u) << beside;
-  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
-  std::string caller;
-  ASSERT_TRUE(waitFor([&] {
-    caller = focusedShell();
-    return caller.size() == 32 && caller != beside;
-  }));
+  const std::string beside = splitBesideFocused();
+  ASSERT_EQ(beside.size(), 32u) << "no terminal split off beside the first";
 
   x.type("$Q webOpen url=file://$HOME/page.html alias=mine -- cat id=@mine -- webReload id=@mine -- webOpen "
          "url=file://$HOME/page.html alias=mine -- cat id=" +
@@ -539,13 +533,8 @@ TEST_F(AutomationDisplay, TwoRequestsOfOneRunWaitOnOneQuestion) {
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  const std::string beside = focusedShell();
-  ASSERT_EQ(beside.size(), 32u) << beside;
-  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
-  ASSERT_TRUE(waitFor([&] {
-    const std::string caller = focusedShell();
-    return caller.size() == 32 && caller != beside;
-  }));
+  const std::string beside = splitBesideFocused();
+  ASSERT_EQ(beside.size(), 32u) << "no terminal split off beside the first";
 
   x.type("$Q --together tail id=" + beside + " lines=3 -- tail id=" + beside + " lines=3 >$HOME/both.txt\n");
   // Buttons from the left: Never, Once, Until It Exits.
@@ -942,30 +931,23 @@ TEST_F(AutomationSettingsDisplay, TheUsersImportAsksOnlyToChangeProtectedSetting
   ASSERT_NE(window, 0u);
   const std::string pane = focusedShell();
   ASSERT_EQ(pane.size(), 32u) << pane;
-  const auto file = [](const std::string& cursor, const std::string& output) {
-    return "$'text=cursor-style = " + cursor + "\\nterminal.restore-output = " + output + "'";
-  };
   // Typed as the command the prompt runs, by its path.
-  x.type(options.environment.at("C") + " settingsImport " + file("underline", "always") + " -- settingsImport " + file("block", "never") +
+  x.type(options.environment.at("C") + " settingsImport " + cursorAndOutput("underline", "always") +
+         " -- settingsImport " + cursorAndOutput("block", "never") +
          " -- settingsExport -- events types=access.allowed,access.refused >$HOME/mine.txt\n");
-
-  const auto tree = [&] { return atspi("tree " + std::to_string(app.pid())); };
-  const auto asks = [&](const std::string& change) {
-    return waitFor([&] { return tree().find(change) != std::string::npos; });
-  };
   // Buttons from the left: Don't Change, Change. The tree shows each line
   // break as a space.
   std::optional<::Window> question = dialog(app.pid(), window);
   ASSERT_TRUE(question) << "the protected setting was not asked about: " << readFile(home / "mine.txt");
   treeWith(app, {"label\tChange protected settings?", "push button\tDon't Change", "push button\tChange"});
-  EXPECT_TRUE(asks("A orvane settings command you ran would change these settings, which run commands or protect "
-                   "what you type. It runs in " +
-                   pane.substr(0, 7) + ".  terminal.restore-output: ask \u2192 always"))
-      << tree();
+  EXPECT_TRUE(treeShows(app,
+                        "A orvane settings command you ran would change these settings, which run commands or "
+                        "protect what you type. It runs in " +
+                            pane.substr(0, 7) + ".  terminal.restore-output: ask \u2192 always"));
   clickButton(app.pid(), *question, 1, 2);
   question = dialog(app.pid(), window);
   ASSERT_TRUE(question) << "the second import did not ask again: " << readFile(home / "mine.txt");
-  EXPECT_TRUE(asks("terminal.restore-output: always \u2192 never")) << tree();
+  EXPECT_TRUE(treeShows(app, "terminal.restore-output: always \u2192 never"));
   clickButton(app.pid(), *question, 0, 2);
 
   const std::vector<json> lines = replies(home / "mine.txt", 4);
