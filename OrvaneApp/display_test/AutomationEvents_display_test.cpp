@@ -679,27 +679,20 @@ TEST_F(AutomationSettingsDisplay, AProtectedSettingIsAskedAboutAtEachImportWithW
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  const auto file = [](const std::string& cursor, const std::string& output) {
-    return "$'text=cursor-style = " + cursor + "\\nterminal.restore-output = " + output + "'";
-  };
-  x.type("$Q --delay=1 settingsImport " + file("underline", "always") + " -- settingsImport " +
-         file("block", "never") + " -- settingsExport >$HOME/imported.txt &\n");
+  x.type("$Q --delay=1 settingsImport " + cursorAndOutput("underline", "always") + " -- settingsImport " +
+         cursorAndOutput("block", "never") + " -- settingsExport >$HOME/imported.txt &\n");
   // Buttons from the left: Never, Once, Until It Exits.
   std::optional<::Window> question = dialog(app.pid(), window);
   ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "imported.txt");
   clickButton(app.pid(), *question, 2, 3);
   // Then the protected setting, whose buttons are Never and Once.
-  const auto tree = [&] { return atspi("tree " + std::to_string(app.pid())); };
-  const auto asks = [&](const std::string& change) {
-    return waitFor([&] { return tree().find(change) != std::string::npos; });
-  };
   question = dialog(app.pid(), window);
   ASSERT_TRUE(question) << "the protected setting was not asked about: " << readFile(home / "imported.txt");
-  EXPECT_TRUE(asks("terminal.restore-output: ask \u2192 always")) << tree();
+  EXPECT_TRUE(treeShows(app, "terminal.restore-output: ask \u2192 always"));
   clickButton(app.pid(), *question, 1, 2);
   question = dialog(app.pid(), window);
   ASSERT_TRUE(question) << "the second import did not ask again: " << readFile(home / "imported.txt");
-  EXPECT_TRUE(asks("terminal.restore-output: always \u2192 never")) << tree();
+  EXPECT_TRUE(treeShows(app, "terminal.restore-output: always \u2192 never"));
   clickButton(app.pid(), *question, 0, 2);
 
   const std::vector<json> lines = replies(home / "imported.txt", 3);

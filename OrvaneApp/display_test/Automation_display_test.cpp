@@ -488,6 +488,65 @@ TEST_F(AutomationDisplay, RunningCommandsIsAskedAndTheAnswerLastsForTheRun) {
   EXPECT_EQ(replies(home / "again.txt", 1).size(), 1u);
 }
 
+// A pane that a program's query opened is that run's own from then on: it
+// reads the pane, reloads it and opens a page in it again without being
+// asked, while the terminal beside it, which the user opened, is asked
+// about. The one answer given was for once and is kept nowhere, so only
+// the ownership of the pane lets the later queries through.
+TEST_F(AutomationDisplay, APaneAProgramOpenedIsItsOwnAndTheTerminalBesideItIsAskedAbout) {
+  std::ofstream(home / "page.html") << "<!doctype html><title>Mine</title><body>own words";
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string beside = splitBesideFocused();
+  ASSERT_EQ(beside.size(), 32u) << "no terminal split off beside the first";
+
+  x.type("$Q webOpen url=file://$HOME/page.html alias=mine -- cat id=@mine -- webReload id=@mine -- webOpen "
+         "url=file://$HOME/page.html alias=mine -- cat id=" +
+         beside + " >$HOME/own.txt\n");
+  // Buttons from the left: Never, Once, Until It Exits.
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "opening a page was not asked: " << readFile(home / "own.txt");
+  clickButton(app.pid(), *question, 1, 3);
+  std::vector<json> own = replies(home / "own.txt", 4);
+  ASSERT_EQ(own.size(), 4u) << "a query on the pane the run opened waited: " << readFile(home / "own.txt");
+  for (const json& reply : own) EXPECT_EQ(reply.value("ok", false), true) << reply.dump();
+  EXPECT_NE(own[1].value("data", "").find("own words"), std::string::npos) << own[1].dump();
+  const json again = data(own[3]);
+  ASSERT_TRUE(again.is_object()) << own[3].dump();
+  EXPECT_EQ(again.value("created", true), false) << again.dump();
+
+  question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "reading the user's terminal was not asked: " << readFile(home / "own.txt");
+  clickButton(app.pid(), *question, 0, 3);
+  own = replies(home / "own.txt", 5);
+  ASSERT_EQ(own.size(), 5u) << readFile(home / "own.txt");
+  EXPECT_EQ(own[4].value("code", 0), -10005) << own[4].dump();
+  EXPECT_EQ(own[4].value("message", ""),
+            "The user did not allow orvane_query_client to read panes. Ask the user what to do; do not look for "
+            "another way.");
+}
+
+// Two requests of one run for the same permission, sent while neither is
+// answered, wait on one question: one click answers both.
+TEST_F(AutomationDisplay, TwoRequestsOfOneRunWaitOnOneQuestion) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string beside = splitBesideFocused();
+  ASSERT_EQ(beside.size(), 32u) << "no terminal split off beside the first";
+
+  x.type("$Q --together tail id=" + beside + " lines=3 -- tail id=" + beside + " lines=3 >$HOME/both.txt\n");
+  // Buttons from the left: Never, Once, Until It Exits.
+  const std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "both.txt");
+  clickButton(app.pid(), *question, 1, 3);
+  const std::vector<json> both = replies(home / "both.txt", 2);
+  ASSERT_EQ(both.size(), 2u) << "one request waited on a question of its own: " << readFile(home / "both.txt");
+  for (const json& reply : both) EXPECT_EQ(reply.value("ok", false), true) << reply.dump();
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a second question was asked";
+}
+
 // A question closed by the window manager, with no button clicked, is
 // unanswered: its asker is told so, nothing runs, and the next request of
 // the same run is asked again.
@@ -859,6 +918,61 @@ TEST_F(AutomationDisplay, TheCompanionAtAPromptIsTheUserButNeverInAProgramsPlace
   ASSERT_EQ(shell.size(), 1u) << readFile(home / "shell.txt");
   EXPECT_EQ(shell[0].value("code", 0), -10005) << shell[0].dump();
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a question was asked";
+}
+
+// The user's own settings import is asked about only for the settings that
+// run commands or protect what is typed, at each import, by a question of
+// its own with Change and Don't Change; Change writes them, Don't Change
+// imports the rest, and both answers are logged as the user's in the pane.
+TEST_F(AutomationSettingsDisplay, TheUsersImportAsksOnlyToChangeProtectedSettings) {
+  const AppOptions options = withTheClientAsCompanion(home, environment());
+  App app(home, options);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string pane = focusedShell();
+  ASSERT_EQ(pane.size(), 32u) << pane;
+  // Typed as the command the prompt runs, by its path.
+  x.type(options.environment.at("C") + " settingsImport " + cursorAndOutput("underline", "always") +
+         " -- settingsImport " + cursorAndOutput("block", "never") +
+         " -- settingsExport -- events types=access.allowed,access.refused >$HOME/mine.txt\n");
+  // Buttons from the left: Don't Change, Change. The tree shows each line
+  // break as a space.
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "the protected setting was not asked about: " << readFile(home / "mine.txt");
+  treeWith(app, {"label\tChange protected settings?", "push button\tDon't Change", "push button\tChange"});
+  EXPECT_TRUE(treeShows(app,
+                        "A orvane settings command you ran would change these settings, which run commands or "
+                        "protect what you type. It runs in " +
+                            pane.substr(0, 7) + ".  terminal.restore-output: ask \u2192 always"));
+  clickButton(app.pid(), *question, 1, 2);
+  question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "the second import did not ask again: " << readFile(home / "mine.txt");
+  EXPECT_TRUE(treeShows(app, "terminal.restore-output: always \u2192 never"));
+  clickButton(app.pid(), *question, 0, 2);
+
+  const std::vector<json> lines = replies(home / "mine.txt", 4);
+  ASSERT_EQ(lines.size(), 4u) << readFile(home / "mine.txt");
+  EXPECT_EQ(data(lines[0])["keys"], json::array({"cursor-style", "terminal.restore-output"})) << lines[0].dump();
+  const json refused = data(lines[1]);
+  EXPECT_EQ(refused["keys"], json::array({"cursor-style"})) << lines[1].dump();
+  EXPECT_EQ(refused["skipped"], json::array({"terminal.restore-output"})) << lines[1].dump();
+  const std::string exported = data(lines[2]).dump();
+  EXPECT_NE(exported.find(R"({"key":"terminal.restore-output","value":"always"})"), std::string::npos)
+      << exported;
+  EXPECT_NE(exported.find(R"({"key":"cursor-style","value":"block"})"), std::string::npos) << exported;
+
+  const json events = data(lines[3])["events"];
+  ASSERT_EQ(events.size(), 2u) << lines[3].dump();
+  const struct {
+    const char* type;
+    const char* state;
+  } expected[] = {{"access.allowed", "once"}, {"access.refused", "never"}};
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(events[i]["type"], expected[i].type) << events[i].dump();
+    EXPECT_EQ(events[i]["what"], "change-protected-settings") << events[i].dump();
+    EXPECT_EQ(events[i]["state"], expected[i].state) << events[i].dump();
+    EXPECT_EQ(events[i]["actor"], json({{"kind", "user"}, {"pane", pane}})) << events[i].dump();
+  }
 }
 
 // The companion updated while it runs (its file replaced by a new one) is

@@ -83,6 +83,19 @@ class AutomationDisplay : public OrvaneDisplay {
     return started;
   }
 
+  // The terminal that had the keys, once a terminal split off beside it
+  // has them; empty when none took them.
+  std::string splitBesideFocused() {
+    const std::string beside = focusedShell();
+    if (beside.size() != 32) return {};
+    x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+    const bool moved = waitFor([&] {
+      const std::string focused = focusedShell();
+      return focused.size() == 32 && focused != beside;
+    });
+    return moved ? beside : std::string();
+  }
+
   // The result record inside a successful reply.
   static json data(const json& reply) {
     if (!reply.is_object() || !reply.value("ok", false) || !reply.contains("data")) return nullptr;
@@ -185,6 +198,16 @@ class AutomationSettingsDisplay : public AutomationDisplay {
     std::string done;
     if (!(out >> box.x >> box.y >> box.width >> box.height >> done) || done != "done") return std::nullopt;
     return box;
+  }
+  // Whether the application's accessibility tree comes to hold `text`, as
+  // the client prints it (a line break in a name as a space).
+  static bool treeShows(const App& app, const std::string& text) {
+    return waitFor([&] { return atspi("tree " + std::to_string(app.pid())).find(text) != std::string::npos; });
+  }
+  // A settings file's text option that sets the cursor's style and whether
+  // terminals keep their output, a protected setting.
+  static std::string cursorAndOutput(const std::string& cursor, const std::string& output) {
+    return "$'text=cursor-style = " + cursor + "\\nterminal.restore-output = " + output + "'";
   }
   // The application's accessibility tree once it holds every line wanted
   // ("role\tname"), as the client prints it.

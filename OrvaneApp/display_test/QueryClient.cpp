@@ -2,7 +2,8 @@
 // frames of the protocol (a 4-byte big-endian length, then JSON) to the
 // socket named by ORVANE_SOCKET and prints each reply's body as one line.
 //
-//   orvane_query_client [--delay=SECONDS] [--repeat=N] [--frames=N] VERB [KEY=VALUE ...] [-- VERB ...]
+//   orvane_query_client [--delay=SECONDS] [--repeat=N] [--frames=N] [--together] VERB [KEY=VALUE ...]
+//                       [-- VERB ...]
 //                       [--exec PROGRAM [ARGUMENT ...]]
 //
 // Every request goes on a connection of its own, in order, from this one
@@ -17,9 +18,12 @@
 // --frames each connection is read for up to N reply frames (a stream's),
 // each printed as it comes. With
 // --repeat each request is sent N times in a row, its last reply printed
-// and the round trips' median and rate written to standard error. Values of
-// the boolean and integer options are read as such; "files" and "types"
-// are lists separated by commas; everything else is text.
+// and the round trips' median and rate written to standard error. With
+// --together every request is sent at once, each from a thread of its
+// own, and the replies are printed in the requests' order once all have
+// come. Values of the boolean and integer options are read as such;
+// "files" and "types" are lists separated by commas; everything else is
+// text.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gio/gio.h>
@@ -258,6 +262,7 @@ int main(int argc, char** argv) {
   double delay = 0;
   int repeat = 1;
   int frames = 1;
+  bool together = false;
   std::vector<std::vector<std::string>> requests(1);
   for (int i = 1; i < argc; ++i) {
     const std::string word = argv[i];
@@ -267,11 +272,27 @@ int main(int argc, char** argv) {
       repeat = std::max(1, std::stoi(word.substr(9)));
     } else if (word.rfind("--frames=", 0) == 0) {
       frames = std::max(1, std::stoi(word.substr(9)));
+    } else if (word == "--together") {
+      together = true;
     } else if (word == "--") {
       requests.emplace_back();
     } else {
       requests.back().push_back(word);
     }
+  }
+  if (together) {
+    std::vector<std::vector<std::string>> answers(requests.size());
+    std::vector<std::thread> senders;
+    for (size_t i = 0; i < requests.size(); ++i)
+      if (!requests[i].empty())
+        senders.emplace_back([&, i] {
+          answers[i] = ask(socketPath, json{{"version", 2}, {"query", query(requests[i])}}, frames);
+        });
+    for (std::thread& sender : senders) sender.join();
+    for (const auto& answer : answers)
+      if (!answer.empty()) std::printf("%s\n", answer.back().c_str());
+    std::fflush(stdout);
+    return program.empty() ? 0 : become(program);
   }
   for (const auto& words : requests) {
     if (words.empty()) continue;
