@@ -861,6 +861,22 @@ TEST_F(JobsSidebarDisplay, ACommandRunningInAPlainShellIsListedUnderItsProgramsN
       << "the ended command is still listed:\n" << joined(rows);
 }
 
+// A command line that is one subshell, where the shell runs no hook of
+// its own before a command, is listed as it runs and leaves when it ends.
+TEST_F(JobsSidebarDisplay, ASubshellCommandLineIsListedWhileItRuns) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("(cat)\n");
+  showActivity(app);
+  std::vector<std::string> rows;
+  ASSERT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"(cat)"}); }))
+      << "the running subshell is not listed:\n" << joined(rows);
+  x.chord({XK_Control_L}, XK_d);
+  EXPECT_TRUE(waitFor([&] { return !anyHas(rows = jobRows(app), {"(cat)"}); }))
+      << "the ended subshell is still listed:\n" << joined(rows);
+}
+
 // A running command's row in the activity card tells how long it has run
 // as it goes on running, not the time it had when the row was made.
 TEST_F(JobsSidebarDisplay, ARunningCommandsRowTellsItsTimeAsItRuns) {

@@ -30,29 +30,67 @@ _orvane_report() { builtin printf '\e]3008;%s\e\\' "$1" >"$_orvane_tty"; }
 
 _orvane_prompt() {
   builtin local status=$?
-  if [[ "$_orvane_state" == running ]]; then
+  if [[ "$_orvane_state" == running ]] || ((_orvane_ps0)); then
     _orvane_report "end=orvane1-c-$_orvane_nonce-$_orvane_sequence;status=$status"
   fi
   _orvane_state=""
+  _orvane_ps0=0
   builtin local REPLY="start=orvane1-l-$_orvane_nonce;type=shell"
   _orvane_field cwd "$PWD"
   _orvane_report "$REPLY"
+  # After the engine's part, so that the line's report follows its mark.
+  if [[ "${PS0-}" != *_orvane_ps0_report* ]]; then PS0="${PS0-}$_orvane_ps0_part"; fi
   builtin return "$status"
 }
+
+# The command line just read, as the history keeps it; empty when the
+# history left it out (after a blank, or a repeat).
+_orvane_line() {
+  builtin local line number
+  line="$(HISTTIMEFORMAT='' builtin history 1 2>/dev/null)"
+  number="${line#"${line%%[0-9]*}"}"
+  number="${number%%[!0-9]*}"
+  line="${line#*[0-9]  }"
+  [[ "$number" != "${_plinket_histcmd-}" ]] && line=""
+  REPLY="$line"
+}
+
+# Bash prints PS0 once it has read a command line and before it runs it,
+# also a line the DEBUG trap never sees, such as a subshell
+# "(cd src && make)". A line the history holds is reported from there: the
+# subscript takes into this shell whether it is, the report is PS0's text.
+_orvane_ps0=0
+_orvane_ps0_ready() {
+  builtin local REPLY
+  _orvane_line
+  if [[ -n "$REPLY" ]]; then builtin printf 1; else builtin printf 0; fi
+}
+_orvane_ps0_report() {
+  ((_orvane_ps0)) || builtin return 0
+  builtin local REPLY
+  _orvane_line
+  builtin local line="$REPLY"
+  REPLY="start=orvane1-c-$_orvane_nonce-$_orvane_sequence;type=command"
+  _orvane_field cmdline "$line"
+  _orvane_field cwd "$PWD"
+  builtin printf '\e]3008;%s\e\\' "$REPLY"
+}
+_orvane_ps0_part='${_orvane_none[(_orvane_ps0=$(_orvane_ps0_ready)) && (_orvane_sequence+=1)]-}$(_orvane_ps0_report)'
 
 # Runs after the engine's own hook in the DEBUG trap: a command line starts
 # when that hook has just marked one, whatever hooks the user adds.
 _orvane_preexec() {
   [[ -z "$_orvane_before" && "$_plinket_ran" == 1 ]] || builtin return 0
   _orvane_state=running
+  # PS0 has reported the line already.
+  if ((_orvane_ps0)); then
+    _orvane_ps0=0
+    builtin return 0
+  fi
   ((_orvane_sequence++))
-  builtin local REPLY line number
-  line="$(HISTTIMEFORMAT='' builtin history 1 2>/dev/null)"
-  number="${line#"${line%%[0-9]*}"}"
-  number="${number%%[!0-9]*}"
-  line="${line#*[0-9]  }"
-  # A line the history left out is not its last entry.
-  [[ "$number" != "${_plinket_histcmd-}" ]] && line=""
+  builtin local REPLY line
+  _orvane_line
+  line="$REPLY"
   REPLY="start=orvane1-c-$_orvane_nonce-$_orvane_sequence;type=command"
   _orvane_field cmdline "${line:-$BASH_COMMAND}"
   _orvane_field cwd "$PWD"
