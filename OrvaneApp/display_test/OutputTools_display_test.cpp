@@ -405,6 +405,36 @@ TEST_F(OutputToolsReaderDisplay, AColumnsTypeChosenInItsMenuIsHowTheTableSortsIt
   EXPECT_EQ(readFile(csv), "name,size\r\nalpha,100\r\ndelta,20\r\ngamma,3\r\n");
 }
 
+// "Format…" turns the table back into its preview, where the header box
+// reads the selection anew with its first row as a row of the table;
+// "Open Table" shows the table so read, and "Cancel" closes the viewer.
+TEST_F(OutputToolsReaderDisplay, ThePreviewsHeaderBoxReadsTheTableAgainAndItsButtonsOpenOrCloseIt) {
+  stillTextCursor();
+  viewTableShortcut();
+  App app(home, environment());
+  const std::optional<::Window> viewer = viewTable(app, "name,size\ndelta,20\nalpha,100\ngamma,3\n");
+  ASSERT_TRUE(viewer);
+  const std::string sorting = " \u00b7 Click a name to sort. Use Format\u2026 to change parsing and column types.";
+  const std::string previewing = " \u00b7 Preview: first 20 rows. Confirm the format and headers.";
+  treeWith(app, {"label\t3 rows \u00b7 2 columns \u00b7 CSV" + sorting});
+
+  ASSERT_TRUE(press(app, "Format\u2026"));
+  treeWith(app, {"label\t3 rows \u00b7 2 columns \u00b7 CSV" + previewing, "push button\tAuto (CSV)",
+                 "push button\tOpen Table", "push button\tCancel", "check box\tUse first row as headers"});
+  // GTK gives a check box no action on the bus: a click of its mark.
+  std::optional<Box> box;
+  ASSERT_TRUE(waitFor([&] { return (box = extents(app, "check box", "Use first row as headers")).has_value(); }));
+  x.click(*viewer, box->x + box->height / 2, box->midY());
+  treeWith(app, {"label\t4 rows \u00b7 2 columns \u00b7 CSV" + previewing});
+
+  ASSERT_TRUE(press(app, "Open Table"));
+  treeWith(app, {"label\t4 rows \u00b7 2 columns \u00b7 CSV" + sorting});
+
+  ASSERT_TRUE(press(app, "Format\u2026"));
+  ASSERT_TRUE(press(app, "Cancel"));
+  EXPECT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), kTitle).has_value(); })) << "Cancel left the viewer open";
+}
+
 // The format preview's parsing row reads as it shows: its labels, and its
 // pop-ups by the names the labels give them.
 TEST_F(OutputToolsReaderDisplay, TheParsingRowsLabelsAndPopUpsAreReadByTheirNames) {
