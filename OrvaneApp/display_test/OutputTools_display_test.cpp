@@ -635,6 +635,58 @@ TEST_F(OutputToolsAlertDisplay, TheFifthImageExportSaysToCloseOneAndOpensNone) {
   EXPECT_FALSE(x.windowTitled(app.pid(), "Could not export terminal output"));
 }
 
+// Eight table viewers are the most: the ninth "View as Table…" says so in
+// an alert over the terminal's window and opens none, and once one of the
+// eight has closed the command opens a viewer again.
+TEST_F(OutputToolsAlertDisplay, TheNinthTableViewerSaysToCloseOneAndOpensNone) {
+  stillTextCursor();
+  viewTableShortcut();
+  App app(home, environment());
+  const std::optional<::Window> firstViewer = viewTable(app, "name size\ndelta 20\nalpha 100\n");
+  ASSERT_TRUE(firstViewer);
+  ::Window terminal = 0;
+  for (::Window window : x.windowsOf(app.pid()))
+    if (window != *firstViewer) terminal = window;
+  ASSERT_NE(terminal, 0u);
+  const auto viewers = [&] {
+    std::vector<::Window> shown;
+    for (::Window window : x.windowsOf(app.pid()))
+      if (x.titleOf(window) == kTitle) shown.push_back(window);
+    return shown;
+  };
+  // No window manager hands the keys back to the terminal's window.
+  const auto viewAgain = [&] {
+    x.focus(terminal);
+    EXPECT_TRUE(waitFor([&] { return x.focusIsIn(terminal); }));
+    x.chord({XK_Control_L, XK_Alt_L}, XK_t);
+  };
+  for (size_t count = 2; count <= 8; ++count) {
+    viewAgain();
+    ASSERT_TRUE(waitFor([&] { return viewers().size() == count; }, 20s)) << "viewer " << count << " did not open";
+  }
+
+  viewAgain();
+  const std::string refused = "Could not export terminal output";
+  std::optional<::Window> alert;
+  ASSERT_TRUE(waitFor([&] { return (alert = x.windowTitled(app.pid(), refused)).has_value(); }, 20s))
+      << "the ninth viewer was not refused";
+  EXPECT_EQ(x.transientFor(*alert), terminal);
+  treeWith(app, {"label\t8 table viewers are open. Close one, then try again."});
+  EXPECT_EQ(viewers().size(), 8u);
+  x.focus(*alert);
+  x.key(XK_Return, false);
+  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), refused); }, 20s));
+
+  const ::Window oldest = viewers().front();
+  x.focus(oldest);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(oldest); }));
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return viewers().size() == 7; }, 20s)) << "Escape left the viewer open";
+  viewAgain();
+  EXPECT_TRUE(waitFor([&] { return viewers().size() == 8; }, 20s)) << "no viewer opened once one had closed";
+  EXPECT_FALSE(x.windowTitled(app.pid(), refused));
+}
+
 // The alert of a table export that fails belongs to the viewer, also when
 // the keyboard went to the terminal's window as the save dialog was
 // answered.
