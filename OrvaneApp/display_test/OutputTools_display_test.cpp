@@ -137,6 +137,38 @@ TEST_F(OutputToolsDisplay, AColumnTableOpensInTheViewerSortsByAColumnCopiesAndEx
   EXPECT_EQ(readFile(csv), "name,size\r\ngamma,3\r\ndelta,20\r\nalpha,100\r\n");
 }
 
+// The arrows select cells of the table from the keyboard: the first press
+// takes the top-left cell, a plain arrow moves the cell and never leaves
+// the table, and Shift with an arrow grows the rectangle that is copied.
+TEST_F(OutputToolsDisplay, TheArrowsSelectTheCellsThatAreCopied) {
+  App app(home);
+  const std::optional<::Window> viewer = viewTable(app);
+  ASSERT_TRUE(viewer.has_value());
+  ASSERT_TRUE(other.ready()) << "no GTK display";
+  // The rows show once the table is read, and the grid has the keys then.
+  ASSERT_TRUE(waitFor([&] { return textLines(*viewer, 20, 60).size() >= 6; }));
+  x.focus(*viewer);
+  struct Step {
+    std::vector<KeySym> modifiers;
+    std::vector<KeySym> keys;
+    std::string copied;
+  };
+  const Step steps[] = {
+      {{}, {XK_Down}, "delta"},
+      {{}, {XK_Right}, "20"},
+      {{XK_Shift_L}, {XK_Down, XK_Down, XK_Down}, "20\n100\n3"},
+      {{XK_Shift_L}, {XK_Left}, "delta\t20\nalpha\t100\ngamma\t3"},
+      {{}, {XK_Up, XK_Up, XK_Up, XK_Up}, "delta"},
+  };
+  for (const Step& step : steps) {
+    for (KeySym key : step.keys) x.chord(step.modifiers, key);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+    std::optional<std::string> copied;
+    EXPECT_TRUE(other.pumpUntil([&] { return (copied = other.readText()) == step.copied; }, 20s))
+        << XKeysymToString(step.keys.front()) << ": " << copied.value_or("(nothing)");
+  }
+}
+
 // A cell's value shows in a tool tip while the pointer rests on the cell.
 TEST_F(OutputToolsDisplay, TheValueOfACellShowsInAToolTipUnderThePointer) {
   App app(home);
