@@ -467,6 +467,37 @@ TEST_F(OutputToolsReaderDisplay, ThePreviewsHeaderBoxReadsTheTableAgainAndItsBut
   EXPECT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), kTitle).has_value(); })) << "Cancel left the viewer open";
 }
 
+// The preview's pop-ups read the selection again as chosen: a minimum gap
+// wider than the gap between the columns finds no table and says why, and
+// the narrower one finds it again.
+TEST_F(OutputToolsReaderDisplay, TheMinimumGapChosenInThePreviewIsHowTheSelectionIsRead) {
+  stillTextCursor();
+  viewTableShortcut();
+  App app(home, environment());
+  ASSERT_TRUE(viewTable(app, "name size\ndelta 20\nalpha 100\ngamma 3\n"));
+  const std::string ambiguous =
+      " Repeated spaces inside values and empty fixed-width columns are ambiguous. Adjust the minimum gap, or "
+      "produce CSV output.";
+  const std::string read = "label\t3 rows \u00b7 2 columns \u00b7 Aligned spaces \u00b7 ";
+  treeWith(app, {read + "Click a name to sort. Use Format\u2026 to change parsing and column types." + ambiguous});
+  ASSERT_TRUE(press(app, "Format\u2026"));
+  const std::string previewing = "Preview: first 20 rows. Confirm the format and headers." + ambiguous;
+  treeWith(app, {read + previewing, "push button\tAuto (Aligned spaces)"});
+
+  const std::string pid = std::to_string(app.pid());
+  const auto choose = [&](const std::string& shown, const std::string& item) {
+    ASSERT_TRUE(press(app, shown));
+    ASSERT_TRUE(waitFor([&] { return atspi("press " + pid + " 'menu item' '" + item + "'") == "done\n"; })) << item;
+  };
+  choose("2 spaces", "3 spaces");
+  // The format's first item no longer names what was read.
+  treeWith(app, {"label\tRecord 2 has 1 fields; expected 2. No rows were removed. Adjust the format or select only "
+                 "the table.",
+                 "push button\tAuto"});
+  choose("3 spaces", "2 spaces");
+  treeWith(app, {read + previewing});
+}
+
 // The format preview's parsing row reads as it shows: its labels, and its
 // pop-ups by the names the labels give them.
 TEST_F(OutputToolsReaderDisplay, TheParsingRowsLabelsAndPopUpsAreReadByTheirNames) {
