@@ -498,6 +498,56 @@ TEST_F(OutputToolsReaderDisplay, TheMinimumGapChosenInThePreviewIsHowTheSelectio
   treeWith(app, {read + previewing});
 }
 
+// A second click on a column's name sorts it the other way, and a click
+// on another name sorts that one upwards; "Copy" copies the cells in the
+// order shown, and the export suggests its own file name.
+TEST_F(OutputToolsReaderDisplay, ASecondClickSortsTheOtherWayAndCopyAndExportFollowTheOrderShown) {
+  stillTextCursor();
+  viewTableShortcut();
+  OtherProgram other;
+  ASSERT_TRUE(other.ready());
+  App app(home, environment());
+  const std::optional<::Window> viewer = viewTable(app, "name size\ndelta 20\nalpha 100\ngamma 3\n");
+  ASSERT_TRUE(viewer);
+  ASSERT_TRUE(press(app, "size"));
+  treeWith(app, {"push button\tsize, sorted ascending"});
+  ASSERT_TRUE(press(app, "size, sorted ascending"));
+  treeWith(app, {"push button\tsize, sorted descending", "label\t3 rows \u00b7 Sorted by size descending"});
+  ASSERT_TRUE(press(app, "name"));
+  const std::string tree = treeWith(app, {"push button\tname, sorted ascending", "push button\tsize",
+                                          "label\t3 rows \u00b7 Sorted by name ascending"});
+  EXPECT_EQ(tree.find("sorted descending"), std::string::npos) << tree;
+
+  x.focus(*viewer);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+  ASSERT_TRUE(press(app, "Copy"));
+  std::optional<std::string> copied;
+  EXPECT_TRUE(other.pumpUntil([&] { return (copied = other.readText()) == "alpha\t100\ndelta\t20\ngamma\t3"; }, 20s))
+      << copied.value_or("(nothing)");
+
+  // The dialog answered as it opens: the name it suggests, in its folder.
+  const size_t shown = x.windowsOf(app.pid()).size();
+  ASSERT_TRUE(press(app, "Export CSV\u2026"));
+  std::optional<::Window> dialog;
+  ASSERT_TRUE(waitFor([&] {
+    const auto windows = x.windowsOf(app.pid());
+    if (windows.size() > shown) dialog = windows.back();
+    return dialog.has_value();
+  }, 20s)) << "no save dialog";
+  x.focus(*dialog);
+  ASSERT_TRUE(waitFor([&] { return x.markedPixels(*dialog) > 50; }) && x.settle(*dialog));
+  x.key(XK_Return, false);
+  std::optional<fs::path> written;
+  ASSERT_TRUE(waitFor([&] {
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(home, fs::directory_options::skip_permission_denied, error))
+      if (entry.path().filename() == "Selected Output.csv") written = entry.path();
+    return written.has_value();
+  }, 20s)) << "no file of the suggested name";
+  EXPECT_TRUE(waitFor([&] { return readFile(*written) == "name,size\r\nalpha,100\r\ndelta,20\r\ngamma,3\r\n"; }))
+      << readFile(*written);
+}
+
 // The format preview's parsing row reads as it shows: its labels, and its
 // pop-ups by the names the labels give them.
 TEST_F(OutputToolsReaderDisplay, TheParsingRowsLabelsAndPopUpsAreReadByTheirNames) {
