@@ -661,7 +661,11 @@ TEST_F(OutputToolsReaderDisplay, ThePaddingChosenForAnImageFramesItAndIsRemember
 // A failure is told in the alert of every export failure, which a screen
 // reader reads on the window: here the desktop has no application for
 // plain text.
-class OutputToolsAlertDisplay : public OutputToolsReaderDisplay {};
+class OutputToolsAlertDisplay : public OutputToolsReaderDisplay {
+ protected:
+  void refusedAtTheLimit(App& app, ::Window terminal, const std::string& title, KeySym key, size_t count,
+                         const std::string& refused);
+};
 
 TEST_F(OutputToolsAlertDisplay, AnExportThatFailsSaysSoAndWhyInAnAlertOnTheWindow) {
   fs::create_directories(home / ".config");
@@ -699,105 +703,73 @@ TEST_F(OutputToolsAlertDisplay, ATableExportThatCannotBeWrittenSaysSoAndWhy) {
   EXPECT_TRUE(x.windowTitled(app.pid(), kTitle).has_value());
 }
 
-// Four image export windows are the most: the fifth chord says so in an
-// alert over the terminal's window and opens none, and once one of the four
-// has closed the chord opens a window again.
+// At a kind of window's limit, `count` of them open beside `terminal`,
+// whose `key` (with Ctrl+Alt) would open another: the next press says
+// `refused` in an alert over the terminal's window and opens none, and
+// once one of them has closed the key opens a window again.
+void OutputToolsAlertDisplay::refusedAtTheLimit(App& app, ::Window terminal, const std::string& title, KeySym key,
+                                                size_t count, const std::string& refused) {
+  const auto shown = [&] {
+    std::vector<::Window> windows;
+    for (::Window window : x.windowsOf(app.pid()))
+      if (x.titleOf(window) == title) windows.push_back(window);
+    return windows;
+  };
+  // No window manager hands the keys back to the terminal's window.
+  const auto openAnother = [&] {
+    x.focus(terminal);
+    EXPECT_TRUE(waitFor([&] { return x.focusIsIn(terminal); }));
+    x.chord({XK_Control_L, XK_Alt_L}, key);
+  };
+  for (size_t opened = shown().size() + 1; opened <= count; ++opened) {
+    openAnother();
+    ASSERT_TRUE(waitFor([&] { return shown().size() == opened; }, 20s)) << title << " " << opened << " did not open";
+  }
+
+  openAnother();
+  const std::string failed = "Could not export terminal output";
+  std::optional<::Window> alert;
+  ASSERT_TRUE(waitFor([&] { return (alert = x.windowTitled(app.pid(), failed)).has_value(); }, 20s))
+      << "one " << title << " more said nothing";
+  EXPECT_EQ(x.transientFor(*alert), terminal);
+  treeWith(app, {"label\t" + refused});
+  EXPECT_EQ(shown().size(), count);
+  x.focus(*alert);
+  x.key(XK_Return, false);
+  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), failed); }, 20s));
+
+  const ::Window oldest = shown().front();
+  x.focus(oldest);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(oldest); }));
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return shown().size() == count - 1; }, 20s)) << "Escape left " << title << " open";
+  openAnother();
+  EXPECT_TRUE(waitFor([&] { return shown().size() == count; }, 20s)) << "no window opened once one had closed";
+  EXPECT_FALSE(x.windowTitled(app.pid(), failed));
+}
+
+// Four image export windows are the most.
 TEST_F(OutputToolsAlertDisplay, TheFifthImageExportSaysToCloseOneAndOpensNone) {
   imageShortcut();
   App app(home, environment());
   const ::Window terminal = startShowing(app, "pictured");
   ASSERT_NE(terminal, 0u);
   x.chord({XK_Control_L, XK_Shift_L}, XK_a);
-  const std::string kTitle = "Export Selection as Image";
-  const auto images = [&] {
-    std::vector<::Window> shown;
-    for (::Window window : x.windowsOf(app.pid()))
-      if (x.titleOf(window) == kTitle) shown.push_back(window);
-    return shown;
-  };
-  // No window manager hands the keys back to the terminal's window.
-  const auto exportImage = [&] {
-    x.focus(terminal);
-    EXPECT_TRUE(waitFor([&] { return x.focusIsIn(terminal); }));
-    x.chord({XK_Control_L, XK_Alt_L}, XK_e);
-  };
-  for (size_t count = 1; count <= 4; ++count) {
-    exportImage();
-    ASSERT_TRUE(waitFor([&] { return images().size() == count; }, 20s)) << "window " << count << " did not open";
-  }
-
-  exportImage();
-  std::optional<::Window> alert;
-  ASSERT_TRUE(waitFor([&] { return (alert = x.windowTitled(app.pid(), "Could not export terminal output")).has_value(); },
-                      20s))
-      << "the fifth export said nothing";
-  EXPECT_EQ(x.transientFor(*alert), terminal);
-  treeWith(app, {"label\tClose an image preview before opening another."});
-  EXPECT_EQ(images().size(), 4u);
-  x.focus(*alert);
-  x.key(XK_Return, false);
-  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Could not export terminal output"); }, 20s));
-
-  const ::Window first = images().front();
-  x.focus(first);
-  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(first); }));
-  x.key(XK_Escape, false);
-  ASSERT_TRUE(waitFor([&] { return images().size() == 3; }, 20s)) << "Escape left the image window open";
-  exportImage();
-  EXPECT_TRUE(waitFor([&] { return images().size() == 4; }, 20s)) << "no window opened once one had closed";
-  EXPECT_FALSE(x.windowTitled(app.pid(), "Could not export terminal output"));
+  refusedAtTheLimit(app, terminal, "Export Selection as Image", XK_e, 4, "Close an image preview before opening another.");
 }
 
-// Eight table viewers are the most: the ninth "View as Table…" says so in
-// an alert over the terminal's window and opens none, and once one of the
-// eight has closed the command opens a viewer again.
+// Eight table viewers are the most.
 TEST_F(OutputToolsAlertDisplay, TheNinthTableViewerSaysToCloseOneAndOpensNone) {
   stillTextCursor();
   viewTableShortcut();
   App app(home, environment());
-  const std::optional<::Window> firstViewer = viewTable(app, "name size\ndelta 20\nalpha 100\n");
-  ASSERT_TRUE(firstViewer);
+  const std::optional<::Window> viewer = viewTable(app, "name size\ndelta 20\nalpha 100\n");
+  ASSERT_TRUE(viewer);
   ::Window terminal = 0;
   for (::Window window : x.windowsOf(app.pid()))
-    if (window != *firstViewer) terminal = window;
+    if (window != *viewer) terminal = window;
   ASSERT_NE(terminal, 0u);
-  const auto viewers = [&] {
-    std::vector<::Window> shown;
-    for (::Window window : x.windowsOf(app.pid()))
-      if (x.titleOf(window) == kTitle) shown.push_back(window);
-    return shown;
-  };
-  // No window manager hands the keys back to the terminal's window.
-  const auto viewAgain = [&] {
-    x.focus(terminal);
-    EXPECT_TRUE(waitFor([&] { return x.focusIsIn(terminal); }));
-    x.chord({XK_Control_L, XK_Alt_L}, XK_t);
-  };
-  for (size_t count = 2; count <= 8; ++count) {
-    viewAgain();
-    ASSERT_TRUE(waitFor([&] { return viewers().size() == count; }, 20s)) << "viewer " << count << " did not open";
-  }
-
-  viewAgain();
-  const std::string refused = "Could not export terminal output";
-  std::optional<::Window> alert;
-  ASSERT_TRUE(waitFor([&] { return (alert = x.windowTitled(app.pid(), refused)).has_value(); }, 20s))
-      << "the ninth viewer was not refused";
-  EXPECT_EQ(x.transientFor(*alert), terminal);
-  treeWith(app, {"label\t8 table viewers are open. Close one, then try again."});
-  EXPECT_EQ(viewers().size(), 8u);
-  x.focus(*alert);
-  x.key(XK_Return, false);
-  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), refused); }, 20s));
-
-  const ::Window oldest = viewers().front();
-  x.focus(oldest);
-  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(oldest); }));
-  x.key(XK_Escape, false);
-  ASSERT_TRUE(waitFor([&] { return viewers().size() == 7; }, 20s)) << "Escape left the viewer open";
-  viewAgain();
-  EXPECT_TRUE(waitFor([&] { return viewers().size() == 8; }, 20s)) << "no viewer opened once one had closed";
-  EXPECT_FALSE(x.windowTitled(app.pid(), refused));
+  refusedAtTheLimit(app, terminal, kTitle, XK_t, 8, "8 table viewers are open. Close one, then try again.");
 }
 
 // The alert of a table export that fails belongs to the viewer, also when
