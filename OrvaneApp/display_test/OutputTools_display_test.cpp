@@ -548,6 +548,33 @@ TEST_F(OutputToolsReaderDisplay, ASecondClickSortsTheOtherWayAndCopyAndExportFol
       << readFile(*written);
 }
 
+// A column of words chosen as numbers says how many of its values do not
+// match, in the preview and in the table; "Auto" again names the kind the
+// values were read as.
+TEST_F(OutputToolsReaderDisplay, AColumnTypeTheValuesDoNotMatchSaysHowManyAndAutoNamesTheKindRead) {
+  stillTextCursor();
+  viewTableShortcut();
+  App app(home, environment());
+  ASSERT_TRUE(viewTable(app, "name,size\ndelta,20\nalpha,100\ngamma,3\n"));
+  ASSERT_TRUE(press(app, "Format\u2026"));
+  const std::string pid = std::to_string(app.pid());
+  const auto choose = [&](const std::string& shown, const std::string& item) {
+    ASSERT_TRUE(press(app, shown));
+    ASSERT_TRUE(waitFor([&] { return atspi("press " + pid + " 'menu item' '" + item + "'") == "done\n"; })) << item;
+  };
+  const std::string mismatch =
+      " 3 values do not match their chosen types. Invalid values sort after valid values; blanks stay last.";
+  choose("Auto (Text)", "Number");
+  treeWith(app, {"label\tname: Number" + mismatch});
+  ASSERT_TRUE(press(app, "Open Table"));
+  treeWith(app, {"label\t3 rows \u00b7 2 columns \u00b7 CSV \u00b7 Click a name to sort. Use Format\u2026 to change "
+                 "parsing and column types." +
+                 mismatch});
+  ASSERT_TRUE(press(app, "Format\u2026"));
+  choose("Number", "Auto (Text)");
+  treeWith(app, {"label\tname: Auto (Text)"});
+}
+
 // The format preview's parsing row reads as it shows: its labels, and its
 // pop-ups by the names the labels give them.
 TEST_F(OutputToolsReaderDisplay, TheParsingRowsLabelsAndPopUpsAreReadByTheirNames) {
