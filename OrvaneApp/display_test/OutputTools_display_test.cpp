@@ -169,6 +169,25 @@ TEST_F(OutputToolsDisplay, TheArrowsSelectTheCellsThatAreCopied) {
   }
 }
 
+// The viewer opens larger than its smallest size, which the desktop is
+// told, so the window can be made smaller down to it and no further.
+TEST_F(OutputToolsDisplay, TheViewerTellsTheDesktopHowSmallItCanBeMade) {
+  App app(home);
+  const std::optional<::Window> viewer = viewTable(app);
+  ASSERT_TRUE(viewer.has_value());
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(waitFor([&] {
+    return XGetWMNormalHints(x.display, *viewer, &hints, &supplied) != 0 && (hints.flags & PMinSize) != 0;
+  })) << "no smallest size";
+  const XServer::Size size = x.sizeOf(*viewer);
+  EXPECT_EQ(hints.min_width, 680);
+  EXPECT_EQ(hints.min_height, 400);
+  EXPECT_EQ(size.width, 900);
+  EXPECT_EQ(size.height, 560);
+  EXPECT_FALSE((hints.flags & PMaxSize) != 0 && hints.max_width == hints.min_width) << "it cannot be resized";
+}
+
 // A cell's value shows in a tool tip while the pointer rests on the cell.
 TEST_F(OutputToolsDisplay, TheValueOfACellShowsInAToolTipUnderThePointer) {
   App app(home);
