@@ -429,6 +429,11 @@ class OutputToolsReaderDisplay : public AutomationSettingsDisplay {
     presetDefault(home, "keyboardShortcuts",
                   R"({"dictionary": {"terminal-view-as-table": {"array": [{"string": "ctrl+alt+t"}]}}})");
   }
+  // Opens the pop-up that shows `shown` and chooses its `item`.
+  bool choose(const App& app, const std::string& shown, const std::string& item) {
+    const std::string menu = "press " + std::to_string(app.pid()) + " 'menu item' '" + item + "'";
+    return press(app, shown) && waitFor([&] { return atspi(menu) == "done\n"; });
+  }
   inline static const std::string kTitle = "Selected Output \u2014 Table";
 };
 
@@ -503,17 +508,12 @@ TEST_F(OutputToolsReaderDisplay, TheMinimumGapChosenInThePreviewIsHowTheSelectio
   const std::string previewing = "Preview: first 20 rows. Confirm the format and headers." + ambiguous;
   treeWith(app, {read + previewing, "push button\tAuto (Aligned spaces)"});
 
-  const std::string pid = std::to_string(app.pid());
-  const auto choose = [&](const std::string& shown, const std::string& item) {
-    ASSERT_TRUE(press(app, shown));
-    ASSERT_TRUE(waitFor([&] { return atspi("press " + pid + " 'menu item' '" + item + "'") == "done\n"; })) << item;
-  };
-  choose("2 spaces", "3 spaces");
+  ASSERT_TRUE(choose(app, "2 spaces", "3 spaces"));
   // The format's first item no longer names what was read.
   treeWith(app, {"label\tRecord 2 has 1 fields; expected 2. No rows were removed. Adjust the format or select only "
                  "the table.",
                  "push button\tAuto"});
-  choose("3 spaces", "2 spaces");
+  ASSERT_TRUE(choose(app, "3 spaces", "2 spaces"));
   treeWith(app, {read + previewing});
 }
 
@@ -576,21 +576,16 @@ TEST_F(OutputToolsReaderDisplay, AColumnTypeTheValuesDoNotMatchSaysHowManyAndAut
   App app(home, environment());
   ASSERT_TRUE(viewTable(app, "name,size\ndelta,20\nalpha,100\ngamma,3\n"));
   ASSERT_TRUE(press(app, "Format\u2026"));
-  const std::string pid = std::to_string(app.pid());
-  const auto choose = [&](const std::string& shown, const std::string& item) {
-    ASSERT_TRUE(press(app, shown));
-    ASSERT_TRUE(waitFor([&] { return atspi("press " + pid + " 'menu item' '" + item + "'") == "done\n"; })) << item;
-  };
   const std::string mismatch =
       " 3 values do not match their chosen types. Invalid values sort after valid values; blanks stay last.";
-  choose("Auto (Text)", "Number");
+  ASSERT_TRUE(choose(app, "Auto (Text)", "Number"));
   treeWith(app, {"label\tname: Number" + mismatch});
   ASSERT_TRUE(press(app, "Open Table"));
   treeWith(app, {"label\t3 rows \u00b7 2 columns \u00b7 CSV \u00b7 Click a name to sort. Use Format\u2026 to change "
                  "parsing and column types." +
                  mismatch});
   ASSERT_TRUE(press(app, "Format\u2026"));
-  choose("Number", "Auto (Text)");
+  ASSERT_TRUE(choose(app, "Number", "Auto (Text)"));
   treeWith(app, {"label\tname: Auto (Text)"});
 }
 
