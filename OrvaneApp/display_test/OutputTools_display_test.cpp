@@ -139,6 +139,57 @@ TEST_F(OutputToolsDisplay, AColumnTableOpensInTheViewerSortsByAColumnCopiesAndEx
   EXPECT_EQ(readFile(csv), "name,size\r\ngamma,3\r\ndelta,20\r\nalpha,100\r\n");
 }
 
+// The arrows select cells of the table from the keyboard: the first press
+// takes the top-left cell, a plain arrow moves the cell and never leaves
+// the table, and Shift with an arrow grows the rectangle that is copied.
+TEST_F(OutputToolsDisplay, TheArrowsSelectTheCellsThatAreCopied) {
+  App app(home);
+  const std::optional<::Window> viewer = viewTable(app);
+  ASSERT_TRUE(viewer.has_value());
+  ASSERT_TRUE(other.ready()) << "no GTK display";
+  // The rows show once the table is read, and the grid has the keys then.
+  ASSERT_TRUE(waitFor([&] { return textLines(*viewer, 20, 60).size() >= 6; }));
+  x.focus(*viewer);
+  struct Step {
+    std::vector<KeySym> modifiers;
+    std::vector<KeySym> keys;
+    std::string copied;
+  };
+  const Step steps[] = {
+      {{}, {XK_Down}, "delta"},
+      {{}, {XK_Right}, "20"},
+      {{XK_Shift_L}, {XK_Down, XK_Down, XK_Down}, "20\n100\n3"},
+      {{XK_Shift_L}, {XK_Left}, "delta\t20\nalpha\t100\ngamma\t3"},
+      {{}, {XK_Up, XK_Up, XK_Up, XK_Up}, "delta"},
+  };
+  for (const Step& step : steps) {
+    for (KeySym key : step.keys) x.chord(step.modifiers, key);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+    std::optional<std::string> copied;
+    EXPECT_TRUE(other.pumpUntil([&] { return (copied = other.readText()) == step.copied; }, 20s))
+        << XKeysymToString(step.keys.front()) << ": " << copied.value_or("(nothing)");
+  }
+}
+
+// The viewer opens larger than its smallest size, which the desktop is
+// told, so the window can be made smaller down to it and no further.
+TEST_F(OutputToolsDisplay, TheViewerTellsTheDesktopHowSmallItCanBeMade) {
+  App app(home);
+  const std::optional<::Window> viewer = viewTable(app);
+  ASSERT_TRUE(viewer.has_value());
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(waitFor([&] {
+    return XGetWMNormalHints(x.display, *viewer, &hints, &supplied) != 0 && (hints.flags & PMinSize) != 0;
+  })) << "no smallest size";
+  const XServer::Size size = x.sizeOf(*viewer);
+  EXPECT_EQ(hints.min_width, 680);
+  EXPECT_EQ(hints.min_height, 400);
+  EXPECT_EQ(size.width, 900);
+  EXPECT_EQ(size.height, 560);
+  EXPECT_FALSE((hints.flags & PMaxSize) != 0 && hints.max_width == hints.min_width) << "it cannot be resized";
+}
+
 // A cell's value shows in a tool tip while the pointer rests on the cell.
 TEST_F(OutputToolsDisplay, TheValueOfACellShowsInAToolTipUnderThePointer) {
   App app(home);
@@ -388,6 +439,11 @@ class OutputToolsReaderDisplay : public AutomationSettingsDisplay {
     presetDefault(home, "keyboardShortcuts",
                   R"({"dictionary": {"terminal-view-as-table": {"array": [{"string": "ctrl+alt+t"}]}}})");
   }
+  // Opens the pop-up that shows `shown` and chooses its `item`.
+  bool choose(const App& app, const std::string& shown, const std::string& item) {
+    const std::string menu = "press " + std::to_string(app.pid()) + " 'menu item' '" + item + "'";
+    return press(app, shown) && waitFor([&] { return atspi(menu) == "done\n"; });
+  }
   inline static const std::string kTitle = "Selected Output \u2014 Table";
 };
 
@@ -467,6 +523,134 @@ TEST_F(OutputToolsReaderDisplay, EachFormatAProgramPrintsOpensAsItsTable) {
     x.focus(terminal);
     x.type("\n");
   }
+}
+
+// "Format…" turns the table back into its preview, where the header box
+// reads the selection anew with its first row as a row of the table;
+// "Open Table" shows the table so read, and "Cancel" closes the viewer.
+TEST_F(OutputToolsReaderDisplay, ThePreviewsHeaderBoxReadsTheTableAgainAndItsButtonsOpenOrCloseIt) {
+  stillTextCursor();
+  viewTableShortcut();
+  App app(home, environment());
+  const std::optional<::Window> viewer = viewTable(app, "name,size\ndelta,20\nalpha,100\ngamma,3\n");
+  ASSERT_TRUE(viewer);
+  const std::string sorting = " \u00b7 Click a name to sort. Use Format\u2026 to change parsing and column types.";
+  const std::string previewing = " \u00b7 Preview: first 20 rows. Confirm the format and headers.";
+  treeWith(app, {"label\t3 rows \u00b7 2 columns \u00b7 CSV" + sorting});
+
+  ASSERT_TRUE(press(app, "Format\u2026"));
+  treeWith(app, {"label\t3 rows \u00b7 2 columns \u00b7 CSV" + previewing, "push button\tAuto (CSV)",
+                 "push button\tOpen Table", "push button\tCancel", "check box\tUse first row as headers"});
+  // GTK gives a check box no action on the bus: a click of its mark.
+  std::optional<Box> box;
+  ASSERT_TRUE(waitFor([&] { return (box = extents(app, "check box", "Use first row as headers")).has_value(); }));
+  x.click(*viewer, box->x + box->height / 2, box->midY());
+  treeWith(app, {"label\t4 rows \u00b7 2 columns \u00b7 CSV" + previewing});
+
+  ASSERT_TRUE(press(app, "Open Table"));
+  treeWith(app, {"label\t4 rows \u00b7 2 columns \u00b7 CSV" + sorting});
+
+  ASSERT_TRUE(press(app, "Format\u2026"));
+  ASSERT_TRUE(press(app, "Cancel"));
+  EXPECT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), kTitle).has_value(); })) << "Cancel left the viewer open";
+}
+
+// The preview's pop-ups read the selection again as chosen: a minimum gap
+// wider than the gap between the columns finds no table and says why, and
+// the narrower one finds it again.
+TEST_F(OutputToolsReaderDisplay, TheMinimumGapChosenInThePreviewIsHowTheSelectionIsRead) {
+  stillTextCursor();
+  viewTableShortcut();
+  App app(home, environment());
+  ASSERT_TRUE(viewTable(app, "name size\ndelta 20\nalpha 100\ngamma 3\n"));
+  const std::string ambiguous =
+      " Repeated spaces inside values and empty fixed-width columns are ambiguous. Adjust the minimum gap, or "
+      "produce CSV output.";
+  const std::string read = "label\t3 rows \u00b7 2 columns \u00b7 Aligned spaces \u00b7 ";
+  treeWith(app, {read + "Click a name to sort. Use Format\u2026 to change parsing and column types." + ambiguous});
+  ASSERT_TRUE(press(app, "Format\u2026"));
+  const std::string previewing = "Preview: first 20 rows. Confirm the format and headers." + ambiguous;
+  treeWith(app, {read + previewing, "push button\tAuto (Aligned spaces)"});
+
+  ASSERT_TRUE(choose(app, "2 spaces", "3 spaces"));
+  // The format's first item no longer names what was read.
+  treeWith(app, {"label\tRecord 2 has 1 fields; expected 2. No rows were removed. Adjust the format or select only "
+                 "the table.",
+                 "push button\tAuto"});
+  ASSERT_TRUE(choose(app, "3 spaces", "2 spaces"));
+  treeWith(app, {read + previewing});
+}
+
+// A second click on a column's name sorts it the other way, and a click
+// on another name sorts that one upwards; "Copy" copies the cells in the
+// order shown, and the export suggests its own file name.
+TEST_F(OutputToolsReaderDisplay, ASecondClickSortsTheOtherWayAndCopyAndExportFollowTheOrderShown) {
+  stillTextCursor();
+  viewTableShortcut();
+  OtherProgram other;
+  ASSERT_TRUE(other.ready());
+  App app(home, environment());
+  const std::optional<::Window> viewer = viewTable(app, "name size\ndelta 20\nalpha 100\ngamma 3\n");
+  ASSERT_TRUE(viewer);
+  ASSERT_TRUE(press(app, "size"));
+  treeWith(app, {"push button\tsize, sorted ascending"});
+  ASSERT_TRUE(press(app, "size, sorted ascending"));
+  treeWith(app, {"push button\tsize, sorted descending", "label\t3 rows \u00b7 Sorted by size descending"});
+  ASSERT_TRUE(press(app, "name"));
+  const std::string tree = treeWith(app, {"push button\tname, sorted ascending", "push button\tsize",
+                                          "label\t3 rows \u00b7 Sorted by name ascending"});
+  EXPECT_EQ(tree.find("sorted descending"), std::string::npos) << tree;
+
+  x.focus(*viewer);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+  ASSERT_TRUE(press(app, "Copy"));
+  std::optional<std::string> copied;
+  EXPECT_TRUE(other.pumpUntil([&] { return (copied = other.readText()) == "alpha\t100\ndelta\t20\ngamma\t3"; }, 20s))
+      << copied.value_or("(nothing)");
+
+  // The dialog answered as it opens: the name it suggests, in its folder.
+  const size_t shown = x.windowsOf(app.pid()).size();
+  ASSERT_TRUE(press(app, "Export CSV\u2026"));
+  std::optional<::Window> dialog;
+  ASSERT_TRUE(waitFor([&] {
+    const auto windows = x.windowsOf(app.pid());
+    if (windows.size() > shown) dialog = windows.back();
+    return dialog.has_value();
+  }, 20s)) << "no save dialog";
+  x.focus(*dialog);
+  ASSERT_TRUE(waitFor([&] { return x.markedPixels(*dialog) > 50; }) && x.settle(*dialog));
+  x.key(XK_Return, false);
+  std::optional<fs::path> written;
+  ASSERT_TRUE(waitFor([&] {
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(home, fs::directory_options::skip_permission_denied, error))
+      if (entry.path().filename() == "Selected Output.csv") written = entry.path();
+    return written.has_value();
+  }, 20s)) << "no file of the suggested name";
+  EXPECT_TRUE(waitFor([&] { return readFile(*written) == "name,size\r\nalpha,100\r\ndelta,20\r\ngamma,3\r\n"; }))
+      << readFile(*written);
+}
+
+// A column of words chosen as numbers says how many of its values do not
+// match, in the preview and in the table; "Auto" again names the kind the
+// values were read as.
+TEST_F(OutputToolsReaderDisplay, AColumnTypeTheValuesDoNotMatchSaysHowManyAndAutoNamesTheKindRead) {
+  stillTextCursor();
+  viewTableShortcut();
+  App app(home, environment());
+  ASSERT_TRUE(viewTable(app, "name,size\ndelta,20\nalpha,100\ngamma,3\n"));
+  ASSERT_TRUE(press(app, "Format\u2026"));
+  const std::string mismatch =
+      " 3 values do not match their chosen types. Invalid values sort after valid values; blanks stay last.";
+  ASSERT_TRUE(choose(app, "Auto (Text)", "Number"));
+  treeWith(app, {"label\tname: Number" + mismatch});
+  ASSERT_TRUE(press(app, "Open Table"));
+  treeWith(app, {"label\t3 rows \u00b7 2 columns \u00b7 CSV \u00b7 Click a name to sort. Use Format\u2026 to change "
+                 "parsing and column types." +
+                 mismatch});
+  ASSERT_TRUE(press(app, "Format\u2026"));
+  ASSERT_TRUE(choose(app, "Number", "Auto (Text)"));
+  treeWith(app, {"label\tname: Auto (Text)"});
 }
 
 // The format preview's parsing row reads as it shows: its labels, and its
@@ -627,7 +811,11 @@ TEST_F(OutputToolsReaderDisplay, TheImageWindowsFieldsRenderWhatIsTypedOrSayWhyN
 // A failure is told in the alert of every export failure, which a screen
 // reader reads on the window: here the desktop has no application for
 // plain text.
-class OutputToolsAlertDisplay : public OutputToolsReaderDisplay {};
+class OutputToolsAlertDisplay : public OutputToolsReaderDisplay {
+ protected:
+  void refusedAtTheLimit(App& app, ::Window terminal, const std::string& title, KeySym key, size_t count,
+                         const std::string& refused);
+};
 
 TEST_F(OutputToolsAlertDisplay, AnExportThatFailsSaysSoAndWhyInAnAlertOnTheWindow) {
   fs::create_directories(home / ".config");
@@ -665,53 +853,73 @@ TEST_F(OutputToolsAlertDisplay, ATableExportThatCannotBeWrittenSaysSoAndWhy) {
   EXPECT_TRUE(x.windowTitled(app.pid(), kTitle).has_value());
 }
 
-// Four image export windows are the most: the fifth chord says so in an
-// alert over the terminal's window and opens none, and once one of the four
-// has closed the chord opens a window again.
+// At a kind of window's limit, `count` of them open beside `terminal`,
+// whose `key` (with Ctrl+Alt) would open another: the next press says
+// `refused` in an alert over the terminal's window and opens none, and
+// once one of them has closed the key opens a window again.
+void OutputToolsAlertDisplay::refusedAtTheLimit(App& app, ::Window terminal, const std::string& title, KeySym key,
+                                                size_t count, const std::string& refused) {
+  const auto shown = [&] {
+    std::vector<::Window> windows;
+    for (::Window window : x.windowsOf(app.pid()))
+      if (x.titleOf(window) == title) windows.push_back(window);
+    return windows;
+  };
+  // No window manager hands the keys back to the terminal's window.
+  const auto openAnother = [&] {
+    x.focus(terminal);
+    EXPECT_TRUE(waitFor([&] { return x.focusIsIn(terminal); }));
+    x.chord({XK_Control_L, XK_Alt_L}, key);
+  };
+  for (size_t opened = shown().size() + 1; opened <= count; ++opened) {
+    openAnother();
+    ASSERT_TRUE(waitFor([&] { return shown().size() == opened; }, 20s)) << title << " " << opened << " did not open";
+  }
+
+  openAnother();
+  const std::string failed = "Could not export terminal output";
+  std::optional<::Window> alert;
+  ASSERT_TRUE(waitFor([&] { return (alert = x.windowTitled(app.pid(), failed)).has_value(); }, 20s))
+      << "one " << title << " more said nothing";
+  EXPECT_EQ(x.transientFor(*alert), terminal);
+  treeWith(app, {"label\t" + refused});
+  EXPECT_EQ(shown().size(), count);
+  x.focus(*alert);
+  x.key(XK_Return, false);
+  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), failed); }, 20s));
+
+  const ::Window oldest = shown().front();
+  x.focus(oldest);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(oldest); }));
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return shown().size() == count - 1; }, 20s)) << "Escape left " << title << " open";
+  openAnother();
+  EXPECT_TRUE(waitFor([&] { return shown().size() == count; }, 20s)) << "no window opened once one had closed";
+  EXPECT_FALSE(x.windowTitled(app.pid(), failed));
+}
+
+// Four image export windows are the most.
 TEST_F(OutputToolsAlertDisplay, TheFifthImageExportSaysToCloseOneAndOpensNone) {
   imageShortcut();
   App app(home, environment());
   const ::Window terminal = startShowing(app, "pictured");
   ASSERT_NE(terminal, 0u);
   x.chord({XK_Control_L, XK_Shift_L}, XK_a);
-  const std::string kTitle = "Export Selection as Image";
-  const auto images = [&] {
-    std::vector<::Window> shown;
-    for (::Window window : x.windowsOf(app.pid()))
-      if (x.titleOf(window) == kTitle) shown.push_back(window);
-    return shown;
-  };
-  // No window manager hands the keys back to the terminal's window.
-  const auto exportImage = [&] {
-    x.focus(terminal);
-    EXPECT_TRUE(waitFor([&] { return x.focusIsIn(terminal); }));
-    x.chord({XK_Control_L, XK_Alt_L}, XK_e);
-  };
-  for (size_t count = 1; count <= 4; ++count) {
-    exportImage();
-    ASSERT_TRUE(waitFor([&] { return images().size() == count; }, 20s)) << "window " << count << " did not open";
-  }
+  refusedAtTheLimit(app, terminal, "Export Selection as Image", XK_e, 4, "Close an image preview before opening another.");
+}
 
-  exportImage();
-  std::optional<::Window> alert;
-  ASSERT_TRUE(waitFor([&] { return (alert = x.windowTitled(app.pid(), "Could not export terminal output")).has_value(); },
-                      20s))
-      << "the fifth export said nothing";
-  EXPECT_EQ(x.transientFor(*alert), terminal);
-  treeWith(app, {"label\tClose an image preview before opening another."});
-  EXPECT_EQ(images().size(), 4u);
-  x.focus(*alert);
-  x.key(XK_Return, false);
-  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Could not export terminal output"); }, 20s));
-
-  const ::Window first = images().front();
-  x.focus(first);
-  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(first); }));
-  x.key(XK_Escape, false);
-  ASSERT_TRUE(waitFor([&] { return images().size() == 3; }, 20s)) << "Escape left the image window open";
-  exportImage();
-  EXPECT_TRUE(waitFor([&] { return images().size() == 4; }, 20s)) << "no window opened once one had closed";
-  EXPECT_FALSE(x.windowTitled(app.pid(), "Could not export terminal output"));
+// Eight table viewers are the most.
+TEST_F(OutputToolsAlertDisplay, TheNinthTableViewerSaysToCloseOneAndOpensNone) {
+  stillTextCursor();
+  viewTableShortcut();
+  App app(home, environment());
+  const std::optional<::Window> viewer = viewTable(app, "name size\ndelta 20\nalpha 100\n");
+  ASSERT_TRUE(viewer);
+  ::Window terminal = 0;
+  for (::Window window : x.windowsOf(app.pid()))
+    if (window != *viewer) terminal = window;
+  ASSERT_NE(terminal, 0u);
+  refusedAtTheLimit(app, terminal, kTitle, XK_t, 8, "8 table viewers are open. Close one, then try again.");
 }
 
 // The alert of a table export that fails belongs to the viewer, also when
