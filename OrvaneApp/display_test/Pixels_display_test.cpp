@@ -864,10 +864,10 @@ TEST_F(PixelsDisplay, EachUnderlineStyleDrawsItsOwnShape) {
 // A struck-through, an overlined and an underlined run of blanks draw their
 // lines where the cell says: through the middle, along the top and at the
 // foot, the underline in its own colour rather than the text's. Invisible
-// text draws no line at all, and faint text takes the faint opacity. Blue
+// text draws no line at all, and faint text is drawn at half strength. Blue
 // cells in the first and the twelfth row give the rows' pitch.
 TEST_F(PixelsDisplay, StrikethroughOverlineUnderlineColourInvisibleAndFaintTextDrawAsTheirStyleSays) {
-  importSettings({"--background=#000000", "--cursor-style-blink=false", "--font-size=24", "--faint-opacity=0.5"});
+  importSettings({"--background=#000000", "--cursor-style-blink=false", "--font-size=24"});
   App app(home);
   const ::Window window = showing(app, 0x000000);
   ASSERT_NE(window, 0u);
