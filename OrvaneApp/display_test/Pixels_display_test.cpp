@@ -861,6 +861,81 @@ TEST_F(PixelsDisplay, EachUnderlineStyleDrawsItsOwnShape) {
   }
 }
 
+// A struck-through, an overlined and an underlined run of blanks draw their
+// lines where the cell says: through the middle, along the top and at the
+// foot, the underline in its own colour rather than the text's. Invisible
+// text draws no line at all, and faint text is drawn at half strength. Blue
+// cells in the first and the twelfth row give the rows' pitch.
+TEST_F(PixelsDisplay, StrikethroughOverlineUnderlineColourInvisibleAndFaintTextDrawAsTheirStyleSays) {
+  importSettings({"--background=#000000", "--cursor-style-blink=false", "--font-size=24"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  const std::string blanks = "            \\e[m", blue = "\\e[48;2;0;0;255m \\e[m";
+  ASSERT_NO_FATAL_FAILURE(run("printf '\\e[?25l\\e[2J\\e[1;1H" + blue + "\\e[12;1H" + blue +
+                              "\\e[2;3H\\e[38;2;255;0;0;9m" + blanks + "\\e[4;3H\\e[38;2;255;0;0;53m" + blanks +
+                              "\\e[6;3H\\e[38;2;0;0;255;58;2;255;0;0;4m" + blanks +
+                              "\\e[8;3H\\e[38;2;0;192;0;8;9;53;4m" + blanks + "\\e[10;3H\\e[2;38;2;255;255;255m" +
+                              std::string(kBlock) + std::string(kBlock) + "\\e[m'"));
+  // The runs of rows holding pixels the test picks, top to bottom: the
+  // first and the last row of each.
+  const auto bands = [](const Picture& p, const std::function<bool(unsigned long)>& picked) {
+    std::vector<std::pair<int, int>> found;
+    for (int y = 0; y < p.height; ++y) {
+      bool any = false;
+      for (int x0 = 0; x0 < p.width && !any; ++x0) any = picked(p.at(x0, y));
+      if (!any) continue;
+      if (found.empty() || found.back().second != y - 1) found.emplace_back(y, y);
+      found.back().second = y;
+    }
+    return found;
+  };
+  const auto red = [](unsigned long pixel) {
+    return int(pixel >> 16 & 0xff) > 80 && int(pixel >> 8 & 0xff) < 60 && int(pixel & 0xff) < 60;
+  };
+  const auto blueBlock = [](unsigned long pixel) { return XServer::distance(pixel, kBlue) <= 6; };
+  // Half white, the faint blocks' colour whichever way the alpha blends.
+  const auto grey = [](unsigned long pixel) {
+    const int r = int(pixel >> 16 & 0xff), g = int(pixel >> 8 & 0xff), b = int(pixel & 0xff);
+    return r == g && g == b && r > 0x60 && r < 0xe0;
+  };
+  // In the faint blocks' row, beside the first blue cell: how many pixels
+  // are white and how many grey.
+  const auto faintRow = [&](const Picture& p, const std::vector<std::pair<int, int>>& cells) {
+    const Region blue = p.near(kBlue, 6);
+    const double pitch = (cells[1].first - cells[0].first) / 11.0;
+    std::pair<size_t, size_t> found{0, 0};
+    for (int y = int(cells[0].first + 9 * pitch) + 1; y < int(cells[0].first + 10 * pitch); ++y)
+      for (int x0 = blue.left; x0 < std::min(p.width, blue.left + 8 * blue.width()); ++x0) {
+        found.first += XServer::distance(p.at(x0, y), 0xffffff) <= 30;
+        found.second += grey(p.at(x0, y));
+      }
+    return found;
+  };
+  std::vector<std::pair<int, int>> lines, blocks;
+  const Picture now = shownWhen(window, [&](const Picture& p) {
+    return (blocks = bands(p, blueBlock)).size() == 2 && (lines = bands(p, red)).size() == 3 &&
+           faintRow(p, blocks).second > 100;
+  });
+  ASSERT_EQ(blocks.size(), 2u);
+  ASSERT_EQ(lines.size(), 3u) << "the struck, overlined and underlined runs";
+  const double pitch = (blocks[1].first - blocks[0].first) / 11.0;
+  const auto within = [&](std::pair<int, int> line, int row, double from, double to) {
+    const double top = blocks[0].first + (row - 1) * pitch;
+    EXPECT_GE(line.first, int(top + from * pitch)) << "row " << row;
+    EXPECT_LE(line.second, int(top + to * pitch)) << "row " << row;
+  };
+  within(lines[0], 2, 0.25, 0.75);
+  // The font may set the overline a little above its cell, and the
+  // underline a little below.
+  within(lines[1], 4, -0.15, 0.25);
+  within(lines[2], 6, 0.6, 1.1);
+  EXPECT_EQ(now.near(kGreen, 60).count, 0u) << "invisible text drew a line";
+  const auto [white, half] = faintRow(now, blocks);
+  EXPECT_GT(half, 100u) << "the faint blocks are not half white";
+  EXPECT_EQ(white, 0u) << "faint text is drawn at full strength";
+}
+
 // The bar cursor is a thin upright line at the cell's left edge and the
 // underline cursor a flat one at its foot, as the cursor style set while
 // the application runs says.
