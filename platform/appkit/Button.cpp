@@ -69,9 +69,10 @@ GdkTexture* tileTexture(const std::filesystem::path& file, Size fit, int scale, 
 // offers then, and it does what a click does.
 void offerPress(GtkWidget* check) {
   GSimpleActionGroup* group = g_simple_action_group_new();
-  GSimpleAction* press = g_simple_action_new("press", nullptr);
+  GSimpleAction* press = g_simple_action_new("toggle", nullptr);
+  // A dimmed box stays as it is, as it does under the pointer.
   g_signal_connect_object(press, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer widget) {
-                            gtk_widget_activate(GTK_WIDGET(widget));
+                            if (gtk_widget_is_sensitive(GTK_WIDGET(widget))) gtk_widget_activate(GTK_WIDGET(widget));
                           }),
                           check, GConnectFlags(0));
   g_action_map_add_action(G_ACTION_MAP(group), G_ACTION(press));
