@@ -19,7 +19,8 @@
 // the family's field is named for a screen reader; the
 // imported theme in force, its file deleted, gives way to the default
 // colours at the reload chord and is named as not installed, and one
-// whose file name holds controls is listed without them.
+// whose file name holds controls is listed without them; check boxes,
+// switches and buttons pressed by a screen reader change their settings.
 #include <regex>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -717,6 +718,49 @@ TEST_F(SettingsPanesDisplay, AnImportedThemesOddFileNameIsListedWithoutItsContro
   const std::string tree = treeWith(app, {"push button\tOdd[31mName", "push button\tDelete Odd[31mName"});
   EXPECT_EQ(tree.find('\x1b'), std::string::npos) << tree;
   EXPECT_EQ(tree.find("\u202e"), std::string::npos) << tree;
+}
+
+// Every kind of control on the settings pages does for a screen reader's
+// press what a click does: a check box, a switch and a button, each
+// pressed over the accessibility bus, change their setting in the running
+// application.
+TEST_F(SettingsPanesDisplay, AScreenReadersPressChangesASettingAsAClickDoes) {
+  App app(home, environment());
+  ASSERT_NE(openPage(app, "Text & Cursor"), 0u);
+  const std::string pid = std::to_string(app.pid());
+  const auto stored = [&](const std::string& key) {
+    return readFile(defaultsFile(home)).find("\"" + key + "\"") != std::string::npos;
+  };
+  const auto checked = [&](const std::string& role, const std::string& name) {
+    return atspi("states " + pid + " '" + role + "' '" + name + "'").find("checked\n") != std::string::npos;
+  };
+  struct Case {
+    std::string page, role, name;
+    // Whether the press has had its effect.
+    std::function<bool()> changed;
+  };
+  const std::vector<Case> cases = {
+      {"Text & Cursor", "check box", "Monospaced only", [&] { return !checked("check box", "Monospaced only"); }},
+      {"Text & Cursor", "push button", "Increment", [&] { return stored("font-size"); }},
+      {"Notifications", "check box", "Terminal bell",
+       [&] {
+         return std::regex_search(readFile(defaultsFile(home)),
+                                  std::regex(R"("notifications\.events":[^\n]*\{"string":"bell"\})"));
+       }},
+      {"Terminal", "check box", "Balance padding", [&] { return stored("window-padding-balance"); }},
+  };
+  for (const Case& pressed : cases) {
+    SCOPED_TRACE(pressed.name);
+    ASSERT_TRUE(press(app, pressed.page));
+    const std::string control = pid + " '" + pressed.role + "' '" + pressed.name + "'";
+    ASSERT_TRUE(waitFor([&] { return atspi("states " + control).ends_with("done\n"); })) << tree(app);
+    ASSERT_FALSE(pressed.changed()) << readFile(defaultsFile(home));
+    // The client's exit status: 3 when the control refuses the press.
+    const std::string status =
+        output("/usr/bin/python3 '" + std::string(ORVANE_ATSPI_CLIENT) + "' press " + control + " 2>/dev/null; echo $?");
+    ASSERT_EQ(status, "0\n");
+    EXPECT_TRUE(waitFor(pressed.changed)) << tree(app) << readFile(defaultsFile(home));
+  }
 }
 
 }  // namespace

@@ -64,6 +64,23 @@ GdkTexture* tileTexture(const std::filesystem::path& file, Size fit, int scale, 
   return found->second.first;
 }
 
+// GTK 4.8 gives a check button no AT-SPI action, so a screen reader's
+// press would be refused; an action on the widget itself is what AT-SPI
+// offers then, and it does what a click does.
+void offerPress(GtkWidget* check) {
+  GSimpleActionGroup* group = g_simple_action_group_new();
+  GSimpleAction* press = g_simple_action_new("toggle", nullptr);
+  // A dimmed box stays as it is, as it does under the pointer.
+  g_signal_connect_object(press, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer widget) {
+                            if (gtk_widget_is_sensitive(GTK_WIDGET(widget))) gtk_widget_activate(GTK_WIDGET(widget));
+                          }),
+                          check, GConnectFlags(0));
+  g_action_map_add_action(G_ACTION_MAP(group), G_ACTION(press));
+  g_object_unref(press);
+  gtk_widget_insert_action_group(check, "check", G_ACTION_GROUP(group));
+  g_object_unref(group);
+}
+
 }  // namespace
 
 Button::Button(std::string title, Rect frame) : Control(frame), title_(std::move(title)) {}
@@ -239,6 +256,7 @@ void CheckBox::userDidToggle(bool on) {
 
 GtkWidget* CheckBox::makeWidget() {
   GtkWidget* box = gtk_check_button_new();
+  offerPress(box);
   connect(box, "toggled", G_CALLBACK(+[](GtkCheckButton* button, gpointer data) {
             of<CheckBox>(data)->userDidToggle(gtk_check_button_get_active(button));
           }));
