@@ -32,8 +32,11 @@ inline std::optional<std::pair<int, int>> topText(XServer& x, ::Window window) {
   // Below the pane's title band, which a short window's eighth can reach.
   int top = size.height / 8;
   while (top < size.height - 8 && XServer::distance(at(size.width - 20, top), background) > 200) ++top;
+  // Right of the minimal sidebar's rail, whose carets stand level with
+  // the terminal's card.
+  constexpr int kRail = 44;
   for (int py = top; py < size.height - 8; ++py) {
-    for (int px = 8; px < size.width - 8; ++px) {
+    for (int px = kRail + 4; px < size.width - 8; ++px) {
       if (XServer::distance(at(px, py), background) <= 200) continue;
       int rootX = 0, rootY = 0;
       ::Window child = 0;
