@@ -845,36 +845,24 @@ TEST_F(JobsSidebarDisplay, AStatusLinesHeadlineHasItsOwnToolTip) {
 }
 
 // A command running in a plain shell, which reports no jobs, is listed
-// under its program's name while it runs and leaves the list when it ends.
+// under its program's name while it runs and leaves the list when it ends;
+// so is a command line that is one subshell, before which bash runs no
+// hook of its own.
 TEST_F(JobsSidebarDisplay, ACommandRunningInAPlainShellIsListedUnderItsProgramsName) {
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.type("cat\n");
-  showActivity(app);
-  std::vector<std::string> rows;
-  ASSERT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"cat"}); }))
-      << "the running command is not listed:\n" << joined(rows);
-  // It succeeds: an interrupted one that ran a while would stay listed.
-  x.chord({XK_Control_L}, XK_d);
-  EXPECT_TRUE(waitFor([&] { return !anyHas(rows = jobRows(app), {"cat"}); }))
-      << "the ended command is still listed:\n" << joined(rows);
-}
-
-// A command line that is one subshell, where the shell runs no hook of
-// its own before a command, is listed as it runs and leaves when it ends.
-TEST_F(JobsSidebarDisplay, ASubshellCommandLineIsListedWhileItRuns) {
-  App app(home, kOnTheBus);
-  const ::Window window = start(app);
-  ASSERT_NE(window, 0u);
-  x.type("(cat)\n");
-  showActivity(app);
-  std::vector<std::string> rows;
-  ASSERT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"(cat)"}); }))
-      << "the running subshell is not listed:\n" << joined(rows);
-  x.chord({XK_Control_L}, XK_d);
-  EXPECT_TRUE(waitFor([&] { return !anyHas(rows = jobRows(app), {"(cat)"}); }))
-      << "the ended subshell is still listed:\n" << joined(rows);
+  for (const std::string line : {"cat", "(cat)"}) {
+    x.type(line + "\n");
+    if (line == "cat") showActivity(app);
+    std::vector<std::string> rows;
+    ASSERT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {line}); }))
+        << line << " is not listed while it runs:\n" << joined(rows);
+    // It succeeds: an interrupted one that ran a while would stay listed.
+    x.chord({XK_Control_L}, XK_d);
+    EXPECT_TRUE(waitFor([&] { return !anyHas(rows = jobRows(app), {line}); }))
+        << line << " is still listed once it ended:\n" << joined(rows);
+  }
 }
 
 // A running command's row in the activity card tells how long it has run
