@@ -36,7 +36,8 @@ class FullScreenProgramsDisplay : public AutomationDisplay {
   void writeVimrc(const std::string& more = {}) {
     std::ofstream(home / ".vimrc") << "set nocompatible mouse=a viminfo= noswapfile ttimeout ttimeoutlen=50\n"
                                    << more
-                                   << "autocmd VimEnter * call writefile(['up'], $HOME . '/vim-up')\n";
+                                   << "autocmd VimEnter * call writefile(['up'], $HOME . '/vim-up')\n"
+                                   << "autocmd VimLeave * call writefile(['down'], $HOME . '/vim-down')\n";
   }
 
   // Asks the running editor for `expression` (a list of lines) and waits
@@ -174,7 +175,9 @@ TEST_F(FullScreenProgramsDisplay, TheEditorFollowsAResizeAndTheShellsScreenComes
   })) << "the editor has "
       << narrowRows << "x" << narrowColumns << " of " << rows << "x" << columns << ", its window "
       << windowRows << "x" << windowColumns;
+  // Keys typed before the editor has gone would be its own, and lost.
   x.type(":q!\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "vim-down"); }, 30s)) << "the editor never quit";
   const std::string shown = screenText();
   EXPECT_NE(shown.find("kept-1\nkept-2\nkept-3\nkept-4\nkept-5\n"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("abcdef"), std::string::npos) << shown;

@@ -32,7 +32,9 @@ struct Holdings {
     for (fs::directory_iterator entry(proc / "fd", error), end; !error && entry != end; entry.increment(error)) {
       std::error_code gone;
       const fs::path target = fs::read_symlink(entry->path(), gone);
-      if (!gone) ++held.descriptors[kindOf(target.string())];
+      // The web engine's memory monitor keeps the process's own figures
+      // open, beside the system's, from a moment of its choosing.
+      if (!gone && target != proc / "statm") ++held.descriptors[kindOf(target.string())];
     }
     for (fs::directory_iterator entry(proc / "task", error), end; !error && entry != end; entry.increment(error)) {
       std::string name = readFile(entry->path() / "comm");
