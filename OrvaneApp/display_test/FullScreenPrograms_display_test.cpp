@@ -40,6 +40,14 @@ class FullScreenProgramsDisplay : public AutomationDisplay {
                                    << "autocmd VimLeave * call writefile(['down'], $HOME . '/vim-down')\n";
   }
 
+  // Quits the editor and waits until it has gone: keys typed before then
+  // would be its own, and lost.
+  bool quitVim() {
+    fs::remove(home / "vim-down");
+    x.type(":q!\n");
+    return waitFor([&] { return fs::exists(home / "vim-down"); }, 30s);
+  }
+
   // Asks the running editor for `expression` (a list of lines) and waits
   // for its answer, serving the test's own clipboard meanwhile: the
   // question follows a paste that waits for it.
@@ -175,9 +183,7 @@ TEST_F(FullScreenProgramsDisplay, TheEditorFollowsAResizeAndTheShellsScreenComes
   })) << "the editor has "
       << narrowRows << "x" << narrowColumns << " of " << rows << "x" << columns << ", its window "
       << windowRows << "x" << windowColumns;
-  // Keys typed before the editor has gone would be its own, and lost.
-  x.type(":q!\n");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "vim-down"); }, 30s)) << "the editor never quit";
+  ASSERT_TRUE(quitVim()) << "the editor never quit";
   const std::string shown = screenText();
   EXPECT_NE(shown.find("kept-1\nkept-2\nkept-3\nkept-4\nkept-5\n"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("abcdef"), std::string::npos) << shown;
@@ -537,7 +543,7 @@ TEST_F(FullScreenProgramsDisplay, TheEditorHearsItsTerminalLoseAndRegainTheFocus
     way.giveBack();
     EXPECT_TRUE(waitFor([&] { return readFile(home / "focus").ends_with("lost\ngained\n"); }, 20s))
         << readFile(home / "focus");
-    x.type(":q!\n");
+    ASSERT_TRUE(quitVim()) << "the editor never quit";
   }
 }
 
