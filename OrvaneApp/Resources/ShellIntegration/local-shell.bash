@@ -55,6 +55,13 @@ _orvane_line() {
   REPLY="$line"
 }
 
+# The report of the current command line's start, in REPLY.
+_orvane_command_start() {
+  REPLY="start=orvane1-c-$_orvane_nonce-$_orvane_sequence;type=command"
+  _orvane_field cmdline "$1"
+  _orvane_field cwd "$PWD"
+}
+
 # Bash prints PS0 once it has read a command line and before it runs it,
 # also a line the DEBUG trap never sees, such as a subshell
 # "(cd src && make)". A line the history holds is reported from there: the
@@ -69,10 +76,7 @@ _orvane_ps0_report() {
   ((_orvane_ps0)) || builtin return 0
   builtin local REPLY
   _orvane_line
-  builtin local line="$REPLY"
-  REPLY="start=orvane1-c-$_orvane_nonce-$_orvane_sequence;type=command"
-  _orvane_field cmdline "$line"
-  _orvane_field cwd "$PWD"
+  _orvane_command_start "$REPLY"
   builtin printf '\e]3008;%s\e\\' "$REPLY"
 }
 _orvane_ps0_part='${_orvane_none[(_orvane_ps0=$(_orvane_ps0_ready)) && (_orvane_sequence+=1)]-}$(_orvane_ps0_report)'
@@ -88,12 +92,9 @@ _orvane_preexec() {
     builtin return 0
   fi
   ((_orvane_sequence++))
-  builtin local REPLY line
+  builtin local REPLY
   _orvane_line
-  line="$REPLY"
-  REPLY="start=orvane1-c-$_orvane_nonce-$_orvane_sequence;type=command"
-  _orvane_field cmdline "${line:-$BASH_COMMAND}"
-  _orvane_field cwd "$PWD"
+  _orvane_command_start "${REPLY:-$BASH_COMMAND}"
   _orvane_report "$REPLY"
 }
 
