@@ -244,6 +244,17 @@ TEST_F(KeyBytesDisplay, BackspaceTabEnterAndEscape) {
   });
 }
 
+// In the new-line mode a program sets, Return sends a line feed after its
+// carriage return, also after Alt and on the keypad.
+TEST_F(KeyBytesDisplay, ReturnInNewLineMode) {
+  record("\x1b[20h");
+  expectBytes({
+      {{}, XK_Return, "\r\n"},
+      {{kAlt}, XK_Return, "\x1b\r\n"},
+      {{}, XK_KP_Enter, "\r\n"},
+  });
+}
+
 // The keypad's application mode needs mode 1035 off, which is on by default.
 TEST_F(KeyBytesDisplay, ApplicationCursorAndKeypadModes) {
   record("\x1b[?1h\x1b=\x1b[?1035l");
