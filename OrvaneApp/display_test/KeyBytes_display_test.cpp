@@ -588,12 +588,12 @@ TEST_F(KeyBytesDisplay, AThemesModifierRemapReachesTheProgramAndItsKeyBindingsAr
   ASSERT_NO_FATAL_FAILURE(record(""));
   expectBytes({{{kAlt}, XK_b, "\x02"}});
   ASSERT_NO_FATAL_FAILURE(expectBytesOf({{{kCtrl}, XK_g}, {{}, XK_x}}, "\x07x"));
-  const std::string output = readFile(home / "output.log");
-  for (const int line : {1, 2})
-    EXPECT_NE(output.find("Plinket config: " + theme.string() + ":" + std::to_string(line) +
-                          ":keybind: not allowed in a theme\n"),
-              std::string::npos)
-        << output;
+  for (const int line : {1, 2}) {
+    const std::string named =
+        "Plinket config: " + theme.string() + ":" + std::to_string(line) + ":keybind: not allowed in a theme\n";
+    EXPECT_TRUE(waitFor([&] { return readFile(home / "output.log").find(named) != std::string::npos; }))
+        << readFile(home / "output.log");
+  }
 }
 
 // A shortcut whose default chord holds the key "=" moved elsewhere leaves
