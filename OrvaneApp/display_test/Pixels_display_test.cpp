@@ -936,6 +936,44 @@ TEST_F(PixelsDisplay, StrikethroughOverlineUnderlineColourInvisibleAndFaintTextD
   EXPECT_EQ(white, 0u) << "faint text is drawn at full strength";
 }
 
+// A theme of the user's may set what the terminal settings take no part in:
+// its bold colour draws bold text of the default colour in it, and its
+// faint opacity of 1 draws faint text at full strength.
+TEST_F(PixelsDisplay, AThemesBoldColourAndFaintOpacityDrawTheStyledText) {
+  const fs::path themes = home / ".config/plinket/themes";
+  fs::create_directories(themes);
+  std::ofstream(themes / "Marked") << "bold-color = #ff0000\nfaint-opacity = 1\n";
+  importSettings({"--theme=Marked", "--background=#000000", "--foreground=#ffffff", "--cursor-style-blink=false",
+                  "--font-size=24"});
+  App app(home, {.output = home / "output.log"});
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  const std::string blocks = std::string(kBlock) + std::string(kBlock);
+  ASSERT_NO_FATAL_FAILURE(
+      run("printf '\\e[?25l\\e[2J\\e[3;3H\\e[1m" + blocks + "\\e[m\\e[5;3H\\e[2m" + blocks + "\\e[m'"));
+  // The faint blocks stand two rows below the bold ones, a row's height
+  // being a block's.
+  const auto faint = [](const Picture& p, const Region& bold) {
+    std::pair<size_t, size_t> found{0, 0};  // white, and half white
+    for (int y = bold.top + 2 * bold.height(); y <= bold.bottom + 2 * bold.height() && y < p.height; ++y)
+      for (int x0 = bold.left; x0 <= bold.right; ++x0) {
+        const unsigned long pixel = p.at(x0, y);
+        found.first += XServer::distance(pixel, 0xffffff) <= 30;
+        found.second += XServer::distance(pixel, 0x000000) > 60 && XServer::distance(pixel, 0xffffff) > 30;
+      }
+    return found;
+  };
+  Region bold;
+  const Picture now = shownWhen(window, [&](const Picture& p) {
+    bold = p.near(kRed, 6);
+    return bold.count > 100 && faint(p, bold).first > 100;
+  });
+  EXPECT_GT(bold.count, 100u) << "bold text is not drawn in the theme's bold colour\n" << readFile(home / "output.log");
+  const auto [white, half] = faint(now, bold);
+  EXPECT_GT(white, 100u) << "faint text is not drawn at full strength";
+  EXPECT_LT(half, white / 10) << "faint text is drawn part strength";
+}
+
 // The bar cursor is a thin upright line at the cell's left edge and the
 // underline cursor a flat one at its foot, as the cursor style set while
 // the application runs says.
