@@ -926,9 +926,11 @@ TEST_F(PixelsDisplay, StrikethroughOverlineUnderlineColourInvisibleAndFaintTextD
     EXPECT_LE(line.second, int(top + to * pitch)) << "row " << row;
   };
   within(lines[0], 2, 0.25, 0.75);
-  // The font may set the overline a little above its cell, and the
-  // underline a little below.
-  within(lines[1], 4, -0.15, 0.25);
+  // The font's tall line is cut down to the automatic line spacing, which
+  // must not lift the overline out of its row into the one above.
+  EXPECT_EQ(lines[1].first, int(std::lround(blocks[0].first + 3 * pitch))) << "the overline left the top of row 4";
+  within(lines[1], 4, 0, 0.25);
+  // The font may set the underline a little below its cell.
   within(lines[2], 6, 0.6, 1.1);
   EXPECT_EQ(now.near(kGreen, 60).count, 0u) << "invisible text drew a line";
   const auto [white, half] = faintRow(now, blocks);

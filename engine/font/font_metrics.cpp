@@ -1,5 +1,6 @@
 #include "engine/font/font_metrics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -60,7 +61,9 @@ void recentre(FontMetrics& m, uint32_t old_height) {
   m.face_y += baseline_by;
   m.underline_position = moved(m.underline_position, positions_by);
   m.strikethrough_position = moved(m.strikethrough_position, positions_by);
-  m.overline_position = moved(m.overline_position, positions_by);
+  // A shorter cell would otherwise lift the overline into the row above;
+  // only the user's own overline adjustment may put it there.
+  m.overline_position = std::max(std::min(m.overline_position, 0), moved(m.overline_position, positions_by));
 }
 
 }  // namespace
