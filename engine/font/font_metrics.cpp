@@ -77,6 +77,9 @@ void font_metrics_apply(FontMetrics& m, Metric metric, const config::MetricModif
       uint32_t old_height = m.cell_height;
       m.cell_height = std::max(1u, modified(m.cell_height, modifier));
       if (m.cell_height != old_height) recentre(m, old_height);
+      // A cursor of the old height would reach into the rows beside a
+      // shorter cell, or stop short in a taller one.
+      if (m.cursor_height == old_height) m.cursor_height = m.cell_height;
       return;
     }
     case Metric::cell_baseline: m.cell_baseline = modified(m.cell_baseline, modifier); return;
