@@ -926,9 +926,11 @@ TEST_F(PixelsDisplay, StrikethroughOverlineUnderlineColourInvisibleAndFaintTextD
     EXPECT_LE(line.second, int(top + to * pitch)) << "row " << row;
   };
   within(lines[0], 2, 0.25, 0.75);
-  // The font may set the overline a little above its cell, and the
-  // underline a little below.
-  within(lines[1], 4, -0.15, 0.25);
+  // The font's tall line is cut down to the automatic line spacing, which
+  // must not lift the overline out of its row into the one above.
+  EXPECT_EQ(lines[1].first, int(std::lround(blocks[0].first + 3 * pitch))) << "the overline left the top of row 4";
+  within(lines[1], 4, 0, 0.25);
+  // The font may set the underline a little below its cell.
   within(lines[2], 6, 0.6, 1.1);
   EXPECT_EQ(now.near(kGreen, 60).count, 0u) << "invisible text drew a line";
   const auto [white, half] = faintRow(now, blocks);
@@ -999,6 +1001,52 @@ TEST_F(PixelsDisplay, TheBarAndUnderlineCursorsAreThinLines) {
     cursor = picture(window).near(kGreen, 40);
     return cursor.count > 0 && cursor.height() <= 4 && cursor.width() >= 8;
   })) << "the underline is " << cursor.width() << " by " << cursor.height() << ", the bar was " << bar << " high";
+}
+
+// The block and bar cursors fill their row from top to bottom, and no
+// more, whether the automatic line spacing shortens the font's tall cells
+// or a line spacing of the user's makes them taller. Blue cells in the
+// first and the eleventh row give the rows' pitch; the cursor waits on the
+// sixth.
+TEST_F(PixelsDisplay, TheBlockAndBarCursorsAreAsHighAsTheirRow) {
+  struct Case {
+    const char* style;
+    std::vector<std::string> spacing;
+  };
+  const Case cases[] = {{"block", {}}, {"bar", {}}, {"block", {"--adjust-cell-height=40%"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.style) + (c.spacing.empty() ? "" : " " + c.spacing.front()));
+    for (const char* file : {"shown", "show.sh"}) fs::remove(home / file);
+    fs::remove(defaultsFile(home));
+    std::vector<std::string> settings = {"--background=#000000", "--cursor-color=#00c000",
+                                         std::string("--cursor-style=") + c.style, "--font-size=24",
+                                         "--cursor-style-blink=false"};
+    settings.insert(settings.end(), c.spacing.begin(), c.spacing.end());
+    importSettings(settings);
+    App app(home);
+    const ::Window window = showing(app, 0x000000);
+    ASSERT_NE(window, 0u);
+    const std::string blue = "\\e[48;2;0;0;255m \\e[m";
+    ASSERT_NO_FATAL_FAILURE(run("printf '\\e[2J\\e[1;1H" + blue + "\\e[11;1H" + blue + "\\e[6;5H'"));
+    Region blocks, cursor;
+    std::vector<std::pair<int, int>> rows;
+    shownWhen(window, [&](const Picture& now) {
+      blocks = now.near(kBlue, 6);
+      cursor = now.near(kGreen, 40);
+      rows.clear();
+      for (int y = blocks.top; blocks.count > 0 && y <= blocks.bottom; ++y) {
+        const bool blueRow = XServer::distance(now.at(blocks.left, y), kBlue) <= 6;
+        if (blueRow && (rows.empty() || rows.back().second != y - 1)) rows.emplace_back(y, y);
+        if (blueRow) rows.back().second = y;
+      }
+      return rows.size() == 2 && cursor.count > 0;
+    });
+    ASSERT_EQ(rows.size(), 2u) << "the two blue cells";
+    const int pitch = (rows[1].first - rows[0].first) / 10, top = rows[0].first + 5 * pitch;
+    EXPECT_EQ(rows[0].second - rows[0].first + 1, pitch) << "a blue cell is not as high as its row";
+    EXPECT_EQ(cursor.top, top) << "the cursor reaches above its row";
+    EXPECT_EQ(cursor.bottom, top + pitch - 1) << "the cursor ends away from its row's foot";
+  }
 }
 
 // The cursor's shape that a program asks for is the one drawn, blinking
