@@ -1303,6 +1303,52 @@ TEST_F(TerminalTextDisplay, TheScrollbackMemorySetBoundsTheLinesATerminalKeeps) 
   }
 }
 
+// The memory a process holds, in KiB: what it has resident less what it
+// has handed back for the system to take when it needs it (MADV_FREE),
+// which is where a terminal's history goes once it is compressed.
+long heldKiB(pid_t pid) {
+  std::istringstream lines(readFile("/proc/" + std::to_string(pid) + "/smaps_rollup"));
+  long resident = -1, lent = -1;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("Rss:")) resident = std::stol(line.substr(std::string_view("Rss:").size()));
+    if (line.starts_with("LazyFree:")) lent = std::stol(line.substr(std::string_view("LazyFree:").size()));
+  }
+  return resident < 0 || lent < 0 ? -1 : resident - lent;
+}
+
+// A long history left alone is compressed and its memory handed back to
+// the system; scrolled to its top it shows its first line again, and read
+// whole it holds every line in order.
+TEST_F(TerminalTextDisplay, AnIdleHistoryIsCompressedAndComesBackWholeWhenShownAndRead) {
+  stillTerminalCursor();
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  constexpr int kLines = 30000;
+  x.type("clear; seq -f 'kept-%g' " + std::to_string(kLines) +
+         "; : >$HOME/printed; (until [ -e $HOME/go ]; do sleep 0.1; done; $Q cat id=. screen=true "
+         ">$HOME/shown.txt) &\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed"); }));
+  // Some forty pages of history, held in full until the terminal has been
+  // idle for a while, then each compressed to a small part of it.
+  const long printed = heldKiB(app.pid());
+  ASSERT_GE(printed, 0) << "the kernel does not say what a process holds";
+  EXPECT_TRUE(waitFor([&] { return heldKiB(app.pid()) < printed - 8 * 1024; }))
+      << "held " << printed << " KiB once printed, " << heldKiB(app.pid()) << " KiB now";
+  ASSERT_TRUE(x.settle(window));
+  const std::vector<unsigned long> bottom = x.pixels(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_Home);
+  ASSERT_TRUE(waitFor([&] { return x.pixels(window) != bottom && x.settle(window); })) << "the pane did not scroll";
+  std::ofstream(home / "go");
+  const std::string shown = readIn("shown.txt");
+  EXPECT_NE(shown.find("\nkept-1\nkept-2\n"), std::string::npos) << shown;
+
+  std::string every = "\n";
+  for (int i = 1; i <= kLines; ++i) every += "kept-" + std::to_string(i) + "\n";
+  const std::string text = textAfter(":");
+  EXPECT_NE(text.find(every), std::string::npos) << text.substr(0, 300);
+}
+
 // One write of twenty million bytes, wrapped over many rows, reaches the
 // screen whole: the line after it shows, as do the write's last bytes.
 TEST_F(TerminalTextDisplay, OneHugeWriteReachesTheScreenAndTheLineAfterItShows) {
