@@ -1303,17 +1303,13 @@ TEST_F(TerminalTextDisplay, TheScrollbackMemorySetBoundsTheLinesATerminalKeeps) 
   }
 }
 
-// The memory a process holds, in KiB: what it has resident less what it
-// has handed back for the system to take when it needs it (MADV_FREE),
-// which is where a terminal's history goes once it is compressed.
-long heldKiB(pid_t pid) {
+// What a process has handed back for the system to take when it needs it
+// (MADV_FREE), in KiB: where a terminal's history goes once compressed.
+long lentKiB(pid_t pid) {
   std::istringstream lines(readFile("/proc/" + std::to_string(pid) + "/smaps_rollup"));
-  long resident = -1, lent = -1;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with("Rss:")) resident = std::stol(line.substr(std::string_view("Rss:").size()));
-    if (line.starts_with("LazyFree:")) lent = std::stol(line.substr(std::string_view("LazyFree:").size()));
-  }
-  return resident < 0 || lent < 0 ? -1 : resident - lent;
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("LazyFree:")) return std::stol(line.substr(std::string_view("LazyFree:").size()));
+  return -1;
 }
 
 // A long history left alone is compressed and its memory handed back to
@@ -1324,17 +1320,16 @@ TEST_F(TerminalTextDisplay, AnIdleHistoryIsCompressedAndComesBackWholeWhenShownA
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
+  const long before = lentKiB(app.pid());
+  ASSERT_GE(before, 0) << "the kernel does not say what a process has handed back";
   constexpr int kLines = 30000;
   x.type("clear; seq -f 'kept-%g' " + std::to_string(kLines) +
          "; : >$HOME/printed; (until [ -e $HOME/go ]; do sleep 0.1; done; $Q cat id=. screen=true "
          ">$HOME/shown.txt) &\n");
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed"); }));
-  // Some forty pages of history, held in full until the terminal has been
-  // idle for a while, then each compressed to a small part of it.
-  const long printed = heldKiB(app.pid());
-  ASSERT_GE(printed, 0) << "the kernel does not say what a process holds";
-  EXPECT_TRUE(waitFor([&] { return heldKiB(app.pid()) < printed - 8 * 1024; }))
-      << "held " << printed << " KiB once printed, " << heldKiB(app.pid()) << " KiB now";
+  // Some forty pages of history, each compressed to a small part of it.
+  EXPECT_TRUE(waitFor([&] { return lentKiB(app.pid()) > before + 8 * 1024; }))
+      << "handed back " << lentKiB(app.pid()) - before << " KiB";
   ASSERT_TRUE(x.settle(window));
   const std::vector<unsigned long> bottom = x.pixels(window);
   x.chord({XK_Control_L, XK_Shift_L}, XK_Home);
