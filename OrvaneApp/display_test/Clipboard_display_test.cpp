@@ -522,6 +522,14 @@ TEST_F(ClipboardDisplay, AProgramWritesTheClipboardAndThePrimarySelection) {
       return held == text;
     }, 20s)) << "it holds: " << held.value_or("nothing");
   }
+  // The other program's form of the same request writes the clipboard too.
+  other.offer("before");
+  x.type("printf '\\e]1337;Copy=:%s\\a' $(printf written-copy | base64)\n");
+  std::optional<std::string> copied;
+  EXPECT_TRUE(other.pumpUntil([&] {
+    copied = other.readText();
+    return copied == "written-copy";
+  }, 20s)) << "it holds: " << copied.value_or("nothing");
   // Empty text leaves the clipboard empty.
   x.type("printf '\\e]52;c;\\a'\n");
   std::optional<std::string> held;
