@@ -379,6 +379,30 @@ TEST_F(DesktopDisplay, AProgramsNotificationWithABlankTitleIsHeadedByItsTerminal
   EXPECT_EQ(server.received()[0].body, "spaced out");
 }
 
+// A program's kitty notification reaches the desktop once its last chunk
+// has come: its title in two chunks and its body in base64, joined by
+// their id, while a chunk of another id before them is left unfinished.
+TEST_F(DesktopDisplay, AKittyNotificationSentInChunksReachesTheDesktopWhole) {
+  platform::NotificationTestServer server({"body"});
+  ASSERT_TRUE(server.start()) << "the test's session bus has another notification server";
+  presetEveryNotificationWithDetails();
+  App app(home);
+  const ::Window window = focusedWhileServing(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "kitty.sh") << "printf '\\e]99;i=other:d=0;dropped\\e\\\\'\n"
+                                      "printf '\\e]99;i=build:d=0;Build \\e\\\\'\n"
+                                      "printf '\\e]99;i=build:d=0;finished\\e\\\\'\n"
+                                      "printf '\\e]99;i=build:p=body:e=1;%s\\e\\\\' $(printf 'all passed' | base64)\n"
+                                      "while [ ! -e \"$HOME/seen\" ]; do sleep 0.1; done\n";
+  x.type("bash kitty.sh\n");
+  ASSERT_TRUE(other.pumpUntil([&] { return !server.received().empty(); })) << "no notification";
+  std::ofstream(home / "seen");
+  const platform::NotificationTestServer::Received sent = server.received()[0];
+  EXPECT_NE(sent.summary.find("Build finished"), std::string::npos) << sent.summary;
+  EXPECT_EQ(sent.summary.find("dropped"), std::string::npos) << sent.summary;
+  EXPECT_EQ(sent.body, "all passed");
+}
+
 TEST_F(DesktopDisplay, TextSelectedWithThePointerIsThePrimarySelectionAndTheMiddleButtonPastesIt) {
   App app(home);
   const ::Window window = start(app);
