@@ -11,7 +11,8 @@ namespace plinket::termio {
 // Chunks of another id start a new draft; payloads other than the title
 // and the body add nothing, and closing or liveness requests leave the
 // draft alone. A question is answered with what is supported. A draft
-// whose text is not escape-safe is dropped.
+// whose text is not escape-safe is dropped, and so is one a full reset
+// finds.
 void handler_kitty_notification(TermioStreamHandler& handler,
                                 const terminal::KittyDesktopNotification& request);
 

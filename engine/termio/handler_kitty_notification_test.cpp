@@ -43,6 +43,12 @@ TEST(HandlerKittyNotificationTest, ChunksOfOneIdAreShownTogetherOnceDone) {
       {"a query leaves the draft",
        "\x1b]99;i=a:d=0;kept" + st + "\x1b]99;i=a:p=?;" + st + "\x1b]99;i=a:p=body;b" + st,
        {{"kept", "b"}}},
+      {"a full reset drops the draft",
+       "\x1b]99;i=a:d=0;before" + st +
+           "\x1b"
+           "c\x1b]99;i=a;after" +
+           st,
+       {{"after", ""}}},
       {"decoded controls", "\x1b]99;e=1;G1sybQ==" + st, {}},
       {"not base64", "\x1b]99;e=1;!!!!" + st, {}},
       {"long title cut whole",
