@@ -1217,6 +1217,25 @@ TEST_F(PixelsDisplay, ABlockCursorShowsItsTextColourAndOpacity) {
   EXPECT_LE(letter.right, cursor.right) << "text beside the cursor took its text colour";
 }
 
+// The cursor takes the colour a program sets for it (OSC 12) and the
+// user's back when the program resets it (OSC 112).
+TEST_F(PixelsDisplay, TheCursorTakesTheColourAProgramSetsUntilItResetsIt) {
+  static constexpr unsigned long kOrange = 0xff8000;
+  importSettings({"--background=#000000", "--font-size=20", "--cursor-style=block", "--cursor-style-blink=false",
+                  "--cursor-color=#0000ff"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  run("printf '\\e[2J\\e[3;3H\\e]12;#ff8000\\a'; "
+      "(while [ ! -e \"$HOME/reset\" ]; do sleep 0.1; done; printf '\\e]112\\a') &");
+  const Picture set = shownWhen(window, [](const Picture& now) { return now.near(kOrange, 12).count > 100; });
+  EXPECT_EQ(set.near(kBlue, 12).count, 0u) << "the user's cursor colour is drawn too";
+  std::ofstream(home / "reset");
+  shownWhen(window, [](const Picture& now) {
+    return now.near(kBlue, 12).count > 100 && now.near(kOrange, 12).count == 0;
+  });
+}
+
 // A block cursor on a wide character covers both of its cells, whether it
 // stands on the character's first cell or on its second, and draws the
 // whole character in the cursor's text colour.
