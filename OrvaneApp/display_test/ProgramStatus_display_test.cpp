@@ -363,6 +363,9 @@ TEST_P(MinimizedAgentDisplay, ItsWindowComesBackWithTheKeysInTheAgent) {
   x.chord({XK_Control_L, XK_Shift_L}, XK_n);
   const std::optional<::Window> other = windowBesides(app.pid(), {window});
   ASSERT_TRUE(other.has_value()) << "no second window";
+  // A key typed before the new window has the focus goes to the agent,
+  // whose answer it would begin.
+  ASSERT_TRUE(pumpUntil([&] { return x.focusIsIn(*other); })) << "the second window has not the keys";
   ASSERT_TRUE(pumpUntil([&] {
     const std::string now = focusedShell();
     return !now.empty() && now != agent;
