@@ -1303,6 +1303,47 @@ TEST_F(TerminalTextDisplay, TheScrollbackMemorySetBoundsTheLinesATerminalKeeps) 
   }
 }
 
+// What a process has handed back for the system to take when it needs it
+// (MADV_FREE), in KiB: where a terminal's history goes once compressed.
+long lentKiB(pid_t pid) {
+  std::istringstream lines(readFile("/proc/" + std::to_string(pid) + "/smaps_rollup"));
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("LazyFree:")) return std::stol(line.substr(std::string_view("LazyFree:").size()));
+  return -1;
+}
+
+// A long history left alone is compressed and its memory handed back to
+// the system; scrolled to its top it shows its first line again, and read
+// whole it holds every line in order.
+TEST_F(TerminalTextDisplay, AnIdleHistoryIsCompressedAndComesBackWholeWhenShownAndRead) {
+  stillTerminalCursor();
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const long before = lentKiB(app.pid());
+  ASSERT_GE(before, 0) << "the kernel does not say what a process has handed back";
+  constexpr int kLines = 30000;
+  x.type("clear; seq -f 'kept-%g' " + std::to_string(kLines) +
+         "; : >$HOME/printed; (until [ -e $HOME/go ]; do sleep 0.1; done; $Q cat id=. screen=true "
+         ">$HOME/shown.txt) &\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed"); }));
+  // Some forty pages of history, each compressed to a small part of it.
+  EXPECT_TRUE(waitFor([&] { return lentKiB(app.pid()) > before + 8 * 1024; }))
+      << "handed back " << lentKiB(app.pid()) - before << " KiB";
+  ASSERT_TRUE(x.settle(window));
+  const std::vector<unsigned long> bottom = x.pixels(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_Home);
+  ASSERT_TRUE(waitFor([&] { return x.pixels(window) != bottom && x.settle(window); })) << "the pane did not scroll";
+  std::ofstream(home / "go");
+  const std::string shown = readIn("shown.txt");
+  EXPECT_NE(shown.find("\nkept-1\nkept-2\n"), std::string::npos) << shown;
+
+  std::string every = "\n";
+  for (int i = 1; i <= kLines; ++i) every += "kept-" + std::to_string(i) + "\n";
+  const std::string text = textAfter(":");
+  EXPECT_NE(text.find(every), std::string::npos) << text.substr(0, 300);
+}
+
 // One write of twenty million bytes, wrapped over many rows, reaches the
 // screen whole: the line after it shows, as do the write's last bytes.
 TEST_F(TerminalTextDisplay, OneHugeWriteReachesTheScreenAndTheLineAfterItShows) {

@@ -506,20 +506,22 @@ TEST_F(ClipboardDisplay, AProgramWritesTheClipboardAndThePrimarySelection) {
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
+  // The request, the text it writes and whether it is the primary selection's.
   struct Case {
-    const char* letter;
+    const char* request;
+    const char* text;
     bool primary;
   };
-  for (const Case& c : {Case{"c", false}, Case{"s", true}, Case{"p", true}}) {
-    SCOPED_TRACE(c.letter);
-    const std::string text = std::string("written-") + c.letter;
+  for (const Case& c : {Case{"52;c;", "written-c", false}, Case{"52;s;", "written-s", true},
+                        Case{"52;p;", "written-p", true}, Case{"1337;Copy=:", "written-copy", false}}) {
+    SCOPED_TRACE(c.request);
     other.offer("before");
     // Base64 of the text, made by the shell the program runs in.
-    x.type(std::string("printf '\\e]52;") + c.letter + ";%s\\a' $(printf " + text + " | base64)\n");
+    x.type(std::string("printf '\\e]") + c.request + "%s\\a' $(printf " + c.text + " | base64)\n");
     std::optional<std::string> held;
     EXPECT_TRUE(other.pumpUntil([&] {
       held = other.readText(c.primary);
-      return held == text;
+      return held == c.text;
     }, 20s)) << "it holds: " << held.value_or("nothing");
   }
   // Empty text leaves the clipboard empty.

@@ -77,6 +77,26 @@ class DesktopDisplay : public OrvaneDisplay {
   }
 
 
+  // The first notification that `script`, run by bash as `name` in a
+  // focused terminal, sends with every notification shown with its
+  // details; none when none came. The script waits until it came.
+  std::optional<platform::NotificationTestServer::Received> notificationOf(const std::string& name,
+                                                                            const std::string& script) {
+    platform::NotificationTestServer server({"body"});
+    if (!server.start()) {
+      ADD_FAILURE() << "the test's session bus has another notification server";
+      return std::nullopt;
+    }
+    presetEveryNotificationWithDetails();
+    App app(home);
+    if (focusedWhileServing(app) == 0) return std::nullopt;
+    std::ofstream(home / name) << script << "while [ ! -e \"$HOME/seen\" ]; do sleep 0.1; done\n";
+    x.type("bash " + name + "\n");
+    if (!other.pumpUntil([&] { return !server.received().empty(); })) return std::nullopt;
+    std::ofstream(home / "seen");
+    return server.received()[0];
+  }
+
   std::optional<std::pair<int, int>> settledTopText(::Window window) { return testing::settledTopText(x, window); }
   void moveTo(int rootX, int rootY) { testing::moveTo(x, rootX, rootY); }
 
@@ -363,20 +383,26 @@ TEST_F(DesktopDisplay, QuittingTakesTheNotificationsOffTheDesktop) {
 // A program's notification whose title is only spaces has no title of its
 // own: its line names the terminal it comes from, with nothing before it.
 TEST_F(DesktopDisplay, AProgramsNotificationWithABlankTitleIsHeadedByItsTerminalAlone) {
-  platform::NotificationTestServer server({"body"});
-  ASSERT_TRUE(server.start()) << "the test's session bus has another notification server";
-  presetEveryNotificationWithDetails();
-  App app(home);
-  const ::Window window = focusedWhileServing(app);
-  ASSERT_NE(window, 0u);
   // The terminal takes the name of the command it runs.
-  std::ofstream(home / "blank.sh") << "printf '\\e]777;notify; ;spaced out\\a'\n"
-                                      "while [ ! -e \"$HOME/seen\" ]; do sleep 0.1; done\n";
-  x.type("bash blank.sh\n");
-  ASSERT_TRUE(other.pumpUntil([&] { return !server.received().empty(); })) << "no notification";
-  std::ofstream(home / "seen");
-  EXPECT_EQ(server.received()[0].summary, "bash blank.sh");
-  EXPECT_EQ(server.received()[0].body, "spaced out");
+  const auto sent = notificationOf("blank.sh", "printf '\\e]777;notify; ;spaced out\\a'\n");
+  ASSERT_TRUE(sent) << "no notification";
+  EXPECT_EQ(sent->summary, "bash blank.sh");
+  EXPECT_EQ(sent->body, "spaced out");
+}
+
+// A program's kitty notification reaches the desktop once its last chunk
+// has come: its title in two chunks and its body in base64, joined by
+// their id, while a chunk of another id before them is left unfinished.
+TEST_F(DesktopDisplay, AKittyNotificationSentInChunksReachesTheDesktopWhole) {
+  const auto sent = notificationOf("kitty.sh", "printf '\\e]99;i=other:d=0;dropped\\e\\\\'\n"
+                                               "printf '\\e]99;i=build:d=0;Build \\e\\\\'\n"
+                                               "printf '\\e]99;i=build:d=0;finished\\e\\\\'\n"
+                                               "printf '\\e]99;i=build:p=body:e=1;%s\\e\\\\' "
+                                               "$(printf 'all passed' | base64)\n");
+  ASSERT_TRUE(sent) << "no notification";
+  EXPECT_NE(sent->summary.find("Build finished"), std::string::npos) << sent->summary;
+  EXPECT_EQ(sent->summary.find("dropped"), std::string::npos) << sent->summary;
+  EXPECT_EQ(sent->body, "all passed");
 }
 
 TEST_F(DesktopDisplay, TextSelectedWithThePointerIsThePrimarySelectionAndTheMiddleButtonPastesIt) {

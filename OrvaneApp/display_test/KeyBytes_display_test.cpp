@@ -47,7 +47,7 @@ class KeyBytesDisplay : public OrvaneDisplay {
   // sets, written as the terminal reads them (after an "m", so that no
   // modes still make an argument).
   void record(std::string_view modes) {
-    app_.emplace(home);
+    if (!app_) app_.emplace(home);
     window_ = start(*app_);
     ASSERT_NE(window_, 0u);
     std::ofstream(home / "recorder.py") << kRecorder;
@@ -58,25 +58,33 @@ class KeyBytesDisplay : public OrvaneDisplay {
   // Presses each chord, then a full stop whose bytes (`marker`, in hex)
   // close the chord's record, and compares what the program received.
   void expectBytes(const std::vector<Chord>& chords, std::string_view marker = "2e") {
+    for (const Chord& chord : chords) ASSERT_NO_FATAL_FAILURE(expectBytesOf({chord}, chord.bytes, marker));
+  }
+
+  // Presses the chords one after another, then the full stop, and compares
+  // all that the program received before it.
+  void expectBytesOf(const std::vector<Chord>& chords, std::string_view bytes, std::string_view marker = "2e") {
+    std::string names;
     for (const Chord& chord : chords) {
       press(chord);
-      x.key(XK_period, false);
-      std::string got;
-      const bool closed = waitFor(
-          [&] {
-            const std::string all = readFile(home / "keys");
-            const size_t end = all.find(marker, seen_);
-            if (end == std::string::npos) return false;
-            got = all.substr(seen_, end - seen_);
-            seen_ = end + marker.size();
-            return true;
-          },
-          10s);
-      ASSERT_TRUE(closed) << "nothing arrived for " << XKeysymToString(chord.key);
-      std::string names;
+      if (!names.empty()) names += " ";
       for (KeySym m : chord.modifiers) names += std::string(XKeysymToString(m)) + "+";
-      EXPECT_EQ(got, hex(chord.bytes)) << names << XKeysymToString(chord.key);
+      names += XKeysymToString(chord.key);
     }
+    x.key(XK_period, false);
+    std::string got;
+    const bool closed = waitFor(
+        [&] {
+          const std::string all = readFile(home / "keys");
+          const size_t end = all.find(marker, seen_);
+          if (end == std::string::npos) return false;
+          got = all.substr(seen_, end - seen_);
+          seen_ = end + marker.size();
+          return true;
+        },
+        10s);
+    ASSERT_TRUE(closed) << "nothing arrived for " << names;
+    EXPECT_EQ(got, hex(bytes)) << names;
   }
 
   void press(const Chord& chord) {
@@ -233,6 +241,17 @@ TEST_F(KeyBytesDisplay, BackspaceTabEnterAndEscape) {
       {{kAlt}, XK_Escape, "\x1b\x1b"},
       {{kShift}, XK_Escape, "\x1b[27;2;27~"},
       {{}, XK_Menu, "\x1b[29~"},
+  });
+}
+
+// In the new-line mode a program sets, Return sends a line feed after its
+// carriage return, also after Alt and on the keypad.
+TEST_F(KeyBytesDisplay, ReturnInNewLineMode) {
+  record("\x1b[20h");
+  expectBytes({
+      {{}, XK_Return, "\r\n"},
+      {{kAlt}, XK_Return, "\x1b\r\n"},
+      {{}, XK_KP_Enter, "\r\n"},
   });
 }
 
@@ -552,6 +571,29 @@ TEST_F(KeyBytesDisplay, DefaultBindingsThatTypeForTheShell) {
       {{kCtrl, kShift}, XK_BackSpace, "\x15"},
       {{kAlt}, XK_Right, "\x1b" "f"},
   });
+}
+
+// A theme of the user's remaps a modifier for the program: Alt stands for
+// Ctrl. The key bindings a theme would give (a leader sequence, a key
+// table) are refused, each named on standard error with its line, since a
+// binding types text for the shell; their keys reach the program as keys.
+TEST_F(KeyBytesDisplay, AThemesModifierRemapReachesTheProgramAndItsKeyBindingsAreRefused) {
+  const fs::path theme = home / ".config/plinket/themes/Keys";
+  fs::create_directories(theme.parent_path());
+  std::ofstream(theme) << "keybind = ctrl+g>x=text:S\n"
+                          "keybind = pick/x=text:T\n"
+                          "key-remap = alt=ctrl\n";
+  settings(R"(\"--theme=Keys\")");
+  app_.emplace(home, AppOptions{.output = home / "output.log"});
+  ASSERT_NO_FATAL_FAILURE(record(""));
+  expectBytes({{{kAlt}, XK_b, "\x02"}});
+  ASSERT_NO_FATAL_FAILURE(expectBytesOf({{{kCtrl}, XK_g}, {{}, XK_x}}, "\x07x"));
+  for (const int line : {1, 2}) {
+    const std::string named =
+        "Plinket config: " + theme.string() + ":" + std::to_string(line) + ":keybind: not allowed in a theme\n";
+    EXPECT_TRUE(waitFor([&] { return readFile(home / "output.log").find(named) != std::string::npos; }))
+        << readFile(home / "output.log");
+  }
 }
 
 // A shortcut whose default chord holds the key "=" moved elsewhere leaves

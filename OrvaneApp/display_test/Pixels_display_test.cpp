@@ -926,14 +926,54 @@ TEST_F(PixelsDisplay, StrikethroughOverlineUnderlineColourInvisibleAndFaintTextD
     EXPECT_LE(line.second, int(top + to * pitch)) << "row " << row;
   };
   within(lines[0], 2, 0.25, 0.75);
-  // The font may set the overline a little above its cell, and the
-  // underline a little below.
-  within(lines[1], 4, -0.15, 0.25);
+  // The font's tall line is cut down to the automatic line spacing, which
+  // must not lift the overline out of its row into the one above.
+  EXPECT_EQ(lines[1].first, int(std::lround(blocks[0].first + 3 * pitch))) << "the overline left the top of row 4";
+  within(lines[1], 4, 0, 0.25);
+  // The font may set the underline a little below its cell.
   within(lines[2], 6, 0.6, 1.1);
   EXPECT_EQ(now.near(kGreen, 60).count, 0u) << "invisible text drew a line";
   const auto [white, half] = faintRow(now, blocks);
   EXPECT_GT(half, 100u) << "the faint blocks are not half white";
   EXPECT_EQ(white, 0u) << "faint text is drawn at full strength";
+}
+
+// A theme of the user's may set what the terminal settings take no part in:
+// its bold colour draws bold text of the default colour in it, and its
+// faint opacity of 1 draws faint text at full strength.
+TEST_F(PixelsDisplay, AThemesBoldColourAndFaintOpacityDrawTheStyledText) {
+  const fs::path themes = home / ".config/plinket/themes";
+  fs::create_directories(themes);
+  std::ofstream(themes / "Marked") << "bold-color = #ff0000\nfaint-opacity = 1\n";
+  importSettings({"--theme=Marked", "--background=#000000", "--foreground=#ffffff", "--cursor-style-blink=false",
+                  "--font-size=24"});
+  App app(home, {.output = home / "output.log"});
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  const std::string blocks = std::string(kBlock) + std::string(kBlock);
+  ASSERT_NO_FATAL_FAILURE(
+      run("printf '\\e[?25l\\e[2J\\e[3;3H\\e[1m" + blocks + "\\e[m\\e[5;3H\\e[2m" + blocks + "\\e[m'"));
+  // The faint blocks stand two rows below the bold ones, a row's height
+  // being a block's.
+  const auto faint = [](const Picture& p, const Region& bold) {
+    std::pair<size_t, size_t> found{0, 0};  // white, and half white
+    for (int y = bold.top + 2 * bold.height(); y <= bold.bottom + 2 * bold.height() && y < p.height; ++y)
+      for (int x0 = bold.left; x0 <= bold.right; ++x0) {
+        const unsigned long pixel = p.at(x0, y);
+        found.first += XServer::distance(pixel, 0xffffff) <= 30;
+        found.second += XServer::distance(pixel, 0x000000) > 60 && XServer::distance(pixel, 0xffffff) > 30;
+      }
+    return found;
+  };
+  Region bold;
+  const Picture now = shownWhen(window, [&](const Picture& p) {
+    bold = p.near(kRed, 6);
+    return bold.count > 100 && faint(p, bold).first > 100;
+  });
+  EXPECT_GT(bold.count, 100u) << "bold text is not drawn in the theme's bold colour\n" << readFile(home / "output.log");
+  const auto [white, half] = faint(now, bold);
+  EXPECT_GT(white, 100u) << "faint text is not drawn at full strength";
+  EXPECT_LT(half, white / 10) << "faint text is drawn part strength";
 }
 
 // The bar cursor is a thin upright line at the cell's left edge and the
@@ -961,6 +1001,52 @@ TEST_F(PixelsDisplay, TheBarAndUnderlineCursorsAreThinLines) {
     cursor = picture(window).near(kGreen, 40);
     return cursor.count > 0 && cursor.height() <= 4 && cursor.width() >= 8;
   })) << "the underline is " << cursor.width() << " by " << cursor.height() << ", the bar was " << bar << " high";
+}
+
+// The block and bar cursors fill their row from top to bottom, and no
+// more, whether the automatic line spacing shortens the font's tall cells
+// or a line spacing of the user's makes them taller. Blue cells in the
+// first and the eleventh row give the rows' pitch; the cursor waits on the
+// sixth.
+TEST_F(PixelsDisplay, TheBlockAndBarCursorsAreAsHighAsTheirRow) {
+  struct Case {
+    const char* style;
+    std::vector<std::string> spacing;
+  };
+  const Case cases[] = {{"block", {}}, {"bar", {}}, {"block", {"--adjust-cell-height=40%"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.style) + (c.spacing.empty() ? "" : " " + c.spacing.front()));
+    for (const char* file : {"shown", "show.sh"}) fs::remove(home / file);
+    fs::remove(defaultsFile(home));
+    std::vector<std::string> settings = {"--background=#000000", "--cursor-color=#00c000",
+                                         std::string("--cursor-style=") + c.style, "--font-size=24",
+                                         "--cursor-style-blink=false"};
+    settings.insert(settings.end(), c.spacing.begin(), c.spacing.end());
+    importSettings(settings);
+    App app(home);
+    const ::Window window = showing(app, 0x000000);
+    ASSERT_NE(window, 0u);
+    const std::string blue = "\\e[48;2;0;0;255m \\e[m";
+    ASSERT_NO_FATAL_FAILURE(run("printf '\\e[2J\\e[1;1H" + blue + "\\e[11;1H" + blue + "\\e[6;5H'"));
+    Region blocks, cursor;
+    std::vector<std::pair<int, int>> rows;
+    shownWhen(window, [&](const Picture& now) {
+      blocks = now.near(kBlue, 6);
+      cursor = now.near(kGreen, 40);
+      rows.clear();
+      for (int y = blocks.top; blocks.count > 0 && y <= blocks.bottom; ++y) {
+        const bool blueRow = XServer::distance(now.at(blocks.left, y), kBlue) <= 6;
+        if (blueRow && (rows.empty() || rows.back().second != y - 1)) rows.emplace_back(y, y);
+        if (blueRow) rows.back().second = y;
+      }
+      return rows.size() == 2 && cursor.count > 0;
+    });
+    ASSERT_EQ(rows.size(), 2u) << "the two blue cells";
+    const int pitch = (rows[1].first - rows[0].first) / 10, top = rows[0].first + 5 * pitch;
+    EXPECT_EQ(rows[0].second - rows[0].first + 1, pitch) << "a blue cell is not as high as its row";
+    EXPECT_EQ(cursor.top, top) << "the cursor reaches above its row";
+    EXPECT_EQ(cursor.bottom, top + pitch - 1) << "the cursor ends away from its row's foot";
+  }
 }
 
 // The cursor's shape that a program asks for is the one drawn, blinking
@@ -1129,6 +1215,25 @@ TEST_F(PixelsDisplay, ABlockCursorShowsItsTextColourAndOpacity) {
   const Region cursor = shown.near(0x000080, 6), letter = shown.near(kRed, 12);
   EXPECT_GE(letter.left, cursor.left);
   EXPECT_LE(letter.right, cursor.right) << "text beside the cursor took its text colour";
+}
+
+// The cursor takes the colour a program sets for it (OSC 12) and the
+// user's back when the program resets it (OSC 112).
+TEST_F(PixelsDisplay, TheCursorTakesTheColourAProgramSetsUntilItResetsIt) {
+  static constexpr unsigned long kOrange = 0xff8000;
+  importSettings({"--background=#000000", "--font-size=20", "--cursor-style=block", "--cursor-style-blink=false",
+                  "--cursor-color=#0000ff"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  run("printf '\\e[2J\\e[3;3H\\e]12;#ff8000\\a'; "
+      "(while [ ! -e \"$HOME/reset\" ]; do sleep 0.1; done; printf '\\e]112\\a') &");
+  const Picture set = shownWhen(window, [](const Picture& now) { return now.near(kOrange, 12).count > 100; });
+  EXPECT_EQ(set.near(kBlue, 12).count, 0u) << "the user's cursor colour is drawn too";
+  std::ofstream(home / "reset");
+  shownWhen(window, [](const Picture& now) {
+    return now.near(kBlue, 12).count > 100 && now.near(kOrange, 12).count == 0;
+  });
 }
 
 // A block cursor on a wide character covers both of its cells, whether it

@@ -180,7 +180,8 @@ TEST_F(ProgramRepliesDisplay, KittyColourListsAreTakenItemByItemAndTheStatusQues
 
 // The terminal's own answers: its device attributes, the clipboard
 // feature among them, nothing for the tertiary ones, an empty answerback,
-// and no title or screen checksum, which a program could read back.
+// no title or screen checksum, which a program could read back, and what
+// of a kitty notification it shows.
 TEST_F(ProgramRepliesDisplay, TheTerminalSaysWhatItIsAndAnswersBackNothing) {
   App app(home);
   ask(app, {
@@ -195,6 +196,8 @@ TEST_F(ProgramRepliesDisplay, TheTerminalSaysWhatItIsAndAnswersBackNothing) {
                {"capabilities", kEsc + "P+q5463;636f6c6f7273" + kSt,
                 kEsc + "P1+r5463" + kSt + kEsc + "P1+r636F6C6F7273=323536" + kSt},
                {"setting", kEsc + "P$qm" + kSt, kEsc + "P1$r0m" + kSt},
+               {"notifications shown", kEsc + "]99;i=n1:p=?;" + kBel,
+                kEsc + "]99;i=n1:p=?;p=title,body,?:a=focus" + kBel},
            });
 }
 

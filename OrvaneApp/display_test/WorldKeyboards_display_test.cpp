@@ -153,6 +153,27 @@ TEST_F(WorldKeyboardsDisplay, OnARussianLayoutTheChordsOfLatinLettersWorkAndCyri
   treeWith(app, {"frame\tGo to"});
 }
 
+// A line typed to a program that lets the terminal edit it (cat reading a
+// line at a time): Backspace after a Cyrillic letter takes the whole
+// letter, all of its bytes, so the line the program reads is still text.
+TEST_F(WorldKeyboardsDisplay, BackspaceInALineAProgramReadsTakesAWholeCyrillicLetter) {
+  Layout russian(x.display, "us,ru");
+  if (!russian.set()) GTEST_SKIP() << "needs setxkbmap";
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  x.type("cat >$HOME/typed.txt; : >$HOME/done\n");
+  // Once cat reads, the terminal's own line editing is in force.
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "typed.txt"); }));
+  russian.use(1);
+  for (KeySym letter : {XK_Cyrillic_es, XK_Cyrillic_el}) x.key(letter, false);
+  x.key(XK_BackSpace, false);
+  russian.use(0);
+  x.type("b\n");
+  x.chord({XK_Control_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "done"); })) << "cat did not end";
+  EXPECT_EQ(readFile(home / "typed.txt"), "\u0441b\n");
+}
+
 // US and French layouts: Ctrl+Shift with the key of A selects all in
 // either, and never quits for the Q the other layout has on that key.
 TEST_F(WorldKeyboardsDisplay, WithTwoLatinLayoutsAChordTakesTheLetterOfTheLayoutInUse) {

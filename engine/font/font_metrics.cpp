@@ -1,5 +1,6 @@
 #include "engine/font/font_metrics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -60,7 +61,9 @@ void recentre(FontMetrics& m, uint32_t old_height) {
   m.face_y += baseline_by;
   m.underline_position = moved(m.underline_position, positions_by);
   m.strikethrough_position = moved(m.strikethrough_position, positions_by);
-  m.overline_position = moved(m.overline_position, positions_by);
+  // A shorter cell would otherwise lift the overline into the row above;
+  // only the user's own overline adjustment may put it there.
+  m.overline_position = std::max(std::min(m.overline_position, 0), moved(m.overline_position, positions_by));
 }
 
 }  // namespace
@@ -74,6 +77,9 @@ void font_metrics_apply(FontMetrics& m, Metric metric, const config::MetricModif
       uint32_t old_height = m.cell_height;
       m.cell_height = std::max(1u, modified(m.cell_height, modifier));
       if (m.cell_height != old_height) recentre(m, old_height);
+      // A cursor of the old height would reach into the rows beside a
+      // shorter cell, or stop short in a taller one.
+      if (m.cursor_height == old_height) m.cursor_height = m.cell_height;
       return;
     }
     case Metric::cell_baseline: m.cell_baseline = modified(m.cell_baseline, modifier); return;

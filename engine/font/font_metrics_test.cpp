@@ -78,6 +78,19 @@ TEST(FontMetricsTest, CellHeightChangeKeepsTheTextCentred) {
   }
 }
 
+TEST(FontMetricsTest, AShorterOrTallerCellKeepsTheOverlineAndTheCursorToIt) {
+  FontMetrics shorter = font_metrics_calc(face(16, -4), only(Metric::cell_height, absolute(-4)));
+  ASSERT_EQ(shorter.cell_height, 16u);
+  EXPECT_EQ(shorter.underline_position, 15u);
+  EXPECT_EQ(shorter.overline_position, 0);
+  EXPECT_EQ(shorter.cursor_height, 16u);
+  EXPECT_EQ(font_metrics_calc(face(16, -4), only(Metric::cell_height, absolute(5))).cursor_height, 25u);
+
+  MetricModifierSet both = only(Metric::cell_height, absolute(-4));
+  both[static_cast<size_t>(Metric::overline_position)] = absolute(-3);
+  EXPECT_EQ(font_metrics_calc(face(16, -4), both).overline_position, -3);
+}
+
 TEST(FontMetricsTest, ModifiersSaturateAtTheirBounds) {
   constexpr uint32_t kMax = std::numeric_limits<uint32_t>::max();
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

@@ -127,7 +127,8 @@ namespace plinket::terminal {
   X(forward_index)                        /* DECFI, ESC 9 */                                  \
   X(insert_columns)                       /* DECIC, CSI Ps ' } */                             \
   X(delete_columns)                       /* DECDC, CSI Ps ' ~ */                             \
-  X(hierarchical_context)                 /* OSC 3008 */
+  X(hierarchical_context)                 /* OSC 3008 */                                      \
+  X(kitty_desktop_notification)           /* OSC 99 */
 // clang-format on
 
 enum class StreamActionTag : uint8_t {
@@ -141,7 +142,7 @@ inline constexpr size_t kStreamActionTagCount = 0
     PLINKET_STREAM_ACTIONS(PLINKET_STREAM_ACTION_COUNT)
 #undef PLINKET_STREAM_ACTION_COUNT
     ;
-static_assert(kStreamActionTagCount == 109);
+static_assert(kStreamActionTagCount == 110);
 static_assert(kStreamActionTagCount <= 128, "the tag is 7 bits");
 
 std::string_view stream_action_tag_name(StreamActionTag tag);
@@ -269,6 +270,7 @@ struct StreamAction {
     OscUnknown osc_unknown;
     const OscKittyColor* kitty_color_report;
     const HierarchicalContext* hierarchical_context;
+    const KittyDesktopNotification* kitty_desktop_notification;
     OscProgramStatus program_status;
   };
 };

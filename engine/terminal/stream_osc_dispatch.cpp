@@ -104,8 +104,11 @@ std::optional<StreamAction> stream_osc_decode(const OscCommand& command) {
     case C::conemu_xterm_emulation:
     case C::conemu_comment:
     case C::kitty_text_sizing:
-    case C::kitty_desktop_notification:
       return std::nullopt;
+    case C::kitty_desktop_notification:
+      action = StreamAction(T::kitty_desktop_notification);
+      action.kitty_desktop_notification = &command.kitty_desktop_notification;
+      return action;
     case C::kitty_color_protocol:
       action = StreamAction(T::kitty_color_report);
       action.kitty_color_report = &command.kitty_color_protocol;

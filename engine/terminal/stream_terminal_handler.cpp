@@ -405,6 +405,7 @@ Result<void> StreamTerminalHandler::vt(const StreamAction& action) {
     case T::title_push:
     case T::title_pop:
     case T::hierarchical_context:
+    case T::kitty_desktop_notification:
       break;
 
     case T::set_mode:

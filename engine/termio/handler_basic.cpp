@@ -93,6 +93,7 @@ void handler_full_reset(TermioStreamHandler& handler) {
   terminal::terminal_full_reset(terminal);
   handler_set_mouse_shape(handler, terminal::MouseShape::text);
   handler_clipboard_grants_clear(handler.kitty_clipboard_grants, handler.alloc);
+  handler.kitty_notification = {};
   handler_queue_message(handler, termio_message(TermioMessageTag::color_scheme_reply, bool{false}));
   handler_progress_report(handler, terminal::ProgressReport{});
 }

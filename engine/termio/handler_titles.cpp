@@ -34,14 +34,6 @@ void copy_field(std::array<char, N>& field, std::string_view text) {
   field[len] = '\0';
 }
 
-// Where a cut of at most `limit` bytes ends without splitting a character.
-std::string_view utf8_cut(std::string_view text, size_t limit) {
-  if (text.size() <= limit) return text;
-  size_t cut = limit;
-  while (cut > 0 && (static_cast<uint8_t>(text[cut]) & 0xC0) == 0x80) --cut;
-  return text.substr(0, cut);
-}
-
 void send_title(TermioStreamHandler& handler, std::string_view text) {
   runtime::SurfaceMessage message;
   message.tag = runtime::SurfaceMessageTag::set_title;
@@ -101,6 +93,13 @@ void apply_pwd(TermioStreamHandler& handler, std::string_view path) {
 }
 
 }  // namespace
+
+std::string_view utf8_cut(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return text;
+  size_t cut = limit;
+  while (cut > 0 && (static_cast<uint8_t>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut);
+}
 
 void handler_set_title(TermioStreamHandler& handler, std::string_view title) {
   // A long title refused would leave the last one shown, naming a command

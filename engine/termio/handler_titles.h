@@ -4,6 +4,7 @@
 // Only file URLs of this machine are trusted as working directories.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "engine/terminal/osc/osc_command.h"
@@ -11,6 +12,8 @@
 
 namespace plinket::termio {
 
+// Where a cut of at most `limit` bytes ends without splitting a character.
+std::string_view utf8_cut(std::string_view text, size_t limit);
 // A title of 256 bytes or more is cut to its whole characters below 256
 // bytes. An empty title shows the working directory instead, while the
 // terminal's own title stays empty.

@@ -17,6 +17,7 @@
 #include "engine/termio/handler_colors.h"
 #include "engine/termio/handler_hyperlink.h"
 #include "engine/termio/handler_kitty_clipboard.h"
+#include "engine/termio/handler_kitty_notification.h"
 #include "engine/termio/handler_modes.h"
 #include "engine/termio/handler_prompts.h"
 #include "engine/termio/handler_reports.h"
@@ -200,6 +201,9 @@ Result<void> TermioStreamHandler::vt(const terminal::StreamAction& action) {
       return {};
     case T::hierarchical_context:
       (void)handler_hierarchical_context(*this, *action.hierarchical_context);
+      return {};
+    case T::kitty_desktop_notification:
+      handler_kitty_notification(*this, *action.kitty_desktop_notification);
       return {};
     case T::set_mode:
       handler_set_mode(*this, action.mode);

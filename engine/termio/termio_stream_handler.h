@@ -23,6 +23,7 @@
 #include "engine/terminal/stream_terminal_sgr.h"
 #include "engine/terminal/tmux/tmux_viewer.h"
 #include "engine/termio/handler_clipboard_grants.h"
+#include "engine/termio/kitty_notification_draft.h"
 
 namespace plinket::termio {
 
@@ -49,6 +50,7 @@ struct TermioStreamHandler {
   // grants are taken from `alloc`.
   terminal::KittyClipboardWrite* kitty_clipboard = nullptr;
   HandlerClipboardGrants kitty_clipboard_grants;
+  KittyNotificationDraft kitty_notification;
   bool termio_messaged = false;
   bool program_set_title = false;
   // The pseudo-terminal's master, whose foreground group tells whether the

@@ -57,6 +57,17 @@ size_t payload_cap(std::string_view metadata) {
 
 }  // namespace
 
+std::optional<std::string_view> kitty_notification_metadata_value(std::string_view metadata, std::string_view key) {
+  while (!metadata.empty()) {
+    size_t colon = metadata.find(':');
+    std::string_view entry = metadata.substr(0, colon);
+    metadata = colon == std::string_view::npos ? std::string_view{} : metadata.substr(colon + 1);
+    size_t equals = entry.find('=');
+    if (equals != std::string_view::npos && trim(entry.substr(0, equals)) == key) return trim(entry.substr(equals + 1));
+  }
+  return std::nullopt;
+}
+
 bool is_escape_code_safe_utf8(std::span<const uint8_t> bytes) {
   auto* text = reinterpret_cast<const char*>(bytes.data());
   if (simdutf::validate_utf8_with_errors(text, bytes.size()).error != simdutf::SUCCESS) {

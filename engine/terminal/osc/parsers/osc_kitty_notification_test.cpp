@@ -138,10 +138,14 @@ TEST(IsEscapeCodeSafeUtf8Test, DecodesStrictly) {
   }
 }
 
-TEST_F(OscKittyNotificationTest, NoStreamActionCarriesIt) {
-  const OscCommand* command = testing::osc_run_bytewise(parser_, "99;;hi");
+TEST_F(OscKittyNotificationTest, ItsStreamActionCarriesTheCommand) {
+  const OscCommand* command = testing::osc_run_bytewise(parser_, "99;i=1;hi");
   ASSERT_NE(command, nullptr);
-  EXPECT_FALSE(stream_osc_decode(*command).has_value());
+  std::optional<StreamAction> action = stream_osc_decode(*command);
+  ASSERT_TRUE(action.has_value());
+  EXPECT_EQ(action->tag, StreamActionTag::kitty_desktop_notification);
+  EXPECT_EQ(action->kitty_desktop_notification->metadata, "i=1");
+  EXPECT_EQ(action->kitty_desktop_notification->payload, "hi");
 }
 
 }  // namespace osc_kitty_notification_test
