@@ -102,8 +102,11 @@ std::string_view utf8_cut(std::string_view text, size_t limit) {
 }
 
 void handler_set_title(TermioStreamHandler& handler, std::string_view title) {
+  // A long title refused would leave the last one shown, naming a command
+  // or folder that is no longer there: its start is the truer one.
   if (title.size() >= kTitleFieldBytes) {
-    return log_warn(kScope, "change title requested larger than our buffer size, ignoring");
+    log_warn(kScope, "title length {} exceeds max length {}, truncating", title.size(), kTitleFieldBytes - 1);
+    title = utf8_cut(title, kTitleFieldBytes - 1);
   }
   if (Result<void> stored = terminal::terminal_set_title(*handler.terminal, title); !stored) {
     log_warn(kScope, "error setting title in terminal state: {}", stored.error());
@@ -112,8 +115,7 @@ void handler_set_title(TermioStreamHandler& handler, std::string_view title) {
     handler.program_set_title = true;
     return send_title(handler, title);
   }
-  std::string_view pwd = stored_text(handler.terminal->pwd);
-  send_title(handler, pwd.size() < kTitleFieldBytes ? pwd : std::string_view{});
+  send_title(handler, utf8_cut(stored_text(handler.terminal->pwd), kTitleFieldBytes - 1));
   handler.program_set_title = false;
 }
 
@@ -123,6 +125,10 @@ void handler_report_pwd(TermioStreamHandler& handler, std::string_view url) {
     if (!handler.program_set_title) handler_set_title(handler, {});
     return send_pwd(handler, {});
   }
+  // OSC 1337's CurrentDir and OSC 9;9 name the folder by its path alone,
+  // which no URL parse would take: as a host-less report it is this
+  // machine's, written as it stands.
+  if (url.front() == '/') return apply_pwd(handler, url);
   Result<ReportUri> uri = report_uri_parse(url);
   if (!uri) return log_warn(kScope, "invalid url in OSC 7: {}", uri.error());
   if (uri->scheme != "file" && uri->scheme != "kitty-shell-cwd") {
