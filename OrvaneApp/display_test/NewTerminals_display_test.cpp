@@ -195,11 +195,10 @@ TEST_F(NewTerminalsDisplay, ANewWindowFromAShellWhoseFolderWasRemovedStartsAtHom
 // A folder a program reports is taken only when it is this machine's:
 // another host's, another scheme's and a missing folder are passed over,
 // a file address is read with its escapes, a kitty address as it
-// stands, and so is a bare path, as iTerm2's and ConEmu's sequences give
-// it; a new window then starts in the last one.
+// stands; a new window then starts in the last one.
 TEST_F(NewTerminalsDisplay, AFolderAProgramReportsIsTakenOnlyWhenItIsThisMachinesAndANewWindowStartsThere) {
-  const fs::path spaced = home / "a b", literal = home / "kept%41", bare = home / "bare %41 c", other = home / "d";
-  for (const fs::path& folder : {spaced, literal, bare, other}) fs::create_directories(folder);
+  const fs::path spaced = home / "a b", literal = home / "kept%41";
+  for (const fs::path& folder : {spaced, literal}) fs::create_directories(folder);
   char host[256] = {};
   ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
   App app(home);
@@ -228,16 +227,10 @@ TEST_F(NewTerminalsDisplay, AFolderAProgramReportsIsTakenOnlyWhenItIsThisMachine
   x.type("\n");
   reports("kitty-shell-cwd://localhost" + home.string() + "/kept%%41", {}, "second");
   ASSERT_TRUE(reported(literal, "second"));
-  x.type("\n");
-  x.type("printf '\\e]1337;CurrentDir=" + home.string() + "/bare %%41 c\\a\\e]2;third\\a'; read\n");
-  ASSERT_TRUE(reported(bare, "third"));
-  x.type("\n");
-  x.type("printf '\\e]9;9;" + other.string() + "\\a\\e]2;fourth\\a'; read\n");
-  ASSERT_TRUE(reported(other, "fourth"));
   x.focus(first);
   const ::Window next = openWindow(app);
   ASSERT_NE(next, 0u);
-  EXPECT_EQ(shellWrote(next, "pwd", "next.txt"), other.string());
+  EXPECT_EQ(shellWrote(next, "pwd", "next.txt"), literal.string());
 }
 
 // The stored startup shell and its options start the first terminal: the

@@ -125,10 +125,6 @@ void handler_report_pwd(TermioStreamHandler& handler, std::string_view url) {
     if (!handler.program_set_title) handler_set_title(handler, {});
     return send_pwd(handler, {});
   }
-  // OSC 1337's CurrentDir and OSC 9;9 name the folder by its path alone,
-  // which no URL parse would take: as a host-less report it is this
-  // machine's, written as it stands.
-  if (url.front() == '/') return apply_pwd(handler, url);
   Result<ReportUri> uri = report_uri_parse(url);
   if (!uri) return log_warn(kScope, "invalid url in OSC 7: {}", uri.error());
   if (uri->scheme != "file" && uri->scheme != "kitty-shell-cwd") {

@@ -18,8 +18,7 @@ std::string_view utf8_cut(std::string_view text, size_t limit);
 // bytes. An empty title shows the working directory instead, while the
 // terminal's own title stays empty.
 void handler_set_title(TermioStreamHandler& handler, std::string_view title);
-// A local file URL, or a bare absolute path. Failures are logged, never
-// returned; a refused report changes nothing.
+// Failures are logged, never returned; a refused report changes nothing.
 void handler_report_pwd(TermioStreamHandler& handler, std::string_view url);
 // The title cut to 63 bytes and the body to 255, on UTF-8 boundaries.
 void handler_show_desktop_notification(TermioStreamHandler& handler, std::string_view title,
