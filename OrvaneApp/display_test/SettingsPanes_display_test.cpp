@@ -651,6 +651,35 @@ TEST_F(SettingsPanesDisplay, AFamilyPickedFromTheListIsStoredAndTheFilterDecides
   EXPECT_FALSE(monospaced(family)) << family;
 }
 
+// A click on the filter straight after a family was picked from the list,
+// the list still closing, turns the filter off, and the next one on again.
+TEST_F(SettingsPanesDisplay, AClickOnTheFilterRightAfterAPickFromTheListReachesIt) {
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Text & Cursor");
+  ASSERT_NE(settings, 0u);
+  const std::string states = "states " + std::to_string(app.pid()) + " 'check box' 'Monospaced only'";
+  const auto checked = [&] { return atspi(states).find("checked\n") != std::string::npos; };
+  for (const bool turnsOn : {false, true}) {
+    SCOPED_TRACE(turnsOn);
+    std::optional<Box> button;
+    ASSERT_TRUE(waitFor([&] { return (button = extents(app, "push button", "Show list")).has_value(); }));
+    x.focus(settings);
+    x.click(settings, button->midX(), button->midY());
+    ASSERT_TRUE(waitFor([&] {
+      const std::vector<::Window> open = x.popUpWindows(app.pid());
+      return !open.empty() && x.settle(open.back());
+    })) << "no list";
+    const std::string before = readFile(defaultsFile(home));
+    x.key(XK_Down, false);
+    x.key(XK_Return, false);
+    ASSERT_TRUE(waitFor([&] { return readFile(defaultsFile(home)) != before; })) << "nothing was picked";
+    std::optional<Box> filter;
+    ASSERT_TRUE(waitFor([&] { return (filter = extents(app, "check box", "Monospaced only")).has_value(); }));
+    x.click(settings, filter->midX(), filter->midY());
+    EXPECT_TRUE(waitFor([&] { return checked() == turnsOn; })) << atspi(states);
+  }
+}
+
 // The field where a family is typed, which takes the keyboard in the
 // family's box, is named as the box is.
 TEST_F(SettingsPanesDisplay, AScreenReaderHearsTheFamilyFieldByTheFamilysName) {
