@@ -71,9 +71,9 @@ class SettingsPanesDisplay : public AutomationSettingsDisplay {
   // Whether the chord pressed in the first terminal opens one more window.
   bool opensAWindow(const App& app, std::initializer_list<KeySym> modifiers, KeySym key) {
     x.focus(terminal);
-    const size_t windows = x.windowsOf(app.pid()).size();
+    const size_t windows = x.managedWindows(app.pid()).size();
     x.chord(modifiers, key);
-    return waitFor([&] { return x.windowsOf(app.pid()).size() == windows + 1; });
+    return waitFor([&] { return x.managedWindows(app.pid()).size() == windows + 1; });
   }
 
   // Opens a window with the keys from the first terminal and waits until
@@ -221,14 +221,14 @@ TEST_F(SettingsPanesDisplay, ARowsOptionsClearTheShortcutAndRestoreItsDefault) {
   // The chord reaches the program reading the terminal: its first byte,
   // Ctrl-N or the escape that starts its report.
   x.focus(terminal);
-  const size_t windows = x.windowsOf(app.pid()).size();
+  const size_t windows = x.managedWindows(app.pid()).size();
   const fs::path read = home / "read.txt";
   x.type("IFS= read -rsn1 k; printf %s \"$k\" | od -An -tx1 >" + read.string() + "\n");
   ASSERT_TRUE(waitFor([&] { return x.settle(terminal); }));
   x.chord({XK_Control_L, XK_Shift_L}, XK_n);
   ASSERT_TRUE(waitFor([&] { return readFile(read) == " 0e\n" || readFile(read) == " 1b\n"; }))
       << "the program read \"" << readFile(read) << "\"";
-  EXPECT_EQ(x.windowsOf(app.pid()).size(), windows) << "the cleared chord opened a window";
+  EXPECT_EQ(x.managedWindows(app.pid()).size(), windows) << "the cleared chord opened a window";
 
   x.focus(settings);
   ASSERT_TRUE(waitFor([&] { return (row = extents(app, "push button", "Record shortcut for New Window")).has_value(); }));
@@ -238,7 +238,7 @@ TEST_F(SettingsPanesDisplay, ARowsOptionsClearTheShortcutAndRestoreItsDefault) {
       << readFile(defaultsFile(home));
   x.focus(terminal);
   x.chord({XK_Control_L, XK_Shift_L}, XK_n);
-  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == windows + 1; })) << "the default chord opened none";
+  EXPECT_TRUE(waitFor([&] { return x.managedWindows(app.pid()).size() == windows + 1; })) << "the default chord opened none";
 }
 
 // A chord taken in one row ends the refusal shown in another, and the
