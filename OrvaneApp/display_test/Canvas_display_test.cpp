@@ -1232,22 +1232,28 @@ TEST_F(CanvasDisplay, TheSecureInputBadgeExplainsItselfAtEveryClick) {
   }
 }
 
-// The badge's explanation is open when the password prompt ends: the
-// explanation goes with the badge, and the terminal has the keys again.
+// A click on the badge as soon as a password prompt brings it opens the
+// explanation, though its pop-up takes the keyboard from the window; the
+// explanation goes with the badge when the prompt ends, and the terminal
+// has the keys again. Each prompt alike.
 TEST_F(CanvasDisplay, TheSecureInputBadgesExplanationGoesWhenThePromptEnds) {
   App app(home);
   ::Window window = 0;
   ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
   ASSERT_TRUE(waitFor([&] { return accentPixels(window) < kNoRing; }, 20s)) << accentPixels(window);
-  ASSERT_TRUE(x.settle(window));
-  const std::optional<std::pair<int, int>> badge = secureInputBadge(window, [&] {
-    x.type("stty -echo; until [ -e $HOME/go ]; do sleep 0.1; done; stty echo\n");
-  });
-  ASSERT_TRUE(badge) << "no badge in the top right";
-  ASSERT_NO_FATAL_FAILURE(clickForExplanation(app, window, *badge));
-  std::ofstream(home / "go").flush();
-  EXPECT_TRUE(waitFor([&] { return menus(app).empty() && x.keyboardFree(); }, 20s)) << "the explanation stayed";
-  EXPECT_TRUE(runTyped("echo back >$HOME/back.txt")) << "the terminal did not take the keys";
+  for (int prompt = 1; prompt <= 3; ++prompt) {
+    SCOPED_TRACE(prompt);
+    fs::remove(home / "go");
+    ASSERT_TRUE(x.settle(window));
+    const std::optional<std::pair<int, int>> badge = secureInputBadge(window, [&] {
+      x.type("stty -echo; until [ -e $HOME/go ]; do sleep 0.1; done; stty echo\n");
+    });
+    ASSERT_TRUE(badge) << "no badge in the top right";
+    ASSERT_NO_FATAL_FAILURE(clickForExplanation(app, window, *badge));
+    std::ofstream(home / "go").flush();
+    ASSERT_TRUE(waitFor([&] { return menus(app).empty() && x.keyboardFree(); }, 20s)) << "the explanation stayed";
+    ASSERT_TRUE(runTyped("echo back >$HOME/back.txt")) << "the terminal did not take the keys";
+  }
 }
 
 // Fit Window to Pane's key narrows the window by what the focused column

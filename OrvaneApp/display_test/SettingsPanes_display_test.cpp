@@ -71,9 +71,9 @@ class SettingsPanesDisplay : public AutomationSettingsDisplay {
   // Whether the chord pressed in the first terminal opens one more window.
   bool opensAWindow(const App& app, std::initializer_list<KeySym> modifiers, KeySym key) {
     x.focus(terminal);
-    const size_t windows = x.windowsOf(app.pid()).size();
+    const size_t windows = x.managedWindows(app.pid()).size();
     x.chord(modifiers, key);
-    return waitFor([&] { return x.windowsOf(app.pid()).size() == windows + 1; });
+    return waitFor([&] { return x.managedWindows(app.pid()).size() == windows + 1; });
   }
 
   // Opens a window with the keys from the first terminal and waits until
@@ -221,14 +221,14 @@ TEST_F(SettingsPanesDisplay, ARowsOptionsClearTheShortcutAndRestoreItsDefault) {
   // The chord reaches the program reading the terminal: its first byte,
   // Ctrl-N or the escape that starts its report.
   x.focus(terminal);
-  const size_t windows = x.windowsOf(app.pid()).size();
+  const size_t windows = x.managedWindows(app.pid()).size();
   const fs::path read = home / "read.txt";
   x.type("IFS= read -rsn1 k; printf %s \"$k\" | od -An -tx1 >" + read.string() + "\n");
   ASSERT_TRUE(waitFor([&] { return x.settle(terminal); }));
   x.chord({XK_Control_L, XK_Shift_L}, XK_n);
   ASSERT_TRUE(waitFor([&] { return readFile(read) == " 0e\n" || readFile(read) == " 1b\n"; }))
       << "the program read \"" << readFile(read) << "\"";
-  EXPECT_EQ(x.windowsOf(app.pid()).size(), windows) << "the cleared chord opened a window";
+  EXPECT_EQ(x.managedWindows(app.pid()).size(), windows) << "the cleared chord opened a window";
 
   x.focus(settings);
   ASSERT_TRUE(waitFor([&] { return (row = extents(app, "push button", "Record shortcut for New Window")).has_value(); }));
@@ -238,7 +238,7 @@ TEST_F(SettingsPanesDisplay, ARowsOptionsClearTheShortcutAndRestoreItsDefault) {
       << readFile(defaultsFile(home));
   x.focus(terminal);
   x.chord({XK_Control_L, XK_Shift_L}, XK_n);
-  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == windows + 1; })) << "the default chord opened none";
+  EXPECT_TRUE(waitFor([&] { return x.managedWindows(app.pid()).size() == windows + 1; })) << "the default chord opened none";
 }
 
 // A chord taken in one row ends the refusal shown in another, and the
@@ -649,6 +649,35 @@ TEST_F(SettingsPanesDisplay, AFamilyPickedFromTheListIsStoredAndTheFilterDecides
   ASSERT_NO_FATAL_FAILURE(pickFirst());
   EXPECT_NE(family, first);
   EXPECT_FALSE(monospaced(family)) << family;
+}
+
+// A click on the filter straight after a family was picked from the list,
+// the list still closing, turns the filter off, and the next one on again.
+TEST_F(SettingsPanesDisplay, AClickOnTheFilterRightAfterAPickFromTheListReachesIt) {
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Text & Cursor");
+  ASSERT_NE(settings, 0u);
+  const std::string states = "states " + std::to_string(app.pid()) + " 'check box' 'Monospaced only'";
+  const auto checked = [&] { return atspi(states).find("checked\n") != std::string::npos; };
+  for (const bool turnsOn : {false, true}) {
+    SCOPED_TRACE(turnsOn);
+    std::optional<Box> button;
+    ASSERT_TRUE(waitFor([&] { return (button = extents(app, "push button", "Show list")).has_value(); }));
+    x.focus(settings);
+    x.click(settings, button->midX(), button->midY());
+    ASSERT_TRUE(waitFor([&] {
+      const std::vector<::Window> open = x.popUpWindows(app.pid());
+      return !open.empty() && x.settle(open.back());
+    })) << "no list";
+    const std::string before = readFile(defaultsFile(home));
+    x.key(XK_Down, false);
+    x.key(XK_Return, false);
+    ASSERT_TRUE(waitFor([&] { return readFile(defaultsFile(home)) != before; })) << "nothing was picked";
+    std::optional<Box> filter;
+    ASSERT_TRUE(waitFor([&] { return (filter = extents(app, "check box", "Monospaced only")).has_value(); }));
+    x.click(settings, filter->midX(), filter->midY());
+    EXPECT_TRUE(waitFor([&] { return checked() == turnsOn; })) << atspi(states);
+  }
 }
 
 // The field where a family is typed, which takes the keyboard in the

@@ -265,6 +265,7 @@ class GtkWindowBackend final : public WindowBackend {
   void fillMenu(GtkWidget* popover);
   void showFullMenuBar(GMenuModel* model);
   void focusChanged();
+  void activityChanged();
   bool takeKeyLeftWithBar(GtkEventControllerKey* controller);
   void connectKeysLeftWithBar();
   void accessibilityUpdateRequested(double seconds = 0.1);
@@ -1261,18 +1262,10 @@ void GtkWindowBackend::connectWindowEvents() {
                      return TRUE;
                    }),
                    this);
-  g_signal_connect(window_, "notify::is-active", G_CALLBACK(+[](GObject* object, GParamSpec*, gpointer self) {
+  g_signal_connect(window_, "notify::is-active", G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) {
                      auto* backend = static_cast<GtkWindowBackend*>(self);
                      backend->focusChanged();
-                     if (gtk_window_is_active(GTK_WINDOW(object))) {
-                       backend->model_.becomeKeyWindow();
-                     } else {
-                       // Keys released in another window are released here
-                       // too: pressed again they are no repeats.
-                       backend->keysDown_.clear();
-                       backend->modifierSides_ = 0;
-                       backend->model_.resignKeyWindow();
-                     }
+                     backend->activityChanged();
                    }),
                    this);
   g_signal_connect(window_, "notify::fullscreened", G_CALLBACK(+[](GObject* object, GParamSpec*, gpointer self) {
@@ -1544,6 +1537,54 @@ int GtkWindowBackend::menuBarHeight() const {
   int minimum = 0, natural = 0;
   gtk_widget_measure(menuBar_, GTK_ORIENTATION_VERTICAL, -1, &minimum, &natural, nullptr, nullptr);
   return natural;
+}
+
+namespace {
+
+// A pop-up of the window's own that is open and holds the keyboard.
+GtkWidget* openPopover(GtkWidget* widget) {
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (GTK_IS_POPOVER(child) && gtk_widget_get_visible(child) && gtk_popover_get_autohide(GTK_POPOVER(child))) {
+      return child;
+    }
+    if (GtkWidget* found = openPopover(child)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// GTK reports the window inactive as its own pop-up takes the keyboard,
+// for a moment or for as long as the pop-up is open: the window is still
+// where the user is, and resigning would close what the pop-up was opened
+// for (a secure-input badge's explanation goes with the badge). Once the
+// pop-up goes, the window's state is taken as it is then.
+void GtkWindowBackend::activityChanged() {
+  if (window_ == nullptr) return;
+  if (gtk_window_is_active(window_)) {
+    model_.becomeKeyWindow();
+    return;
+  }
+  if (GtkWidget* popover = openPopover(GTK_WIDGET(window_))) {
+    if (g_object_get_data(G_OBJECT(popover), "orvane-activity-watch") == nullptr) {
+      g_object_set_data(G_OBJECT(popover), "orvane-activity-watch", popover);
+      g_signal_connect_object(popover, "hide", G_CALLBACK(+[](GtkWidget* hidden, gpointer window) {
+                                g_object_set_data(G_OBJECT(hidden), "orvane-activity-watch", nullptr);
+                                g_signal_handlers_disconnect_by_data(hidden, window);
+                                auto* backend = static_cast<GtkWindowBackend*>(
+                                    g_object_get_data(G_OBJECT(window), "orvane-backend"));
+                                if (backend != nullptr) backend->activityChanged();
+                              }),
+                              window_, G_CONNECT_DEFAULT);
+    }
+    return;
+  }
+  // Keys released in another window are released here too: pressed again
+  // they are no repeats.
+  keysDown_.clear();
+  modifierSides_ = 0;
+  model_.resignKeyWindow();
 }
 
 // Each menu of the bar is a popover of its item: as one opens, the

@@ -26,6 +26,19 @@ std::string menuTitle(const std::string& title) {
   return out;
 }
 
+// GTK sends a press to the surface it last saw the pointer over, and
+// while the list was open and held the pointer that was the list's: a
+// click just after a pick closed it went to the hidden list and was lost.
+// Without its surface the list is no place for the pointer.
+void dropSurfaceWhenClosed(GtkWidget* popover) {
+  if (g_object_get_data(G_OBJECT(popover), "orvane-drops-surface") != nullptr) return;
+  g_object_set_data(G_OBJECT(popover), "orvane-drops-surface", popover);
+  g_signal_connect(popover, "closed", G_CALLBACK(+[](GtkPopover* closed, gpointer) {
+                     gtk_widget_unrealize(GTK_WIDGET(closed));
+                   }),
+                   nullptr);
+}
+
 }  // namespace
 
 PopUpButton::PopUpButton(Rect frame) : Control(frame) {}
@@ -124,6 +137,10 @@ void PopUpButton::syncWidget() {
   g_object_unref(section);
   gtk_menu_button_set_menu_model(GTK_MENU_BUTTON(widget()), G_MENU_MODEL(menu));
   g_object_unref(menu);
+  // The model comes with a popover of its own.
+  if (GtkPopover* popover = gtk_menu_button_get_popover(GTK_MENU_BUTTON(widget()))) {
+    dropSurfaceWhenClosed(GTK_WIDGET(popover));
+  }
   const std::optional<std::string_view> icon = symbolIconName(pullDownSymbol_);
   if (!pullDownSymbol_.empty() && icon) {
     gtk_menu_button_set_icon_name(GTK_MENU_BUTTON(widget()), std::string(*icon).c_str());
@@ -217,6 +234,9 @@ GtkWidget* ComboBox::makeWidget() {
             if (self->selected_ >= 0 && self->item(self->selected_) == std::string(gtk_editable_get_text(editable))) return;
             self->textDidChange(gtk_editable_get_text(editable));
           }));
+  for (GtkWidget* child = gtk_widget_get_first_child(box); child != nullptr; child = gtk_widget_get_next_sibling(child)) {
+    if (GTK_IS_POPOVER(child)) dropSurfaceWhenClosed(child);
+  }
   listDirty_ = true;
   nameListButton(box);
   return box;
