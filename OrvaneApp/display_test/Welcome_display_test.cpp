@@ -391,6 +391,30 @@ TEST_F(WelcomeDisplay, TheButtonsDotsAndReturnMoveThroughTheSlides) {
   EXPECT_EQ(app.waitForExit(), 0);
 }
 
+// The pictured terminal windows show the desktop's close button at the
+// right end of their title bars, clear of the navigator beside it: on the
+// first slide and on the notifications slide's window.
+TEST_F(WelcomeDisplay, ThePicturedWindowsShowTheirCloseButtonBesideTheNavigator) {
+  App app(home, {.firstStart = true});
+  ASSERT_GT(app.pid(), 0);
+  const std::optional<::Window> welcome = drawnWelcome(app);
+  ASSERT_TRUE(welcome) << "no welcome window, or its demonstration was not drawn";
+  const WelcomeLayout l = layoutOf(*welcome);
+  // The button's cross: light strokes about the stage's point (936, 26),
+  // shown at two thirds; the navigator's track there is near black.
+  const auto crossShows = [&] {
+    const std::vector<unsigned long> around =
+        x.pixels(*welcome, l.left + l.stageX + 618, l.top + l.stageY + 11, 12, 12);
+    return std::ranges::any_of(around, [](unsigned long p) {
+      return ((p >> 16) & 0xff) > 0x90 && ((p >> 8) & 0xff) > 0x90 && (p & 0xff) > 0x90;
+    });
+  };
+  EXPECT_TRUE(waitFor(crossShows, 5s)) << "the first slide's window has no close button";
+  ASSERT_TRUE(walkTo(*welcome, l, 4)) << "Right did not advance";
+  // Before its banner comes at six seconds over that corner.
+  EXPECT_TRUE(waitFor(crossShows, 5s)) << "the notifications slide's window has no close button";
+}
+
 // Once the welcome is not to show at start, Help's "Welcome to Orvane"
 // still opens it; chosen again while it shows a later slide, the same
 // window starts over from the first, playing.
