@@ -5,7 +5,8 @@
 // program sends, moves a selection through it with J, K and the arrows,
 // pauses and clears that list, copies it and saves it to a
 // file the user picks, and its Filter popup chooses what is recorded; its Renderer panel boxes a hyperlink's cells in the
-// terminal's frames; the same key, or the terminal's end, closes it again.
+// terminal's frames; its Color section reads a program's colour's values; the same key, or the terminal's end,
+// closes it again.
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -616,6 +617,81 @@ TEST_F(InspectorDisplay, TheLayoutSectionsScrollRegionFieldsSetTheTerminalsRegio
   EXPECT_TRUE(region().starts_with("1;6r")) << readFile(home / "region.txt");
   typeBottom("0");
   EXPECT_TRUE(region().starts_with("1;6r")) << readFile(home / "region.txt");
+}
+
+// The Terminal panel's Color section shows a colour a program set beside
+// the configured one, each as red, green and blue fields that read their
+// values whole, clear of the fields' edges.
+TEST_F(InspectorDisplay, TheColorSectionShowsEachColoursValuesWhole) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  ASSERT_TRUE(runTyped("printf '\\e]11;#ff0000\\a'"));
+  const ::Window inspector = openWithKey(app);
+  ASSERT_NE(inspector, 0u);
+  int tabRow = 0;
+  ASSERT_TRUE(showTab(inspector, 0, tabRow));
+  const auto bluish = [](unsigned long p) { return int(p & 0xff) - int(p >> 16 & 0xff) > 30; };
+  const auto light = [](unsigned long p) {
+    return std::min({int(p >> 16 & 0xff), int(p >> 8 & 0xff), int(p & 0xff)}) > 150;
+  };
+  const auto red = [](unsigned long p) { return (p >> 16 & 0xff) > 200 && (p >> 8 & 0xff) < 50 && (p & 0xff) < 50; };
+  // The sections' headers down the window's right side; Color is the fourth.
+  const XServer::Size size = x.sizeOf(inspector);
+  const std::vector<unsigned long> column = x.pixels(inspector, size.width - 60, 0, 1, size.height);
+  std::vector<std::pair<int, int>> bands;
+  for (int y = tabRow + 20; y < int(column.size()); ++y) {
+    if (!bluish(column[size_t(y)])) continue;
+    const int top = y;
+    while (y < int(column.size()) && bluish(column[size_t(y)])) ++y;
+    if (y - top > 8) bands.emplace_back(top, y);
+  }
+  ASSERT_EQ(bands.size(), 5u) << "Misc, Layout, Mouse, Color and Modes";
+  x.click(inspector, 200, (bands[3].first + bands[3].second) / 2);
+  ASSERT_TRUE(x.settle(inspector));
+  // Down to the section's end, wherever the window's size leaves it.
+  x.pointerAt(inspector, size.width / 2, size.height / 2);
+  for (int notch = 0; notch < 3; ++notch) x.button(5, true), x.button(5, false);
+  // The program's colour's swatch: its left edge and middle row.
+  int swatchX = 0, swatchY = 0;
+  ASSERT_TRUE(waitFor([&] {
+    if (!x.settle(inspector)) return false;
+    const std::vector<unsigned long> shown = x.pixels(inspector);
+    long rows = 0, count = 0;
+    swatchX = size.width;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      if (!red(shown[i])) continue;
+      swatchX = std::min(swatchX, int(i % size_t(size.width)));
+      rows += long(i / size_t(size.width)), ++count;
+    }
+    if (count < 50) return false;
+    swatchY = int(rows / count);
+    return true;
+  })) << "no override colour shown";
+  // The three fields left of the swatch, nearest first, each apart from the
+  // next by the window's dark background (the swatch's thin frame is no
+  // field).
+  const auto gap = [](unsigned long p) {
+    return std::max({int(p >> 16 & 0xff), int(p >> 8 & 0xff), int(p & 0xff)}) < 0x30;
+  };
+  const std::vector<unsigned long> row = x.pixels(inspector, 0, swatchY, swatchX, 1);
+  int px = swatchX - 1;
+  for (const char* field : {"B", "G", "R"}) {
+    int right = 0, textRight = -1;
+    size_t text = 0;
+    do {
+      while (px >= 0 && gap(row[size_t(px)])) --px;
+      ASSERT_GE(px, 0) << "no " << field << " field";
+      right = px, textRight = -1, text = 0;
+      for (; px >= 0 && !gap(row[size_t(px)]); --px) {
+        if (!light(row[size_t(px)])) continue;
+        ++text;
+        textRight = std::max(textRight, px);
+      }
+    } while (right - px < 6);
+    EXPECT_GE(text, 2u) << field << ": the field shows no value";
+    EXPECT_LE(textRight, right - 3) << field << ": the value runs into the field's edge";
+  }
 }
 
 // With the keys, the inspector closes on Escape and on the close chords,
