@@ -5,8 +5,9 @@
 // program sends, moves a selection through it with J, K and the arrows,
 // pauses and clears that list, copies it and saves it to a
 // file the user picks, and its Filter popup chooses what is recorded; its Renderer panel boxes a hyperlink's cells in the
-// terminal's frames; its Color section reads a program's colour's values; the same key, or the terminal's end,
-// closes it again.
+// terminal's frames; its Color section reads a program's colour's values; a screen's Cell panel shows a cell's
+// row flags, and the wheel scrolls the panel under the pointer; the same key, or the terminal's end, closes it
+// again.
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -617,6 +618,79 @@ TEST_F(InspectorDisplay, TheLayoutSectionsScrollRegionFieldsSetTheTerminalsRegio
   EXPECT_TRUE(region().starts_with("1;6r")) << readFile(home / "region.txt");
   typeBottom("0");
   EXPECT_TRUE(region().starts_with("1;6r")) << readFile(home / "region.txt");
+}
+
+// The Terminal panel's View opens the primary screen's window, whose Cell
+// panel shows the live terminal's first cell: once a program prints a link
+// there, the cell's row carries the link flag, drawn in its purple. The
+// wheel scrolls the panel to it while the terminal, not the inspector, has
+// the keys.
+TEST_F(InspectorDisplay, TheScreensCellPanelShowsTheLinkFlagOfTheCellsRowScrolledToByTheWheel) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const ::Window inspector = openWithKey(app);
+  ASSERT_NE(inspector, 0u);
+  int tabRow = 0;
+  ASSERT_TRUE(showTab(inspector, 0, tabRow));
+  const XServer::Size size = x.sizeOf(inspector);
+  const auto bluish = [](unsigned long p) { return int(p & 0xff) - int(p >> 16 & 0xff) > 30; };
+  // The runs of buttons' and tabs' blue along a row, at least `least` wide.
+  const auto runs = [&](int y, int least) {
+    const std::vector<unsigned long> row = x.pixels(inspector, 0, y, size.width, 1);
+    std::vector<std::pair<int, int>> found;
+    for (int px = 0; px < int(row.size());) {
+      if (!bluish(row[size_t(px)])) {
+        ++px;
+        continue;
+      }
+      const int left = px;
+      while (px < int(row.size()) && bluish(row[size_t(px)])) ++px;
+      if (px - left >= least) found.emplace_back(left, px);
+    }
+    return found;
+  };
+  // The primary screen's View, the first button below the tabs.
+  int viewY = tabRow + 20;
+  std::vector<std::pair<int, int>> view;
+  const auto button = [&](int y) {
+    view = runs(y, 30);
+    return view.size() == 1 && view[0].second - view[0].first < 150;
+  };
+  while (viewY < size.height / 2 && !button(viewY)) ++viewY;
+  ASSERT_TRUE(button(viewY)) << "no View button";
+  x.click(inspector, (view[0].first + view[0].second) / 2, viewY + 8);
+  // The screen window's tabs, Info, Cell and PageList, side by side.
+  std::vector<std::pair<int, int>> tabs;
+  int screenTabsY = tabRow + 20;
+  ASSERT_TRUE(waitFor([&] {
+    if (!x.settle(inspector)) return false;
+    for (screenTabsY = tabRow + 20; screenTabsY < size.height / 2; ++screenTabsY)
+      if ((tabs = runs(screenTabsY, 40)).size() == 3 && tabs[2].second < size.width * 3 / 4) return true;
+    return false;
+  })) << "no screen window";
+  x.click(inspector, (tabs[1].first + tabs[1].second) / 2, screenTabsY + 4);
+  ASSERT_TRUE(x.settle(inspector));
+
+  const auto purple = [&] {
+    const std::vector<unsigned long> shown = x.pixels(inspector);
+    return std::count_if(shown.begin(), shown.end(),
+                         [](unsigned long p) { return XServer::distance(p & 0xffffff, 0xcc99ff) < 40; });
+  };
+  x.focus(terminal);
+  ASSERT_TRUE(runTyped("clear; printf '\\e]8;;https://example.com/\\e\\\\link\\e]8;;\\e\\\\\\n'"));
+  XRaiseWindow(x.display, inspector);
+  // Down the panel a notch at a time, each less than its height, to the
+  // row flags.
+  const int panelX = (tabs[0].first + tabs[2].second) / 2, panelY = screenTabsY + 100;
+  bool shown = false;
+  for (int notch = 0; notch < 12 && !shown; ++notch) {
+    shown = waitFor([&] { return x.settle(inspector) && purple() >= 5; }, 2s);
+    if (shown) break;
+    x.pointerAt(inspector, panelX, panelY);
+    x.button(5, true), x.button(5, false);
+  }
+  EXPECT_TRUE(shown) << "the first cell's row shows no link flag";
 }
 
 // The Terminal panel's Color section shows a colour a program set beside
