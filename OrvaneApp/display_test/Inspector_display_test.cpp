@@ -6,8 +6,8 @@
 // pauses and clears that list, copies it and saves it to a
 // file the user picks, and its Filter popup chooses what is recorded; its Renderer panel boxes a hyperlink's cells in the
 // terminal's frames; its Color section reads a program's colour's values; a screen's Cell panel shows a cell's
-// row flags, and the wheel scrolls the panel under the pointer; the same key, or the terminal's end, closes it
-// again.
+// row flags, and the wheel scrolls the panel under the pointer, under tabs that stay in view; the same key, or
+// the terminal's end, closes it again.
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -691,6 +691,39 @@ TEST_F(InspectorDisplay, TheScreensCellPanelShowsTheLinkFlagOfTheCellsRowScrolle
     x.button(5, true), x.button(5, false);
   }
   EXPECT_TRUE(shown) << "the first cell's row shows no link flag";
+}
+
+// A panel longer than the window scrolls under the tabs, which stay in
+// view: the Terminal panel with its Modes open, scrolled by the wheel.
+TEST_F(InspectorDisplay, TheTabsStayInViewAsTheirPanelScrolls) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const ::Window inspector = openWithKey(app);
+  ASSERT_NE(inspector, 0u);
+  int tabRow = 0;
+  ASSERT_TRUE(showTab(inspector, 0, tabRow));
+  // Modes, the last of the sections' headers down the window's right side.
+  const XServer::Size size = x.sizeOf(inspector);
+  const auto bluish = [](unsigned long p) { return int(p & 0xff) - int(p >> 16 & 0xff) > 30; };
+  const std::vector<unsigned long> column = x.pixels(inspector, size.width - 60, 0, 1, size.height);
+  std::vector<std::pair<int, int>> bands;
+  for (int y = tabRow + 20; y < int(column.size()); ++y) {
+    if (!bluish(column[size_t(y)])) continue;
+    const int top = y;
+    while (y < int(column.size()) && bluish(column[size_t(y)])) ++y;
+    if (y - top > 8) bands.emplace_back(top, y);
+  }
+  ASSERT_EQ(bands.size(), 5u) << "Misc, Layout, Mouse, Color and Modes";
+  x.click(inspector, 200, (bands[4].first + bands[4].second) / 2);
+  ASSERT_TRUE(x.settle(inspector));
+  const std::vector<unsigned long> before = x.pixels(inspector);
+  x.pointerAt(inspector, size.width / 2, size.height * 3 / 4);
+  for (int notch = 0; notch < 3; ++notch) x.button(5, true), x.button(5, false);
+  ASSERT_TRUE(waitFor([&] { return x.settle(inspector) && x.pixels(inspector) != before; })) << "nothing scrolled";
+  int row = 0;
+  EXPECT_GE(tabs(inspector, row).size(), 5u) << "the tabs scrolled away with the panel";
+  EXPECT_EQ(row, tabRow);
 }
 
 // The Terminal panel's Color section shows a colour a program set beside
