@@ -294,6 +294,66 @@ class InspectorDisplay : public OrvaneDisplay {
     return pink;
   }
 
+  // The first terminal's inspector, opened with its key once the terminal
+  // ran `command` (none when empty), on its Terminal panel.
+  struct TerminalPanel {
+    ::Window terminal = 0, inspector = 0;
+    int tabRow = 0;
+  };
+  std::optional<TerminalPanel> terminalPanel(App& app, const std::string& command = "") {
+    TerminalPanel panel;
+    if ((panel.terminal = start(app)) == 0) return std::nullopt;
+    if (!command.empty() && !runTyped(command)) return std::nullopt;
+    if ((panel.inspector = openWithKey(app)) == 0 || !showTab(panel.inspector, 0, panel.tabRow)) return std::nullopt;
+    return panel;
+  }
+  static bool bluish(unsigned long p) { return int(p & 0xff) - int(p >> 16 & 0xff) > 30; }
+  // The runs of blue along a row of the window at least `least` wide; with
+  // `oneFill`, a run also ends where its colour changes (one field from the
+  // next).
+  std::vector<std::pair<int, int>> blueRuns(::Window window, int y, int least, bool oneFill = false) {
+    const std::vector<unsigned long> row = x.pixels(window, 0, y, x.sizeOf(window).width, 1);
+    std::vector<std::pair<int, int>> found;
+    for (int px = 0; px < int(row.size());) {
+      if (!bluish(row[size_t(px)])) {
+        ++px;
+        continue;
+      }
+      const int left = px;
+      while (px < int(row.size()) && bluish(row[size_t(px)]) &&
+             (!oneFill || XServer::distance(row[size_t(px)], row[size_t(left)]) < 20))
+        ++px;
+      if (px - left >= least) found.emplace_back(left, px);
+    }
+    return found;
+  }
+  // The Terminal panel's section headers, Misc to Modes: bands of blue down
+  // the window's right side below the tabs; their tops and bottoms.
+  std::vector<std::pair<int, int>> sectionHeaders(::Window inspector, int tabRow) {
+    const XServer::Size size = x.sizeOf(inspector);
+    const std::vector<unsigned long> column = x.pixels(inspector, size.width - 60, 0, 1, size.height);
+    std::vector<std::pair<int, int>> bands;
+    for (int y = tabRow + 20; y < int(column.size()); ++y) {
+      if (!bluish(column[size_t(y)])) continue;
+      const int top = y;
+      while (y < int(column.size()) && bluish(column[size_t(y)])) ++y;
+      if (y - top > 8) bands.emplace_back(top, y);
+    }
+    return bands;
+  }
+  // Opens the section of header `index` (from Misc, 0, to Modes, 4).
+  bool openSection(::Window inspector, int tabRow, size_t index) {
+    const std::vector<std::pair<int, int>> bands = sectionHeaders(inspector, tabRow);
+    if (bands.size() != 5) return false;
+    x.click(inspector, 200, (bands[index].first + bands[index].second) / 2);
+    return x.settle(inspector);
+  }
+  // The wheel turned `notches` towards the user over a point of the window.
+  void wheelDown(::Window window, int px, int py, int notches) {
+    x.pointerAt(window, px, py);
+    for (int notch = 0; notch < notches; ++notch) x.button(5, true), x.button(5, false);
+  }
+
   // The first row from `from` down with at least `count` controls.
   std::vector<int> controlsRow(::Window window, int from, size_t count, int& y) {
     for (y = from; y < x.sizeOf(window).height / 2; ++y) {
@@ -551,21 +611,7 @@ TEST_F(InspectorDisplay, TheLayoutSectionsScrollRegionFieldsSetTheTerminalsRegio
   ASSERT_NE(inspector, 0u);
   int tabRow = 0;
   ASSERT_TRUE(showTab(inspector, 0, tabRow));
-  const auto bluish = [](unsigned long p) { return int(p & 0xff) - int(p >> 16 & 0xff) > 30; };
-  // The sections' headers, bands across the window below the tabs: their
-  // tops and bottoms.
-  const auto headers = [&] {
-    const XServer::Size size = x.sizeOf(inspector);
-    const std::vector<unsigned long> column = x.pixels(inspector, size.width - 60, 0, 1, size.height);
-    std::vector<std::pair<int, int>> bands;
-    for (int y = tabRow + 20; y < int(column.size()); ++y) {
-      if (!bluish(column[size_t(y)])) continue;
-      const int top = y;
-      while (y < int(column.size()) && bluish(column[size_t(y)])) ++y;
-      if (y - top > 8) bands.emplace_back(top, y);
-    }
-    return bands;
-  };
+  const auto headers = [&] { return sectionHeaders(inspector, tabRow); };
   std::vector<std::pair<int, int>> bands = headers();
   ASSERT_EQ(bands.size(), 5u) << "Misc, Layout, Mouse, Color and Modes";
   x.click(inspector, 200, (bands[1].first + bands[1].second) / 2);
@@ -574,20 +620,7 @@ TEST_F(InspectorDisplay, TheLayoutSectionsScrollRegionFieldsSetTheTerminalsRegio
       << "Layout did not open";
   // The fields of the Scroll Region row, the last row of the section, and
   // the middle of the rows they span.
-  const auto fieldsAt = [&](int y) {
-    const std::vector<unsigned long> row = x.pixels(inspector, 0, y, x.sizeOf(inspector).width, 1);
-    std::vector<std::pair<int, int>> found;
-    for (int px = 0; px < int(row.size());) {
-      if (!bluish(row[size_t(px)])) {
-        ++px;
-        continue;
-      }
-      const int left = px;
-      while (px < int(row.size()) && XServer::distance(row[size_t(px)], row[size_t(left)]) < 20) ++px;
-      if (px - left >= 30) found.emplace_back(left, px);
-    }
-    return found;
-  };
+  const auto fieldsAt = [&](int y) { return blueRuns(inspector, y, 30, true); };
   std::vector<std::pair<int, int>> fields;
   int bottom = bands[2].first - 4;
   while (bottom > bands[1].second && (fields = fieldsAt(bottom)).size() < 4) --bottom;
@@ -627,29 +660,12 @@ TEST_F(InspectorDisplay, TheLayoutSectionsScrollRegionFieldsSetTheTerminalsRegio
 // the keys.
 TEST_F(InspectorDisplay, TheScreensCellPanelShowsTheLinkFlagOfTheCellsRowScrolledToByTheWheel) {
   App app(home);
-  const ::Window terminal = start(app);
-  ASSERT_NE(terminal, 0u);
-  const ::Window inspector = openWithKey(app);
-  ASSERT_NE(inspector, 0u);
-  int tabRow = 0;
-  ASSERT_TRUE(showTab(inspector, 0, tabRow));
+  const std::optional<TerminalPanel> panel = terminalPanel(app);
+  ASSERT_TRUE(panel);
+  const ::Window terminal = panel->terminal, inspector = panel->inspector;
+  const int tabRow = panel->tabRow;
   const XServer::Size size = x.sizeOf(inspector);
-  const auto bluish = [](unsigned long p) { return int(p & 0xff) - int(p >> 16 & 0xff) > 30; };
-  // The runs of buttons' and tabs' blue along a row, at least `least` wide.
-  const auto runs = [&](int y, int least) {
-    const std::vector<unsigned long> row = x.pixels(inspector, 0, y, size.width, 1);
-    std::vector<std::pair<int, int>> found;
-    for (int px = 0; px < int(row.size());) {
-      if (!bluish(row[size_t(px)])) {
-        ++px;
-        continue;
-      }
-      const int left = px;
-      while (px < int(row.size()) && bluish(row[size_t(px)])) ++px;
-      if (px - left >= least) found.emplace_back(left, px);
-    }
-    return found;
-  };
+  const auto runs = [&](int y, int least) { return blueRuns(inspector, y, least); };
   // The primary screen's View, the first button below the tabs.
   int viewY = tabRow + 20;
   std::vector<std::pair<int, int>> view;
@@ -687,8 +703,7 @@ TEST_F(InspectorDisplay, TheScreensCellPanelShowsTheLinkFlagOfTheCellsRowScrolle
   for (int notch = 0; notch < 12 && !shown; ++notch) {
     shown = waitFor([&] { return x.settle(inspector) && purple() >= 5; }, 2s);
     if (shown) break;
-    x.pointerAt(inspector, panelX, panelY);
-    x.button(5, true), x.button(5, false);
+    wheelDown(inspector, panelX, panelY, 1);
   }
   EXPECT_TRUE(shown) << "the first cell's row shows no link flag";
 }
@@ -697,29 +712,14 @@ TEST_F(InspectorDisplay, TheScreensCellPanelShowsTheLinkFlagOfTheCellsRowScrolle
 // view: the Terminal panel with its Modes open, scrolled by the wheel.
 TEST_F(InspectorDisplay, TheTabsStayInViewAsTheirPanelScrolls) {
   App app(home);
-  const ::Window terminal = start(app);
-  ASSERT_NE(terminal, 0u);
-  const ::Window inspector = openWithKey(app);
-  ASSERT_NE(inspector, 0u);
-  int tabRow = 0;
-  ASSERT_TRUE(showTab(inspector, 0, tabRow));
-  // Modes, the last of the sections' headers down the window's right side.
+  const std::optional<TerminalPanel> panel = terminalPanel(app);
+  ASSERT_TRUE(panel);
+  const ::Window inspector = panel->inspector;
+  const int tabRow = panel->tabRow;
+  ASSERT_TRUE(openSection(inspector, tabRow, 4)) << "no Modes header";
   const XServer::Size size = x.sizeOf(inspector);
-  const auto bluish = [](unsigned long p) { return int(p & 0xff) - int(p >> 16 & 0xff) > 30; };
-  const std::vector<unsigned long> column = x.pixels(inspector, size.width - 60, 0, 1, size.height);
-  std::vector<std::pair<int, int>> bands;
-  for (int y = tabRow + 20; y < int(column.size()); ++y) {
-    if (!bluish(column[size_t(y)])) continue;
-    const int top = y;
-    while (y < int(column.size()) && bluish(column[size_t(y)])) ++y;
-    if (y - top > 8) bands.emplace_back(top, y);
-  }
-  ASSERT_EQ(bands.size(), 5u) << "Misc, Layout, Mouse, Color and Modes";
-  x.click(inspector, 200, (bands[4].first + bands[4].second) / 2);
-  ASSERT_TRUE(x.settle(inspector));
   const std::vector<unsigned long> before = x.pixels(inspector);
-  x.pointerAt(inspector, size.width / 2, size.height * 3 / 4);
-  for (int notch = 0; notch < 3; ++notch) x.button(5, true), x.button(5, false);
+  wheelDown(inspector, size.width / 2, size.height * 3 / 4, 3);
   ASSERT_TRUE(waitFor([&] { return x.settle(inspector) && x.pixels(inspector) != before; })) << "nothing scrolled";
   int row = 0;
   EXPECT_GE(tabs(inspector, row).size(), 5u) << "the tabs scrolled away with the panel";
@@ -731,34 +731,18 @@ TEST_F(InspectorDisplay, TheTabsStayInViewAsTheirPanelScrolls) {
 // values whole, clear of the fields' edges.
 TEST_F(InspectorDisplay, TheColorSectionShowsEachColoursValuesWhole) {
   App app(home);
-  const ::Window terminal = start(app);
-  ASSERT_NE(terminal, 0u);
-  ASSERT_TRUE(runTyped("printf '\\e]11;#ff0000\\a'"));
-  const ::Window inspector = openWithKey(app);
-  ASSERT_NE(inspector, 0u);
-  int tabRow = 0;
-  ASSERT_TRUE(showTab(inspector, 0, tabRow));
-  const auto bluish = [](unsigned long p) { return int(p & 0xff) - int(p >> 16 & 0xff) > 30; };
+  const std::optional<TerminalPanel> panel = terminalPanel(app, "printf '\\e]11;#ff0000\\a'");
+  ASSERT_TRUE(panel);
+  const ::Window inspector = panel->inspector;
+  const int tabRow = panel->tabRow;
   const auto light = [](unsigned long p) {
     return std::min({int(p >> 16 & 0xff), int(p >> 8 & 0xff), int(p & 0xff)}) > 150;
   };
   const auto red = [](unsigned long p) { return (p >> 16 & 0xff) > 200 && (p >> 8 & 0xff) < 50 && (p & 0xff) < 50; };
-  // The sections' headers down the window's right side; Color is the fourth.
-  const XServer::Size size = x.sizeOf(inspector);
-  const std::vector<unsigned long> column = x.pixels(inspector, size.width - 60, 0, 1, size.height);
-  std::vector<std::pair<int, int>> bands;
-  for (int y = tabRow + 20; y < int(column.size()); ++y) {
-    if (!bluish(column[size_t(y)])) continue;
-    const int top = y;
-    while (y < int(column.size()) && bluish(column[size_t(y)])) ++y;
-    if (y - top > 8) bands.emplace_back(top, y);
-  }
-  ASSERT_EQ(bands.size(), 5u) << "Misc, Layout, Mouse, Color and Modes";
-  x.click(inspector, 200, (bands[3].first + bands[3].second) / 2);
-  ASSERT_TRUE(x.settle(inspector));
+  ASSERT_TRUE(openSection(inspector, tabRow, 3)) << "no Color header";
   // Down to the section's end, wherever the window's size leaves it.
-  x.pointerAt(inspector, size.width / 2, size.height / 2);
-  for (int notch = 0; notch < 3; ++notch) x.button(5, true), x.button(5, false);
+  const XServer::Size size = x.sizeOf(inspector);
+  wheelDown(inspector, size.width / 2, size.height / 2, 3);
   // The program's colour's swatch: its left edge and middle row.
   int swatchX = 0, swatchY = 0;
   ASSERT_TRUE(waitFor([&] {
