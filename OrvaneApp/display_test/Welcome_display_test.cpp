@@ -5,7 +5,9 @@
 // few points shows it whole, scaled down, and a start after
 // "Don’t show this next time" was ticked shows only the terminal; without
 // the tick every start shows it, a restored session included. While its
-// demonstration stands still the window draws nothing.
+// demonstration stands still the window draws nothing. Its pictured windows
+// show their close button, and the share slide's address opens on the
+// desktop.
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 
@@ -413,6 +415,21 @@ TEST_F(WelcomeDisplay, ThePicturedWindowsShowTheirCloseButtonBesideTheNavigator)
   ASSERT_TRUE(walkTo(*welcome, l, 4)) << "Right did not advance";
   // Before its banner comes at six seconds over that corner.
   EXPECT_TRUE(waitFor(crossShows, 5s)) << "the notifications slide's window has no close button";
+}
+
+// The share slide's web address is a link: a click on it hands it to the
+// desktop's handler of web addresses.
+TEST_F(WelcomeDisplay, TheShareSlidesAddressOpensOnTheDesktop) {
+  const fs::path opened = installNotingApplication(home, "x-scheme-handler/https");
+  App app(home, {.firstStart = true});
+  ASSERT_GT(app.pid(), 0);
+  const std::optional<::Window> welcome = drawnWelcome(app);
+  ASSERT_TRUE(welcome) << "no welcome window, or its demonstration was not drawn";
+  const WelcomeLayout l = layoutOf(*welcome);
+  ASSERT_TRUE(walkTo(*welcome, l, 9)) << "Right did not advance";
+  // The address ends the line under the title, right of its middle.
+  x.click(*welcome, l.left + 460, l.top + 600);
+  EXPECT_TRUE(waitFor([&] { return readFile(opened) == "https://orvane.dev/\n"; }, 10s)) << readFile(opened);
 }
 
 // Once the welcome is not to show at start, Help's "Welcome to Orvane"
