@@ -3,11 +3,13 @@
 // which the inspector's panels are drawn; its Keyboard panel lists the keys
 // typed in the terminal; its Terminal IO panel shows the sequences a
 // program sends, moves a selection through it with J, K and the arrows,
-// pauses and clears that list, copies it and saves it to a
-// file the user picks, and its Filter popup chooses what is recorded; its Renderer panel boxes a hyperlink's cells in the
-// terminal's frames; its Color section reads a program's colour's values; a screen's Cell panel shows a cell's
-// row flags, and the wheel scrolls the panel under the pointer, under tabs that stay in view; the same key, or
-// the terminal's end, closes it again.
+// pauses and clears that list, copies it and saves it to a file the user
+// picks, and its Filter popup chooses what is recorded; its Renderer panel
+// boxes a hyperlink's cells in the terminal's frames; its Color section
+// reads a program's colour's values; a screen's Info panel shows the
+// cursor's labels whole and its Cell panel a cell's row flags; the wheel
+// scrolls the panel under the pointer, under tabs that stay in view; the
+// same key, or the terminal's end, closes it again.
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -306,6 +308,36 @@ class InspectorDisplay : public OrvaneDisplay {
     if (!command.empty() && !runTyped(command)) return std::nullopt;
     if ((panel.inspector = openWithKey(app)) == 0 || !showTab(panel.inspector, 0, panel.tabRow)) return std::nullopt;
     return panel;
+  }
+  // The primary screen's window, opened with the Terminal panel's View (the
+  // first button below the tabs): its tabs, Info, Cell and PageList, and
+  // the row they lie on.
+  struct ScreenTabs {
+    std::vector<std::pair<int, int>> tabs;
+    int y = 0;
+  };
+  std::optional<ScreenTabs> openPrimaryScreen(::Window inspector, int tabRow) {
+    const XServer::Size size = x.sizeOf(inspector);
+    std::vector<std::pair<int, int>> view;
+    const auto button = [&](int y) {
+      view = blueRuns(inspector, y, 30);
+      return view.size() == 1 && view[0].second - view[0].first < 150;
+    };
+    int viewY = tabRow + 20;
+    while (viewY < size.height / 2 && !button(viewY)) ++viewY;
+    if (!button(viewY)) return std::nullopt;
+    x.click(inspector, (view[0].first + view[0].second) / 2, viewY + 8);
+    ScreenTabs screen;
+    const bool shown = waitFor([&] {
+      if (!x.settle(inspector)) return false;
+      for (screen.y = tabRow + 20; screen.y < size.height / 2; ++screen.y) {
+        screen.tabs = blueRuns(inspector, screen.y, 40);
+        if (screen.tabs.size() == 3 && screen.tabs[2].second < size.width * 3 / 4) return true;
+      }
+      return false;
+    });
+    if (!shown) return std::nullopt;
+    return screen;
   }
   static bool bluish(unsigned long p) { return int(p & 0xff) - int(p >> 16 & 0xff) > 30; }
   // The runs of blue along a row of the window at least `least` wide; with
@@ -663,28 +695,10 @@ TEST_F(InspectorDisplay, TheScreensCellPanelShowsTheLinkFlagOfTheCellsRowScrolle
   const std::optional<TerminalPanel> panel = terminalPanel(app);
   ASSERT_TRUE(panel);
   const ::Window terminal = panel->terminal, inspector = panel->inspector;
-  const int tabRow = panel->tabRow;
-  const XServer::Size size = x.sizeOf(inspector);
-  const auto runs = [&](int y, int least) { return blueRuns(inspector, y, least); };
-  // The primary screen's View, the first button below the tabs.
-  int viewY = tabRow + 20;
-  std::vector<std::pair<int, int>> view;
-  const auto button = [&](int y) {
-    view = runs(y, 30);
-    return view.size() == 1 && view[0].second - view[0].first < 150;
-  };
-  while (viewY < size.height / 2 && !button(viewY)) ++viewY;
-  ASSERT_TRUE(button(viewY)) << "no View button";
-  x.click(inspector, (view[0].first + view[0].second) / 2, viewY + 8);
-  // The screen window's tabs, Info, Cell and PageList, side by side.
-  std::vector<std::pair<int, int>> tabs;
-  int screenTabsY = tabRow + 20;
-  ASSERT_TRUE(waitFor([&] {
-    if (!x.settle(inspector)) return false;
-    for (screenTabsY = tabRow + 20; screenTabsY < size.height / 2; ++screenTabsY)
-      if ((tabs = runs(screenTabsY, 40)).size() == 3 && tabs[2].second < size.width * 3 / 4) return true;
-    return false;
-  })) << "no screen window";
+  const std::optional<ScreenTabs> screen = openPrimaryScreen(inspector, panel->tabRow);
+  ASSERT_TRUE(screen) << "no View button, or no screen window";
+  const std::vector<std::pair<int, int>>& tabs = screen->tabs;
+  const int screenTabsY = screen->y;
   x.click(inspector, (tabs[1].first + tabs[1].second) / 2, screenTabsY + 4);
   ASSERT_TRUE(x.settle(inspector));
 
@@ -706,6 +720,54 @@ TEST_F(InspectorDisplay, TheScreensCellPanelShowsTheLinkFlagOfTheCellsRowScrolle
     wheelDown(inspector, panelX, panelY, 1);
   }
   EXPECT_TRUE(shown) << "the first cell's row shows no link flag";
+}
+
+// A screen window's Info panel, at its first size, shows the cursor's
+// labels whole: the Position row's help marker, in the disabled grey, beside
+// its label.
+TEST_F(InspectorDisplay, TheScreensInfoPanelShowsTheCursorsLabelsWhole) {
+  App app(home);
+  const std::optional<TerminalPanel> panel = terminalPanel(app);
+  ASSERT_TRUE(panel);
+  const ::Window inspector = panel->inspector;
+  const std::optional<ScreenTabs> screen = openPrimaryScreen(inspector, panel->tabRow);
+  ASSERT_TRUE(screen) << "no View button, or no screen window";
+  // The Cursor header, the first band of blue across the panel below the
+  // tabs, and the Position row under it, within the header's height.
+  const int left = screen->tabs[0].first, right = screen->tabs[2].second;
+  const int middle = (left + right) / 2;
+  const std::vector<unsigned long> column = x.pixels(inspector, middle, 0, 1, x.sizeOf(inspector).height);
+  int top = screen->y;
+  while (top < int(column.size()) && bluish(column[size_t(top)])) ++top;
+  while (top < int(column.size()) && !bluish(column[size_t(top)])) ++top;
+  int bottom = top;
+  while (bottom < int(column.size()) && bluish(column[size_t(bottom)])) ++bottom;
+  ASSERT_GT(bottom - top, 8) << "no Cursor header";
+  const int height = bottom - top;
+  // Its words, apart by the background, and the brightest pixel of each:
+  // the marker's is grey, the label's and the value's white.
+  const int width = right - left;
+  const std::vector<unsigned long> band = x.pixels(inspector, left, bottom + 2, width, height * 2 / 3);
+  std::vector<int> brightest(size_t(width), 0);
+  for (size_t i = 0; i < band.size(); ++i) {
+    const unsigned long p = band[i];
+    const int level = std::max({int(p >> 16 & 0xff), int(p >> 8 & 0xff), int(p & 0xff)});
+    brightest[i % size_t(width)] = std::max(brightest[i % size_t(width)], level);
+  }
+  size_t grey = 0;
+  for (int px = 0; px < width;) {
+    if (brightest[size_t(px)] < 60) {
+      ++px;
+      continue;
+    }
+    int level = 0, dark = 0;
+    for (; px < width && dark < 3; ++px) {
+      dark = brightest[size_t(px)] < 60 ? dark + 1 : 0;
+      level = std::max(level, brightest[size_t(px)]);
+    }
+    grey += level > 100 && level < 160;
+  }
+  EXPECT_GE(grey, 1u) << "the Position row's help marker is clipped";
 }
 
 // A panel longer than the window scrolls under the tabs, which stay in
