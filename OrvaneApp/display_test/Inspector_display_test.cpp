@@ -709,14 +709,21 @@ TEST_F(InspectorDisplay, TheScreensCellPanelShowsTheLinkFlagOfTheCellsRowScrolle
   };
   x.focus(terminal);
   ASSERT_TRUE(runTyped("clear; printf '\\e]8;;https://example.com/\\e\\\\link\\e]8;;\\e\\\\\\n'"));
-  XRaiseWindow(x.display, inspector);
   // Down the panel a notch at a time, each less than its height, to the
-  // row flags.
+  // row flags; over the inspector, which no window manager raises, not over
+  // the terminal's window that took the keys.
+  const auto onTop = [&] {
+    XRaiseWindow(x.display, inspector);
+    XSync(x.display, False);
+    const std::vector<::Window> stacked = x.windowsOf(app.pid());
+    return !stacked.empty() && stacked.back() == inspector;
+  };
   const int panelX = (tabs[0].first + tabs[2].second) / 2, panelY = screenTabsY + 100;
   bool shown = false;
   for (int notch = 0; notch < 12 && !shown; ++notch) {
     shown = waitFor([&] { return x.settle(inspector) && purple() >= 5; }, 2s);
     if (shown) break;
+    ASSERT_TRUE(waitFor(onTop)) << "the inspector stays under the terminal's window";
     wheelDown(inspector, panelX, panelY, 1);
   }
   EXPECT_TRUE(shown) << "the first cell's row shows no link flag";
