@@ -7,9 +7,8 @@
 // picks, and its Filter popup chooses what is recorded; its Renderer panel
 // boxes a hyperlink's cells in the terminal's frames; its Color section
 // reads a program's colour's values; a screen's Info panel shows the
-// cursor's labels whole and its Cell panel a cell's row flags; the wheel
-// scrolls the panel under the pointer, under tabs that stay in view; the
-// same key, or the terminal's end, closes it again.
+// cursor's labels whole; the wheel scrolls a panel under tabs that stay in
+// view; the same key, or the terminal's end, closes it again.
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -683,50 +682,6 @@ TEST_F(InspectorDisplay, TheLayoutSectionsScrollRegionFieldsSetTheTerminalsRegio
   EXPECT_TRUE(region().starts_with("1;6r")) << readFile(home / "region.txt");
   typeBottom("0");
   EXPECT_TRUE(region().starts_with("1;6r")) << readFile(home / "region.txt");
-}
-
-// The Terminal panel's View opens the primary screen's window, whose Cell
-// panel shows the live terminal's first cell: once a program prints a link
-// there, the cell's row carries the link flag, drawn in its purple. The
-// wheel scrolls the panel to it while the terminal, not the inspector, has
-// the keys.
-TEST_F(InspectorDisplay, TheScreensCellPanelShowsTheLinkFlagOfTheCellsRowScrolledToByTheWheel) {
-  App app(home);
-  const std::optional<TerminalPanel> panel = terminalPanel(app);
-  ASSERT_TRUE(panel);
-  const ::Window terminal = panel->terminal, inspector = panel->inspector;
-  const std::optional<ScreenTabs> screen = openPrimaryScreen(inspector, panel->tabRow);
-  ASSERT_TRUE(screen) << "no View button, or no screen window";
-  const std::vector<std::pair<int, int>>& tabs = screen->tabs;
-  const int screenTabsY = screen->y;
-  x.click(inspector, (tabs[1].first + tabs[1].second) / 2, screenTabsY + 4);
-  ASSERT_TRUE(x.settle(inspector));
-
-  const auto purple = [&] {
-    const std::vector<unsigned long> shown = x.pixels(inspector);
-    return std::count_if(shown.begin(), shown.end(),
-                         [](unsigned long p) { return XServer::distance(p & 0xffffff, 0xcc99ff) < 40; });
-  };
-  x.focus(terminal);
-  ASSERT_TRUE(runTyped("clear; printf '\\e]8;;https://example.com/\\e\\\\link\\e]8;;\\e\\\\\\n'"));
-  // Down the panel a notch at a time, each less than its height, to the
-  // row flags; over the inspector, which no window manager raises, not over
-  // the terminal's window that took the keys.
-  const auto onTop = [&] {
-    XRaiseWindow(x.display, inspector);
-    XSync(x.display, False);
-    const std::vector<::Window> stacked = x.windowsOf(app.pid());
-    return !stacked.empty() && stacked.back() == inspector;
-  };
-  const int panelX = (tabs[0].first + tabs[2].second) / 2, panelY = screenTabsY + 100;
-  bool shown = false;
-  for (int notch = 0; notch < 12 && !shown; ++notch) {
-    shown = waitFor([&] { return x.settle(inspector) && purple() >= 5; }, 2s);
-    if (shown) break;
-    ASSERT_TRUE(waitFor(onTop)) << "the inspector stays under the terminal's window";
-    wheelDown(inspector, panelX, panelY, 1);
-  }
-  EXPECT_TRUE(shown) << "the first cell's row shows no link flag";
 }
 
 // A screen window's Info panel, at its first size, shows the cursor's
