@@ -3,9 +3,12 @@
 // which the inspector's panels are drawn; its Keyboard panel lists the keys
 // typed in the terminal; its Terminal IO panel shows the sequences a
 // program sends, moves a selection through it with J, K and the arrows,
-// pauses and clears that list, copies it and saves it to a
-// file the user picks, and its Filter popup chooses what is recorded; its Renderer panel boxes a hyperlink's cells in the
-// terminal's frames; the same key, or the terminal's end, closes it again.
+// pauses and clears that list, copies it and saves it to a file the user
+// picks, and its Filter popup chooses what is recorded; its Renderer panel
+// boxes a hyperlink's cells in the terminal's frames; its Color section
+// reads a program's colour's values; a screen's Info panel shows the
+// cursor's labels whole; the wheel scrolls a panel under tabs that stay in
+// view; the same key, or the terminal's end, closes it again.
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -292,6 +295,96 @@ class InspectorDisplay : public OrvaneDisplay {
     return pink;
   }
 
+  // The first terminal's inspector, opened with its key once the terminal
+  // ran `command` (none when empty), on its Terminal panel.
+  struct TerminalPanel {
+    ::Window terminal = 0, inspector = 0;
+    int tabRow = 0;
+  };
+  std::optional<TerminalPanel> terminalPanel(App& app, const std::string& command = "") {
+    TerminalPanel panel;
+    if ((panel.terminal = start(app)) == 0) return std::nullopt;
+    if (!command.empty() && !runTyped(command)) return std::nullopt;
+    if ((panel.inspector = openWithKey(app)) == 0 || !showTab(panel.inspector, 0, panel.tabRow)) return std::nullopt;
+    return panel;
+  }
+  // The primary screen's window, opened with the Terminal panel's View (the
+  // first button below the tabs): its tabs, Info, Cell and PageList, and
+  // the row they lie on.
+  struct ScreenTabs {
+    std::vector<std::pair<int, int>> tabs;
+    int y = 0;
+  };
+  std::optional<ScreenTabs> openPrimaryScreen(::Window inspector, int tabRow) {
+    const XServer::Size size = x.sizeOf(inspector);
+    std::vector<std::pair<int, int>> view;
+    const auto button = [&](int y) {
+      view = blueRuns(inspector, y, 30);
+      return view.size() == 1 && view[0].second - view[0].first < 150;
+    };
+    int viewY = tabRow + 20;
+    while (viewY < size.height / 2 && !button(viewY)) ++viewY;
+    if (!button(viewY)) return std::nullopt;
+    x.click(inspector, (view[0].first + view[0].second) / 2, viewY + 8);
+    ScreenTabs screen;
+    const bool shown = waitFor([&] {
+      if (!x.settle(inspector)) return false;
+      for (screen.y = tabRow + 20; screen.y < size.height / 2; ++screen.y) {
+        screen.tabs = blueRuns(inspector, screen.y, 40);
+        if (screen.tabs.size() == 3 && screen.tabs[2].second < size.width * 3 / 4) return true;
+      }
+      return false;
+    });
+    if (!shown) return std::nullopt;
+    return screen;
+  }
+  static bool bluish(unsigned long p) { return int(p & 0xff) - int(p >> 16 & 0xff) > 30; }
+  // The runs of blue along a row of the window at least `least` wide; with
+  // `oneFill`, a run also ends where its colour changes (one field from the
+  // next).
+  std::vector<std::pair<int, int>> blueRuns(::Window window, int y, int least, bool oneFill = false) {
+    const std::vector<unsigned long> row = x.pixels(window, 0, y, x.sizeOf(window).width, 1);
+    std::vector<std::pair<int, int>> found;
+    for (int px = 0; px < int(row.size());) {
+      if (!bluish(row[size_t(px)])) {
+        ++px;
+        continue;
+      }
+      const int left = px;
+      while (px < int(row.size()) && bluish(row[size_t(px)]) &&
+             (!oneFill || XServer::distance(row[size_t(px)], row[size_t(left)]) < 20))
+        ++px;
+      if (px - left >= least) found.emplace_back(left, px);
+    }
+    return found;
+  }
+  // The Terminal panel's section headers, Misc to Modes: bands of blue down
+  // the window's right side below the tabs; their tops and bottoms.
+  std::vector<std::pair<int, int>> sectionHeaders(::Window inspector, int tabRow) {
+    const XServer::Size size = x.sizeOf(inspector);
+    const std::vector<unsigned long> column = x.pixels(inspector, size.width - 60, 0, 1, size.height);
+    std::vector<std::pair<int, int>> bands;
+    for (int y = tabRow + 20; y < int(column.size()); ++y) {
+      if (!bluish(column[size_t(y)])) continue;
+      const int top = y;
+      while (y < int(column.size()) && bluish(column[size_t(y)])) ++y;
+      if (y - top > 8) bands.emplace_back(top, y);
+    }
+    return bands;
+  }
+  // Opens the section of header `index` (from Misc, 0, to Modes, 4).
+  bool openSection(::Window inspector, int tabRow, size_t index) {
+    const std::vector<std::pair<int, int>> bands = sectionHeaders(inspector, tabRow);
+    if (bands.size() != 5) return false;
+    x.click(inspector, 200, (bands[index].first + bands[index].second) / 2);
+    return x.settle(inspector);
+  }
+  // The wheel turned `notches` towards the user over a point of the window.
+  void wheelDown(::Window window, int px, int py, int notches) {
+    x.pointerAt(window, px, py);
+    for (int notch = 0; notch < notches; ++notch) x.button(5, true), x.button(5, false);
+  }
+
   // The first row from `from` down with at least `count` controls.
   std::vector<int> controlsRow(::Window window, int from, size_t count, int& y) {
     for (y = from; y < x.sizeOf(window).height / 2; ++y) {
@@ -549,21 +642,7 @@ TEST_F(InspectorDisplay, TheLayoutSectionsScrollRegionFieldsSetTheTerminalsRegio
   ASSERT_NE(inspector, 0u);
   int tabRow = 0;
   ASSERT_TRUE(showTab(inspector, 0, tabRow));
-  const auto bluish = [](unsigned long p) { return int(p & 0xff) - int(p >> 16 & 0xff) > 30; };
-  // The sections' headers, bands across the window below the tabs: their
-  // tops and bottoms.
-  const auto headers = [&] {
-    const XServer::Size size = x.sizeOf(inspector);
-    const std::vector<unsigned long> column = x.pixels(inspector, size.width - 60, 0, 1, size.height);
-    std::vector<std::pair<int, int>> bands;
-    for (int y = tabRow + 20; y < int(column.size()); ++y) {
-      if (!bluish(column[size_t(y)])) continue;
-      const int top = y;
-      while (y < int(column.size()) && bluish(column[size_t(y)])) ++y;
-      if (y - top > 8) bands.emplace_back(top, y);
-    }
-    return bands;
-  };
+  const auto headers = [&] { return sectionHeaders(inspector, tabRow); };
   std::vector<std::pair<int, int>> bands = headers();
   ASSERT_EQ(bands.size(), 5u) << "Misc, Layout, Mouse, Color and Modes";
   x.click(inspector, 200, (bands[1].first + bands[1].second) / 2);
@@ -572,20 +651,7 @@ TEST_F(InspectorDisplay, TheLayoutSectionsScrollRegionFieldsSetTheTerminalsRegio
       << "Layout did not open";
   // The fields of the Scroll Region row, the last row of the section, and
   // the middle of the rows they span.
-  const auto fieldsAt = [&](int y) {
-    const std::vector<unsigned long> row = x.pixels(inspector, 0, y, x.sizeOf(inspector).width, 1);
-    std::vector<std::pair<int, int>> found;
-    for (int px = 0; px < int(row.size());) {
-      if (!bluish(row[size_t(px)])) {
-        ++px;
-        continue;
-      }
-      const int left = px;
-      while (px < int(row.size()) && XServer::distance(row[size_t(px)], row[size_t(left)]) < 20) ++px;
-      if (px - left >= 30) found.emplace_back(left, px);
-    }
-    return found;
-  };
+  const auto fieldsAt = [&](int y) { return blueRuns(inspector, y, 30, true); };
   std::vector<std::pair<int, int>> fields;
   int bottom = bands[2].first - 4;
   while (bottom > bands[1].second && (fields = fieldsAt(bottom)).size() < 4) --bottom;
@@ -616,6 +682,131 @@ TEST_F(InspectorDisplay, TheLayoutSectionsScrollRegionFieldsSetTheTerminalsRegio
   EXPECT_TRUE(region().starts_with("1;6r")) << readFile(home / "region.txt");
   typeBottom("0");
   EXPECT_TRUE(region().starts_with("1;6r")) << readFile(home / "region.txt");
+}
+
+// A screen window's Info panel, at its first size, shows the cursor's
+// labels whole: the Position row's help marker, in the disabled grey, beside
+// its label.
+TEST_F(InspectorDisplay, TheScreensInfoPanelShowsTheCursorsLabelsWhole) {
+  App app(home);
+  const std::optional<TerminalPanel> panel = terminalPanel(app);
+  ASSERT_TRUE(panel);
+  const ::Window inspector = panel->inspector;
+  const std::optional<ScreenTabs> screen = openPrimaryScreen(inspector, panel->tabRow);
+  ASSERT_TRUE(screen) << "no View button, or no screen window";
+  // The Cursor header, the first band of blue across the panel below the
+  // tabs, and the Position row under it, within the header's height.
+  const int left = screen->tabs[0].first, right = screen->tabs[2].second;
+  const int middle = (left + right) / 2;
+  const std::vector<unsigned long> column = x.pixels(inspector, middle, 0, 1, x.sizeOf(inspector).height);
+  int top = screen->y;
+  while (top < int(column.size()) && bluish(column[size_t(top)])) ++top;
+  while (top < int(column.size()) && !bluish(column[size_t(top)])) ++top;
+  int bottom = top;
+  while (bottom < int(column.size()) && bluish(column[size_t(bottom)])) ++bottom;
+  ASSERT_GT(bottom - top, 8) << "no Cursor header";
+  const int height = bottom - top;
+  // Its words, apart by the background, and the brightest pixel of each:
+  // the marker's is grey, the label's and the value's white.
+  const int width = right - left;
+  const std::vector<unsigned long> band = x.pixels(inspector, left, bottom + 2, width, height * 2 / 3);
+  std::vector<int> brightest(size_t(width), 0);
+  for (size_t i = 0; i < band.size(); ++i) {
+    const unsigned long p = band[i];
+    const int level = std::max({int(p >> 16 & 0xff), int(p >> 8 & 0xff), int(p & 0xff)});
+    brightest[i % size_t(width)] = std::max(brightest[i % size_t(width)], level);
+  }
+  size_t grey = 0;
+  for (int px = 0; px < width;) {
+    if (brightest[size_t(px)] < 60) {
+      ++px;
+      continue;
+    }
+    int level = 0, dark = 0;
+    for (; px < width && dark < 3; ++px) {
+      dark = brightest[size_t(px)] < 60 ? dark + 1 : 0;
+      level = std::max(level, brightest[size_t(px)]);
+    }
+    grey += level > 100 && level < 160;
+  }
+  EXPECT_GE(grey, 1u) << "the Position row's help marker is clipped";
+}
+
+// A panel longer than the window scrolls under the tabs, which stay in
+// view: the Terminal panel with its Modes open, scrolled by the wheel.
+TEST_F(InspectorDisplay, TheTabsStayInViewAsTheirPanelScrolls) {
+  App app(home);
+  const std::optional<TerminalPanel> panel = terminalPanel(app);
+  ASSERT_TRUE(panel);
+  const ::Window inspector = panel->inspector;
+  const int tabRow = panel->tabRow;
+  ASSERT_TRUE(openSection(inspector, tabRow, 4)) << "no Modes header";
+  const XServer::Size size = x.sizeOf(inspector);
+  const std::vector<unsigned long> before = x.pixels(inspector);
+  wheelDown(inspector, size.width / 2, size.height * 3 / 4, 3);
+  ASSERT_TRUE(waitFor([&] { return x.settle(inspector) && x.pixels(inspector) != before; })) << "nothing scrolled";
+  int row = 0;
+  EXPECT_GE(tabs(inspector, row).size(), 5u) << "the tabs scrolled away with the panel";
+  EXPECT_EQ(row, tabRow);
+}
+
+// The Terminal panel's Color section shows a colour a program set beside
+// the configured one, each as red, green and blue fields that read their
+// values whole, clear of the fields' edges.
+TEST_F(InspectorDisplay, TheColorSectionShowsEachColoursValuesWhole) {
+  App app(home);
+  const std::optional<TerminalPanel> panel = terminalPanel(app, "printf '\\e]11;#ff0000\\a'");
+  ASSERT_TRUE(panel);
+  const ::Window inspector = panel->inspector;
+  const int tabRow = panel->tabRow;
+  const auto light = [](unsigned long p) {
+    return std::min({int(p >> 16 & 0xff), int(p >> 8 & 0xff), int(p & 0xff)}) > 150;
+  };
+  const auto red = [](unsigned long p) { return (p >> 16 & 0xff) > 200 && (p >> 8 & 0xff) < 50 && (p & 0xff) < 50; };
+  ASSERT_TRUE(openSection(inspector, tabRow, 3)) << "no Color header";
+  // Down to the section's end, wherever the window's size leaves it.
+  const XServer::Size size = x.sizeOf(inspector);
+  wheelDown(inspector, size.width / 2, size.height / 2, 3);
+  // The program's colour's swatch: its left edge and middle row.
+  int swatchX = 0, swatchY = 0;
+  ASSERT_TRUE(waitFor([&] {
+    if (!x.settle(inspector)) return false;
+    const std::vector<unsigned long> shown = x.pixels(inspector);
+    long rows = 0, count = 0;
+    swatchX = size.width;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      if (!red(shown[i])) continue;
+      swatchX = std::min(swatchX, int(i % size_t(size.width)));
+      rows += long(i / size_t(size.width)), ++count;
+    }
+    if (count < 50) return false;
+    swatchY = int(rows / count);
+    return true;
+  })) << "no override colour shown";
+  // The three fields left of the swatch, nearest first, each apart from the
+  // next by the window's dark background (the swatch's thin frame is no
+  // field).
+  const auto gap = [](unsigned long p) {
+    return std::max({int(p >> 16 & 0xff), int(p >> 8 & 0xff), int(p & 0xff)}) < 0x30;
+  };
+  const std::vector<unsigned long> row = x.pixels(inspector, 0, swatchY, swatchX, 1);
+  int px = swatchX - 1;
+  for (const char* field : {"B", "G", "R"}) {
+    int right = 0, textRight = -1;
+    size_t text = 0;
+    do {
+      while (px >= 0 && gap(row[size_t(px)])) --px;
+      ASSERT_GE(px, 0) << "no " << field << " field";
+      right = px, textRight = -1, text = 0;
+      for (; px >= 0 && !gap(row[size_t(px)]); --px) {
+        if (!light(row[size_t(px)])) continue;
+        ++text;
+        textRight = std::max(textRight, px);
+      }
+    } while (right - px < 6);
+    EXPECT_GE(text, 2u) << field << ": the field shows no value";
+    EXPECT_LE(textRight, right - 3) << field << ": the value runs into the field's edge";
+  }
 }
 
 // With the keys, the inspector closes on Escape and on the close chords,

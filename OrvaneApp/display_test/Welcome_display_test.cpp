@@ -5,7 +5,9 @@
 // few points shows it whole, scaled down, and a start after
 // "Don’t show this next time" was ticked shows only the terminal; without
 // the tick every start shows it, a restored session included. While its
-// demonstration stands still the window draws nothing.
+// demonstration stands still the window draws nothing. Its pictured windows
+// show their close button, and the share slide's address opens on the
+// desktop.
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 
@@ -389,6 +391,45 @@ TEST_F(WelcomeDisplay, TheButtonsDotsAndReturnMoveThroughTheSlides) {
   ASSERT_TRUE(terminal.has_value());
   closeIdle(*terminal);
   EXPECT_EQ(app.waitForExit(), 0);
+}
+
+// The pictured terminal windows show the desktop's close button at the
+// right end of their title bars, clear of the navigator beside it: on the
+// first slide and on the notifications slide's window.
+TEST_F(WelcomeDisplay, ThePicturedWindowsShowTheirCloseButtonBesideTheNavigator) {
+  App app(home, {.firstStart = true});
+  ASSERT_GT(app.pid(), 0);
+  const std::optional<::Window> welcome = drawnWelcome(app);
+  ASSERT_TRUE(welcome) << "no welcome window, or its demonstration was not drawn";
+  const WelcomeLayout l = layoutOf(*welcome);
+  // The button's cross: light strokes about the stage's point (936, 26),
+  // shown at two thirds; the navigator's track there is near black.
+  const auto crossShows = [&] {
+    const std::vector<unsigned long> around =
+        x.pixels(*welcome, l.left + l.stageX + 618, l.top + l.stageY + 11, 12, 12);
+    return std::ranges::any_of(around, [](unsigned long p) {
+      return ((p >> 16) & 0xff) > 0x90 && ((p >> 8) & 0xff) > 0x90 && (p & 0xff) > 0x90;
+    });
+  };
+  EXPECT_TRUE(waitFor(crossShows, 5s)) << "the first slide's window has no close button";
+  ASSERT_TRUE(walkTo(*welcome, l, 4)) << "Right did not advance";
+  // Before its banner comes at six seconds over that corner.
+  EXPECT_TRUE(waitFor(crossShows, 5s)) << "the notifications slide's window has no close button";
+}
+
+// The share slide's web address is a link: a click on it hands it to the
+// desktop's handler of web addresses.
+TEST_F(WelcomeDisplay, TheShareSlidesAddressOpensOnTheDesktop) {
+  const fs::path opened = installNotingApplication(home, "x-scheme-handler/https");
+  App app(home, {.firstStart = true});
+  ASSERT_GT(app.pid(), 0);
+  const std::optional<::Window> welcome = drawnWelcome(app);
+  ASSERT_TRUE(welcome) << "no welcome window, or its demonstration was not drawn";
+  const WelcomeLayout l = layoutOf(*welcome);
+  ASSERT_TRUE(walkTo(*welcome, l, 9)) << "Right did not advance";
+  // The address ends the line under the title, right of its middle.
+  x.click(*welcome, l.left + 460, l.top + 600);
+  EXPECT_TRUE(waitFor([&] { return readFile(opened) == "https://orvane.dev/\n"; }, 10s)) << readFile(opened);
 }
 
 // Once the welcome is not to show at start, Help's "Welcome to Orvane"

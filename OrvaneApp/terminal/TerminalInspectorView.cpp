@@ -292,6 +292,9 @@ void TerminalInspectorView::button(const platform::MouseEvent& event, bool press
 
 void TerminalInspectorView::scrollWheel(const platform::ScrollEvent& event) {
   if (inspector_ == nullptr) return;
+  // The wheel reaches a window that is not the key one, which hears no
+  // motion: the panel under the pointer scrolls, not the one last hovered.
+  pointer(event.locationInWindow);
   plinket_inspector_mouse_scroll(inspector_, event.deltaX, event.deltaY, event.hasPreciseScrollingDeltas ? 1 : 0);
 }
 

@@ -25,8 +25,9 @@ struct WelcomeCanvasScene {
   static double columnOpacity(const WelcomeDemo& demo, size_t index);
   static size_t activeColumn(const WelcomeDemo& demo, size_t count);
 
+  // The track ends a gap short of the close button.
   static constexpr double trackWidth = WelcomeDemo::stage.width - WelcomeDemo::Metrics::trackX -
-                                       WelcomeDemo::Metrics::gap;  // 845
+                                       2 * WelcomeDemo::Metrics::gap - WelcomeDemo::Metrics::closeSize;  // 809
   struct Label {
     double left = 0, right = 0;  // in the track
     std::string title;

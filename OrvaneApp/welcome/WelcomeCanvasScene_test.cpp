@@ -30,7 +30,7 @@ TEST(WelcomeCanvasScene, TheExtendSlideAddsColumnsFadesThemInAndPansToTheNewest)
   const auto nav = Scene::navigator(one, Scene::columns(one, kCell), 0);
   ASSERT_EQ(nav.labels.size(), 1u);
   EXPECT_DOUBLE_EQ(nav.labels[0].left, 0);
-  EXPECT_DOUBLE_EQ(nav.labels[0].right, 845);
+  EXPECT_DOUBLE_EQ(nav.labels[0].right, 809) << "a gap short of the close button";
   EXPECT_FALSE(nav.labels[0].dot);
   EXPECT_FALSE(nav.labels[0].divider);
   EXPECT_EQ(Scene::columnContent(one, 0), (Scene::ColumnContent{Scene::Content::sample, 0, true}));
@@ -81,8 +81,8 @@ TEST(WelcomeCanvasScene, TheSqlColumnWidensToItsTextAndIsSwipedAcross) {
   // Two equal columns: the labels meet in the middle of the gap.
   const std::vector<Scene::Column> pair{{"a", 906}, {"b", 906}};
   const auto nav = Scene::navigator(at(WelcomeSlide::links, 0), pair, 0);
-  EXPECT_NEAR(nav.labels[0].right, 422.5, 1e-9);
-  EXPECT_NEAR(nav.labels[1].left, 422.5, 1e-9);
+  EXPECT_NEAR(nav.labels[0].right, 404.5, 1e-9);
+  EXPECT_NEAR(nav.labels[1].left, 404.5, 1e-9);
 }
 
 }  // namespace

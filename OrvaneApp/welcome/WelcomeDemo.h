@@ -62,6 +62,8 @@ struct WelcomeDemo {
     static constexpr double radius = 8;
     static constexpr double trackX = 103;
     static constexpr double trackHeight = 28;
+    // The desktop's close button at the right end of a title bar.
+    static constexpr double closeSize = 24;
     static constexpr platform::Rect area{{42, 52}, {906, 476}};
     static constexpr double fontSize = 13;
     static constexpr double lineSpacing = 4;

@@ -147,7 +147,7 @@ double WelcomeDemoDrawing::cellWidth() {
 }
 
 void WelcomeDemoDrawing::windowButtons(cairo_t* cr, double centreY, double right) {
-  constexpr double diameter = 24;
+  constexpr double diameter = WelcomeDemo::Metrics::closeSize;
   constexpr double arm = 4;
   const Point centre{right - diameter / 2, centreY};
   if (outsideClip(cr, {{right - diameter, centreY - diameter / 2}, {diameter, diameter}})) {

@@ -220,7 +220,9 @@ std::string helpWindowKey(const WelcomeDemoFrame::Help& help) {
 WelcomeDemoDrawing::HelpSearch WelcomeDemoDrawing::helpSearch() {
   const double width = WelcomeDemo::stage.width - 2 * pageLeft;
   HelpSearch search;
-  search.field = {{WelcomeDemo::stage.width - 18 - 240, 28 - 15}, {240, 30}};
+  // A gap short of the close button.
+  constexpr double fieldRight = WelcomeDemo::stage.width - 12 - WelcomeDemo::Metrics::closeSize - 12;
+  search.field = {{fieldRight - 240, 28 - 15}, {240, 30}};
   const double height = measure("M", {15, true}).height + 3 + measure("M", {12}).height + 20;
   double y = pageTop + measure(resultsTitle, resultsTitleFont).height + 4 + 8;
   for (size_t i = 0; i < HelpScene::results.size(); ++i) {

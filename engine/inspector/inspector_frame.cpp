@@ -311,6 +311,14 @@ bool tab(const char* name, bool select) {
   return ImGui::BeginTabItem(name, nullptr, select ? ImGuiTabItemFlags_SetSelected : ImGuiTabItemFlags_None);
 }
 
+// A tab's panel scrolls on its own, under the tab bar that stays in view.
+template <typename Draw>
+void tab_panel(const char* id, Draw draw) {
+  if (ImGui::BeginChild(id, ImVec2(0, 0), false, ImGuiWindowFlags_NavFlattened)) draw();
+  ImGui::EndChild();
+  ImGui::EndTabItem();
+}
+
 }  // namespace
 
 void inspector_render_frame(Inspector& inspector, Surface& surface, const runtime::InspectorPointer& pointer) {
@@ -326,26 +334,13 @@ void inspector_render_frame(Inspector& inspector, Surface& surface, const runtim
   const bool shown = ImGui::Begin(kMainWindow, nullptr, main_flags);
   const bool focused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
   if (shown && ImGui::BeginTabBar("windows")) {
-    if (tab("Terminal", first)) {
-      terminal_tab(inspector, terminal);
-      ImGui::EndTabItem();
-    }
-    if (tab("Surface", false)) {
-      surface_tab(surface, terminal, pointer);
-      ImGui::EndTabItem();
-    }
-    if (tab("Keyboard", false)) {
-      inspector_keyboard_window(inspector);
-      ImGui::EndTabItem();
-    }
+    if (tab("Terminal", first)) tab_panel("##terminal", [&] { terminal_tab(inspector, terminal); });
+    if (tab("Surface", false)) tab_panel("##surface", [&] { surface_tab(surface, terminal, pointer); });
+    if (tab("Keyboard", false)) tab_panel("##keyboard", [&] { inspector_keyboard_window(inspector); });
     if (tab("Terminal IO", false)) {
-      inspector_terminal_io_window(inspector, surface, focused);
-      ImGui::EndTabItem();
+      tab_panel("##terminal_io", [&] { inspector_terminal_io_window(inspector, surface, focused); });
     }
-    if (tab("Renderer", false)) {
-      renderer_tab(inspector);
-      ImGui::EndTabItem();
-    }
+    if (tab("Renderer", false)) tab_panel("##renderer", [&] { renderer_tab(inspector); });
     ImGui::EndTabBar();
   }
   ImGui::End();

@@ -115,22 +115,21 @@ void screen_info(const ScreenWindowInputs& in) {
 }
 
 void screen_window_contents(const ScreenWindowInputs& in, CellInspectorState& cell) {
+  const bool inactive = in.visible && in.key != in.active;
+  // Each panel scrolls on its own under the tabs, above the warning.
+  const float below = inactive ? ImGui::GetTextLineHeightWithSpacing() + ImGui::GetStyle().ItemSpacing.y : 0.0f;
+  const auto panel = [&](const char* id, const auto& draw) {
+    if (ImGui::BeginChild(id, ImVec2(0, -below), false, ImGuiWindowFlags_NavFlattened)) draw();
+    ImGui::EndChild();
+    ImGui::EndTabItem();
+  };
   if (ImGui::BeginTabBar("Screen Dockspace")) {
-    if (ImGui::BeginTabItem("Info")) {
-      screen_info(in);
-      ImGui::EndTabItem();
-    }
-    if (ImGui::BeginTabItem("Cell")) {
-      cell_window(in.screen, cell);
-      ImGui::EndTabItem();
-    }
-    if (ImGui::BeginTabItem("PageList")) {
-      inspector_page_list_window(in.screen.pages);
-      ImGui::EndTabItem();
-    }
+    if (ImGui::BeginTabItem("Info")) panel("##info", [&] { screen_info(in); });
+    if (ImGui::BeginTabItem("Cell")) panel("##cell", [&] { cell_window(in.screen, cell); });
+    if (ImGui::BeginTabItem("PageList")) panel("##page_list", [&] { inspector_page_list_window(in.screen.pages); });
     ImGui::EndTabBar();
   }
-  if (in.visible && in.key != in.active) {
+  if (inactive) {
     ImGui::TextColored(ImVec4(1.0f, 0.8f, 0.0f, 1.0f), "\xE2\x9A\xA0 Viewing inactive screen");
     ImGui::Separator();
   }

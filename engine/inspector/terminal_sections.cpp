@@ -110,6 +110,11 @@ void mouse(const Terminal& terminal) {
 
 void color_editor(const char* id, config::Rgb rgb) {
   float values[3] = {float(rgb.r) / 255.0f, float(rgb.g) / 255.0f, float(rgb.b) / 255.0f};
+  // Wide enough for each field to read "R:255" whole: a fixed-fit column
+  // gives the editor no width of its own, and its fields clip their values.
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float field = ImGui::CalcTextSize("M:000").x + 2 * style.FramePadding.x + 1;
+  ImGui::SetNextItemWidth(3 * field + 3 * style.ItemInnerSpacing.x + ImGui::GetFrameHeight());
   ImGui::ColorEdit3(id, values);
 }
 
@@ -144,6 +149,9 @@ void color(const Terminal& terminal, bool& palette_open) {
       "terminal applications use direct RGB colors which are not reflected here.");
   ImGui::Separator();
   if (!ImGui::BeginTable("table_color", 2)) return;
+  // The labels take only their own width, leaving the rest to the editors.
+  ImGui::TableSetupColumn("##label", ImGuiTableColumnFlags_WidthFixed);
+  ImGui::TableSetupColumn("##value", ImGuiTableColumnFlags_WidthStretch);
   widgets_property_row("Background", "Unstyled cell background color.");
   dynamic_color("bg_color", terminal.colors.background);
   widgets_property_row("Foreground", "Unstyled cell foreground color.");

@@ -59,6 +59,16 @@ void color_value(const char* scope, terminal::StyleColor color, const terminal::
 // Shows the value; a click on the box changes only this copy.
 void display_checkbox(const char* id, bool value) { ImGui::Checkbox(id, &value); }
 
+// A two-column table of property rows whose labels, with their help
+// markers, take their own width: an even split clips them in a narrow
+// screen window.
+bool begin_property_table(const char* id) {
+  if (!ImGui::BeginTable(id, 2)) return false;
+  ImGui::TableSetupColumn("##label", ImGuiTableColumnFlags_WidthFixed);
+  ImGui::TableSetupColumn("##value", ImGuiTableColumnFlags_WidthStretch);
+  return true;
+}
+
 }  // namespace
 
 CursorView widgets_cursor_view(const terminal::ScreenCursor& cursor) {
@@ -99,7 +109,7 @@ void widgets_label_row(const char* label) {
 }
 
 void widgets_cursor_table(const CursorView& cursor) {
-  if (!ImGui::BeginTable("table_cursor", 2)) return;
+  if (!begin_property_table("table_cursor")) return;
   widgets_property_row("Position (x, y)", "The current cursor position in the terminal grid (0-indexed).");
   ImGui::Text("(%d, %d)", int(cursor.x), int(cursor.y));
   widgets_property_row("Hyperlink", "The active OSC8 hyperlink for newly printed characters.");
@@ -120,7 +130,7 @@ void widgets_cursor_table(const CursorView& cursor) {
 }
 
 void widgets_style_table(const terminal::Style& style, const terminal::Palette* palette) {
-  if (ImGui::BeginTable("style", 2)) {
+  if (begin_property_table("style")) {
     widgets_property_row("Foreground", "The foreground (text) color");
     color_value("fg", style.fg_color, palette);
     widgets_property_row("Background", "The background (cell) color");
