@@ -63,32 +63,6 @@ os.read(fd, 1)
   closeIdle(window);
 }
 
-// A title too long to show whole, a program's or the command line that the
-// shell reports, shows its start up to a whole character, never the title
-// before it.
-TEST_F(HostileOutputDisplay, ATitleTooLongToShowWholeShowsItsStart) {
-  App app(home);
-  ASSERT_NE(start(app), 0u);
-  const auto titled = [&](const std::string& title) {
-    std::string list;
-    return waitFor([&] {
-      list = terminalList();
-      return list.find("\"title\":\"" + title + "\"") != std::string::npos;
-    }) || (ADD_FAILURE() << "not titled " << title.substr(0, 20) << "...: " << list.substr(0, 600), false);
-  };
-  // An e with an acute accent across the cut, which leaves it out.
-  const std::string start(254, 'a');
-  std::ofstream(home / "title.sh") << "printf '\\033]2;" << start << "\\303\\251" << std::string(40, 'b')
-                                   << "\\a'; read\n";
-  x.type("bash $HOME/title.sh\n");
-  EXPECT_TRUE(titled(start));
-  x.type("\n");
-  const std::string words = ": " + std::string(300, 'c');
-  x.type(words + "; read\n");
-  EXPECT_TRUE(titled(words.substr(0, 255)));
-  x.type("\n");
-}
-
 // Ten megabytes at random, as `cat` of a binary file writes them, and then
 // a line of three hundred megabytes with no line feed: the application
 // stays up with its memory bounded, and after a reset the shell runs a

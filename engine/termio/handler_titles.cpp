@@ -102,11 +102,8 @@ std::string_view utf8_cut(std::string_view text, size_t limit) {
 }
 
 void handler_set_title(TermioStreamHandler& handler, std::string_view title) {
-  // A long title refused would leave the last one shown, naming a command
-  // or folder that is no longer there: its start is the truer one.
   if (title.size() >= kTitleFieldBytes) {
-    log_warn(kScope, "title length {} exceeds max length {}, truncating", title.size(), kTitleFieldBytes - 1);
-    title = utf8_cut(title, kTitleFieldBytes - 1);
+    return log_warn(kScope, "change title requested larger than our buffer size, ignoring");
   }
   if (Result<void> stored = terminal::terminal_set_title(*handler.terminal, title); !stored) {
     log_warn(kScope, "error setting title in terminal state: {}", stored.error());
@@ -115,7 +112,8 @@ void handler_set_title(TermioStreamHandler& handler, std::string_view title) {
     handler.program_set_title = true;
     return send_title(handler, title);
   }
-  send_title(handler, utf8_cut(stored_text(handler.terminal->pwd), kTitleFieldBytes - 1));
+  std::string_view pwd = stored_text(handler.terminal->pwd);
+  send_title(handler, pwd.size() < kTitleFieldBytes ? pwd : std::string_view{});
   handler.program_set_title = false;
 }
 

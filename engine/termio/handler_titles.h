@@ -14,9 +14,8 @@ namespace plinket::termio {
 
 // Where a cut of at most `limit` bytes ends without splitting a character.
 std::string_view utf8_cut(std::string_view text, size_t limit);
-// A title of 256 bytes or more is cut to its whole characters below 256
-// bytes. An empty title shows the working directory instead, while the
-// terminal's own title stays empty.
+// Titles of 256 bytes or more are refused. An empty title shows the working
+// directory instead, while the terminal's own title stays empty.
 void handler_set_title(TermioStreamHandler& handler, std::string_view title);
 // Failures are logged, never returned; a refused report changes nothing.
 void handler_report_pwd(TermioStreamHandler& handler, std::string_view url);

@@ -19,25 +19,15 @@ std::string stored(const terminal::ByteList& list) {
   return std::string(text.empty() ? text : text.substr(0, text.size() - 1));
 }
 
-// Up to 255 bytes a title is set whole; a longer one is cut there, or
-// before a character that the cut would split.
-TEST(HandlerTitlesTest, LongTitlesAreCutToWholeCharactersBelow256Bytes) {
-  const std::string two = "\xc3\xa9";
-  const struct {
-    std::string title, shown;
-  } cases[] = {
-      {std::string(255, 't'), std::string(255, 't')},
-      {std::string(256, 'u'), std::string(255, 'u')},
-      {std::string(254, 'v') + two, std::string(254, 'v')},
-      {std::string(253, 'w') + two + "zz", std::string(253, 'w') + two},
-  };
-  for (const auto& c : cases) {
-    StreamFixture f;
-    std::string log = capture_log([&] { handler_set_title(f.handler(), c.title); });
-    EXPECT_EQ(f.message_texts(), std::vector<std::string>{"title:" + c.shown}) << c.title.size();
-    EXPECT_EQ(stored(f.t.terminal.title), c.shown);
-    EXPECT_EQ(log.find("exceeds max length 255, truncating") != std::string::npos, c.title.size() > 255) << log;
-  }
+TEST(HandlerTitlesTest, TitlesUpTo255BytesAreSet) {
+  StreamFixture f;
+  std::string title(255, 't');
+  handler_set_title(f.handler(), title);
+  EXPECT_EQ(f.message_texts(), std::vector<std::string>{"title:" + title});
+  std::string log = capture_log([&] { handler_set_title(f.handler(), std::string(256, 'u')); });
+  EXPECT_NE(log.find("change title requested larger than our buffer size, ignoring"), std::string::npos);
+  EXPECT_TRUE(f.message_texts().empty());
+  EXPECT_EQ(stored(f.t.terminal.title), title);
 }
 
 TEST(HandlerTitlesTest, EmptyTitleShowsTheWorkingDirectory) {
@@ -111,14 +101,12 @@ TEST(HandlerTitlesTest, WorkingDirectoryReports) {
   }
 }
 
-TEST(HandlerTitlesTest, LongWorkingDirectoryIsCutForTheTitle) {
+TEST(HandlerTitlesTest, LongWorkingDirectoryLeavesTheTitle) {
   StreamFixture f;
   const std::string path = "/" + std::string(300, 'p');
-  handler_report_pwd(f.handler(), "file://localhost" + path);
-  EXPECT_EQ(f.message_texts(), (std::vector<std::string>{"pwd:(allocated)" + path, "title:" + path.substr(0, 255)}));
-  handler_set_title(f.handler(), "vim");
-  handler_set_title(f.handler(), "");
-  EXPECT_EQ(f.message_texts(), (std::vector<std::string>{"title:vim", "title:" + path.substr(0, 255)}));
+  std::string log = capture_log([&] { handler_report_pwd(f.handler(), "file://localhost" + path); });
+  EXPECT_EQ(f.message_texts(), std::vector<std::string>{"pwd:(allocated)" + path});
+  EXPECT_NE(log.find("change title requested larger than our buffer size"), std::string::npos);
 }
 
 TEST(HandlerTitlesTest, ReportWithoutPathClearsTheDirectory) {
