@@ -671,7 +671,14 @@ TEST_F(MenuDisplay, SendFeedbackStartsAMailToTheMakersInTheDesktopsMailProgram) 
   const ::Window window = startApp(app);
   ASSERT_NE(window, 0u);
   chooseItem(window, kHelpMenu, kSendFeedback);
-  ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }, 20s)) << "no mail program was started";
+  // Another item chosen would show in the windows it opened.
+  const auto windowTitles = [&] {
+    std::string titles;
+    for (::Window shown : managedWindows(app.pid())) titles += " \"" + x.titleOf(shown) + "\"";
+    return titles;
+  };
+  ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }, 20s))
+      << "no mail program was started; the windows shown:" << windowTitles();
   const std::string mail = readFile(opened);
   EXPECT_TRUE(mail.starts_with("mailto:feedback@orvane.dev?subject=Orvane%20")) << mail;
   EXPECT_NE(mail.find("%20feedback%20(Linux%20"), std::string::npos) << mail;
