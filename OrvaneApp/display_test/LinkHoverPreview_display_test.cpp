@@ -67,9 +67,14 @@ TEST_F(LinkHoverPreviewDisplay, APressOrAWheelNotchTakesThePreviewAway) {
     XSync(x.display, False);
     EXPECT_TRUE(waitFor([&] { return shownPixels(app.pid(), 0xff0000) == 0; }, 20s)) << "the preview stayed";
     holdKey(x, XK_Control_L, false);
-    // The right button's menu goes with Escape.
-    x.key(XK_Escape, false);
-    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s));
+    // The right button's menu goes with Escape once it has the keys: an
+    // Escape pressed while it was still opening went to the terminal.
+    ASSERT_TRUE(waitFor(
+        [&] {
+          x.key(XK_Escape, false);
+          return waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 2s);
+        },
+        20s));
   }
 }
 
