@@ -58,7 +58,9 @@ class AutomationDisplay : public OrvaneDisplay {
     waitFor(
         [&] {
           lines.clear();
-          std::istringstream text(readFile(file));
+          // A reply still being written has no line break yet.
+          const std::string all = readFile(file);
+          std::istringstream text(all.substr(0, all.rfind('\n') + 1));
           for (std::string line; std::getline(text, line);) lines.push_back(json::parse(line, nullptr, false));
           return lines.size() >= count;
         },
