@@ -23,6 +23,7 @@
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/PictureWindow.h"
 #include "platform/appkit/PointerModifiers.h"
+#include "platform/appkit/PopoverSurface.h"
 #include "platform/appkit/SecureKeyboardEntry.h"
 #include "platform/appkit/ToolTip.h"
 #include "platform/appkit/ViewTreeRenderer.h"
@@ -1609,15 +1610,8 @@ void GtkWindowBackend::watchMenuBar() {
                        if (backend != nullptr) backend->focusChanged();
                      }),
                      nullptr);
-    // GTK sends a press to the widget it last saw the pointer over, and
-    // while the menu was open and held the pointer that was the menu: a
-    // title clicked after Escape, before GTK saw the pointer move over the
-    // window again, had its press go to the hidden menu. Without its
-    // surface the menu is no place for the pointer.
-    g_signal_connect(child, "closed", G_CALLBACK(+[](GtkPopover* popover, gpointer) {
-                       gtk_widget_unrealize(GTK_WIDGET(popover));
-                     }),
-                     nullptr);
+    // A title clicked after Escape would have its press go to the hidden menu.
+    dropSurfaceWhenClosed(child);
   }
 }
 

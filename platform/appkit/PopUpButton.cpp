@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/appkit/PopoverSurface.h"
 #include "platform/appkit/SymbolNames.h"
 #include "platform/appkit/TextMeasure.h"
 
@@ -24,19 +25,6 @@ std::string menuTitle(const std::string& title) {
     if (c == '_') out += '_';
   }
   return out;
-}
-
-// GTK sends a press to the surface it last saw the pointer over, and
-// while the list was open and held the pointer that was the list's: a
-// click just after a pick closed it went to the hidden list and was lost.
-// Without its surface the list is no place for the pointer.
-void dropSurfaceWhenClosed(GtkWidget* popover) {
-  if (g_object_get_data(G_OBJECT(popover), "orvane-drops-surface") != nullptr) return;
-  g_object_set_data(G_OBJECT(popover), "orvane-drops-surface", popover);
-  g_signal_connect(popover, "closed", G_CALLBACK(+[](GtkPopover* closed, gpointer) {
-                     gtk_widget_unrealize(GTK_WIDGET(closed));
-                   }),
-                   nullptr);
 }
 
 }  // namespace
