@@ -371,9 +371,13 @@ TEST_P(MinimizedAgentDisplay, ItsWindowComesBackWithTheKeysInTheAgent) {
     return !now.empty() && now != agent;
   })) << "the second window's terminal has not the keys";
   const auto minimized = [&] { return x.hasState(window, "_NET_WM_STATE_HIDDEN"); };
-  XIconifyWindow(x.display, window, DefaultScreen(x.display));
-  XSync(x.display, False);
-  ASSERT_TRUE(pumpUntil(minimized)) << "the window was not minimized";
+  // A request the window manager gets before it manages the new window is
+  // lost: it is asked again until the window is minimized.
+  ASSERT_TRUE(pumpUntil([&] {
+    XIconifyWindow(x.display, window, DefaultScreen(x.display));
+    XSync(x.display, False);
+    return pumpUntil(minimized, 2s);
+  })) << "the window was not minimized";
   ASSERT_TRUE(pumpUntil([&] { return x.focusIsIn(*other); })) << "the second window has not the keys";
 
   std::ofstream(home / "go");

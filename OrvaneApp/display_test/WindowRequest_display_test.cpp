@@ -272,9 +272,13 @@ TEST_F(AutomationDisplay, WithTheOtherWindowMinimizedANewWorkspaceOpensInTheWind
     const std::vector<std::string> states = x.statesOf(second);
     return std::find(states.begin(), states.end(), "_NET_WM_STATE_HIDDEN") != states.end();
   };
-  XIconifyWindow(x.display, second, DefaultScreen(x.display));
-  XSync(x.display, False);
-  ASSERT_TRUE(waitFor(minimized)) << "the window was not minimized";
+  // A request the window manager gets before it manages the new window is
+  // lost: it is asked again until the window is minimized.
+  ASSERT_TRUE(waitFor([&] {
+    XIconifyWindow(x.display, second, DefaultScreen(x.display));
+    XSync(x.display, False);
+    return waitFor(minimized, 2s);
+  })) << "the window was not minimized";
   ASSERT_TRUE(waitFor([&] { return x.focusIsIn(first); })) << "the window left has not the keys";
 
   // The saved window that holds a terminal, counted from 0; -1 for none.
