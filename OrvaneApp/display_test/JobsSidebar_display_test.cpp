@@ -1001,11 +1001,8 @@ TEST_F(JobsSidebarDisplay, TheCardsShowMoreButtonTurnsIntoShowLessAndBack) {
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   x.type("for n in 1 2 3 4 5 6; do printf '\\e]7501;state=working:id=job%s:app=make\\a' $n; done; read line\n");
-  std::optional<Spot> at;
-  ASSERT_TRUE(waitFor([&] { return (at = spot(app, "push button", "Show activity")).has_value(); }))
-      << "no activity card:\n" << joined(named(app, "push button"));
-  x.click(window, at->x, at->y);
-  // A button's place once the card holds still.
+  // A button's place once the sidebar holds still: the card comes in
+  // while the jobs arrive, and a click at its first place can miss it.
   const auto settled = [&](const std::string& button) {
     std::optional<Spot> place;
     waitFor([&] {
@@ -1015,6 +1012,11 @@ TEST_F(JobsSidebarDisplay, TheCardsShowMoreButtonTurnsIntoShowLessAndBack) {
     });
     return place;
   };
+  ASSERT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Activity: 6 working"}); }))
+      << "the six jobs are not counted:\n" << joined(named(app, "push button"));
+  const std::optional<Spot> at = settled("Show activity");
+  ASSERT_TRUE(at) << "no activity card:\n" << joined(named(app, "push button"));
+  x.click(window, at->x, at->y);
   std::optional<Spot> more = settled("Show 1 More");
   ASSERT_TRUE(more) << client("tree " + std::to_string(app.pid()));
   // The sixth job's row lies beyond the card's foot, where the button is.
