@@ -218,8 +218,15 @@ TEST_F(SettingsRowsDisplay, TheWeightsAutomaticCheckboxKeepsItsWholeTitleBesideT
     for (Box box; out >> box.x >> box.y >> box.width >> box.height;) boxes.push_back(box);
     return boxes;
   };
-  std::vector<Box> shown;
-  ASSERT_TRUE(waitFor([&] { return (shown = checkboxes()).size() >= 2 && shown[1].width > 0; })) << tree(app);
+  // The options unfold as they show: a click at the checkbox's place
+  // while they still move can miss it, so its place is where two reads
+  // agree.
+  std::vector<Box> shown, before;
+  ASSERT_TRUE(waitFor([&] {
+    before = std::exchange(shown, checkboxes());
+    return shown.size() >= 2 && shown[1].width > 0 && before.size() == shown.size() && before[1].x == shown[1].x &&
+           before[1].y == shown[1].y && before[1].width == shown[1].width;
+  })) << tree(app);
   ASSERT_EQ(shown[0].width, shown[1].width) << "the two checkboxes differ while both are on";
   x.click(*settings, shown[1].midX(), shown[1].midY());
   ASSERT_TRUE(waitFor([&] { return tree(app).find("\tlabel\t400 Regular\t") != std::string::npos; }))
