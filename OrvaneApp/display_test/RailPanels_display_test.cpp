@@ -73,6 +73,17 @@ class RailPanelsDisplay : public OrvaneDisplay {
     return shownPanel(app.pid());
   }
 
+  // An Alt-click on the caret at the height `caret`: it folds or unfolds
+  // every workspace.
+  void altClickCaret(::Window window, int caret) {
+    x.pointerAt(window, kRailWidth / 2, caret);
+    const KeyCode alt = XKeysymToKeycode(x.display, XK_Alt_L);
+    XTestFakeKeyEvent(x.display, alt, True, CurrentTime);
+    x.click(window, kRailWidth / 2, caret);
+    XTestFakeKeyEvent(x.display, alt, False, CurrentTime);
+    XSync(x.display, False);
+  }
+
   // Pixels of a yellow mark (the tile's symbol) in the rail's foot.
   size_t yellowAtFoot(::Window window) {
     const XServer::Size size = x.sizeOf(window);
@@ -234,12 +245,7 @@ TEST_F(RailPanelsDisplay, TheRailMarksWhatIsSelectedAndItsPanelsShowWhatTheyStan
   // stands under the caret with its bar.
   x.pointerAt(window, x.sizeOf(window).width / 2, x.sizeOf(window).height / 2);
   ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s));
-  x.pointerAt(window, kRailWidth / 2, *caret);
-  const KeyCode alt = XKeysymToKeycode(x.display, XK_Alt_L);
-  XTestFakeKeyEvent(x.display, alt, True, CurrentTime);
-  x.click(window, kRailWidth / 2, *caret);
-  XTestFakeKeyEvent(x.display, alt, False, CurrentTime);
-  XSync(x.display, False);
+  altClickCaret(window, *caret);
   const int pane = *caret + 13 + 2 + 13;
   EXPECT_TRUE(waitFor([&] { return accentLeftOf(pane) >= 6; })) << "no bar beside the focused pane's button";
 
@@ -261,12 +267,7 @@ TEST_F(RailPanelsDisplay, APanesCardListsItsTerminalsFailureWithNoToolTipOverIt)
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ran"); })) << "no shell answers";
   std::optional<int> caret;
   ASSERT_TRUE(waitFor([&] { return (caret = caretMiddle(window)).has_value(); })) << "no caret in the rail";
-  x.pointerAt(window, kRailWidth / 2, *caret);
-  const KeyCode alt = XKeysymToKeycode(x.display, XK_Alt_L);
-  XTestFakeKeyEvent(x.display, alt, True, CurrentTime);
-  x.click(window, kRailWidth / 2, *caret);
-  XTestFakeKeyEvent(x.display, alt, False, CurrentTime);
-  XSync(x.display, False);
+  altClickCaret(window, *caret);
   ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s)) << "the strip stayed";
 
   // The dots of the card's rows stand 11 points in from its left edge.
@@ -484,11 +485,7 @@ TEST_F(RailPanelsDisplay, AnAltClickOnACaretFoldsOrUnfoldsEveryWorkspace) {
   const auto altClickFirstCaret = [&] {
     std::optional<int> caret;
     ASSERT_TRUE(waitFor([&] { return (caret = caretMiddle(window)).has_value(); })) << "no caret in the rail";
-    const KeyCode alt = XKeysymToKeycode(x.display, XK_Alt_L);
-    XTestFakeKeyEvent(x.display, alt, True, CurrentTime);
-    x.click(window, kRailWidth / 2, *caret);
-    XTestFakeKeyEvent(x.display, alt, False, CurrentTime);
-    XSync(x.display, False);
+    altClickCaret(window, *caret);
   };
   ASSERT_NO_FATAL_FAILURE(altClickFirstCaret());
   EXPECT_TRUE(waitFor([&] { return collapsed(0) == false && collapsed(1) == false; }))
@@ -509,12 +506,7 @@ TEST_F(RailPanelsDisplay, APaneButtonsRingTurnsWhileItsCommandRunsAndThenStandsS
   ASSERT_TRUE(waitFor([&] { return (caret = caretMiddle(window)).has_value(); })) << "no caret in the rail";
   // Alt-click unfolds the workspace: the shell's button stands under the
   // caret.
-  x.pointerAt(window, kRailWidth / 2, *caret);
-  const KeyCode alt = XKeysymToKeycode(x.display, XK_Alt_L);
-  XTestFakeKeyEvent(x.display, alt, True, CurrentTime);
-  x.click(window, kRailWidth / 2, *caret);
-  XTestFakeKeyEvent(x.display, alt, False, CurrentTime);
-  XSync(x.display, False);
+  altClickCaret(window, *caret);
   const int pane = *caret + 13 + 2 + 13;
   x.pointerAt(window, x.sizeOf(window).width / 2, x.sizeOf(window).height / 2);
   ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s));
