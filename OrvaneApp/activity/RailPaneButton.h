@@ -76,7 +76,6 @@ class RailPaneButton : public platform::View {
             .pressable = true};
   }
   bool performAccessibilityPress() override { return accessibilityPerformPress(); }
-  std::string toolTipAt(platform::Point) const override { return pane_ ? pane_->tooltip() : std::string(); }
   bool acceptsFirstMouse() const { return true; }
   // A press is a click on the pane or a drag of it (a drop on a terminal
   // types the pane's identifier there); either way it ends with the

@@ -439,6 +439,51 @@ TEST_F(JobsSidebarDisplay, ATerminalClosedWithItsFailureListedTakesItAlong) {
   EXPECT_TRUE(waitFor([&] { return readFile(home / "left.txt") == "left\n"; })) << "the terminal left took no keys";
 }
 
+// A screen reader reads the sidebar's list as it shows: each workspace's
+// heading, then its terminals, also once a terminal's row has changed.
+TEST_F(JobsSidebarDisplay, AScreenReaderReadsEachTerminalUnderItsWorkspaceAfterItsRowChanges) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("sh -c 'while [ ! -e ~/go ]; do sleep 0.05; done; exit 3'\n");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitFor([&] { return runTyped("echo second >$HOME/second"); })) << "no second workspace";
+  for (const std::string workspace : {"Workspace 1", "Workspace 2"})
+    ASSERT_TRUE(waitFor([&] {
+      return press(app, "Expand " + workspace) || !buttonStarting(app, "Collapse " + workspace).empty();
+    })) << "no " << workspace << " to unfold";
+  // The list's rows as read: a workspace's name for its heading,
+  // "terminal" for a terminal's row and "failed" for the failed one's.
+  const auto read = [&] {
+    std::vector<std::string> rows;
+    std::istringstream lines(client("tree " + std::to_string(app.pid())));
+    bool inList = false;
+    for (std::string line; std::getline(lines, line);) {
+      std::vector<std::string> fields;
+      std::istringstream cells(line);
+      for (std::string field; std::getline(cells, field, '\t');) fields.push_back(field);
+      if (fields.size() < 3) continue;
+      if (fields[1] == "table") inList = fields[2] == "Terminals grouped by workspace";
+      else if (inList && fields[0] == "4") inList = false;
+      if (!inList || fields[0] != "5") continue;
+      const size_t workspace = fields[2].find("Workspace ");
+      if (fields[1] == "push button" && workspace != std::string::npos) rows.push_back(fields[2].substr(workspace));
+      // A row with status lines is a panel, one without a label.
+      if ((fields[1] == "panel" || fields[1] == "label") && workspace == std::string::npos)
+        rows.push_back(fields[2].find("exit code 3") != std::string::npos ? "failed" : "terminal");
+    }
+    return rows;
+  };
+  const std::vector<std::string> unfolded{"Workspace 1", "terminal", "Workspace 2", "terminal"};
+  std::vector<std::string> rows;
+  ASSERT_TRUE(waitFor([&] { return (rows = read()) == unfolded; })) << joined(rows);
+
+  std::ofstream(home / "go").flush();
+  const std::vector<std::string> failed{"Workspace 1", "failed", "Workspace 2", "terminal"};
+  EXPECT_TRUE(waitFor([&] { return (rows = read()) == failed; }))
+      << "the list reads:\n" << joined(rows) << client("tree " + std::to_string(app.pid()));
+}
+
 // A folded workspace's status dots are spelt out in a panel below them
 // while the pointer rests on them, one line a dot, each led by a dot of
 // its colour; the panel goes when the pointer leaves.

@@ -73,6 +73,17 @@ class RailPanelsDisplay : public OrvaneDisplay {
     return shownPanel(app.pid());
   }
 
+  // An Alt-click on the caret at the height `caret`: it folds or unfolds
+  // every workspace.
+  void altClickCaret(::Window window, int caret) {
+    x.pointerAt(window, kRailWidth / 2, caret);
+    const KeyCode alt = XKeysymToKeycode(x.display, XK_Alt_L);
+    XTestFakeKeyEvent(x.display, alt, True, CurrentTime);
+    x.click(window, kRailWidth / 2, caret);
+    XTestFakeKeyEvent(x.display, alt, False, CurrentTime);
+    XSync(x.display, False);
+  }
+
   // Pixels of a yellow mark (the tile's symbol) in the rail's foot.
   size_t yellowAtFoot(::Window window) {
     const XServer::Size size = x.sizeOf(window);
@@ -234,12 +245,7 @@ TEST_F(RailPanelsDisplay, TheRailMarksWhatIsSelectedAndItsPanelsShowWhatTheyStan
   // stands under the caret with its bar.
   x.pointerAt(window, x.sizeOf(window).width / 2, x.sizeOf(window).height / 2);
   ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s));
-  x.pointerAt(window, kRailWidth / 2, *caret);
-  const KeyCode alt = XKeysymToKeycode(x.display, XK_Alt_L);
-  XTestFakeKeyEvent(x.display, alt, True, CurrentTime);
-  x.click(window, kRailWidth / 2, *caret);
-  XTestFakeKeyEvent(x.display, alt, False, CurrentTime);
-  XSync(x.display, False);
+  altClickCaret(window, *caret);
   const int pane = *caret + 13 + 2 + 13;
   EXPECT_TRUE(waitFor([&] { return accentLeftOf(pane) >= 6; })) << "no bar beside the focused pane's button";
 
@@ -248,6 +254,40 @@ TEST_F(RailPanelsDisplay, TheRailMarksWhatIsSelectedAndItsPanelsShowWhatTheyStan
   const std::optional<::Window> card = shownPanel(app.pid());
   ASSERT_TRUE(card) << "no card beside the pane's button";
   EXPECT_TRUE(waitFor([&] { return inked(*card, 10, 10, 22, 22) > 60; }, 20s)) << "the card shows no icon";
+}
+
+// A pane's card beside its button lists what its terminal reports, a
+// failed command's row led by a red dot, and stands alone: no tool tip
+// repeats it over the card.
+TEST_F(RailPanelsDisplay, APanesCardListsItsTerminalsFailureWithNoToolTipOverIt) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("sh -c ': >ran; exit 4'\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ran"); })) << "no shell answers";
+  std::optional<int> caret;
+  ASSERT_TRUE(waitFor([&] { return (caret = caretMiddle(window)).has_value(); })) << "no caret in the rail";
+  altClickCaret(window, *caret);
+  ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s)) << "the strip stayed";
+
+  // The dots of the card's rows stand 11 points in from its left edge.
+  const auto redDots = [&](::Window card) {
+    const std::vector<unsigned long> dots = x.pixels(card, 8, 0, 14, x.sizeOf(card).height);
+    return std::count_if(dots.begin(), dots.end(), [](unsigned long p) {
+      const int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
+      return r > 180 && g < 110 && b < 110;
+    });
+  };
+  x.pointerAt(window, kRailWidth / 2, *caret + 13 + 2 + 13);
+  std::optional<::Window> card;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window shown : x.popUpWindows(app.pid()))
+      if (redDots(shown) >= 20) card = shown;
+    return card.has_value();
+  }, 20s)) << "no card beside the pane's button lists the failure";
+  // A tool tip would show once the pointer has rested a moment.
+  EXPECT_FALSE(waitFor([&] { return x.popUpWindows(app.pid()).size() > 1; }, 3s))
+      << x.popUpWindows(app.pid()).size() << " pop-ups beside the pane's button";
 }
 
 TEST_F(RailPanelsDisplay, LowPowerModeShowsATileAtTheRailsFootThatExplainsItself) {
@@ -445,11 +485,7 @@ TEST_F(RailPanelsDisplay, AnAltClickOnACaretFoldsOrUnfoldsEveryWorkspace) {
   const auto altClickFirstCaret = [&] {
     std::optional<int> caret;
     ASSERT_TRUE(waitFor([&] { return (caret = caretMiddle(window)).has_value(); })) << "no caret in the rail";
-    const KeyCode alt = XKeysymToKeycode(x.display, XK_Alt_L);
-    XTestFakeKeyEvent(x.display, alt, True, CurrentTime);
-    x.click(window, kRailWidth / 2, *caret);
-    XTestFakeKeyEvent(x.display, alt, False, CurrentTime);
-    XSync(x.display, False);
+    altClickCaret(window, *caret);
   };
   ASSERT_NO_FATAL_FAILURE(altClickFirstCaret());
   EXPECT_TRUE(waitFor([&] { return collapsed(0) == false && collapsed(1) == false; }))
@@ -470,12 +506,7 @@ TEST_F(RailPanelsDisplay, APaneButtonsRingTurnsWhileItsCommandRunsAndThenStandsS
   ASSERT_TRUE(waitFor([&] { return (caret = caretMiddle(window)).has_value(); })) << "no caret in the rail";
   // Alt-click unfolds the workspace: the shell's button stands under the
   // caret.
-  x.pointerAt(window, kRailWidth / 2, *caret);
-  const KeyCode alt = XKeysymToKeycode(x.display, XK_Alt_L);
-  XTestFakeKeyEvent(x.display, alt, True, CurrentTime);
-  x.click(window, kRailWidth / 2, *caret);
-  XTestFakeKeyEvent(x.display, alt, False, CurrentTime);
-  XSync(x.display, False);
+  altClickCaret(window, *caret);
   const int pane = *caret + 13 + 2 + 13;
   x.pointerAt(window, x.sizeOf(window).width / 2, x.sizeOf(window).height / 2);
   ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s));

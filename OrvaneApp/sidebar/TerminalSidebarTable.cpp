@@ -38,11 +38,25 @@ TerminalSidebarTable::Row TerminalSidebarTable::makeRow(int row) {
   made.rowView = dataSource->rowViewForRow(row);
   made.cell = dataSource->cellViewForRow(row);
   if (made.rowView) {
-    addSubview(made.rowView);
+    addRowView(row, made.rowView);
     if (made.cell) made.rowView->addSubview(made.cell);
     if (auto* header = dynamic_cast<SidebarHeaderRowView*>(made.rowView.get())) header->cell = made.cell;
   }
   return made;
+}
+
+void TerminalSidebarTable::addRowView(int row, const std::shared_ptr<platform::View>& view) {
+  const std::shared_ptr<platform::View> raised = raised_.lock();
+  for (int next = row + 1; next < numberOfRows(); ++next) {
+    const platform::View* after = rows_[size_t(next)].rowView.get();
+    if (after == nullptr || after == raised.get() || after->superview() != this) continue;
+    addSubview(view, platform::View::Ordering::below, after);
+    return;
+  }
+  if (raised && raised != view && raised->superview() == this)
+    addSubview(view, platform::View::Ordering::below, raised.get());
+  else
+    addSubview(view);
 }
 
 void TerminalSidebarTable::dropRow(Row& row) {
@@ -303,6 +317,7 @@ void TerminalSidebarTable::setVisibleRect(platform::Rect rect) {
 // that edge, pushed away by the next header when it arrives.
 void TerminalSidebarTable::updateFloating() {
   floating_ = -1;
+  std::shared_ptr<platform::View> raised;
   for (int r = numberOfRows() - 1; r >= 0; --r) {
     if (!rows_[r].group || tops_[r] > visible_.minY() + 0.5) continue;
     floating_ = r;
@@ -319,10 +334,19 @@ void TerminalSidebarTable::updateFloating() {
         break;
       }
       rect.origin.y = std::max(tops_[r], top);
-      // Drawn above the rows that scroll beneath it.
-      addSubview(rows_[r].rowView, platform::View::Ordering::above, nullptr);
+      raised = rows_[r].rowView;
     }
     rows_[r].rowView->setFrame(rect);
+  }
+  // A header that no longer stands over other rows goes back to its place
+  // among them.
+  const std::shared_ptr<platform::View> lowered = std::exchange(raised_, raised).lock();
+  for (int r = 0; r < numberOfRows(); ++r) {
+    const std::shared_ptr<platform::View>& view = rows_[r].rowView;
+    if (!view || view->superview() != this) continue;
+    // Drawn above the rows that scroll beneath it.
+    if (view == raised && subviews().back() != view) addSubview(view);
+    if (view == lowered && lowered != raised) addRowView(r, view);
   }
 }
 

@@ -145,6 +145,10 @@ class TerminalSidebarTable : public platform::View {
     double at = 0;  // media time of the change
   };
   Row makeRow(int row);
+  // Row views stand among the subviews in row order, which is the order a
+  // screen reader reads them in; only a header pinned over the rows
+  // scrolling beneath it stands last, to be drawn above them.
+  void addRowView(int row, const std::shared_ptr<platform::View>& view);
   void dropRow(Row& row);
   void stackRows();
   void placeRows();
@@ -165,6 +169,7 @@ class TerminalSidebarTable : public platform::View {
   std::map<std::string, std::vector<std::shared_ptr<platform::View>>> reusable_;
   platform::Rect visible_;
   int floating_ = -1;
+  std::weak_ptr<platform::View> raised_;
   int selectedRow_ = -1;
   std::optional<int> contextMenuRow_;
   int hoveredRow_ = -1;

@@ -62,6 +62,30 @@ TEST_F(TerminalSidebarTableTest, FloatingHeaderTakesThePointer) {
   EXPECT_TRUE(table().isFloating(4));
 }
 
+// Screen readers read the rows in the order of the table's subviews.
+TEST_F(TerminalSidebarTableTest, RowViewsStayInRowOrderAndOnlyAPinnedHeaderStandsLast) {
+  const auto inRowOrder = [&](std::optional<int> last) {
+    std::vector<const platform::View*> want;
+    for (int r = 0; r < table().numberOfRows(); ++r)
+      if (r != last) want.push_back(table().rowView(r).get());
+    if (last) want.push_back(table().rowView(*last).get());
+    std::vector<const platform::View*> have;
+    for (const auto& view : table().subviews()) have.push_back(view.get());
+    return have == want;
+  };
+  table().reloadRows({1, 5});
+  EXPECT_TRUE(inRowOrder(std::nullopt));
+
+  list->scrollTo(table().rectOfRow(4).minY() + 30);
+  ASSERT_TRUE(table().isFloating(4));
+  EXPECT_TRUE(inRowOrder(4));
+  table().reloadRows({6, 9});
+  EXPECT_TRUE(inRowOrder(4));
+
+  list->scrollTo(0);
+  EXPECT_TRUE(inRowOrder(std::nullopt));
+}
+
 TEST_F(TerminalSidebarTableTest, BlankSpaceIsBesideTheCard) {
   const double y = table().rectOfRow(1).minY() + 10;
   EXPECT_TRUE(table().isBlankSpace(1, inWindow({3, y})));
