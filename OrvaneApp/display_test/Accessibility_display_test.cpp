@@ -604,14 +604,14 @@ TEST_F(AccessibilityDisplay, NoSettingsPageShowsAScreenReaderANodeNamedAfterItsC
                            "Launchers", "Shortcuts", "AI Agents", "Automation", "General", "About Orvane"}) {
     SCOPED_TRACE(page);
     ASSERT_EQ(pressed(pid + " 'push button' '" + page + "'"), 0);
-    const std::string tree = treeWith(app, {std::string("push button\t") + page + "\t\tselected"});
+    // The page's nodes may reach the bus after its button's selection.
+    std::vector<std::string> wanted{std::string("push button\t") + page + "\t\tselected"};
+    if (std::string(page) == "Text & Cursor") wanted.push_back("push button\tShow list");
+    const std::string tree = treeWith(app, wanted);
     std::istringstream lines(tree);
     for (std::string line; std::getline(lines, line);) {
       const size_t role = line.find('\t') + 1, name = line.find('\t', role) + 1;
       EXPECT_FALSE(line.compare(name, 3, "Gtk") == 0) << line;
-    }
-    if (std::string(page) == "Text & Cursor") {
-      EXPECT_TRUE(has(tree, "push button\tShow list")) << tree;
     }
   }
 }

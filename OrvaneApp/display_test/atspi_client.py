@@ -154,28 +154,22 @@ def main():
                 box = node.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
                 print(box.x, box.y, box.width, box.height)
         return 0
-    if sys.argv[1] == "press" and len(sys.argv) == 5:
+    if sys.argv[1] in ("press", "set") and len(sys.argv) == (5 if sys.argv[1] == "press" else 6):
         try:
             node = next((n for _, n in walk(app) if n.getRoleName() == argument(3) and n.name == argument(4)), None)
         except GLib.Error:
             # A node that went away or a reply that came too late: nothing
-            # was pressed, so the caller can ask again.
+            # was done, so the caller can ask again.
             return 1
         if node is None:
             return 1
+        if sys.argv[1] == "set":
+            if "Value" not in node.get_interfaces():
+                return 3
+            node.queryValue().currentValue = float(sys.argv[5])
+            return 0
         action = node.queryAction()
         return 0 if action.nActions > 0 and action.doAction(0) else 3
-    if sys.argv[1] == "set" and len(sys.argv) == 6:
-        try:
-            node = next((n for _, n in walk(app) if n.getRoleName() == argument(3) and n.name == argument(4)), None)
-        except GLib.Error:
-            return 1
-        if node is None:
-            return 1
-        if "Value" not in node.get_interfaces():
-            return 3
-        node.queryValue().currentValue = float(sys.argv[5])
-        return 0
     if sys.argv[1] == "heard" and len(sys.argv) == 7:
         return heard(app, argument(3), argument(4), argument(5), sys.argv[6])
     if sys.argv[1] == "selected" and len(sys.argv) == 6:
