@@ -112,6 +112,9 @@ std::vector<platform::AccessibilityElement> CanvasNavigationView::accessibilityE
          [weak] {
            const auto element = weak.lock();
            return element && element->performPress();
+         },
+         [weak](double width) {
+           if (const auto element = weak.lock()) element->setValue(width);
          }});
   }
   return elements;

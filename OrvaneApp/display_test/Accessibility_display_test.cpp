@@ -17,7 +17,9 @@
 // and why an ended command's terminal stays.
 #include <glib.h>
 
+#include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <regex>
 
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
@@ -360,6 +362,41 @@ TEST_F(AccessibilityDisplay, ANavigatorsColumnPressedThroughTheBusGivesItsTermin
   EXPECT_TRUE(waitFor([&] { return focusedShell() == first; })) << "the first column's terminal did not get the keys";
 }
 
+// A screen reader adjusts a navigator's column as the slider it is: the
+// width it sets through the bus is the column's, and the terminal in it
+// has fewer text columns.
+TEST_F(AccessibilityDisplay, ANavigatorsColumnSetThroughTheBusTakesThatWidth) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  enter("first");
+  treeWith(app, {"slider\t~/first"});
+  const std::string slider = std::to_string(app.pid()) + " slider '~/first'";
+  const auto width = [&] {
+    const auto [out, status] = client("value " + slider);
+    return status == 0 && !out.empty() ? std::lround(std::stod(out)) : -1L;
+  };
+  const long before = width();
+  ASSERT_GT(before, 400) << "the column's width is not its slider's value";
+  const auto textColumns = [&] {
+    if (!runTyped("tput cols >$HOME/cols")) return -1;
+    std::ifstream in(home / "cols");
+    int n = -1;
+    in >> n;
+    return n;
+  };
+  const int wide = textColumns();
+  ASSERT_GT(wide, 0);
+  const long asked = before / 2;
+  int status = 1;
+  ASSERT_TRUE(waitFor([&] { return (status = client("set " + slider + " " + std::to_string(asked)).second) != 1; }));
+  ASSERT_EQ(status, 0) << "the column's slider takes no value";
+  EXPECT_TRUE(waitFor([&] { return width() == asked; })) << width();
+  int narrow = 0;
+  EXPECT_TRUE(waitFor([&] { return (narrow = textColumns()) > 0 && narrow < wide * 3 / 4; }))
+      << wide << " text columns became " << narrow;
+}
+
 // A command that fails out of sight is told on its column, beside the
 // column with the keys, until the user comes back to its terminal.
 TEST_F(AccessibilityDisplay, AFailureOutOfSightIsToldOnItsColumnUntilTheUserComesBack) {
@@ -567,14 +604,14 @@ TEST_F(AccessibilityDisplay, NoSettingsPageShowsAScreenReaderANodeNamedAfterItsC
                            "Launchers", "Shortcuts", "AI Agents", "Automation", "General", "About Orvane"}) {
     SCOPED_TRACE(page);
     ASSERT_EQ(pressed(pid + " 'push button' '" + page + "'"), 0);
-    const std::string tree = treeWith(app, {std::string("push button\t") + page + "\t\tselected"});
+    // The page's nodes may reach the bus after its button's selection.
+    std::vector<std::string> wanted{std::string("push button\t") + page + "\t\tselected"};
+    if (std::string(page) == "Text & Cursor") wanted.push_back("push button\tShow list");
+    const std::string tree = treeWith(app, wanted);
     std::istringstream lines(tree);
     for (std::string line; std::getline(lines, line);) {
       const size_t role = line.find('\t') + 1, name = line.find('\t', role) + 1;
       EXPECT_FALSE(line.compare(name, 3, "Gtk") == 0) << line;
-    }
-    if (std::string(page) == "Text & Cursor") {
-      EXPECT_TRUE(has(tree, "push button\tShow list")) << tree;
     }
   }
 }

@@ -691,6 +691,56 @@ TEST_F(WorkspaceDisplay, TheWheelWithCtrlAndShiftHeldSwitchesWorkspaces) {
       << "scrolling down did not go on to the second workspace";
 }
 
+// A workspace switched to by the wheel slides into place, pushing the one
+// it replaces off the window: between the two a part of the outgoing
+// terminal is seen, rather than all of it up to the moment it goes.
+TEST_F(WorkspaceDisplay, AWorkspaceSwitchedByTheWheelSlidesIntoPlace) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  twoWorkspaces(window);
+  ASSERT_TRUE(runTyped("clear; for i in $(seq $(( $(tput lines) - 2 ))); do "
+                       "printf '\\e[48;2;255;0;0m%*s\\e[0m\\n' $(tput cols) ''; done"));
+  const XServer::Size size = x.sizeOf(window);
+  // The red down the window's middle column.
+  const auto red = [&] {
+    const std::vector<unsigned long> shown = x.pixels(window, size.width / 2, 0, 1, size.height);
+    return std::count_if(shown.begin(), shown.end(), [](unsigned long p) { return XServer::distance(p, 0xff0000) <= 12; });
+  };
+  ASSERT_TRUE(x.settle(window));
+  const long full = red();
+  ASSERT_GT(full, size.height / 2) << "the second workspace's terminal is not red";
+
+  const auto notch = [&](unsigned button) {
+    x.pointerAt(window, size.width / 2, size.height / 2);
+    for (KeySym held : {XK_Control_L, XK_Shift_L}) XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, held), True, CurrentTime);
+    XTestFakeButtonEvent(x.display, button, True, CurrentTime);
+    XTestFakeButtonEvent(x.display, button, False, CurrentTime);
+    for (KeySym held : {XK_Shift_L, XK_Control_L}) XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, held), False, CurrentTime);
+    XSync(x.display, False);
+  };
+  // Up goes back to the first workspace, down on to the red one; every
+  // switch watched until it has ended. A loaded machine may draw a switch
+  // without a frame between, so it is tried again a few times.
+  bool between = false;
+  for (int tries = 0; tries < 6 && !between; ++tries) {
+    const bool back = tries % 2 == 0;
+    const auto notched = std::chrono::steady_clock::now();
+    notch(back ? 4 : 5);
+    const long rest = back ? 0 : full;
+    long seen = -1;
+    ASSERT_TRUE(waitFor([&] {
+      seen = red();
+      between = between || (seen > 20 && seen < full - 20);
+      return seen == rest;
+    }, 20s)) << "the switch did not end: " << seen << " of " << full << " red";
+    // A notch within a quarter second of the last would belong to its
+    // gesture, which has switched already.
+    std::this_thread::sleep_until(notched + 300ms);
+  }
+  EXPECT_TRUE(between) << "the workspaces changed places without sliding";
+}
+
 TEST_F(WorkspaceDisplay, ApplicationShortcutsWorkInsideTheOverview) {
   App app(home);
   const ::Window window = start(app);

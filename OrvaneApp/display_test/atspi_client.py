@@ -8,7 +8,9 @@
 # caret offset on a line and then its text; "selection PID ROLE NAME"
 # prints its selected text; "states PID ROLE NAME" prints its states, one
 # a line (as "sensitive", "checked"); "value PID ROLE NAME" prints its
-# current value; "extents PID ROLE NAME" prints its x, y, width and height
+# current value; "set PID ROLE NAME NUMBER" sets its current value, as a
+# screen reader adjusts a slider (exit 3 when it takes no value);
+# "extents PID ROLE NAME" prints its x, y, width and height
 # in its window, on one line; "attributes PID ROLE NAME" prints its
 # attributes, one a line as name:value (as "placeholder-text:...");
 # "heard PID ROLE NAME WORD FILE" reads its text once, as a screen reader
@@ -132,7 +134,7 @@ def selection_heard(app, role, name, ready):
 def main():
     if len(sys.argv) < 3:
         print("usage: atspi_client.py tree PID | press PID ROLE NAME | text PID ROLE NAME"
-              " | selection PID ROLE NAME | states PID ROLE NAME | value PID ROLE NAME"
+              " | selection PID ROLE NAME | states PID ROLE NAME | value PID ROLE NAME | set PID ROLE NAME NUMBER"
               " | extents PID ROLE NAME | boxes PID ROLE NAME | attributes PID ROLE NAME"
               " | heard PID ROLE NAME WORD FILE | selected PID ROLE NAME FILE", file=sys.stderr)
         return 2
@@ -152,15 +154,20 @@ def main():
                 box = node.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
                 print(box.x, box.y, box.width, box.height)
         return 0
-    if sys.argv[1] == "press" and len(sys.argv) == 5:
+    if sys.argv[1] in ("press", "set") and len(sys.argv) == (5 if sys.argv[1] == "press" else 6):
         try:
             node = next((n for _, n in walk(app) if n.getRoleName() == argument(3) and n.name == argument(4)), None)
         except GLib.Error:
             # A node that went away or a reply that came too late: nothing
-            # was pressed, so the caller can ask again.
+            # was done, so the caller can ask again.
             return 1
         if node is None:
             return 1
+        if sys.argv[1] == "set":
+            if "Value" not in node.get_interfaces():
+                return 3
+            node.queryValue().currentValue = float(sys.argv[5])
+            return 0
         action = node.queryAction()
         return 0 if action.nActions > 0 and action.doAction(0) else 3
     if sys.argv[1] == "heard" and len(sys.argv) == 7:

@@ -46,6 +46,7 @@ TerminalWorkspacesView::TerminalWorkspacesView(platform::Rect frame, std::shared
       pullOutline_(std::make_shared<SidebarPullOutlineView>()) {
   pullOutline_->setHidden(true);
   sidebarMaterial_->setHidden(true);
+  slideFrames_.onFrame = [this] { moveSlide(); };
 }
 
 // Its requests go to the selected canvas, none when none is selected.

@@ -20,6 +20,7 @@
 #include "OrvaneApp/canvas/TerminalWorkspace.h"
 #include "OrvaneApp/window/WorkspaceOverview.h"
 #include "platform/appkit/View.h"
+#include "platform/corevideo/AnimationFrames.h"
 #include "platform/dispatch/DispatchClock.h"
 
 namespace orvane {
@@ -312,6 +313,12 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost {
   double lastScrollTime_ = 0;
   std::vector<std::shared_ptr<WorkspaceCanvas>> transitionCanvases_;
   std::unique_ptr<platform::DispatchTimer> transitionCompletion_;
+  // The running slide: when it began and how far (signed, in the view's
+  // points) the outgoing canvas goes.
+  double slideStart_ = 0;
+  double slideDistance_ = 0;
+  platform::AnimationFrames slideFrames_{*this, [this] { return isTransitioning(); }};
+  void moveSlide();
   bool statusRefreshScheduled_ = false;
   bool statusRefreshNeeded_ = false;
   platform::DispatchDuration lastStatusRefreshCost_{0};

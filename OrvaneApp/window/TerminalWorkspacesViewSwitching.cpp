@@ -1,10 +1,14 @@
 // Switching workspaces with a Command-scroll gesture (Ctrl+Shift on this
 // desktop, as every Command chord is), once per gesture, and the slide of
 // the outgoing and incoming canvases.
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
 #include "platform/appkit/Event.h"
+#include "platform/quartzcore/MediaClock.h"
+#include "platform/quartzcore/TimingCurve.h"
 
 namespace orvane {
 
@@ -52,17 +56,34 @@ bool TerminalWorkspacesView::handleWorkspaceScroll(const WorkspaceScroll& event)
   return true;
 }
 
-// The two canvases move together by the view's height; the view tree has
-// no layer animation, so the slide is the pair of canvases shown for its
-// duration and the task that ends it.
+// The two canvases move together by the view's height, a frame at a time:
+// towards a later workspace the outgoing one goes up and the incoming one
+// follows from below.
 void TerminalWorkspacesView::slide(const std::shared_ptr<WorkspaceCanvas>& from,
-                                   const std::shared_ptr<WorkspaceCanvas>& to, double /*direction*/) {
+                                   const std::shared_ptr<WorkspaceCanvas>& to, double direction) {
   transitionCanvases_ = {from, to};
   from->setHidden(false);
+  slideStart_ = platform::MediaClock::current().now();
+  slideDistance_ = direction * bounds().size.height;
+  moveSlide();
+  slideFrames_.wake();
   transitionCompletion_ = std::make_unique<platform::DispatchTimer>(platform::DispatchQueue::main(), [weak = weakSelf()] {
     if (auto self = weak.lock()) self->finishTransition();
   });
   transitionCompletion_->schedule(platform::dispatchNow() + kSlideDuration);
+}
+
+void TerminalWorkspacesView::moveSlide() {
+  if (transitionCanvases_.size() != 2) return;
+  const double duration = std::chrono::duration<double>(kSlideDuration).count();
+  const double fraction =
+      std::clamp((platform::MediaClock::current().now() - slideStart_) / duration, 0.0, 1.0);
+  const double moved = platform::easeInEaseOut(fraction);
+  const platform::Rect rest = bounds();
+  transitionCanvases_[0]->setFrame(platform::makeRect(rest.origin.x, rest.origin.y - slideDistance_ * moved,
+                                                      rest.size.width, rest.size.height));
+  transitionCanvases_[1]->setFrame(platform::makeRect(rest.origin.x, rest.origin.y + slideDistance_ * (1 - moved),
+                                                      rest.size.width, rest.size.height));
 }
 
 void TerminalWorkspacesView::finishTransition() {
@@ -74,6 +95,7 @@ void TerminalWorkspacesView::finishTransition() {
   const std::shared_ptr<TerminalWorkspace> shown = selected();
   for (const auto& canvas : transitionCanvases_) {
     if (!shown || canvas != shown->canvas()) canvas->setHidden(true);
+    canvas->setFrame(bounds());
   }
   transitionCanvases_.clear();
 }

@@ -83,6 +83,9 @@ struct AccessibilityElement {
   // In the view's bounds.
   Rect frame;
   std::function<bool()> press;
+  // A slider's answer to a new value asked for it; the element shows the
+  // value it then takes through its range at the next collection.
+  std::function<void(double)> setValue;
 };
 
 // One element of a window, as collected.
@@ -97,6 +100,7 @@ struct AccessibilityNode {
   // Index of the parent node; none for a child of the window.
   std::optional<size_t> parent;
   std::function<bool()> press;
+  std::function<void(double)> setValue;
 };
 
 // The elements under `content` in tree order (a parent before its

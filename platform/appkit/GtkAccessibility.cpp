@@ -27,6 +27,14 @@ struct _OrvaneAccessibleButton {
 G_DECLARE_FINAL_TYPE(OrvaneAccessibleButton, orvane_accessible_button, ORVANE, ACCESSIBLE_BUTTON, GtkButton)
 G_DEFINE_TYPE(OrvaneAccessibleButton, orvane_accessible_button, GTK_TYPE_BUTTON)
 
+// A range, because GTK 4.8 lets AT-SPI set the value only of its range
+// widgets; its press is a widget action, which AT-SPI offers as well.
+struct _OrvaneAccessibleSlider {
+  GtkRange parent_instance;
+};
+G_DECLARE_FINAL_TYPE(OrvaneAccessibleSlider, orvane_accessible_slider, ORVANE, ACCESSIBLE_SLIDER, GtkRange)
+G_DEFINE_TYPE(OrvaneAccessibleSlider, orvane_accessible_slider, GTK_TYPE_RANGE)
+
 namespace orvane::platform {
 
 struct GtkAccessibilityMirror::Proxy {
@@ -40,6 +48,7 @@ struct GtkAccessibilityMirror::Proxy {
   // In the root widget, y down.
   Rect frame;
   std::function<bool()> press;
+  std::function<void(double)> setValue;
   // A text view that carries the element's text.
   const AccessibleText* text = nullptr;
   std::optional<AccessibleText::Content> content;
@@ -48,6 +57,7 @@ struct GtkAccessibilityMirror::Proxy {
   bool standsFor(const AccessibilityNode& node) const {
     return view == node.view && key == node.key && properties.role == node.properties.role &&
            properties.pressable == node.properties.pressable && text == textOf(node) &&
+           (setValue != nullptr) == (node.setValue != nullptr) &&
            (!owned || !owner.expired());
   }
   static const AccessibleText* textOf(const AccessibilityNode& node) {
@@ -206,6 +216,12 @@ GtkWidget* textView() {
   return widget;
 }
 
+void valueAsked(GtkRange* range, gpointer) {
+  GtkAccessibilityMirror::Proxy* self = proxyOf(GTK_WIDGET(range));
+  // A value asked after its view is gone changes nothing.
+  if (self != nullptr && self->viewAlive() && self->setValue) self->setValue(gtk_range_get_value(range));
+}
+
 void apply(GtkWidget* widget, const AccessibilityProperties& p) {
   GtkAccessible* accessible = GTK_ACCESSIBLE(widget);
   // GTK publishes value text only for its own range widgets: an
@@ -223,6 +239,13 @@ void apply(GtkWidget* widget, const AccessibilityProperties& p) {
     gtk_accessible_update_property(accessible, GTK_ACCESSIBLE_PROPERTY_VALUE_MIN, p.range->minimum,
                                    GTK_ACCESSIBLE_PROPERTY_VALUE_MAX, p.range->maximum,
                                    GTK_ACCESSIBLE_PROPERTY_VALUE_NOW, p.range->value, -1);
+  }
+  if (p.range && ORVANE_IS_ACCESSIBLE_SLIDER(widget)) {
+    // Showing the element's own value asks nothing of it.
+    g_signal_handlers_block_by_func(widget, reinterpret_cast<gpointer>(valueAsked), nullptr);
+    gtk_adjustment_configure(gtk_range_get_adjustment(GTK_RANGE(widget)), p.range->value, p.range->minimum,
+                             p.range->maximum, 1, 1, 0);
+    g_signal_handlers_unblock_by_func(widget, reinterpret_cast<gpointer>(valueAsked), nullptr);
   }
   if (p.role == AccessibilityRole::slider || p.role == AccessibilityRole::splitter) {
     gtk_accessible_update_property(accessible, GTK_ACCESSIBLE_PROPERTY_ORIENTATION,
@@ -259,7 +282,9 @@ GtkAccessibilityMirror::~GtkAccessibilityMirror() {
 std::unique_ptr<GtkAccessibilityMirror::Proxy> GtkAccessibilityMirror::make(const AccessibilityNode& node) {
   auto proxy = std::make_unique<Proxy>();
   proxy->text = Proxy::textOf(node);
-  const GType type = node.properties.pressable ? orvane_accessible_button_get_type() : orvane_accessible_get_type();
+  const GType type = node.setValue         ? orvane_accessible_slider_get_type()
+                     : node.properties.pressable ? orvane_accessible_button_get_type()
+                                                 : orvane_accessible_get_type();
   // The role can be given only as the widget is made.
   proxy->widget = proxy->text != nullptr
                       ? textView()
@@ -271,8 +296,13 @@ std::unique_ptr<GtkAccessibilityMirror::Proxy> GtkAccessibilityMirror::make(cons
   proxy->owned = !proxy->owner.expired();
   proxy->key = node.key;
   proxy->properties = node.properties;
+  proxy->setValue = node.setValue;
+  if (node.setValue) {
+    g_signal_connect(proxy->widget, "value-changed", G_CALLBACK(valueAsked), nullptr);
+    gtk_widget_action_set_enabled(proxy->widget, "click", node.properties.pressable);
+  }
   apply(proxy->widget, proxy->properties);
-  if (node.properties.pressable) {
+  if (node.properties.pressable && !node.setValue) {
     g_signal_connect(proxy->widget, "clicked", G_CALLBACK(+[](GtkButton* button, gpointer) {
                        Proxy* self = proxyOf(GTK_WIDGET(button));
                        // A press that comes after its view is gone does nothing.
@@ -326,6 +356,7 @@ std::optional<double> GtkAccessibilityMirror::update(View* content, double heigh
     }
     proxy.frame = node.frame;
     proxy.press = node.press;
+    proxy.setValue = node.setValue;
     if (proxy.text != nullptr) {
       const double since =
           proxy.read ? std::chrono::duration<double>(now - *proxy.read).count() : kTextInterval;
@@ -414,4 +445,17 @@ static void orvane_accessible_button_class_init(OrvaneAccessibleButtonClass* kla
   GTK_WIDGET_CLASS(klass)->size_allocate = [](GtkWidget* self, int, int, int) {
     orvane::platform::placeChildren(self);
   };
+}
+
+static void orvane_accessible_slider_init(OrvaneAccessibleSlider* self) {
+  gtk_widget_set_can_target(GTK_WIDGET(self), FALSE);
+  gtk_widget_set_focusable(GTK_WIDGET(self), FALSE);
+}
+
+static void orvane_accessible_slider_class_init(OrvaneAccessibleSliderClass* klass) {
+  gtk_widget_class_install_action(GTK_WIDGET_CLASS(klass), "click", nullptr, [](GtkWidget* self, const char*, GVariant*) {
+    auto* proxy = orvane::platform::proxyOf(self);
+    // A press that comes after its view is gone does nothing.
+    if (proxy != nullptr && proxy->viewAlive() && proxy->press) proxy->press();
+  });
 }

@@ -3,9 +3,11 @@
 // so each element gets an empty widget of its own under the window's root
 // widget, nested as the elements are, placed at the element's frame and
 // never drawn, picked or focused. A pressable element's widget is a button,
-// whose AT-SPI action ("click") presses the element; a text area with text
-// to read (AccessibleText.h) gets a read-only text view, the only widget
-// AT-SPI's text interface reaches in GTK 4.8. Widgets are kept from
+// whose AT-SPI action ("click") presses the element; a slider that takes
+// a value is a range, whose value AT-SPI sets, with the same action; a
+// text area with text to read (AccessibleText.h) gets a read-only text
+// view, the only widget AT-SPI's text interface reaches in GTK 4.8.
+// Widgets are kept from
 // one update to the next while their element stays, so that a screen
 // reader keeps its place. Main thread.
 #pragma once
