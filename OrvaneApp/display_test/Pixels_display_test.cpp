@@ -1140,6 +1140,39 @@ TEST_F(PixelsDisplay, TheBlockCursorIsAFrameWhileAnotherProgramHasTheKeyboard) {
   })) << "the block did not fill its cell again";
 }
 
+// Of two panes stacked in a column only the one with the keyboard shows a
+// filled block; the other's is a frame, and the two change places as the
+// focus moves.
+TEST_F(PixelsDisplay, OnlyThePaneWithTheKeyboardFillsItsBlockCursor) {
+  importSteadyCursor("block");
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  size_t block = 0;
+  shownWhen(window, [&](const Picture& now) {
+    block = now.near(kGreen, 40).count;
+    return block > 20 && now.solid(kGreen, 40);
+  });
+  // Whether the upper half's cursor is filled and the lower half's a
+  // frame (a fraction of the block's pixels), or the other way round. The
+  // pane without the keyboard is veiled, so its green is darker.
+  const auto filledAbove = [&](const Picture& now, bool above) {
+    size_t upper = 0, lower = 0;
+    for (int y = 0; y < now.height; ++y)
+      for (int x = 0; x < now.width; ++x) {
+        const unsigned long p = now.at(x, y);
+        if (((p >> 8) & 0xff) > 0x50 && ((p >> 16) & 0xff) < 0x30 && (p & 0xff) < 0x30)
+          ++(y < now.height / 2 ? upper : lower);
+      }
+    const size_t filled = above ? upper : lower, framed = above ? lower : upper;
+    return filled > block / 2 && framed > 0 && framed < block / 2;
+  };
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
+  shownWhen(window, [&](const Picture& now) { return filledAbove(now, false); });
+  x.chord({XK_Control_L, XK_Shift_L}, XK_bracketleft);
+  shownWhen(window, [&](const Picture& now) { return filledAbove(now, true); });
+}
+
 // Text dragged over with the pointer shows the selection's colours: set
 // ones, or the cell's own text and background colours swapped.
 TEST_F(PixelsDisplay, DraggedOverTextShowsTheSelectionColours) {
@@ -2682,6 +2715,63 @@ TEST_F(CustomShaderDisplay, AnAnimatedShaderRemovedWhileRunningStopsAnimating) {
 // A shader is told the cursor's rectangle where the cursor is drawn, and
 // again when the cursor moves: painted red, the rectangle hides the green
 // block cursor wholly.
+// A shader reads the terminal's colours, its palette and its cursor from
+// its uniforms: each band of the frame is green where one of them holds
+// what the settings and the terminal say, red where it does not.
+TEST_F(CustomShaderDisplay, AShadersUniformsHoldTheTerminalsColoursAndCursor) {
+  const std::vector<std::pair<std::string, std::string>> checks = {
+      {"iBackgroundColor", "near(iBackgroundColor, vec3(0xd0, 0xa0, 0x60))"},
+      {"iForegroundColor", "near(iForegroundColor, vec3(0x10, 0x20, 0x30))"},
+      {"iCursorColor", "near(iCursorColor, vec3(0x40, 0x50, 0x60))"},
+      {"iCursorText", "near(iCursorText, vec3(0x70, 0x80, 0x90))"},
+      {"iSelectionBackgroundColor", "near(iSelectionBackgroundColor, vec3(0xa0, 0xb0, 0xc0))"},
+      {"iSelectionForegroundColor", "near(iSelectionForegroundColor, vec3(0xc0, 0xd0, 0xe0))"},
+      {"iPalette[1]", "near(iPalette[1], vec3(0x11, 0x22, 0x33))"},
+      {"iPalette[255]", "near(iPalette[255], vec3(0xee, 0xee, 0xee))"},
+      {"iCurrentCursorColor", "near(iCurrentCursorColor.rgb, vec3(0x40, 0x50, 0x60))"},
+      {"iCurrentCursorStyle", "iCurrentCursorStyle == CURSORSTYLE_BAR"},
+      {"iCursorVisible", "iCursorVisible == 1"},
+      {"iCurrentCursor", "iCurrentCursor.z > 0.0 && iCurrentCursor.w > iCurrentCursor.z"},
+      {"iFocus", "iFocus == 1"},
+      {"iMouse, iDate and iSampleRate", "iMouse == vec4(0.0) && iDate == vec4(0.0) && iSampleRate == 0.0"},
+  };
+  std::string shader = "bool near(vec3 a, vec3 b) { return distance(a, b / 255.0) < 0.01; }\n"
+                       "void mainImage(out vec4 colour, in vec2 at) {\n"
+                       "  int band = int(at.y / iResolution.y * " + std::to_string(checks.size()) + ".0);\n"
+                       "  bool held = false;\n";
+  for (size_t i = 0; i < checks.size(); ++i)
+    shader += "  if (band == " + std::to_string(i) + ") held = " + checks[i].second + ";\n";
+  shader += "  colour = held ? vec4(0.0, 1.0, 0.0, 1.0) : vec4(1.0, 0.0, 0.0, 1.0);\n}\n";
+  App app(home, withShader(shader, {"--foreground=#102030", "--cursor-color=#405060", "--cursor-text=#708090",
+                                    "--selection-background=#a0b0c0", "--selection-foreground=#c0d0e0",
+                                    "--palette=1=#112233", "--palette=255=#eeeeee", "--cursor-style=bar",
+                                    "--cursor-style-blink=false"}));
+  const std::optional<::Window> window = [&]() -> std::optional<::Window> {
+    std::optional<::Window> shown;
+    if (!waitFor([&] { return (shown = x.windowOf(app.pid())).has_value(); })) return std::nullopt;
+    x.focus(*shown);
+    return shown;
+  }();
+  ASSERT_TRUE(window) << readFile(home / "output.txt");
+  // The bands of the terminal's area, from the top: the shader's rows count
+  // from there.
+  std::set<size_t> red;
+  shownWhen(*window, [&](const Picture& now) {
+    red.clear();
+    std::vector<int> rows;
+    for (int y = 0; y < now.height; ++y) {
+      const unsigned long p = now.at(now.width / 2, y);
+      if (XServer::distance(p, kRed) <= 12 || XServer::distance(p, 0x00ff00) <= 12) rows.push_back(y);
+    }
+    if (rows.size() < size_t(now.height) / 2) return false;
+    const int top = rows.front(), height = rows.back() - top + 1;
+    for (int y : rows)
+      if (XServer::distance(now.at(now.width / 2, y), kRed) <= 12) red.insert(size_t(y - top) * checks.size() / size_t(height));
+    return red.empty();
+  });
+  for (size_t band : red) ADD_FAILURE() << checks[band].first << " does not hold what it should";
+}
+
 TEST_F(CustomShaderDisplay, AShaderFindsTheCursorWhereItIsDrawn) {
   const std::string shader =
       "void mainImage(out vec4 colour, in vec2 at) {\n"
