@@ -214,6 +214,25 @@ TEST_F(MouseReportsDisplay, AProgramHearsTheFocusGoAndComeBack) {
   ASSERT_TRUE(waitFor([&] { return fs::exists(heard.string() + ".done"); }));
 }
 
+// The focus moving between two panes of one window is heard as well: the
+// program in the pane left hears it go, and come back with the keys.
+TEST_F(MouseReportsDisplay, AProgramHearsTheFocusGoToAnotherPaneAndComeBack) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  writeMouseRecorder(home);
+  const std::string esc = "\x1b";
+  const fs::path heard = home / "heard.txt";
+  x.type("python3 $HOME/mouse.py " + heard.string() + " $(printf '\\e[?1004h')\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(heard); }));
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
+  EXPECT_TRUE(waitFor([&] { return readFile(heard) == esc + "[O"; }, 20s)) << readFile(heard);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_bracketleft);
+  EXPECT_TRUE(waitFor([&] { return readFile(heard) == esc + "[O" + esc + "[I"; }, 20s)) << readFile(heard);
+  x.type("q");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(heard.string() + ".done"); }));
+}
+
 // With a program tracking the mouse, a drag with Shift held selects text
 // as it would with no program there, and the program hears none of it.
 TEST_F(MouseReportsDisplay, ShiftTakesThePointerBackFromAProgramForASelection) {

@@ -283,6 +283,27 @@ TEST_F(PointerSelectionDisplay, TheSelectionGoesWithAKeyTypedButNotWithAModifier
   }
 }
 
+// A triple click with Super held takes the whole output of the command
+// under it, which the shell marked, rather than the line (Ctrl would open
+// the terminal's menu at the first press).
+TEST_F(PointerSelectionDisplay, ASuperTripleClickTakesTheCommandsWholeOutput) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  ASSERT_TRUE(runTyped("clear; printf 'first out\\nsecond out\\nthird out\\n'"));
+  ASSERT_TRUE(x.settle(window));
+  const auto [atX, atY] = grid->at(2, 2);
+  moveTo(x, atX, atY);
+  holdKey(x, XK_Super_L, true);
+  press(Button1);
+  press(Button1);
+  press(Button1);
+  holdKey(x, XK_Super_L, false);
+  EXPECT_EQ(primaryBecomes("first out\nsecond out\nthird out"), "first out\nsecond out\nthird out");
+}
+
 // The middle button pastes the primary selection where the keys go: the
 // word just double-clicked in the terminal, and then what another program
 // selected.
