@@ -665,10 +665,7 @@ TEST_F(DesktopDisplay, AltAndShiftHeldOverTheTerminalShowWhatAPressWouldSelect) 
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.type("clear; printf '\\e[8;1H%s\\n' over-here\n");
-  const auto text = settledTopText(window);
-  ASSERT_TRUE(text);
-  moveTo(text->first + 2, text->second + 3);
+  ASSERT_TRUE(pointAtPrinted(x, window, "over-here"));
   ASSERT_TRUE(waitFor([&] { return pointer() == "text"; })) << "not the terminal's pointer: " << pointer();
   struct Step {
     std::vector<KeySym> held;
@@ -689,7 +686,12 @@ TEST_F(DesktopDisplay, AltAndShiftHeldOverTheTerminalShowWhatAPressWouldSelect) 
   x.type("stty raw -echo; printf '\\e[?1003h\\e[?1006h\\e[?1003$p'; IFS= read -rs -d y r; : >$HOME/ready; "
          "cat >/dev/null\n");
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ready"); }));
-  moveTo(text->first + 12, text->second + 3);
+  // A move, after which the pointer is the program's.
+  ::Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+  unsigned int buttons = 0;
+  XQueryPointer(x.display, DefaultRootWindow(x.display), &root, &child, &rootX, &rootY, &windowX, &windowY, &buttons);
+  moveTo(rootX + 10, rootY);
   ASSERT_TRUE(waitFor([&] { return pointer() == "default"; }, 20s)) << "the pointer is " << pointer();
   expectShapes({{{XK_Shift_L}, "text"}, {{XK_Shift_L, XK_Alt_L}, "crosshair"}, {{}, "default"}});
 }
