@@ -304,6 +304,26 @@ TEST_F(PointerSelectionDisplay, ASuperTripleClickTakesTheCommandsWholeOutput) {
   EXPECT_EQ(primaryBecomes("first out\nsecond out\nthird out"), "first out\nsecond out\nthird out");
 }
 
+// A triple click on the line being typed takes what was typed, without
+// the prompt before it, which the shell marked.
+TEST_F(PointerSelectionDisplay, ATripleClickOnTheLineBeingTypedTakesItWithoutThePrompt) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  ASSERT_TRUE(runTyped("clear"));
+  x.type("echo typed words");
+  ASSERT_TRUE(x.settle(window));
+  // Within "typed", right of the prompt.
+  const auto [atX, atY] = grid->at(17, 0);
+  moveTo(x, atX, atY);
+  press(Button1);
+  press(Button1);
+  press(Button1);
+  EXPECT_EQ(primaryBecomes("echo typed words"), "echo typed words");
+}
+
 // The middle button pastes the primary selection where the keys go: the
 // word just double-clicked in the terminal, and then what another program
 // selected.
