@@ -656,6 +656,46 @@ TEST_F(DesktopDisplay, ALinkUnderThePointerTakesThePointingHandWhileItsModifierI
   EXPECT_TRUE(waitFor([&] { return pointer() == "text"; }, 20s)) << "the pointer is " << pointer();
 }
 
+// The pointer over the terminal tells what a press would do: Alt held
+// takes a block, so the pointer is the crosshair until Alt goes up; under
+// a program that reports the mouse it is that program's arrow, and Shift,
+// which takes the pointer back for a selection, gives the text beam, and
+// the crosshair with Alt.
+TEST_F(DesktopDisplay, AltAndShiftHeldOverTheTerminalShowWhatAPressWouldSelect) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(pointAtPrinted(x, window, "over-here"));
+  ASSERT_TRUE(waitFor([&] { return pointer() == "text"; })) << "not the terminal's pointer: " << pointer();
+  struct Step {
+    std::vector<KeySym> held;
+    const char* shape;
+  };
+  const auto expectShapes = [&](const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.shape);
+      for (KeySym key : step.held) holdKey(key, true);
+      EXPECT_TRUE(waitFor([&] { return pointer() == step.shape; }, 20s)) << "the pointer is " << pointer();
+      for (auto key = step.held.rbegin(); key != step.held.rend(); ++key) holdKey(*key, false);
+    }
+  };
+  expectShapes({{{XK_Alt_L}, "crosshair"}, {{}, "text"}});
+
+  // Reports presses and moves; says it is ready once the terminal answered
+  // after the mode, so that the mode is in force.
+  x.type("stty raw -echo; printf '\\e[?1003h\\e[?1006h\\e[?1003$p'; IFS= read -rs -d y r; : >$HOME/ready; "
+         "cat >/dev/null\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ready"); }));
+  // A move, after which the pointer is the program's.
+  ::Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+  unsigned int buttons = 0;
+  XQueryPointer(x.display, DefaultRootWindow(x.display), &root, &child, &rootX, &rootY, &windowX, &windowY, &buttons);
+  moveTo(rootX + 10, rootY);
+  ASSERT_TRUE(waitFor([&] { return pointer() == "default"; }, 20s)) << "the pointer is " << pointer();
+  expectShapes({{{XK_Shift_L}, "text"}, {{XK_Shift_L, XK_Alt_L}, "crosshair"}, {{}, "default"}});
+}
+
 TEST_F(DesktopDisplay, FindScrollsToAWordFarUpInTheScrollback) {
   // A still cursor: the frame changes only when the find bar comes.
   presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--cursor-style-blink=false\"]"})");

@@ -149,6 +149,29 @@ TEST_F(EngineSettingsDisplay, ALineSpacingSetWhileRunningGivesTheTerminalFewerRo
   EXPECT_EQ(rows("restarted"), spaced);
 }
 
+// A font size changed by hand stays through a setting imported while
+// the application runs, and the reset chord then gives the size the
+// settings name.
+TEST_F(EngineSettingsDisplay, AFontSizeChangedByHandStaysThroughASettingImportedWhileRunning) {
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const int before = rows("before");
+  ASSERT_GT(before, 0);
+  // The shell hears of a new size once the window has drawn it.
+  x.chord({XK_Control_L, XK_Shift_L}, XK_plus);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_plus);
+  ASSERT_TRUE(x.settle(terminal));
+  const int zoomed = rows("zoomed");
+  ASSERT_LT(zoomed, before) << "the chord did not zoom in";
+  ASSERT_NO_FATAL_FAILURE(importSetting(app, terminal, "cursor-style = underline"));
+  ASSERT_TRUE(x.settle(terminal));
+  EXPECT_EQ(rows("restyled"), zoomed);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_0);
+  ASSERT_TRUE(x.settle(terminal));
+  EXPECT_EQ(rows("reset"), before);
+}
+
 // A setting imported from a second window reaches the terminal of the
 // first as well.
 TEST_F(EngineSettingsDisplay, ALineSpacingImportedInASecondWindowSpacesTheFirstWindowsTerminalToo) {

@@ -312,6 +312,28 @@ TEST_F(FilesServiceDisplay, CtrlClickOnAFilePreviewsItOnceTheLinksSettingSaysSo)
 // The preview chord, pressed while the pointer rests on a file with Ctrl
 // held, asks the desktop's previewer to show that file, though a Ctrl-click
 // on it opens it in its app.
+// A path printed relative to the shell's folder, as ls and compilers print
+// them, opens that folder's file at a Ctrl-click, and so does one that
+// starts with ./ or ~/.
+TEST_F(FilesServiceDisplay, CtrlClickOnAPathRelativeToTheShellsFolderOpensThatFile) {
+  const fs::path file = home / "project" / "docs" / "notes.txt";
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << "notes\n";
+  const fs::path opened = installNotingApplication(home, "text/plain");
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(runTyped("cd \"$HOME/project\""));
+  for (const char* printed : {"docs/notes.txt", "./docs/notes.txt", "~/project/docs/notes.txt"}) {
+    SCOPED_TRACE(printed);
+    fs::remove(opened);
+    ASSERT_TRUE(pointAtPrinted(x, window, std::string("'") + printed + "'"));
+    ctrlClickHere(x);
+    EXPECT_TRUE(pumpMainContextUntil([&] { return fs::exists(opened); }, 30s)) << "nothing opened";
+    EXPECT_EQ(readFile(opened), file.string() + "\n");
+  }
+}
+
 TEST_F(FilesServiceDisplay, ThePreviewChordOnTheFileUnderThePointerAsksThePreviewer) {
   ASSERT_TRUE(previewer.start()) << "the stand-in could not own the previewer's name";
   const fs::path file = home / "notes.txt";

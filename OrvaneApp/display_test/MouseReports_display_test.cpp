@@ -194,24 +194,40 @@ TEST_F(MouseReportsDisplay, ThePixelEncodingReportsThePixelUnderThePointer) {
   EXPECT_EQ(std::pair(releaseX, releaseY), std::pair(pressX, pressY));
 }
 
-// A program that asks for focus reports hears the window lose the
-// keyboard and get it back.
+// A program that asks for focus reports hears the keyboard go, to another
+// program or to another pane of the window, and come back.
 TEST_F(MouseReportsDisplay, AProgramHearsTheFocusGoAndComeBack) {
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   writeMouseRecorder(home);
   const std::string esc = "\x1b";
-  const fs::path heard = home / "heard.txt";
-  x.type("python3 $HOME/mouse.py " + heard.string() + " $(printf '\\e[?1004h')\n");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(heard); }));
-  XSetInputFocus(x.display, None, RevertToNone, CurrentTime);
-  XSync(x.display, False);
-  EXPECT_TRUE(waitFor([&] { return readFile(heard) == esc + "[O"; }, 20s)) << readFile(heard);
-  x.focus(window);
-  EXPECT_TRUE(waitFor([&] { return readFile(heard) == esc + "[O" + esc + "[I"; }, 20s)) << readFile(heard);
-  x.type("q");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(heard.string() + ".done"); }));
+  const struct {
+    const char* name;
+    std::function<void()> away, back;
+  } cases[] = {
+      {"another program",
+       [&] {
+         XSetInputFocus(x.display, None, RevertToNone, CurrentTime);
+         XSync(x.display, False);
+       },
+       [&] { x.focus(window); }},
+      {"another pane", [&] { x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d); },
+       [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_bracketleft); }},
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path heard = home / ("heard" + std::to_string(run++) + ".txt");
+    x.type("python3 $HOME/mouse.py " + heard.string() + " $(printf '\\e[?1004h')\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(heard); }));
+    c.away();
+    EXPECT_TRUE(waitFor([&] { return readFile(heard) == esc + "[O"; }, 20s)) << readFile(heard);
+    c.back();
+    EXPECT_TRUE(waitFor([&] { return readFile(heard) == esc + "[O" + esc + "[I"; }, 20s)) << readFile(heard);
+    x.type("q");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(heard.string() + ".done"); }));
+  }
 }
 
 // With a program tracking the mouse, a drag with Shift held selects text

@@ -144,6 +144,26 @@ std::vector<InkBand> inkBands(const Picture& now, unsigned long background) {
 
 constexpr std::string_view kBlock = "\xe2\x96\x88";
 
+// A codepoint's UTF-8 bytes, of three or four, as printf escapes.
+std::string printfEscaped(char32_t codepoint) {
+  std::vector<unsigned char> bytes;
+  if (codepoint >= 0x10000) {
+    bytes = {static_cast<unsigned char>(0xf0 | codepoint >> 18), static_cast<unsigned char>(0x80 | (codepoint >> 12 & 0x3f))};
+  } else {
+    bytes = {static_cast<unsigned char>(0xe0 | codepoint >> 12)};
+  }
+  bytes.push_back(static_cast<unsigned char>(0x80 | (codepoint >> 6 & 0x3f)));
+  bytes.push_back(static_cast<unsigned char>(0x80 | (codepoint & 0x3f)));
+  std::string text;
+  for (unsigned char byte : bytes) {
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+    text += escaped;
+  }
+  return text;
+}
+
+
 class PixelsDisplay : public OrvaneDisplay {
  protected:
   // Empty when the read fails: a window that changes its size in between
@@ -352,6 +372,77 @@ class PixelsDisplay : public OrvaneDisplay {
     EXPECT_GT(dashes.longest(), dots.longest()) << "dashes are longer than dots";
     // Every line runs under the same twelve cells.
     for (const Line* line : {&twice, &wave, &dots, &dashes}) EXPECT_NEAR(line->left, single.left, 3);
+  }
+  // Two screens of distinct wide characters, each taken in turn from
+  // `next`, at a size where they overfill a glyph atlas: every cell of
+  // both screens shows its character.
+  void expectScreensOfWideCharactersDrawnWhole(const std::function<char32_t()>& next) {
+    importSettings(
+        {"--background=#000000", "--foreground=#ffffff", "--cursor-style-blink=false", "--font-size=27"});
+    App app(home);
+    const ::Window window = showing(app, 0x000000);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(x.settle(window));
+    x.type("stty size >$HOME/size.tmp; mv $HOME/size.tmp $HOME/size.txt\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "size.txt"); }));
+    int rows = 0, columns = 0;
+    std::istringstream(readFile(home / "size.txt")) >> rows >> columns;
+    ASSERT_GT(rows, 4);
+    ASSERT_GT(columns, 8);
+    const int perRow = columns / 2;
+    // A block in the first cell marks the grid, red on the first screen and
+    // blue on the next; the ideographs fill the rows below it, and the next
+    // screen's replace them once the test has looked.
+    const unsigned long marks[2] = {kRed, kBlue};
+    std::string script;
+    for (int screen = 0; screen < 2; ++screen) {
+      const std::string mark = screen == 0 ? "255;0;0" : "0;0;255";
+      script += "printf '\\e[?25l\\e[2J\\e[1;1H\\e[38;2;" + mark + "m" + std::string(kBlock) + "\\e[m";
+      for (int row = 2; row <= rows; ++row) {
+        script += "\\e[" + std::to_string(row) + ";1H";
+        for (int i = 0; i < perRow; ++i) script += printfEscaped(next());
+      }
+      script += "'\n: >\"$HOME/screen" + std::to_string(screen) + "\"\n";
+      if (screen == 0) script += "while [ ! -e \"$HOME/next\" ]; do sleep 0.1; done\n";
+    }
+    std::ofstream(home / "show.sh") << script << "exec sleep 600\n";
+    x.type("bash $HOME/show.sh\n");
+    // The cells without ink between the marked grid's rows and columns, as
+    // far as the window shows them: a pane of 80 columns at this size is
+    // wider than the screen, and the canvas lets it run past the window.
+    using Cells = std::vector<std::pair<int, int>>;
+    const auto blankCells = [&](const Picture& now, unsigned long mark) -> std::optional<Cells> {
+      const Region block = now.near(mark, 6);
+      if (block.count < 20) return std::nullopt;
+      const int width = block.width(), height = block.height();
+      Cells blank;
+      for (int row = 1; row < rows; ++row) {
+        for (int i = 0; i < perRow; ++i) {
+          const int left = block.left + 2 * i * width, top = block.top + row * height;
+          // Whole cells only, short of the window's edge.
+          if (left + 2 * width > now.width - 8) break;
+          if (top + height > now.height) return std::nullopt;
+          bool inked = false;
+          for (int y = top; y < top + height && !inked; ++y)
+            for (int x0 = left; x0 < left + 2 * width && !inked; ++x0)
+              inked = XServer::distance(now.at(x0, y), 0) > 150;
+          if (!inked) blank.emplace_back(row + 1, 2 * i + 1);
+        }
+      }
+      return blank;
+    };
+    for (int screen = 0; screen < 2; ++screen) {
+      SCOPED_TRACE("screen " + std::to_string(screen + 1));
+      ASSERT_TRUE(waitFor([&] { return fs::exists(home / ("screen" + std::to_string(screen))); }));
+      std::optional<Cells> blank;
+      EXPECT_TRUE(waitFor([&] {
+        return x.settle(window) && (blank = blankCells(picture(window), marks[screen])) && blank->empty();
+      })) << (blank ? std::to_string(blank->size()) + " ideographs not drawn, the first at row " +
+                          std::to_string(blank->front().first) + ", column " +
+                          std::to_string(blank->front().second)
+                    : std::string("no grid marked"));
+      if (screen == 0) std::ofstream(home / "next");
+    }
   }
 };
 
@@ -808,6 +899,32 @@ TEST_F(PixelsDisplay, ABlinkingCursorShowsAndHidesItsCellAndNothingElse) {
   EXPECT_EQ(off.pixels, phases[3].pixels) << "the hidden cursor's window differs from the blink before";
 }
 
+// The cursor belongs to the screen below the history: scrolled up to the
+// top of the history, the view shows no cursor, and back at the bottom it
+// shows again. Typing while scrolled up brings the view back down.
+TEST_F(PixelsDisplay, TheCursorIsNotDrawnOverTheHistoryScrolledBack) {
+  importSteadyCursor("block");
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(runTyped("seq 200"));
+  const std::function<bool(const Picture&)> shows = [](const Picture& now) {
+    return now.near(kGreen, 40).count > 20 && now.solid(kGreen, 40);
+  };
+  const std::function<bool(const Picture&)> hides = [](const Picture& now) {
+    return !now.pixels.empty() && now.near(kGreen, 40).count == 0;
+  };
+  shownWhen(window, shows);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_Home);
+  shownWhen(window, hides);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_End);
+  shownWhen(window, shows);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_Home);
+  shownWhen(window, hides);
+  x.key(XK_a, false);
+  shownWhen(window, shows);
+}
+
 // A program that reads a password turns echo off; the cursor becomes a
 // padlock, drawn by the engine where no font has the lock symbol.
 TEST_F(PixelsDisplay, APasswordPromptShowsAPadlockForTheCursor) {
@@ -1138,6 +1255,39 @@ TEST_F(PixelsDisplay, TheBlockCursorIsAFrameWhileAnotherProgramHasTheKeyboard) {
     const Picture now = picture(window);
     return now.solid(kGreen, 40) && now.near(kGreen, 40).count == block.count;
   })) << "the block did not fill its cell again";
+}
+
+// Of two panes stacked in a column only the one with the keyboard shows a
+// filled block; the other's is a frame, and the two change places as the
+// focus moves.
+TEST_F(PixelsDisplay, OnlyThePaneWithTheKeyboardFillsItsBlockCursor) {
+  importSteadyCursor("block");
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  size_t block = 0;
+  shownWhen(window, [&](const Picture& now) {
+    block = now.near(kGreen, 40).count;
+    return block > 20 && now.solid(kGreen, 40);
+  });
+  // Whether the upper half's cursor is filled and the lower half's a
+  // frame (a fraction of the block's pixels), or the other way round. The
+  // pane without the keyboard is veiled, so its green is darker.
+  const auto filledAbove = [&](const Picture& now, bool above) {
+    size_t upper = 0, lower = 0;
+    for (int y = 0; y < now.height; ++y)
+      for (int x = 0; x < now.width; ++x) {
+        const unsigned long p = now.at(x, y);
+        if (((p >> 8) & 0xff) > 0x50 && ((p >> 16) & 0xff) < 0x30 && (p & 0xff) < 0x30)
+          ++(y < now.height / 2 ? upper : lower);
+      }
+    const size_t filled = above ? upper : lower, framed = above ? lower : upper;
+    return filled > block / 2 && framed > 0 && framed < block / 2;
+  };
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
+  shownWhen(window, [&](const Picture& now) { return filledAbove(now, false); });
+  x.chord({XK_Control_L, XK_Shift_L}, XK_bracketleft);
+  shownWhen(window, [&](const Picture& now) { return filledAbove(now, true); });
 }
 
 // Text dragged over with the pointer shows the selection's colours: set
@@ -1914,87 +2064,26 @@ TEST_F(PixelsDisplay, ACharacterNoFontHasShowsAsTheReplacementCharacter) {
   EXPECT_NEAR(double(missing.count), double(replacement.count), replacement.count / 10.0);
 }
 
-// A codepoint's UTF-8 bytes as printf escapes.
-std::string printfEscaped(char32_t codepoint) {
-  const unsigned char bytes[3] = {static_cast<unsigned char>(0xe0 | codepoint >> 12),
-                                  static_cast<unsigned char>(0x80 | (codepoint >> 6 & 0x3f)),
-                                  static_cast<unsigned char>(0x80 | (codepoint & 0x3f))};
-  char text[16];
-  std::snprintf(text, sizeof text, "\\x%02x\\x%02x\\x%02x", bytes[0], bytes[1], bytes[2]);
-  return text;
-}
-
 // Screens full of ideographs, each drawn once, hold more glyphs than the
 // first glyph atlas has room for: every one of them is still drawn, on the
 // first screen and on the next, which brings as many again.
 TEST_F(PixelsDisplay, ScreensOfDistinctIdeographsAreDrawnWholeThoughTheyOverfillTheGlyphAtlas) {
-  importSettings(
-      {"--background=#000000", "--foreground=#ffffff", "--cursor-style-blink=false", "--font-size=27"});
-  App app(home);
-  const ::Window window = showing(app, 0x000000);
-  ASSERT_NE(window, 0u);
-  ASSERT_TRUE(x.settle(window));
-  x.type("stty size >$HOME/size.tmp; mv $HOME/size.tmp $HOME/size.txt\n");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "size.txt"); }));
-  int rows = 0, columns = 0;
-  std::istringstream(readFile(home / "size.txt")) >> rows >> columns;
-  ASSERT_GT(rows, 4);
-  ASSERT_GT(columns, 8);
-  const int perRow = columns / 2;
-  // A block in the first cell marks the grid, red on the first screen and
-  // blue on the next; the ideographs fill the rows below it, and the next
-  // screen's replace them once the test has looked.
-  const unsigned long marks[2] = {kRed, kBlue};
   char32_t next = 0x4e00;
-  std::string script;
-  for (int screen = 0; screen < 2; ++screen) {
-    const std::string mark = screen == 0 ? "255;0;0" : "0;0;255";
-    script += "printf '\\e[?25l\\e[2J\\e[1;1H\\e[38;2;" + mark + "m" + std::string(kBlock) + "\\e[m";
-    for (int row = 2; row <= rows; ++row) {
-      script += "\\e[" + std::to_string(row) + ";1H";
-      for (int i = 0; i < perRow; ++i) script += printfEscaped(next++);
-    }
-    script += "'\n: >\"$HOME/screen" + std::to_string(screen) + "\"\n";
-    if (screen == 0) script += "while [ ! -e \"$HOME/next\" ]; do sleep 0.1; done\n";
-  }
-  std::ofstream(home / "show.sh") << script << "exec sleep 600\n";
-  x.type("bash $HOME/show.sh\n");
-  // The cells without ink between the marked grid's rows and columns, as
-  // far as the window shows them: a pane of 80 columns at this size is
-  // wider than the screen, and the canvas lets it run past the window.
-  using Cells = std::vector<std::pair<int, int>>;
-  const auto blankCells = [&](const Picture& now, unsigned long mark) -> std::optional<Cells> {
-    const Region block = now.near(mark, 6);
-    if (block.count < 20) return std::nullopt;
-    const int width = block.width(), height = block.height();
-    Cells blank;
-    for (int row = 1; row < rows; ++row) {
-      for (int i = 0; i < perRow; ++i) {
-        const int left = block.left + 2 * i * width, top = block.top + row * height;
-        // Whole cells only, short of the window's edge.
-        if (left + 2 * width > now.width - 8) break;
-        if (top + height > now.height) return std::nullopt;
-        bool inked = false;
-        for (int y = top; y < top + height && !inked; ++y)
-          for (int x0 = left; x0 < left + 2 * width && !inked; ++x0)
-            inked = XServer::distance(now.at(x0, y), 0) > 300;
-        if (!inked) blank.emplace_back(row + 1, 2 * i + 1);
-      }
-    }
-    return blank;
-  };
-  for (int screen = 0; screen < 2; ++screen) {
-    SCOPED_TRACE("screen " + std::to_string(screen + 1));
-    ASSERT_TRUE(waitFor([&] { return fs::exists(home / ("screen" + std::to_string(screen))); }));
-    std::optional<Cells> blank;
-    EXPECT_TRUE(waitFor([&] {
-      return x.settle(window) && (blank = blankCells(picture(window), marks[screen])) && blank->empty();
-    })) << (blank ? std::to_string(blank->size()) + " ideographs not drawn, the first at row " +
-                        std::to_string(blank->front().first) + ", column " +
-                        std::to_string(blank->front().second)
-                  : std::string("no grid marked"));
-    if (screen == 0) std::ofstream(home / "next");
-  }
+  expectScreensOfWideCharactersDrawnWhole([&] { return next++; });
+}
+
+// The same for emoji, whose colours take an atlas of their own.
+TEST_F(PixelsDisplay, ScreensOfDistinctEmojiAreDrawnWholeThoughTheyOverfillTheColourAtlas) {
+  // Ranges of emoji shown as emoji by default, so each is two cells wide;
+  // without the hair colours, drawn nearly black.
+  const std::vector<std::pair<char32_t, char32_t>> ranges = {
+      {0x1f600, 0x1f64f}, {0x1f90c, 0x1f93a}, {0x1f93c, 0x1f945}, {0x1f947, 0x1f9af}, {0x1f9b4, 0x1f9ff}};
+  size_t range = 0;
+  char32_t next = ranges[0].first;
+  expectScreensOfWideCharactersDrawnWhole([&] {
+    if (next > ranges[range].second) next = ranges[range = (range + 1) % ranges.size()].first;
+    return next++;
+  });
 }
 
 // A combining accent is drawn over the letter it follows, in that letter's
@@ -2682,6 +2771,63 @@ TEST_F(CustomShaderDisplay, AnAnimatedShaderRemovedWhileRunningStopsAnimating) {
 // A shader is told the cursor's rectangle where the cursor is drawn, and
 // again when the cursor moves: painted red, the rectangle hides the green
 // block cursor wholly.
+// A shader reads the terminal's colours, its palette and its cursor from
+// its uniforms: each band of the frame is green where one of them holds
+// what the settings and the terminal say, red where it does not.
+TEST_F(CustomShaderDisplay, AShadersUniformsHoldTheTerminalsColoursAndCursor) {
+  const std::vector<std::pair<std::string, std::string>> checks = {
+      {"iBackgroundColor", "near(iBackgroundColor, vec3(0xd0, 0xa0, 0x60))"},
+      {"iForegroundColor", "near(iForegroundColor, vec3(0x10, 0x20, 0x30))"},
+      {"iCursorColor", "near(iCursorColor, vec3(0x40, 0x50, 0x60))"},
+      {"iCursorText", "near(iCursorText, vec3(0x70, 0x80, 0x90))"},
+      {"iSelectionBackgroundColor", "near(iSelectionBackgroundColor, vec3(0xa0, 0xb0, 0xc0))"},
+      {"iSelectionForegroundColor", "near(iSelectionForegroundColor, vec3(0xc0, 0xd0, 0xe0))"},
+      {"iPalette[1]", "near(iPalette[1], vec3(0x11, 0x22, 0x33))"},
+      {"iPalette[255]", "near(iPalette[255], vec3(0xee, 0xee, 0xee))"},
+      {"iCurrentCursorColor", "near(iCurrentCursorColor.rgb, vec3(0x40, 0x50, 0x60))"},
+      {"iCurrentCursorStyle", "iCurrentCursorStyle == CURSORSTYLE_BAR"},
+      {"iCursorVisible", "iCursorVisible == 1"},
+      {"iCurrentCursor", "iCurrentCursor.z > 0.0 && iCurrentCursor.w > iCurrentCursor.z"},
+      {"iFocus", "iFocus == 1"},
+      {"iMouse, iDate and iSampleRate", "iMouse == vec4(0.0) && iDate == vec4(0.0) && iSampleRate == 0.0"},
+  };
+  std::string shader = "bool near(vec3 a, vec3 b) { return distance(a, b / 255.0) < 0.01; }\n"
+                       "void mainImage(out vec4 colour, in vec2 at) {\n"
+                       "  int band = int(at.y / iResolution.y * " + std::to_string(checks.size()) + ".0);\n"
+                       "  bool held = false;\n";
+  for (size_t i = 0; i < checks.size(); ++i)
+    shader += "  if (band == " + std::to_string(i) + ") held = " + checks[i].second + ";\n";
+  shader += "  colour = held ? vec4(0.0, 1.0, 0.0, 1.0) : vec4(1.0, 0.0, 0.0, 1.0);\n}\n";
+  App app(home, withShader(shader, {"--foreground=#102030", "--cursor-color=#405060", "--cursor-text=#708090",
+                                    "--selection-background=#a0b0c0", "--selection-foreground=#c0d0e0",
+                                    "--palette=1=#112233", "--palette=255=#eeeeee", "--cursor-style=bar",
+                                    "--cursor-style-blink=false"}));
+  const std::optional<::Window> window = [&]() -> std::optional<::Window> {
+    std::optional<::Window> shown;
+    if (!waitFor([&] { return (shown = x.windowOf(app.pid())).has_value(); })) return std::nullopt;
+    x.focus(*shown);
+    return shown;
+  }();
+  ASSERT_TRUE(window) << readFile(home / "output.txt");
+  // The bands of the terminal's area, from the top: the shader's rows count
+  // from there.
+  std::set<size_t> red;
+  shownWhen(*window, [&](const Picture& now) {
+    red.clear();
+    std::vector<int> rows;
+    for (int y = 0; y < now.height; ++y) {
+      const unsigned long p = now.at(now.width / 2, y);
+      if (XServer::distance(p, kRed) <= 12 || XServer::distance(p, 0x00ff00) <= 12) rows.push_back(y);
+    }
+    if (rows.size() < size_t(now.height) / 2) return false;
+    const int top = rows.front(), height = rows.back() - top + 1;
+    for (int y : rows)
+      if (XServer::distance(now.at(now.width / 2, y), kRed) <= 12) red.insert(size_t(y - top) * checks.size() / size_t(height));
+    return red.empty();
+  });
+  for (size_t band : red) ADD_FAILURE() << checks[band].first << " does not hold what it should";
+}
+
 TEST_F(CustomShaderDisplay, AShaderFindsTheCursorWhereItIsDrawn) {
   const std::string shader =
       "void mainImage(out vec4 colour, in vec2 at) {\n"

@@ -243,6 +243,87 @@ TEST_F(PointerSelectionDisplay, TheRightButtonSelectsTheWordUnderItOrKeepsTheSel
   EXPECT_EQ(other.readText(true), "beta gamma delta");
 }
 
+// A selection stays while only modifier keys go down, so that a chord can
+// copy it, and goes with the first key typed, Escape among them.
+TEST_F(PointerSelectionDisplay, TheSelectionGoesWithAKeyTypedButNotWithAModifier) {
+  presetSettings(home, {"--selection-background=#ff0000", "--cursor-style-blink=false"});
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = printWords(window);
+  ASSERT_TRUE(grid);
+  // Red pixels of the selection's background, or none.
+  const auto selectionShown = [&] {
+    const XServer::Size size = x.sizeOf(window);
+    const std::vector<unsigned long> pixels = x.pixels(window, 0, 0, size.width, size.height);
+    return std::count_if(pixels.begin(), pixels.end(),
+                         [](unsigned long p) { return XServer::distance(p, 0xff0000) < 60; }) > 20;
+  };
+  // Each case on its own word, so that its double click starts afresh.
+  const struct {
+    KeySym typed;
+    int column;
+    const char* word;
+  } cases[] = {{XK_x, 12, "gamma"}, {XK_Escape, 18, "delta"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(XKeysymToString(c.typed));
+    const auto [atX, atY] = grid->at(c.column, 7);
+    moveTo(x, atX, atY);
+    press(Button1);
+    press(Button1);
+    ASSERT_TRUE(waitFor([&] { return selectionShown(); })) << "the word was not selected";
+    other.offer("before");
+    ASSERT_TRUE(other.pumpUntil([&] { return other.readText() == "before"; }));
+    holdKey(x, XK_Shift_L, true);
+    holdKey(x, XK_Shift_L, false);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+    EXPECT_EQ(clipboardBecomes(c.word), c.word) << "the selection went with the modifiers";
+    x.key(c.typed, false);
+    EXPECT_TRUE(waitFor([&] { return !selectionShown(); })) << "the selection stayed";
+  }
+}
+
+// A triple click with Super held takes the whole output of the command
+// under it, which the shell marked, rather than the line (Ctrl would open
+// the terminal's menu at the first press).
+TEST_F(PointerSelectionDisplay, ASuperTripleClickTakesTheCommandsWholeOutput) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  ASSERT_TRUE(runTyped("clear; printf 'first out\\nsecond out\\nthird out\\n'"));
+  ASSERT_TRUE(x.settle(window));
+  const auto [atX, atY] = grid->at(2, 2);
+  moveTo(x, atX, atY);
+  holdKey(x, XK_Super_L, true);
+  press(Button1);
+  press(Button1);
+  press(Button1);
+  holdKey(x, XK_Super_L, false);
+  EXPECT_EQ(primaryBecomes("first out\nsecond out\nthird out"), "first out\nsecond out\nthird out");
+}
+
+// A triple click on the line being typed takes what was typed, without
+// the prompt before it, which the shell marked.
+TEST_F(PointerSelectionDisplay, ATripleClickOnTheLineBeingTypedTakesItWithoutThePrompt) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  ASSERT_TRUE(runTyped("clear"));
+  x.type("echo typed words");
+  ASSERT_TRUE(x.settle(window));
+  // Within "typed", right of the prompt.
+  const auto [atX, atY] = grid->at(17, 0);
+  moveTo(x, atX, atY);
+  press(Button1);
+  press(Button1);
+  press(Button1);
+  EXPECT_EQ(primaryBecomes("echo typed words"), "echo typed words");
+}
+
 // The middle button pastes the primary selection where the keys go: the
 // word just double-clicked in the terminal, and then what another program
 // selected.

@@ -70,6 +70,11 @@ TEST(SurfaceMouseButtonTest, ClickCounts) {
        {{1, 2}, {1, 2}, {1, 2, kLinkMods}},
        "0,1-2,2",
        "one\ntwo"},
+      {"super triple click selects the output",
+       kCommand,
+       {{1, 2}, {1, 2}, {1, 2, plinket::input::kModSuper}},
+       "0,1-2,2",
+       "one\ntwo"},
       // The output unit finds nothing: the double click's word stays.
       {"ctrl triple click on the prompt selects nothing",
        kCommand,

@@ -79,6 +79,11 @@ Result<std::optional<terminal::Selection>> select_unit(Surface& surface, termina
   return std::optional<terminal::Selection>{};
 }
 
+// The host opens its menu at a Ctrl press off a link, so a triple click
+// never reaches the engine with Ctrl held: Super, the Command key, takes the
+// output as well.
+constexpr input::Mods kOutputClickMods = input::kModCommandClick | input::kModSuper;
+
 Result<void> continue_sequence(Surface& surface, terminal::Pin pin, uint64_t now) {
   SurfaceMouse& mouse = surface.mouse;
   mouse.left_click_time_ns = now;
@@ -88,7 +93,7 @@ Result<void> continue_sequence(Surface& surface, terminal::Pin pin, uint64_t now
   if (mouse.left_click_count == 2) {
     mouse.granularity = ClickGranularity::word;
   } else {
-    mouse.granularity = (mouse.mods & input::kModCommandClick) != 0 ? ClickGranularity::output : ClickGranularity::line;
+    mouse.granularity = (mouse.mods & kOutputClickMods) != 0 ? ClickGranularity::output : ClickGranularity::line;
   }
   Result<std::optional<terminal::Selection>> unit = select_unit(surface, pin);
   if (!unit) return fail(unit.error());
