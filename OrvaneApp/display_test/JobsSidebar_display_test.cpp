@@ -1431,9 +1431,10 @@ TEST_F(JobsSidebarDisplay, TheActivityHeadersToolTipSaysWhatTheCardLists) {
 }
 
 // Pulling the sidebar's edge past its least width towards the rail fades
-// the terminal list as the rail comes in; letting go short of the switch
-// brings the list back whole, and the rail goes again.
-TEST_F(JobsSidebarDisplay, PullingTheEdgeTowardsTheRailFadesTheListAsTheRailComesIn) {
+// the terminal list as the rail comes in, and outlines the rail's width in
+// the accent colour; letting go short of the switch brings the list back
+// whole, and the rail and the outline go again.
+TEST_F(JobsSidebarDisplay, PullingTheEdgeTowardsTheRailFadesTheListAndOutlinesTheRail) {
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
@@ -1461,6 +1462,26 @@ TEST_F(JobsSidebarDisplay, PullingTheEdgeTowardsTheRailFadesTheListAsTheRailCome
   };
   int whole = 0;
   ASSERT_TRUE(waitFor([&] { return x.settle(window) && (whole = contrast()) > 150; })) << whole;
+  // The columns left of the edge that the accent's blue runs down for most
+  // of the window's height: an outline's sides.
+  const int edgeX = (*edge)[0];
+  const auto outlineSides = [&] {
+    const int height = x.sizeOf(window).height;
+    const std::vector<unsigned long> area = x.pixels(window, 0, 0, edgeX, height);
+    if (area.size() != size_t(edgeX) * size_t(height)) return 0;
+    int sides = 0;
+    for (int column = 0; column < edgeX; ++column) {
+      int blue = 0;
+      for (int y = 0; y < height; ++y) {
+        const unsigned long p = area[size_t(y * edgeX + column)];
+        const unsigned long r = p >> 16 & 0xff, g = p >> 8 & 0xff, b = p & 0xff;
+        blue += b > 190 && r < 90 && g > 70 && g < 170;
+      }
+      sides += blue > height * 3 / 4;
+    }
+    return sides;
+  };
+  ASSERT_EQ(outlineSides(), 0) << "an outline before the pull";
 
   // From 300 points wide to 160: half of the pull past the least width.
   const int fromX = (*edge)[0] + (*edge)[2] / 2, fromY = (*edge)[1] + (*edge)[3] / 2;
@@ -1472,6 +1493,7 @@ TEST_F(JobsSidebarDisplay, PullingTheEdgeTowardsTheRailFadesTheListAsTheRailCome
   int pulled = 0;
   EXPECT_TRUE(waitFor([&] { return (pulled = contrast()) < whole * 3 / 4; }))
       << "the list did not fade: " << pulled << " against " << whole;
+  EXPECT_TRUE(waitFor([&] { return outlineSides() >= 2; })) << "no outline while pulled";
 
   x.button(1, false);
   EXPECT_TRUE(waitFor([&] { return !anyHas(named(app, "panel"), {"Workspaces"}); }))
@@ -1479,6 +1501,7 @@ TEST_F(JobsSidebarDisplay, PullingTheEdgeTowardsTheRailFadesTheListAsTheRailCome
   int back = 0;
   EXPECT_TRUE(waitFor([&] { return (back = contrast()) >= whole * 9 / 10; }))
       << "the list stayed faded: " << back << " against " << whole;
+  EXPECT_TRUE(waitFor([&] { return outlineSides() == 0; })) << "the outline stayed";
 }
 
 // The sidebar as the rail, whose activity count opens the list beside it.

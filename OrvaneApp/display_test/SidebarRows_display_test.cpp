@@ -8,7 +8,8 @@
 // fades in as it slides into place, at once when the desktop asks for
 // less motion, and a known program's tile takes its brand's colour, on its
 // row and on its folded workspace's header; a drag from the list's blank
-// space moves the window. A row
+// space moves the window, and rows scrolled under the pinned header of
+// their workspace do not show through it. A row
 // is told
 // by its title, the folder its shell is in, whose length sets how far the
 // title's text reaches; the canvas's order is read from the session the
@@ -616,6 +617,41 @@ TEST_F(SidebarRowsDisplay, ADragFromTheListsBlankSpaceMovesTheWindow) {
     return after.x >= before.x + 60 && after.y >= before.y + 30;
   })) << "the window stayed at " << after.x << "," << after.y << " from " << before.x << "," << before.y;
   EXPECT_EQ(rows().size(), 1u) << "the press unfolded the workspace";
+}
+
+// With more terminals than the list shows, the workspace's header stays
+// pinned at the top as the list scrolls, and the rows passing under it do
+// not show through its card: the header looks the same at every step.
+TEST_F(SidebarRowsDisplay, RowsScrolledUnderThePinnedHeaderDoNotShowThroughIt) {
+  App app(home);
+  std::string first, second;
+  ASSERT_NO_FATAL_FAILURE(openTwoRows(app, first, second));
+  for (int i = 0; i < 10; ++i) ASSERT_FALSE(splitBesideFocused().empty()) << "no terminal " << i + 3;
+  const XServer::Size size = x.sizeOf(window);
+  const int header = rows()[0].middle;
+  const auto headerBand = [&] { return x.pixels(window, 8, header - 12, 232, 24); };
+  const auto below = [&] { return x.pixels(window, 8, header + 20, 232, size.height - header - 40); };
+  x.pointerAt(window, 130, size.height * 3 / 4);
+  const auto scrollDown = [&] {
+    XTestFakeButtonEvent(x.display, Button5, True, CurrentTime);
+    XTestFakeButtonEvent(x.display, Button5, False, CurrentTime);
+    XSync(x.display, False);
+  };
+  std::vector<unsigned long> band, list = below();
+  const auto stillAfterScrolling = [&] {
+    const std::vector<unsigned long> before = list;
+    scrollDown();
+    return waitFor([&] { return (list = below()) != before && x.settle(window); }, 20s);
+  };
+  ASSERT_TRUE(waitFor([&] { return x.settle(window); }, 20s)) << "the sidebar does not hold still";
+  for (int step = 0; step < 3; ++step) {
+    ASSERT_TRUE(stillAfterScrolling()) << "the list did not scroll at step " << step;
+    const std::vector<unsigned long> now = headerBand();
+    if (step > 0) {
+      EXPECT_EQ(now, band) << "the rows under the header showed through it at step " << step;
+    }
+    band = now;
+  }
 }
 
 // A terminal's reported progress fills the bar under its row by its

@@ -244,6 +244,7 @@ void TerminalSidebarTable::presentMotion() {
     extent_ = 0;
     placeRows();
   }
+  maskRows();
 }
 
 void TerminalSidebarTable::stackRows() {
@@ -348,6 +349,27 @@ void TerminalSidebarTable::updateFloating() {
     if (view == raised && subviews().back() != view) addSubview(view);
     if (view == lowered && lowered != raised) addRowView(r, view);
   }
+  maskRows();
+}
+
+void TerminalSidebarTable::setRowsMask(std::optional<platform::Rect> rows) {
+  rowsMask_ = rows;
+  maskRows();
+}
+
+// Each row view is masked in its own coordinates, so a row that moves
+// takes its mask again; the pinned heading itself is never masked.
+void TerminalSidebarTable::maskRows() {
+  const auto mask = [this](platform::View& view, bool pinned) {
+    if (!rowsMask_ || pinned) {
+      view.setMaskRect(std::nullopt);
+      return;
+    }
+    view.setMaskRect(view.convertRectFrom(*rowsMask_, this).intersection(view.bounds()));
+  };
+  for (int r = 0; r < numberOfRows(); ++r)
+    if (rows_[r].rowView) mask(*rows_[r].rowView, isFloating(r));
+  for (Departing& gone : departing_) mask(*gone.row.rowView, false);
 }
 
 void TerminalSidebarTable::selectRow(int row) {

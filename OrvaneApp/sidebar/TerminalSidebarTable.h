@@ -83,6 +83,10 @@ class TerminalSidebarTable : public platform::View {
   void setVisibleRect(platform::Rect rect);
   // The group row pinned at the top of the visible part, if any.
   bool isFloating(int row) const { return floating_ == row && row >= 0; }
+  // Where rows show, in table coordinates, while the pinned heading lies
+  // over them: outside it, none of them shows through the heading's
+  // translucent card. None shows them whole.
+  void setRowsMask(std::optional<platform::Rect> rows);
 
   // Selection, mirrored from pane focus.
   int selectedRow() const { return selectedRow_; }
@@ -161,6 +165,7 @@ class TerminalSidebarTable : public platform::View {
   double offsetOf(const Row& row) const;
   platform::Rect presentedRect(int row) const;
   void updateFloating();
+  void maskRows();
   void applyRowState();
 
   std::vector<Row> rows_;
@@ -170,6 +175,7 @@ class TerminalSidebarTable : public platform::View {
   platform::Rect visible_;
   int floating_ = -1;
   std::weak_ptr<platform::View> raised_;
+  std::optional<platform::Rect> rowsMask_;
   int selectedRow_ = -1;
   std::optional<int> contextMenuRow_;
   int hoveredRow_ = -1;

@@ -534,6 +534,7 @@ std::optional<platform::Rect> TerminalSidebarView::rowsShownBelowHeading() const
 
 void TerminalSidebarView::updateHeadingClip() {
   const auto rows = rowsShownBelowHeading();
+  table_->setRowsMask(rows);
   if (!rows) {
     headingMask_.reset();
     return;

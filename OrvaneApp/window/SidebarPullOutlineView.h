@@ -13,6 +13,7 @@ class SidebarPullOutlineView : public platform::View {
 
   using View::View;
   View* hitTest(platform::Point) override { return nullptr; }
+  void draw(const platform::Rect& dirtyRect) override;
 
   // The rounded rectangle it draws: the bounds inset by 0.75, radius 8.
   platform::Rect outlineRect() const { return bounds().insetBy(0.75, 0.75); }
@@ -20,7 +21,6 @@ class SidebarPullOutlineView : public platform::View {
   static constexpr double kFillAlpha = 0.06;
   static constexpr double kLineWidth = 1.5;
 
-  double alpha = 0;
   // A fade to alpha 0 in progress over the spring duration.
   bool fading = false;
 };

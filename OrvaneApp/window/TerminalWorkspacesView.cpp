@@ -438,7 +438,7 @@ void TerminalWorkspacesView::showSidebarPullOutline(std::optional<double> width,
   SidebarPullOutlineView& outline = *pullOutline_;
   if (!width) {
     if (outline.isHidden()) return;
-    outline.alpha = 0;
+    outline.setAlphaValue(0);
     if (!animated) {
       outline.setHidden(true);
       return;
@@ -460,7 +460,7 @@ void TerminalWorkspacesView::showSidebarPullOutline(std::optional<double> width,
   outline.setFrame({{side.minX() + 4, side.minY() + 4},
                     {std::max(*width - 8, 0.0), std::max(side.size.height - 8, 0.0)}});
   outline.fading = false;
-  outline.alpha = std::min(amount * 1.6, 1.0);
+  outline.setAlphaValue(std::min(amount * 1.6, 1.0));
   outline.setHidden(false);
 }
 

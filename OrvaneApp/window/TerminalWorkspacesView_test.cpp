@@ -209,10 +209,10 @@ TEST(TerminalWorkspacesList, ThePullOutlineShowsTheTargetWidthByThePullsAmount) 
   auto& outline = h.view->sidebarPullOutline();
   EXPECT_EQ(h.view->subviews().back().get(), &outline);  // above the overview
   EXPECT_EQ(outline.frame(), makeRect(4, 4, 52, 792));
-  EXPECT_NEAR(outline.alpha, 0.48, 1e-12);
+  EXPECT_NEAR(outline.alphaValue(), 0.48, 1e-12);
   h.view->showSidebarPullOutline(6, 0.7, false);
   EXPECT_EQ(outline.frame().size.width, 0);
-  EXPECT_EQ(outline.alpha, 1);
+  EXPECT_EQ(outline.alphaValue(), 1);
   h.view->showSidebarPullOutline(std::nullopt, 0, true);
   EXPECT_FALSE(outline.isHidden());
   EXPECT_TRUE(outline.fading);

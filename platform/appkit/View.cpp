@@ -165,6 +165,13 @@ void View::setClipCornerRadius(double radius) {
   setNeedsDisplay();
 }
 
+// What shows changes, not what the view draws: no repaint of its image.
+void View::setMaskRect(std::optional<Rect> rect) {
+  if (maskRect_ == rect) return;
+  maskRect_ = rect;
+  markDisplayPending();
+}
+
 void View::setFillColors(std::vector<std::array<double, 4>> colors) {
   if (fillColors_ == colors) return;
   fillColors_ = std::move(colors);

@@ -71,6 +71,10 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // The clip's corners are rounded with this radius (0: square).
   double clipCornerRadius() const { return clipCornerRadius_; }
   void setClipCornerRadius(double radius);
+  // A mask of one rectangle in the bounds: the view and its subviews show
+  // only inside it; none shows them whole.
+  const std::optional<Rect>& maskRect() const { return maskRect_; }
+  void setMaskRect(std::optional<Rect> rect);
   // Colours (RGBA, lowest first) laid over the whole bounds under what the
   // view draws: the backend shows them as they are, so a view that only
   // fills itself holds no image of its size.
@@ -223,6 +227,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   bool clipsToBounds_ = true;
   bool drawsOverItsImage_ = false;
   double clipCornerRadius_ = 0;
+  std::optional<Rect> maskRect_;
   std::vector<std::array<double, 4>> fillColors_;
   double alpha_ = 1;
   bool needsLayout_ = false;

@@ -20,6 +20,13 @@ void addView(const View& view, double height, std::vector<SnapshotStep>& steps) 
     steps.push_back({.kind = SnapshotStep::Kind::pushClip, .rect = rect, .view = &view, .radius = view.clipCornerRadius()});
     ++pushed;
   }
+  if (const std::optional<Rect>& mask = view.maskRect()) {
+    const Rect shown = view.convertRectTo(*mask, nullptr);
+    steps.push_back({.kind = SnapshotStep::Kind::pushClip,
+                     .rect = {{shown.minX(), height - shown.maxY()}, shown.size},
+                     .view = &view});
+    ++pushed;
+  }
   const auto kind = view.displayedFrame() != nullptr ? SnapshotStep::Kind::frame : SnapshotStep::Kind::drawing;
   steps.push_back({.kind = kind, .rect = rect, .view = &view});
   for (const auto& child : view.subviews()) addView(*child, height, steps);

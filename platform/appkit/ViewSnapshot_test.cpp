@@ -67,5 +67,34 @@ TEST(ViewSnapshot, StepsNestClipsAndOpacityInTopLeftCoordinates) {
   iosurface::frame_release(shown);
 }
 
+// A mask clips the view and its subviews inside its own clip, and goes
+// with them when they move.
+TEST(ViewSnapshot, AMaskClipsInsideTheViewsOwnClip) {
+  Window window(makeRect(0, 0, 200, 100));
+  View* content = window.contentView();
+  auto sidebar = std::make_shared<FlippedView>(makeRect(0, 0, 50, 100));
+  auto row = std::make_shared<View>(makeRect(0, 10, 50, 20));
+  auto label = std::make_shared<View>(makeRect(0, 0, 50, 20));
+  content->addSubview(sidebar);
+  sidebar->addSubview(row);
+  row->addSubview(label);
+  row->setMaskRect(makeRect(0, 0, 50, 5));  // the row's bottom 5 points
+
+  std::vector<SnapshotStep> steps = viewSnapshotSteps(*content, 100);
+  ASSERT_EQ(steps.size(), 14u);
+  EXPECT_EQ(steps[4], (SnapshotStep{Kind::pushClip, makeRect(0, 10, 50, 20), 1, row.get()}));
+  EXPECT_EQ(steps[5], (SnapshotStep{Kind::pushClip, makeRect(0, 25, 50, 5), 1, row.get()}));
+  EXPECT_EQ(steps[6].kind, Kind::drawing);
+  EXPECT_EQ(steps[7].view, label.get());
+  EXPECT_EQ(steps[10], (SnapshotStep{Kind::pop, {}, 1, row.get()}));
+  EXPECT_EQ(steps[11], (SnapshotStep{Kind::pop, {}, 1, row.get()}));
+
+  row->setFrameOrigin({0, 40});
+  steps = viewSnapshotSteps(*content, 100);
+  EXPECT_EQ(steps[5].rect, makeRect(0, 55, 50, 5));
+  row->setMaskRect(std::nullopt);
+  EXPECT_EQ(viewSnapshotSteps(*content, 100).size(), 12u);
+}
+
 }  // namespace
 }  // namespace orvane::platform
