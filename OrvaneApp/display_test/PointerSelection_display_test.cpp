@@ -51,15 +51,17 @@ class PointerSelectionDisplay : public OrvaneDisplay {
     other.pumpUntil([&] { return (held = other.readText(false)) == text; }, 20s);
     return held;
   }
-  // Prints "alpha beta gamma delta" on row 8 and answers its cells.
-  std::optional<CellGrid> printWords(::Window window) {
+  // Prints the lines (printf's escapes) from row 8 on and answers the
+  // terminal's cells.
+  std::optional<CellGrid> printFromRow8(::Window window, const std::string& lines) {
     const std::optional<CellGrid> grid = measureCells(x, window);
     if (!grid) return std::nullopt;
     x.chord({XK_Control_L}, XK_c);
-    x.type("clear; printf '\\e[8;1Halpha beta gamma delta\\n'\n");
+    x.type("clear; printf '\\e[8;1H" + lines + "\\n'\n");
     if (!x.settle(window)) return std::nullopt;
     return grid;
   }
+  std::optional<CellGrid> printWords(::Window window) { return printFromRow8(window, "alpha beta gamma delta"); }
 
   OtherProgram other;
 };
@@ -350,11 +352,8 @@ TEST_F(PointerSelectionDisplay, TheTerminalsMenuOpensTheSelectionInTheOutputTool
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  const std::optional<CellGrid> grid = measureCells(x, window);
+  const std::optional<CellGrid> grid = printFromRow8(window, "name size\\ndelta 20\\nalpha 100");
   ASSERT_TRUE(grid);
-  x.chord({XK_Control_L}, XK_c);
-  x.type("clear; printf '\\e[8;1Hname size\\ndelta 20\\nalpha 100\\n'\n");
-  ASSERT_TRUE(x.settle(window));
   // The items as in the test above: View as Table, Export Selection as
   // Image and Open Selection in Editor follow Copy, Paste and Speech.
   constexpr size_t kItems = 10, kViewAsTable = 3, kExportImage = 4, kOpenInEditor = 5;
