@@ -1,7 +1,7 @@
 // The desktop's clipboard as a user of the running application meets it:
 // another program's text pasted with Ctrl+Shift+V into the shell, the
 // terminal's text copied with Ctrl+Shift+C read back by another program
-// (with its styles as HTML), a paste that could run a command asked about
+// (with its styles as HTML) after one change of the clipboard's owner, a paste that could run a command asked about
 // first while a bracketed one arrives at once, wrapped, and a large one
 // reaches a slow reader whole and in order, with keys typed while it waits
 // behind it, or goes with a terminal that closes while it is still written, a program's writes
@@ -13,6 +13,8 @@
 // terminal, typed as its quoted path, and the printed chords that write the
 // screen to a new file and type or copy its path; the keyboard's own Copy
 // and Paste keys copy and paste.
+#include <X11/extensions/Xfixes.h>
+
 #include <fstream>
 #include <regex>
 #include <set>
@@ -531,6 +533,40 @@ TEST_F(ClipboardDisplay, AProgramWritesTheClipboardAndThePrimarySelection) {
     held = other.readText();
     return held == "";
   }, 20s)) << "it holds: " << held.value_or("nothing");
+}
+
+// A copy changes the clipboard's owner once: a program that reads the
+// clipboard as its owner changes never finds it empty in between.
+TEST_F(ClipboardDisplay, ACopyChangesTheClipboardsOwnerOnce) {
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  other.offer("before");
+  ASSERT_TRUE(other.pumpUntil([&] { return other.readText() == "before"; }));
+  // A connection of its own that hears of every new owner.
+  Display* watcher = XOpenDisplay(nullptr);
+  ASSERT_NE(watcher, nullptr);
+  int events = 0, errors = 0;
+  ASSERT_TRUE(XFixesQueryExtension(watcher, &events, &errors));
+  const Atom clipboard = XInternAtom(watcher, "CLIPBOARD", False);
+  XFixesSelectSelectionInput(watcher, DefaultRootWindow(watcher), clipboard, XFixesSetSelectionOwnerNotifyMask);
+  XSync(watcher, False);
+  copyAllPrinted("echo copied-$((6 * 7))");
+  std::optional<std::string> held;
+  EXPECT_TRUE(other.pumpUntil([&] {
+    held = other.readText();
+    return held && held->find("copied-42") != std::string::npos;
+  })) << "it holds: " << held.value_or("nothing");
+  XSync(watcher, False);
+  int owners = 0;
+  while (XPending(watcher) > 0) {
+    XEvent event;
+    XNextEvent(watcher, &event);
+    if (event.type == events + XFixesSelectionNotify &&
+        reinterpret_cast<XFixesSelectionNotifyEvent&>(event).selection == clipboard)
+      ++owners;
+  }
+  XCloseDisplay(watcher);
+  EXPECT_EQ(owners, 1);
 }
 
 // A program's read of the clipboard asks first; allowed, the program gets

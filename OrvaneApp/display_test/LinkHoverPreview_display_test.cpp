@@ -1,6 +1,7 @@
 // The floating preview of a file link as a user meets it: with Super held
 // over a picture's path printed in the terminal, the picture shows beside
-// the pointer a moment later, and letting go of Super takes it away.
+// the pointer a moment later, and letting go of Super takes it away; an
+// Escape then takes it away too, and goes no further.
 #include <cairo.h>
 
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
@@ -76,6 +77,37 @@ TEST_F(LinkHoverPreviewDisplay, APressOrAWheelNotchTakesThePreviewAway) {
         },
         20s));
   }
+}
+
+// Escape while the picture shows only takes it away: the program under it
+// hears nothing of that Escape, and the next Escape is the program's.
+TEST_F(LinkHoverPreviewDisplay, EscapeTakesAShownPreviewAwayWithoutReachingTheProgram) {
+  picture(home / "red.png", 1, 0, 0);
+  // Reads the terminal's bytes, raw, until a "z".
+  std::ofstream(home / "keys.py") << "import os, sys, tty\n"
+                                     "home = os.environ['HOME']\n"
+                                     "tty.setraw(0)\n"
+                                     "open(home + '/ready', 'w').close()\n"
+                                     "data = b''\n"
+                                     "while not data.endswith(b'z'): data += os.read(0, 64)\n"
+                                     "open(home + '/keys.tmp', 'wb').write(data)\n"
+                                     "os.rename(home + '/keys.tmp', home + '/keys.txt')\n";
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(pointAtPrinted(x, window, "\"$HOME/red.png\"; python3 $HOME/keys.py; stty sane"));
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ready"); })) << "the reader did not start";
+
+  holdKey(x, XK_Control_L, true);
+  ASSERT_TRUE(waitFor([&] { return shownPixels(app.pid(), 0xff0000) > 160 * 120 / 2; }, 20s))
+      << "the picture did not show";
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s)) << "the preview stayed";
+  holdKey(x, XK_Control_L, false);
+  x.key(XK_Escape, false);
+  x.type("z");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "keys.txt"); }, 20s)) << "the reader heard no z";
+  EXPECT_EQ(readFile(home / "keys.txt"), "\x1bz");
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // word of the history that stays selected while output arrives, a
 // Shift-click that moves the end of the selection, the right button,
 // which takes the word under it (into the primary selection) before its
-// menu shows, the items of that menu, the middle button, which pastes
+// menu shows, the items of that menu (the selection handed to the output
+// tools among them), the middle button, which pastes
 // the primary selection, and text of other scripts, which comes back whole.
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
@@ -50,15 +51,17 @@ class PointerSelectionDisplay : public OrvaneDisplay {
     other.pumpUntil([&] { return (held = other.readText(false)) == text; }, 20s);
     return held;
   }
-  // Prints "alpha beta gamma delta" on row 8 and answers its cells.
-  std::optional<CellGrid> printWords(::Window window) {
+  // Prints the lines (printf's escapes) from row 8 on and answers the
+  // terminal's cells.
+  std::optional<CellGrid> printFromRow8(::Window window, const std::string& lines) {
     const std::optional<CellGrid> grid = measureCells(x, window);
     if (!grid) return std::nullopt;
     x.chord({XK_Control_L}, XK_c);
-    x.type("clear; printf '\\e[8;1Halpha beta gamma delta\\n'\n");
+    x.type("clear; printf '\\e[8;1H" + lines + "\\n'\n");
     if (!x.settle(window)) return std::nullopt;
     return grid;
   }
+  std::optional<CellGrid> printWords(::Window window) { return printFromRow8(window, "alpha beta gamma delta"); }
 
   OtherProgram other;
 };
@@ -412,6 +415,53 @@ TEST_F(PointerSelectionDisplay, TheTerminalsMenuItemsDoWhatTheySay) {
   x.type("echo $ORVANE_TERMINAL_ID >$HOME/left.id\n");
   EXPECT_TRUE(waitFor([&] { return readFile(home / "left.id").ends_with('\n'); })) << "the keys were lost";
   EXPECT_EQ(readFile(home / "left.id"), first + "\n");
+}
+
+// The terminal's menu hands the selection to the output tools: View as
+// Table opens the table viewer, Export Selection as Image its window, and
+// Open Selection in Editor the desktop's application for plain text.
+TEST_F(PointerSelectionDisplay, TheTerminalsMenuOpensTheSelectionInTheOutputTools) {
+  const fs::path editor = home / "editor.sh";
+  std::ofstream(editor) << "#!/bin/sh\ncp \"$1\" \"$HOME/edited.tmp\" && mv \"$HOME/edited.tmp\" \"$HOME/edited.txt\"\n";
+  fs::permissions(editor, fs::perms::owner_all);
+  fs::create_directories(home / ".local/share/applications");
+  std::ofstream(home / ".local/share/applications/orvane-test-editor.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Editor\nExec=" << editor.string() << " %f\nMimeType=text/plain;\n";
+  fs::create_directories(home / ".config");
+  std::ofstream(home / ".config/mimeapps.list") << "[Default Applications]\ntext/plain=orvane-test-editor.desktop\n";
+
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = printFromRow8(window, "name size\\ndelta 20\\nalpha 100");
+  ASSERT_TRUE(grid);
+  // The items as in the test above: View as Table, Export Selection as
+  // Image and Open Selection in Editor follow Copy, Paste and Speech.
+  constexpr size_t kItems = 10, kViewAsTable = 3, kExportImage = 4, kOpenInEditor = 5;
+  const auto choose = [&](size_t item) {
+    x.focus(window);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+    return chooseFromMenu(app.pid(), *grid, 2, 8, kItems, item);
+  };
+  const auto shown = [&](const char* title) {
+    std::optional<::Window> opened;
+    waitFor([&] { return (opened = x.windowTitled(app.pid(), title)).has_value(); }, 20s);
+    return opened;
+  };
+  ASSERT_TRUE(choose(kViewAsTable));
+  const std::optional<::Window> table = shown("Selected Output \u2014 Table");
+  ASSERT_TRUE(table) << "no table viewer";
+  // It stands over the terminal, where the next click goes.
+  x.focus(*table);
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Selected Output \u2014 Table"); })) << "it stayed";
+
+  ASSERT_TRUE(choose(kOpenInEditor));
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "edited.txt"); }, 20s)) << "the editor was not started";
+  EXPECT_NE(readFile(home / "edited.txt").find("alpha 100"), std::string::npos) << readFile(home / "edited.txt");
+
+  ASSERT_TRUE(choose(kExportImage));
+  EXPECT_TRUE(shown("Export Selection as Image")) << "no image export";
 }
 
 }  // namespace

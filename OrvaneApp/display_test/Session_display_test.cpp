@@ -1595,6 +1595,39 @@ TEST_F(SessionDisplay, AClosedColumnComesBackWithItsNameTitleZoomAndWidth) {
   EXPECT_EQ(asTheUserMadeIt(savedSession(), false).dump(2), asTheUserMadeIt(written, false).dump(2));
 }
 
+// A terminal made larger with the font-size keys is saved at its zoom
+// without waiting for a quit, and the next start shows its grid as large.
+TEST_F(SessionDisplay, ATerminalZoomedByItsKeysComesBackAtItsZoom) {
+  const auto grid = [&](::Window window) {
+    fs::remove(home / "size.txt");
+    x.focus(window);
+    x.type("stty size >$HOME/size.tmp; mv $HOME/size.tmp $HOME/size.txt\n");
+    EXPECT_TRUE(waitFor([&] { return fs::exists(home / "size.txt"); })) << "the shell did not answer";
+    return readFile(home / "size.txt");
+  };
+  std::string zoomed;
+  {
+    App app(home, environment());
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(waitForShells(1));
+    const std::string plain = grid(window);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
+    ASSERT_TRUE(waitFor([&] { return (zoomed = grid(window)) != plain; })) << "the grid stayed " << plain;
+    const auto savedZoom = [&] {
+      const json saved = savedSession();
+      if (!saved.is_object()) return 1.0;
+      return saved["groups"][0]["workspaces"][0]["canvas"]["columns"][0]["layout"]["terminal"].value("zoom", 1.0);
+    };
+    EXPECT_TRUE(waitFor([&] { return savedZoom() > 1.0; })) << savedSession().dump();
+    quit(app);
+  }
+  App again(home, environment());
+  const ::Window window = start(again);
+  ASSERT_NE(window, 0u);
+  EXPECT_EQ(grid(window), zoomed);
+}
+
 // "Never" chosen in the settings deletes the output kept for Undo Close at
 // once, and the terminal then comes back without it.
 using KeptOutputSettingDisplay = AutomationSettingsDisplay;

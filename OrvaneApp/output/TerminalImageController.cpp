@@ -161,10 +161,9 @@ std::expected<void, TerminalImageFailure> TerminalImageController::copyImage(
     platform::Pasteboard& pasteboard) {
   auto bytes = png();
   if (!bytes) return std::unexpected(bytes.error());
-  pasteboard.clearContents();
   platform::PasteboardItem item;
   item.setData(kPasteboardTypePNG, std::move(*bytes));
-  pasteboard.writeObjects({std::move(item)});
+  pasteboard.replaceContents({std::move(item)});
   return {};
 }
 

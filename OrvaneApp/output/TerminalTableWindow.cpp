@@ -40,8 +40,7 @@ void addDesktopHooks(TerminalTableController::Hooks& hooks, const std::weak_ptr<
       platform::PasteboardItem item;
       item.setString(platform::kPasteboardTypeString, std::move(text));
       platform::Pasteboard& pasteboard = platform::Pasteboard::general();
-      pasteboard.clearContents();
-      pasteboard.writeObjects({std::move(item)});
+      pasteboard.replaceContents({std::move(item)});
     };
   }
 }

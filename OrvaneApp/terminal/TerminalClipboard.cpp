@@ -217,10 +217,9 @@ bool write(const std::vector<ClipboardRepresentation>& representations, Pasteboa
 }
 
 bool write(PasteboardItem item, Pasteboard& pasteboard) {
-  pasteboard.clearContents();
   std::vector<PasteboardItem> items;
   items.push_back(std::move(item));
-  return pasteboard.writeObjects(std::move(items));
+  return pasteboard.replaceContents(std::move(items));
 }
 
 std::string summary(const std::vector<ClipboardRepresentation>& representations,

@@ -94,6 +94,13 @@ bool Pasteboard::writeObjects(std::vector<PasteboardItem> items) {
   return holdsOwnContents();
 }
 
+bool Pasteboard::replaceContents(std::vector<PasteboardItem> items) {
+  items_ = std::move(items);
+  publish();
+  changed();
+  return holdsOwnContents();
+}
+
 std::vector<std::string> Pasteboard::types() const {
   if (!holdsOwnContents()) return desktopTypes();
   std::vector<std::string> types;

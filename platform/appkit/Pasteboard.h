@@ -54,6 +54,10 @@ class Pasteboard {
   void clearContents();
   // False when the desktop refused the contents (the items stay here).
   bool writeObjects(std::vector<PasteboardItem> items);
+  // Clears and writes as one change: other programs see one new owner,
+  // never the empty clipboard in between, which one reading as the owner
+  // changed twice may be left holding.
+  bool replaceContents(std::vector<PasteboardItem> items);
   // The items written here; none while another program's contents are
   // on the desktop's clipboard.
   const std::vector<PasteboardItem>& items() const { return items_; }
