@@ -30,6 +30,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -755,6 +756,34 @@ TEST_F(PreviewPaneReaderDisplay, TheFindBarOfAPreviewSaysWhenThePageLacksTheText
   EXPECT_TRUE(waitFor([&] { return !treeHolds(app, kNone, read); })) << read;
   x.key(XK_Escape, false);
   EXPECT_TRUE(waitFor([&] { return !treeHolds(app, kBar, read); })) << read;
+}
+
+// The wheel over a page with the canvas's pan chord held (Ctrl+Shift+Alt)
+// is the canvas's, as over a terminal: the page does not scroll, and the
+// wheel without it scrolls the page again.
+TEST_F(PreviewPaneReaderDisplay, TheWheelWithThePanChordHeldLeavesThePageWhereItIs) {
+  writePage("<!doctype html><title>Tall</title><body style='width:6000px;height:6000px'>tall<script>"
+            "addEventListener('scroll', () => { document.title = 'At ' + scrollX + ',' + scrollY })</script>");
+  App app(home, environment());
+  const ::Window window = showPage(app);
+  ASSERT_NE(window, 0u);
+  std::string read;
+  ASSERT_TRUE(showsTitle(app, "Tall", read)) << read;
+  const std::optional<Box> page = pageOf(app);
+  ASSERT_TRUE(page);
+  const auto wheel = [&](unsigned button) { x.click(window, page->midX(), page->midY(), button); };
+  wheel(5);
+  ASSERT_TRUE(waitFor([&] { return treeHolds(app, "\tslider\tAt 0,", read) && !treeHolds(app, "\tAt 0,0\t", read); }))
+      << "the wheel did not scroll the page: " << read;
+  const std::array<KeySym, 3> chord{XK_Control_L, XK_Shift_L, XK_Alt_L};
+  for (KeySym key : chord) XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, key), True, CurrentTime);
+  XSync(x.display, False);
+  for (int step = 0; step < 3; ++step) wheel(5);
+  for (KeySym key : chord) XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, key), False, CurrentTime);
+  XSync(x.display, False);
+  // One step back up is where the page began, had the held steps not scrolled it.
+  wheel(4);
+  EXPECT_TRUE(showsTitle(app, "At 0,0", read)) << read;
 }
 
 // Keys typed into a page clicked in reach the page; Escape in its find bar

@@ -13,6 +13,8 @@
 #include <memory>
 #include <new>
 
+#include "platform/appkit/EventTranslation.h"
+
 namespace orvane::platform {
 namespace {
 
@@ -585,9 +587,10 @@ void WebKitGtkWebView::connectInput() {
         auto* self = static_cast<WebKitGtkWebView*>(data);
         if (!self->delegate_) return gboolean(FALSE);
         const bool precise = gtk_event_controller_scroll_get_unit(controller) == GDK_SCROLL_UNIT_SURFACE;
-        const auto modifiers = gtk_event_controller_get_current_event_state(GTK_EVENT_CONTROLLER(controller));
+        const uint32_t modifiers =
+            eventModifierFlags(gtk_event_controller_get_current_event_state(GTK_EVENT_CONTROLLER(controller)));
         // GTK's deltas grow downwards and rightwards; AppKit's the other way.
-        return gboolean(self->delegate_->webViewWillScroll(-dx, -dy, precise, uint64_t(modifiers)));
+        return gboolean(self->delegate_->webViewWillScroll(-dx, -dy, precise, modifiers));
       }),
       this);
   gtk_widget_add_controller(widget, scroll);
