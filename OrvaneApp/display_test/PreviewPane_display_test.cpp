@@ -212,6 +212,34 @@ TEST_F(PreviewPaneDisplay, TheConsoleVerbListsAPagesFailedLoadsErrorsAndRejectio
   EXPECT_TRUE(has("error", "Unhandled rejection: Error: nope")) << console.dump();
 }
 
+// A page's confirm() and prompt() show no dialog and its window.open()
+// opens none: they answer false, null and null to the page, and the
+// console lists each as refused with its text.
+TEST_F(PreviewPaneDisplay, APagesDialogsAndWindowsAreAnsweredAsRefusedAndListedSo) {
+  fs::create_directories(home / "site");
+  std::ofstream(home / "site/index.html")
+      << "<!doctype html><title>Asking</title><body>asking<script>"
+         "document.title = 'Asked ' + confirm('sure?') + ' ' + prompt('name?', 'guest') + ' ' +"
+         "  window.open('http://127.0.0.1:9/elsewhere');</script>";
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("$Q webOpen url=file://$HOME/site/index.html alias=asking -- webEval id=@asking text=document.title "
+         "-- webConsole id=@asking >$HOME/open.txt\n");
+  const std::vector<json> read = answered(app.pid(), window, home / "open.txt", 3);
+  ASSERT_EQ(read.size(), 3u) << readFile(home / "open.txt");
+  EXPECT_EQ(read[1].value("data", ""), "\"Asked false null null\"") << read[1].dump();
+  const json console = data(read[2]);
+  ASSERT_TRUE(console.is_object()) << read[2].dump();
+  std::vector<std::string> refused;
+  for (const json& entry : console["entries"])
+    if (entry.value("level", "") == "refused") refused.push_back(entry.value("text", ""));
+  EXPECT_EQ(refused, (std::vector<std::string>{"confirm() not shown, answered false: sure?",
+                                                "prompt() not shown, answered null: name?",
+                                                "New window refused: http://127.0.0.1:9/elsewhere"}))
+      << console.dump();
+}
+
 // A page that did not load answers a caller's open with its failure, and
 // each read of it after says the page failed to load and why.
 TEST_F(PreviewPaneDisplay, ReadsOfAPageThatFailedToLoadSaySo) {
