@@ -814,6 +814,28 @@ TEST_F(PreviewPaneReaderDisplay, TheWheelWithThePanChordHeldLeavesThePageWhereIt
   EXPECT_TRUE(showsTitle(app, "At 0,0", read)) << read;
 }
 
+// Shift-Return in a preview's find bar goes to the match before, each time
+// it is pressed, round from the first to the last; Return goes on again.
+TEST_F(PreviewPaneReaderDisplay, ShiftReturnInAPreviewsFindBarGoesBackMatchByMatch) {
+  writePage("<!doctype html><title>Rows</title><body><p id=one>seed</p><p id=two>seed</p><p id=three>seed</p>"
+            "<script>document.addEventListener('selectionchange', () => {"
+            "  const n = getSelection().anchorNode; document.title = 'At ' + (n && n.parentNode.id) })</script>");
+  App app(home, environment());
+  ASSERT_NE(showPage(app), 0u);
+  std::string read;
+  ASSERT_TRUE(showsTitle(app, "Rows", read)) << read;
+  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+  ASSERT_TRUE(waitFor([&] { return treeHolds(app, "\tentry\tFind in page\t", read); })) << read;
+  x.type("seed");
+  ASSERT_TRUE(showsTitle(app, "At one", read)) << read;
+  for (const char* match : {"At three", "At two", "At one"}) {
+    x.chord({XK_Shift_L}, XK_Return);
+    EXPECT_TRUE(showsTitle(app, match, read)) << read;
+  }
+  x.key(XK_Return, false);
+  EXPECT_TRUE(showsTitle(app, "At two", read)) << read;
+}
+
 // Keys typed into a page clicked in reach the page; Escape in its find bar
 // closes the bar and gives the keys back to the page.
 TEST_F(PreviewPaneReaderDisplay, KeysTypedIntoAPageReachItAndComeBackToItFromTheFindBar) {

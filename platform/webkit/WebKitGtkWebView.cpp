@@ -883,15 +883,21 @@ void WebKitGtkWebView::find(const std::string& needle, WebFindOptions options,
                             std::function<void(bool)> completion) {
   uint32_t flags = 0;
   if (options.caseInsensitive) flags |= WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE;
-  if (options.backwards) flags |= WEBKIT_FIND_OPTIONS_BACKWARDS;
   if (options.wraps) flags |= WEBKIT_FIND_OPTIONS_WRAP_AROUND;
   WebKitFindController* finder = webkit_web_view_get_find_controller(view_);
   finds_.push_back(std::move(completion));
+  // The controller's next and previous set the direction themselves: its
+  // next always searches forwards, whatever the search before asked.
   if (needle == lastNeedle_ && flags == lastFindOptions_) {
-    webkit_find_controller_search_next(finder);
+    if (options.backwards) {
+      webkit_find_controller_search_previous(finder);
+    } else {
+      webkit_find_controller_search_next(finder);
+    }
   } else {
     lastNeedle_ = needle;
     lastFindOptions_ = flags;
+    if (options.backwards) flags |= WEBKIT_FIND_OPTIONS_BACKWARDS;
     webkit_find_controller_search(finder, needle.c_str(), flags, G_MAXUINT);
   }
 }
