@@ -836,6 +836,24 @@ TEST_F(PreviewPaneReaderDisplay, ShiftReturnInAPreviewsFindBarGoesBackMatchByMat
   EXPECT_TRUE(showsTitle(app, "At two", read)) << read;
 }
 
+// A clicked link that asks for a window of its own goes to the browser,
+// and the page stays.
+TEST_F(PreviewPaneReaderDisplay, AClickedLinkToANewWindowGoesToTheBrowser) {
+  writePage("<!doctype html><title>Leaf</title><style>a { display: block; height: 100vh }</style>"
+            "<body style='margin: 0'><a href='http://127.0.0.1:8123/apart' target='_blank'>apart</a>");
+  const fs::path opened = installNotingApplication(home, "x-scheme-handler/http");
+  App app(home, environment());
+  const ::Window window = showPage(app);
+  ASSERT_NE(window, 0u);
+  std::string read;
+  ASSERT_TRUE(showsTitle(app, "Leaf", read)) << read;
+  const std::optional<Box> page = pageOf(app);
+  ASSERT_TRUE(page);
+  x.click(window, page->midX(), page->midY());
+  EXPECT_TRUE(waitFor([&] { return readFile(opened) == "http://127.0.0.1:8123/apart\n"; })) << readFile(opened);
+  EXPECT_TRUE(showsTitle(app, "Leaf", read)) << read;
+}
+
 // Keys typed into a page clicked in reach the page; Escape in its find bar
 // closes the bar and gives the keys back to the page.
 TEST_F(PreviewPaneReaderDisplay, KeysTypedIntoAPageReachItAndComeBackToItFromTheFindBar) {
