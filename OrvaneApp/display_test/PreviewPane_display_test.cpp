@@ -854,6 +854,32 @@ TEST_F(PreviewPaneReaderDisplay, AClickedLinkToANewWindowGoesToTheBrowser) {
   EXPECT_TRUE(showsTitle(app, "Leaf", read)) << read;
 }
 
+// Use Selection for Find on a page puts the word selected in it into the
+// page's find bar, whose Return then goes on to the word's next match.
+TEST_F(PreviewPaneReaderDisplay, UseSelectionForFindSearchesThePageForTheWordSelectedInIt) {
+  writePage("<!doctype html><title>Words</title><body style='margin: 0; font-size: 60px'>"
+            "<p id=one>marigold</p><p id=two>marigold</p><script>"
+            "document.addEventListener('selectionchange', () => { const n = getSelection().anchorNode;"
+            "  document.title = 'At ' + (n && n.parentNode.id) + ' ' + getSelection() })</script>");
+  App app(home, environment());
+  const ::Window window = showPage(app);
+  ASSERT_NE(window, 0u);
+  std::string read;
+  ASSERT_TRUE(showsTitle(app, "Words", read)) << read;
+  const std::optional<Box> page = pageOf(app);
+  ASSERT_TRUE(page);
+  constexpr const char* kBar = "\tentry\tFind in page\t";
+  // The first word, below the paragraph's top margin of one line.
+  x.click(window, page->x + 60, page->y + 90);
+  x.click(window, page->x + 60, page->y + 90);
+  ASSERT_TRUE(showsTitle(app, "At one marigold", read)) << read;
+  ASSERT_FALSE(treeHolds(app, kBar, read)) << read;
+  x.chord({XK_Control_L, XK_Shift_L}, XK_e);
+  ASSERT_TRUE(waitFor([&] { return treeHolds(app, kBar, read); })) << read;
+  x.key(XK_Return, false);
+  EXPECT_TRUE(showsTitle(app, "At two marigold", read)) << read;
+}
+
 // Keys typed into a page clicked in reach the page; Escape in its find bar
 // closes the bar and gives the keys back to the page.
 TEST_F(PreviewPaneReaderDisplay, KeysTypedIntoAPageReachItAndComeBackToItFromTheFindBar) {
