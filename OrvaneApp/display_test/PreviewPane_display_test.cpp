@@ -240,6 +240,39 @@ TEST_F(PreviewPaneDisplay, APagesDialogsAndWindowsAreAnsweredAsRefusedAndListedS
       << console.dump();
 }
 
+// A follower hears a preview show its page, with the page's address as
+// the page's word, and the window select another workspace.
+TEST_F(PreviewPaneDisplay, AFollowerHearsAPreviewShowItsPageAndAnotherWorkspaceSelected) {
+  writePage();
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(follow(app, window,
+                     "$Q --frames=3 events follow=true newOnly=true types=preview.navigated,workspace.selected "
+                     ">$HOME/events.txt &\n",
+                     home / "events.txt"));
+  x.focus(window);
+  x.type("$Q webOpen url=file://$HOME/site/index.html alias=notes >$HOME/open.txt\n");
+  const std::vector<json> open = answered(app.pid(), window, home / "open.txt", 1);
+  ASSERT_EQ(open.size(), 1u) << readFile(home / "open.txt");
+  std::vector<json> lines = replies(home / "events.txt", 2);
+  ASSERT_EQ(lines.size(), 2u) << readFile(home / "events.txt");
+  const json navigated = lines[1]["event"];
+  EXPECT_EQ(navigated.value("type", ""), "preview.navigated") << navigated.dump();
+  EXPECT_EQ(navigated.value("pane", ""), data(open[0]).value("id", "")) << navigated.dump() << open[0].dump();
+  EXPECT_EQ(navigated["untrusted"].value("url", ""), "file://" + (home / "site/index.html").string())
+      << navigated.dump();
+
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  lines = replies(home / "events.txt", 3);
+  ASSERT_EQ(lines.size(), 3u) << readFile(home / "events.txt");
+  const json selected = lines[2]["event"];
+  EXPECT_EQ(selected.value("type", ""), "workspace.selected") << selected.dump();
+  EXPECT_EQ(selected.value("workspace", ""), "Workspace 2") << selected.dump();
+  EXPECT_EQ(selected.value("workspaceId", "").size(), 32u) << selected.dump();
+}
+
 // A page that did not load answers a caller's open with its failure, and
 // each read of it after says the page failed to load and why.
 TEST_F(PreviewPaneDisplay, ReadsOfAPageThatFailedToLoadSaySo) {
