@@ -224,8 +224,9 @@ TEST_F(PreviewPaneDisplay, APagesDialogsAndWindowsAreAnsweredAsRefusedAndListedS
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.type("$Q webOpen url=file://$HOME/site/index.html alias=asking -- webEval id=@asking text=document.title "
-         "-- webConsole id=@asking >$HOME/open.txt\n");
+  x.type(
+      "$Q webOpen url=file://$HOME/site/index.html alias=asking -- webEval id=@asking text=document.title "
+      "-- webConsole id=@asking >$HOME/open.txt\n");
   const std::vector<json> read = answered(app.pid(), window, home / "open.txt", 3);
   ASSERT_EQ(read.size(), 3u) << readFile(home / "open.txt");
   EXPECT_EQ(read[1].value("data", ""), "\"Asked false null null\"") << read[1].dump();
@@ -235,8 +236,8 @@ TEST_F(PreviewPaneDisplay, APagesDialogsAndWindowsAreAnsweredAsRefusedAndListedS
   for (const json& entry : console["entries"])
     if (entry.value("level", "") == "refused") refused.push_back(entry.value("text", ""));
   EXPECT_EQ(refused, (std::vector<std::string>{"confirm() not shown, answered false: sure?",
-                                                "prompt() not shown, answered null: name?",
-                                                "New window refused: http://127.0.0.1:9/elsewhere"}))
+                                               "prompt() not shown, answered null: name?",
+                                               "New window refused: http://127.0.0.1:9/elsewhere"}))
       << console.dump();
 }
 
@@ -247,10 +248,11 @@ TEST_F(PreviewPaneDisplay, AFollowerHearsAPreviewShowItsPageAndAnotherWorkspaceS
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  ASSERT_TRUE(follow(app, window,
-                     "$Q --frames=3 events follow=true newOnly=true types=preview.navigated,workspace.selected "
-                     ">$HOME/events.txt &\n",
-                     home / "events.txt"));
+  ASSERT_TRUE(
+      follow(app, window,
+             "$Q --frames=3 events follow=true newOnly=true types=preview.navigated,workspace.selected "
+             ">$HOME/events.txt &\n",
+             home / "events.txt"));
   x.focus(window);
   x.type("$Q webOpen url=file://$HOME/site/index.html alias=notes >$HOME/open.txt\n");
   const std::vector<json> open = answered(app.pid(), window, home / "open.txt", 1);
@@ -505,6 +507,45 @@ TEST_F(PreviewPaneDisplay, APreviewOffTheScreenIsPhotographedAtItsSize) {
   }
   EXPECT_GT(dark, 50) << "no text in a " << width << "x" << height << " picture";
   EXPECT_GT(light, width * height / 2) << width << "x" << height;
+}
+
+// The picture of a page without a background of its own is on white, as
+// the page shows, and with Orvane's background on the terminals' colour:
+// no pixel of it is left transparent.
+TEST_F(PreviewPaneDisplay, ThePictureOfAPageWithoutABackgroundIsOnWhiteOrTheTerminalsColour) {
+  fs::create_directories(home / "site");
+  std::ofstream(home / "site/index.html")
+      << "<!doctype html><title>Bare</title><body style='font-size:40px'>Alpha";
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--background=#203040\"]"})");
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type(
+      "$Q webOpen url=file://$HOME/site/index.html alias=bare -- screenshot id=@bare "
+      "-- webOpen url=file://$HOME/site/index.html alias=tinted background=orvane -- screenshot id=@tinted "
+      ">$HOME/shot.txt\n");
+  const std::vector<json> read = answered(app.pid(), window, home / "shot.txt", 4);
+  ASSERT_EQ(read.size(), 4u) << readFile(home / "shot.txt");
+  const struct {
+    size_t reply;
+    uint32_t colour;
+  } cases[] = {{1, 0xffffff}, {3, 0x203040}};
+  for (const auto& c : cases) {
+    const json shot = data(read[c.reply]);
+    ASSERT_TRUE(shot.is_object()) << read[c.reply].dump().substr(0, 400);
+    const fs::path png = home / "shot.png";
+    std::ofstream(png, std::ios::binary) << base64Decoded(shot["png"]);
+    const std::optional<PngPixels> image = readPng(png);
+    ASSERT_TRUE(image) << "not a PNG";
+    const auto clear =
+        std::count_if(image->pixels.begin(), image->pixels.end(), [](uint32_t p) { return p >> 24 != 0xff; });
+    const auto behind = std::count_if(image->pixels.begin(), image->pixels.end(), [&](uint32_t p) {
+      return XServer::distance(p & 0xffffff, c.colour) < 12;
+    });
+    EXPECT_EQ(clear, 0) << std::hex << c.colour << std::dec << ": of " << image->pixels.size();
+    EXPECT_GT(behind, long(image->pixels.size() / 2))
+        << std::hex << c.colour << std::dec << ": of " << image->pixels.size();
+  }
 }
 
 // A picture of a whole page far taller than the limits is cut to them and
@@ -823,8 +864,9 @@ TEST_F(PreviewPaneReaderDisplay, TheFindBarOfAPreviewSaysWhenThePageLacksTheText
 // is the canvas's, as over a terminal: the page does not scroll, and the
 // wheel without it scrolls the page again.
 TEST_F(PreviewPaneReaderDisplay, TheWheelWithThePanChordHeldLeavesThePageWhereItIs) {
-  writePage("<!doctype html><title>Tall</title><body style='width:6000px;height:6000px'>tall<script>"
-            "addEventListener('scroll', () => { document.title = 'At ' + scrollX + ',' + scrollY })</script>");
+  writePage(
+      "<!doctype html><title>Tall</title><body style='width:6000px;height:6000px'>tall<script>"
+      "addEventListener('scroll', () => { document.title = 'At ' + scrollX + ',' + scrollY })</script>");
   App app(home, environment());
   const ::Window window = showPage(app);
   ASSERT_NE(window, 0u);
@@ -834,8 +876,10 @@ TEST_F(PreviewPaneReaderDisplay, TheWheelWithThePanChordHeldLeavesThePageWhereIt
   ASSERT_TRUE(page);
   const auto wheel = [&](unsigned button) { x.click(window, page->midX(), page->midY(), button); };
   wheel(5);
-  ASSERT_TRUE(waitFor([&] { return treeHolds(app, "\tslider\tAt 0,", read) && !treeHolds(app, "\tAt 0,0\t", read); }))
-      << "the wheel did not scroll the page: " << read;
+  ASSERT_TRUE(waitFor([&] {
+    return treeHolds(app, "\tslider\tAt 0,", read) && !treeHolds(app, "\tAt 0,0\t", read);
+  })) << "the wheel did not scroll the page: "
+      << read;
   const std::array<KeySym, 3> chord{XK_Control_L, XK_Shift_L, XK_Alt_L};
   for (KeySym key : chord) XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, key), True, CurrentTime);
   XSync(x.display, False);
@@ -850,9 +894,10 @@ TEST_F(PreviewPaneReaderDisplay, TheWheelWithThePanChordHeldLeavesThePageWhereIt
 // Shift-Return in a preview's find bar goes to the match before, each time
 // it is pressed, round from the first to the last; Return goes on again.
 TEST_F(PreviewPaneReaderDisplay, ShiftReturnInAPreviewsFindBarGoesBackMatchByMatch) {
-  writePage("<!doctype html><title>Rows</title><body><p id=one>seed</p><p id=two>seed</p><p id=three>seed</p>"
-            "<script>document.addEventListener('selectionchange', () => {"
-            "  const n = getSelection().anchorNode; document.title = 'At ' + (n && n.parentNode.id) })</script>");
+  writePage(
+      "<!doctype html><title>Rows</title><body><p id=one>seed</p><p id=two>seed</p><p id=three>seed</p>"
+      "<script>document.addEventListener('selectionchange', () => {"
+      "  const n = getSelection().anchorNode; document.title = 'At ' + (n && n.parentNode.id) })</script>");
   App app(home, environment());
   ASSERT_NE(showPage(app), 0u);
   std::string read;
@@ -872,8 +917,9 @@ TEST_F(PreviewPaneReaderDisplay, ShiftReturnInAPreviewsFindBarGoesBackMatchByMat
 // A clicked link that asks for a window of its own goes to the browser,
 // and the page stays.
 TEST_F(PreviewPaneReaderDisplay, AClickedLinkToANewWindowGoesToTheBrowser) {
-  writePage("<!doctype html><title>Leaf</title><style>a { display: block; height: 100vh }</style>"
-            "<body style='margin: 0'><a href='http://127.0.0.1:8123/apart' target='_blank'>apart</a>");
+  writePage(
+      "<!doctype html><title>Leaf</title><style>a { display: block; height: 100vh }</style>"
+      "<body style='margin: 0'><a href='http://127.0.0.1:8123/apart' target='_blank'>apart</a>");
   const fs::path opened = installNotingApplication(home, "x-scheme-handler/http");
   App app(home, environment());
   const ::Window window = showPage(app);
@@ -883,17 +929,19 @@ TEST_F(PreviewPaneReaderDisplay, AClickedLinkToANewWindowGoesToTheBrowser) {
   const std::optional<Box> page = pageOf(app);
   ASSERT_TRUE(page);
   x.click(window, page->midX(), page->midY());
-  EXPECT_TRUE(waitFor([&] { return readFile(opened) == "http://127.0.0.1:8123/apart\n"; })) << readFile(opened);
+  EXPECT_TRUE(waitFor([&] { return readFile(opened) == "http://127.0.0.1:8123/apart\n"; }))
+      << readFile(opened);
   EXPECT_TRUE(showsTitle(app, "Leaf", read)) << read;
 }
 
 // Use Selection for Find on a page puts the word selected in it into the
 // page's find bar, whose Return then goes on to the word's next match.
 TEST_F(PreviewPaneReaderDisplay, UseSelectionForFindSearchesThePageForTheWordSelectedInIt) {
-  writePage("<!doctype html><title>Words</title><body style='margin: 0; font-size: 60px'>"
-            "<p id=one>marigold</p><p id=two>marigold</p><script>"
-            "document.addEventListener('selectionchange', () => { const n = getSelection().anchorNode;"
-            "  document.title = 'At ' + (n && n.parentNode.id) + ' ' + getSelection() })</script>");
+  writePage(
+      "<!doctype html><title>Words</title><body style='margin: 0; font-size: 60px'>"
+      "<p id=one>marigold</p><p id=two>marigold</p><script>"
+      "document.addEventListener('selectionchange', () => { const n = getSelection().anchorNode;"
+      "  document.title = 'At ' + (n && n.parentNode.id) + ' ' + getSelection() })</script>");
   App app(home, environment());
   const ::Window window = showPage(app);
   ASSERT_NE(window, 0u);

@@ -56,17 +56,18 @@ TEST_F(RemoteInvocationDisplay, TheHostsCommandRunsTheCompanionHereAndGetsWhatIt
   AgentFolder agent;
   // Its last word is a query of its own, through the channel it was given.
   const fs::path program = stageWithCompanion(
-      home / "tree", std::string("#!/bin/sh\n"
-                                 "printf 'ran:%s|' \"$@\"\n"
-                                 "printf '\\nin:%s\\n' \"$(cat)\"\n"
-                                 "echo \"env:$PATH:$TERM:${ORVANE_REMOTE_OUT#$HOME/}\"\n"
-                                 "echo 'to stderr' >&2\n"
-                                 "[ \"$1\" = fail ] && exit 3\n"
-                                 "[ \"$1\" = hand ] && { seq 200000 >\"$ORVANE_REMOTE_OUT/file\"; "
-                                 "printf '{\"path\":\"handed.txt\",\"force\":false}' >\"$ORVANE_REMOTE_OUT/manifest.json\"; "
-                                 "echo \"home:$HOME\"; exit 0; }\n"
-                                 "[ \"$1\" = read ] && exec ") +
-                         ORVANE_QUERY_CLIENT + " tail id=.\nexec " + ORVANE_QUERY_CLIENT + " whoami\n");
+      home / "tree",
+      std::string("#!/bin/sh\n"
+                  "printf 'ran:%s|' \"$@\"\n"
+                  "printf '\\nin:%s\\n' \"$(cat)\"\n"
+                  "echo \"env:$PATH:$TERM:${ORVANE_REMOTE_OUT#$HOME/}\"\n"
+                  "echo 'to stderr' >&2\n"
+                  "[ \"$1\" = fail ] && exit 3\n"
+                  "[ \"$1\" = hand ] && { seq 200000 >\"$ORVANE_REMOTE_OUT/file\"; "
+                  "printf '{\"path\":\"handed.txt\",\"force\":false}' >\"$ORVANE_REMOTE_OUT/manifest.json\"; "
+                  "echo \"home:$HOME\"; exit 0; }\n"
+                  "[ \"$1\" = read ] && exec ") +
+          ORVANE_QUERY_CLIENT + " tail id=.\nexec " + ORVANE_QUERY_CLIENT + " whoami\n");
   std::ofstream(home / "connect.sh") << connectScript(
       "", "agentToken=" + agent.token + " host=loop >\"$HOME/session.txt\"", true);
   MasterExit masterExit{home};
@@ -98,7 +99,8 @@ TEST_F(RemoteInvocationDisplay, TheHostsCommandRunsTheCompanionHereAndGetsWhatIt
   std::string numbers;
   for (int i = 1; i <= 200000; ++i) numbers += std::to_string(i) + "\n";
   ASSERT_GT(numbers.size(), size_t(1) << 20);
-  EXPECT_TRUE(readFile(home / "handed.txt") == numbers) << readFile(home / "handed.txt").size() << " bytes came";
+  EXPECT_TRUE(readFile(home / "handed.txt") == numbers)
+      << readFile(home / "handed.txt").size() << " bytes came";
   const size_t at = handed.out.find("home:");
   ASSERT_NE(at, std::string::npos) << handed.out;
   const fs::path folder = handed.out.substr(at + 5, handed.out.find('\n', at) - at - 5);

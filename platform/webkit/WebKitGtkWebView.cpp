@@ -587,8 +587,8 @@ void WebKitGtkWebView::connectInput() {
         auto* self = static_cast<WebKitGtkWebView*>(data);
         if (!self->delegate_) return gboolean(FALSE);
         const bool precise = gtk_event_controller_scroll_get_unit(controller) == GDK_SCROLL_UNIT_SURFACE;
-        const uint32_t modifiers =
-            eventModifierFlags(gtk_event_controller_get_current_event_state(GTK_EVENT_CONTROLLER(controller)));
+        const uint32_t modifiers = eventModifierFlags(
+            gtk_event_controller_get_current_event_state(GTK_EVENT_CONTROLLER(controller)));
         // GTK's deltas grow downwards and rightwards; AppKit's the other way.
         return gboolean(self->delegate_->webViewWillScroll(-dx, -dy, precise, modifiers));
       }),
@@ -917,8 +917,12 @@ void WebKitGtkWebView::snapshot(WebKitSnapshotRegion region, std::optional<Size>
     std::optional<Size> crop;
     Done done;
   };
+  // A view that draws its background shows a bare page on white, and so
+  // does its picture; one that does not leaves the page's bare parts clear.
+  const auto options =
+      drawsBackground_ ? WEBKIT_SNAPSHOT_OPTIONS_NONE : WEBKIT_SNAPSHOT_OPTIONS_TRANSPARENT_BACKGROUND;
   webkit_web_view_get_snapshot(
-      view_, region, WEBKIT_SNAPSHOT_OPTIONS_TRANSPARENT_BACKGROUND, cancellable_,
+      view_, region, options, cancellable_,
       +[](GObject* source, GAsyncResult* result, gpointer d) {
         std::unique_ptr<Pending<Request>> p(static_cast<Pending<Request>*>(d));
         GError* error = nullptr;
