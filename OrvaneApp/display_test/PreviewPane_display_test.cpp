@@ -764,6 +764,16 @@ class PreviewPaneReaderDisplay : public AutomationSettingsDisplay {
     waitFor([&] { return (page = extents(app, "filler", "WebKitWebView")).has_value(); });
     return page;
   }
+  // The page titled `title` shown beside the terminal: its window and where
+  // the page lies; none when it did not show.
+  std::optional<std::pair<::Window, Box>> shownPage(App& app, const std::string& title) {
+    const ::Window window = showPage(app);
+    std::string read;
+    if (window == 0 || !showsTitle(app, title, read)) return std::nullopt;
+    const std::optional<Box> page = pageOf(app);
+    if (!page) return std::nullopt;
+    return std::pair{window, *page};
+  }
   // A page that takes a title of its own at each load.
   static constexpr const char* kTitledByLoad =
       "<!doctype html><title>Fresh Leaf</title><body>leaf<script>document.title = 'Leaf ' + Math.random()</script>";
@@ -868,13 +878,11 @@ TEST_F(PreviewPaneReaderDisplay, TheWheelWithThePanChordHeldLeavesThePageWhereIt
       "<!doctype html><title>Tall</title><body style='width:6000px;height:6000px'>tall<script>"
       "addEventListener('scroll', () => { document.title = 'At ' + scrollX + ',' + scrollY })</script>");
   App app(home, environment());
-  const ::Window window = showPage(app);
-  ASSERT_NE(window, 0u);
+  const auto shown = shownPage(app, "Tall");
+  ASSERT_TRUE(shown) << "no page Tall";
+  const auto& [window, page] = *shown;
   std::string read;
-  ASSERT_TRUE(showsTitle(app, "Tall", read)) << read;
-  const std::optional<Box> page = pageOf(app);
-  ASSERT_TRUE(page);
-  const auto wheel = [&](unsigned button) { x.click(window, page->midX(), page->midY(), button); };
+  const auto wheel = [&](unsigned button) { x.click(window, page.midX(), page.midY(), button); };
   wheel(5);
   ASSERT_TRUE(waitFor([&] {
     return treeHolds(app, "\tslider\tAt 0,", read) && !treeHolds(app, "\tAt 0,0\t", read);
@@ -922,13 +930,11 @@ TEST_F(PreviewPaneReaderDisplay, AClickedLinkToANewWindowGoesToTheBrowser) {
       "<body style='margin: 0'><a href='http://127.0.0.1:8123/apart' target='_blank'>apart</a>");
   const fs::path opened = installNotingApplication(home, "x-scheme-handler/http");
   App app(home, environment());
-  const ::Window window = showPage(app);
-  ASSERT_NE(window, 0u);
+  const auto shown = shownPage(app, "Leaf");
+  ASSERT_TRUE(shown) << "no page Leaf";
+  const auto& [window, page] = *shown;
   std::string read;
-  ASSERT_TRUE(showsTitle(app, "Leaf", read)) << read;
-  const std::optional<Box> page = pageOf(app);
-  ASSERT_TRUE(page);
-  x.click(window, page->midX(), page->midY());
+  x.click(window, page.midX(), page.midY());
   EXPECT_TRUE(waitFor([&] { return readFile(opened) == "http://127.0.0.1:8123/apart\n"; }))
       << readFile(opened);
   EXPECT_TRUE(showsTitle(app, "Leaf", read)) << read;
@@ -943,16 +949,14 @@ TEST_F(PreviewPaneReaderDisplay, UseSelectionForFindSearchesThePageForTheWordSel
       "document.addEventListener('selectionchange', () => { const n = getSelection().anchorNode;"
       "  document.title = 'At ' + (n && n.parentNode.id) + ' ' + getSelection() })</script>");
   App app(home, environment());
-  const ::Window window = showPage(app);
-  ASSERT_NE(window, 0u);
+  const auto shown = shownPage(app, "Words");
+  ASSERT_TRUE(shown) << "no page Words";
+  const auto& [window, page] = *shown;
   std::string read;
-  ASSERT_TRUE(showsTitle(app, "Words", read)) << read;
-  const std::optional<Box> page = pageOf(app);
-  ASSERT_TRUE(page);
   constexpr const char* kBar = "\tentry\tFind in page\t";
   // The first word, below the paragraph's top margin of one line.
-  x.click(window, page->x + 60, page->y + 90);
-  x.click(window, page->x + 60, page->y + 90);
+  x.click(window, page.x + 60, page.y + 90);
+  x.click(window, page.x + 60, page.y + 90);
   ASSERT_TRUE(showsTitle(app, "At one marigold", read)) << read;
   ASSERT_FALSE(treeHolds(app, kBar, read)) << read;
   x.chord({XK_Control_L, XK_Shift_L}, XK_e);
