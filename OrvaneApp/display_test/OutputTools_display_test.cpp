@@ -171,6 +171,45 @@ TEST_F(OutputToolsDisplay, TheArrowsSelectTheCellsThatAreCopied) {
   }
 }
 
+// The mouse selects a rectangle of cells: a click takes one cell, a
+// Shift-click stretches the rectangle to another, and a drag spans the
+// cells from where the button went down to where it came up.
+TEST_F(OutputToolsDisplay, AClickShiftClickOrDragSelectsTheCellsThatAreCopied) {
+  App app(home);
+  const std::optional<::Window> viewer = viewTable(app);
+  ASSERT_TRUE(viewer.has_value());
+  ASSERT_TRUE(other.ready()) << "no GTK display";
+  std::vector<int> lines;
+  ASSERT_TRUE(waitFor([&] { return (lines = textLines(*viewer, 20, 60)).size() >= 6; })) << lines.size();
+  const int header = lines[lines.size() - 4];
+  const int rows[3] = {lines[lines.size() - 3], lines[lines.size() - 2], lines[lines.size() - 1]};
+  std::vector<int> names;
+  ASSERT_TRUE(waitFor([&] { return (names = x.textRuns(*viewer, header)).size() >= 2; })) << names.size();
+  const auto copied = [&](const std::string& cells) {
+    x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+    std::optional<std::string> read;
+    EXPECT_TRUE(other.pumpUntil([&] { return (read = other.readText()) == cells; }, 20s))
+        << read.value_or("(nothing)");
+  };
+
+  x.click(*viewer, names[1], rows[0]);
+  copied("20");
+  const KeyCode shift = XKeysymToKeycode(x.display, XK_Shift_L);
+  XTestFakeKeyEvent(x.display, shift, True, CurrentTime);
+  XSync(x.display, False);
+  x.click(*viewer, names[0], rows[1]);
+  XTestFakeKeyEvent(x.display, shift, False, CurrentTime);
+  XSync(x.display, False);
+  copied("delta\t20\nalpha\t100");
+
+  x.pointerAt(*viewer, names[1], rows[2]);
+  x.button(1, true);
+  x.pointerAt(*viewer, (names[0] + names[1]) / 2, rows[2]);
+  x.pointerAt(*viewer, names[0], rows[1]);
+  x.button(1, false);
+  copied("alpha\t100\ngamma\t3");
+}
+
 // The viewer opens larger than its smallest size, which the desktop is
 // told, so the window can be made smaller down to it and no further.
 TEST_F(OutputToolsDisplay, TheViewerTellsTheDesktopHowSmallItCanBeMade) {

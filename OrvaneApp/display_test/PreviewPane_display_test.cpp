@@ -30,6 +30,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -209,6 +210,69 @@ TEST_F(PreviewPaneDisplay, TheConsoleVerbListsAPagesFailedLoadsErrorsAndRejectio
   EXPECT_TRUE(has("error", "Failed to load " + address + "missing.png")) << console.dump();
   EXPECT_TRUE(has("error", "Error: boom (" + address + "index.html:5:")) << console.dump();
   EXPECT_TRUE(has("error", "Unhandled rejection: Error: nope")) << console.dump();
+}
+
+// A page's confirm() and prompt() show no dialog and its window.open()
+// opens none: they answer false, null and null to the page, and the
+// console lists each as refused with its text.
+TEST_F(PreviewPaneDisplay, APagesDialogsAndWindowsAreAnsweredAsRefusedAndListedSo) {
+  fs::create_directories(home / "site");
+  std::ofstream(home / "site/index.html")
+      << "<!doctype html><title>Asking</title><body>asking<script>"
+         "document.title = 'Asked ' + confirm('sure?') + ' ' + prompt('name?', 'guest') + ' ' +"
+         "  window.open('http://127.0.0.1:9/elsewhere');</script>";
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type(
+      "$Q webOpen url=file://$HOME/site/index.html alias=asking -- webEval id=@asking text=document.title "
+      "-- webConsole id=@asking >$HOME/open.txt\n");
+  const std::vector<json> read = answered(app.pid(), window, home / "open.txt", 3);
+  ASSERT_EQ(read.size(), 3u) << readFile(home / "open.txt");
+  EXPECT_EQ(read[1].value("data", ""), "\"Asked false null null\"") << read[1].dump();
+  const json console = data(read[2]);
+  ASSERT_TRUE(console.is_object()) << read[2].dump();
+  std::vector<std::string> refused;
+  for (const json& entry : console["entries"])
+    if (entry.value("level", "") == "refused") refused.push_back(entry.value("text", ""));
+  EXPECT_EQ(refused, (std::vector<std::string>{"confirm() not shown, answered false: sure?",
+                                               "prompt() not shown, answered null: name?",
+                                               "New window refused: http://127.0.0.1:9/elsewhere"}))
+      << console.dump();
+}
+
+// A follower hears a preview show its page, with the page's address as
+// the page's word, and the window select another workspace.
+TEST_F(PreviewPaneDisplay, AFollowerHearsAPreviewShowItsPageAndAnotherWorkspaceSelected) {
+  writePage();
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(
+      follow(app, window,
+             "$Q --frames=3 events follow=true newOnly=true types=preview.navigated,workspace.selected "
+             ">$HOME/events.txt &\n",
+             home / "events.txt"));
+  x.focus(window);
+  x.type("$Q webOpen url=file://$HOME/site/index.html alias=notes >$HOME/open.txt\n");
+  const std::vector<json> open = answered(app.pid(), window, home / "open.txt", 1);
+  ASSERT_EQ(open.size(), 1u) << readFile(home / "open.txt");
+  std::vector<json> lines = replies(home / "events.txt", 2);
+  ASSERT_EQ(lines.size(), 2u) << readFile(home / "events.txt");
+  const json navigated = lines[1]["event"];
+  EXPECT_EQ(navigated.value("type", ""), "preview.navigated") << navigated.dump();
+  EXPECT_EQ(navigated.value("pane", ""), data(open[0]).value("id", "")) << navigated.dump() << open[0].dump();
+  EXPECT_EQ(navigated["untrusted"].value("url", ""), "file://" + (home / "site/index.html").string())
+      << navigated.dump();
+
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  lines = replies(home / "events.txt", 3);
+  ASSERT_EQ(lines.size(), 3u) << readFile(home / "events.txt");
+  const json selected = lines[2]["event"];
+  EXPECT_EQ(selected.value("type", ""), "workspace.selected") << selected.dump();
+  EXPECT_EQ(selected.value("workspace", ""), "Workspace 2") << selected.dump();
+  EXPECT_EQ(selected.value("workspaceId", "").size(), 32u) << selected.dump();
 }
 
 // A page that did not load answers a caller's open with its failure, and
@@ -445,6 +509,45 @@ TEST_F(PreviewPaneDisplay, APreviewOffTheScreenIsPhotographedAtItsSize) {
   EXPECT_GT(light, width * height / 2) << width << "x" << height;
 }
 
+// The picture of a page without a background of its own is on white, as
+// the page shows, and with Orvane's background on the terminals' colour:
+// no pixel of it is left transparent.
+TEST_F(PreviewPaneDisplay, ThePictureOfAPageWithoutABackgroundIsOnWhiteOrTheTerminalsColour) {
+  fs::create_directories(home / "site");
+  std::ofstream(home / "site/index.html")
+      << "<!doctype html><title>Bare</title><body style='font-size:40px'>Alpha";
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--background=#203040\"]"})");
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type(
+      "$Q webOpen url=file://$HOME/site/index.html alias=bare -- screenshot id=@bare "
+      "-- webOpen url=file://$HOME/site/index.html alias=tinted background=orvane -- screenshot id=@tinted "
+      ">$HOME/shot.txt\n");
+  const std::vector<json> read = answered(app.pid(), window, home / "shot.txt", 4);
+  ASSERT_EQ(read.size(), 4u) << readFile(home / "shot.txt");
+  const struct {
+    size_t reply;
+    uint32_t colour;
+  } cases[] = {{1, 0xffffff}, {3, 0x203040}};
+  for (const auto& c : cases) {
+    const json shot = data(read[c.reply]);
+    ASSERT_TRUE(shot.is_object()) << read[c.reply].dump().substr(0, 400);
+    const fs::path png = home / "shot.png";
+    std::ofstream(png, std::ios::binary) << base64Decoded(shot["png"]);
+    const std::optional<PngPixels> image = readPng(png);
+    ASSERT_TRUE(image) << "not a PNG";
+    const auto clear =
+        std::count_if(image->pixels.begin(), image->pixels.end(), [](uint32_t p) { return p >> 24 != 0xff; });
+    const auto behind = std::count_if(image->pixels.begin(), image->pixels.end(), [&](uint32_t p) {
+      return XServer::distance(p & 0xffffff, c.colour) < 12;
+    });
+    EXPECT_EQ(clear, 0) << std::hex << c.colour << std::dec << ": of " << image->pixels.size();
+    EXPECT_GT(behind, long(image->pixels.size() / 2))
+        << std::hex << c.colour << std::dec << ": of " << image->pixels.size();
+  }
+}
+
 // A picture of a whole page far taller than the limits is cut to them and
 // says so; the page's top, where it begins, is in it, although the page
 // view draws the page taller than one drawing surface can hold.
@@ -661,6 +764,16 @@ class PreviewPaneReaderDisplay : public AutomationSettingsDisplay {
     waitFor([&] { return (page = extents(app, "filler", "WebKitWebView")).has_value(); });
     return page;
   }
+  // The page titled `title` shown beside the terminal: its window and where
+  // the page lies; none when it did not show.
+  std::optional<std::pair<::Window, Box>> shownPage(App& app, const std::string& title) {
+    const ::Window window = showPage(app);
+    std::string read;
+    if (window == 0 || !showsTitle(app, title, read)) return std::nullopt;
+    const std::optional<Box> page = pageOf(app);
+    if (!page) return std::nullopt;
+    return std::pair{window, *page};
+  }
   // A page that takes a title of its own at each load.
   static constexpr const char* kTitledByLoad =
       "<!doctype html><title>Fresh Leaf</title><body>leaf<script>document.title = 'Leaf ' + Math.random()</script>";
@@ -755,6 +868,101 @@ TEST_F(PreviewPaneReaderDisplay, TheFindBarOfAPreviewSaysWhenThePageLacksTheText
   EXPECT_TRUE(waitFor([&] { return !treeHolds(app, kNone, read); })) << read;
   x.key(XK_Escape, false);
   EXPECT_TRUE(waitFor([&] { return !treeHolds(app, kBar, read); })) << read;
+}
+
+// The wheel over a page with the canvas's pan chord held (Ctrl+Shift+Alt)
+// is the canvas's, as over a terminal: the page does not scroll, and the
+// wheel without it scrolls the page again.
+TEST_F(PreviewPaneReaderDisplay, TheWheelWithThePanChordHeldLeavesThePageWhereItIs) {
+  writePage(
+      "<!doctype html><title>Tall</title><body style='width:6000px;height:6000px'>tall<script>"
+      "addEventListener('scroll', () => { document.title = 'At ' + scrollX + ',' + scrollY })</script>");
+  App app(home, environment());
+  const auto shown = shownPage(app, "Tall");
+  ASSERT_TRUE(shown) << "no page Tall";
+  const auto& [window, page] = *shown;
+  std::string read;
+  const auto wheel = [&](unsigned button) { x.click(window, page.midX(), page.midY(), button); };
+  wheel(5);
+  ASSERT_TRUE(waitFor([&] {
+    return treeHolds(app, "\tslider\tAt 0,", read) && !treeHolds(app, "\tAt 0,0\t", read);
+  })) << "the wheel did not scroll the page: "
+      << read;
+  const std::array<KeySym, 3> chord{XK_Control_L, XK_Shift_L, XK_Alt_L};
+  for (KeySym key : chord) XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, key), True, CurrentTime);
+  XSync(x.display, False);
+  for (int step = 0; step < 3; ++step) wheel(5);
+  for (KeySym key : chord) XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, key), False, CurrentTime);
+  XSync(x.display, False);
+  // One step back up is where the page began, had the held steps not scrolled it.
+  wheel(4);
+  EXPECT_TRUE(showsTitle(app, "At 0,0", read)) << read;
+}
+
+// Shift-Return in a preview's find bar goes to the match before, each time
+// it is pressed, round from the first to the last; Return goes on again.
+TEST_F(PreviewPaneReaderDisplay, ShiftReturnInAPreviewsFindBarGoesBackMatchByMatch) {
+  writePage(
+      "<!doctype html><title>Rows</title><body><p id=one>seed</p><p id=two>seed</p><p id=three>seed</p>"
+      "<script>document.addEventListener('selectionchange', () => {"
+      "  const n = getSelection().anchorNode; document.title = 'At ' + (n && n.parentNode.id) })</script>");
+  App app(home, environment());
+  ASSERT_NE(showPage(app), 0u);
+  std::string read;
+  ASSERT_TRUE(showsTitle(app, "Rows", read)) << read;
+  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+  ASSERT_TRUE(waitFor([&] { return treeHolds(app, "\tentry\tFind in page\t", read); })) << read;
+  x.type("seed");
+  ASSERT_TRUE(showsTitle(app, "At one", read)) << read;
+  for (const char* match : {"At three", "At two", "At one"}) {
+    x.chord({XK_Shift_L}, XK_Return);
+    EXPECT_TRUE(showsTitle(app, match, read)) << read;
+  }
+  x.key(XK_Return, false);
+  EXPECT_TRUE(showsTitle(app, "At two", read)) << read;
+}
+
+// A clicked link that asks for a window of its own goes to the browser,
+// and the page stays.
+TEST_F(PreviewPaneReaderDisplay, AClickedLinkToANewWindowGoesToTheBrowser) {
+  writePage(
+      "<!doctype html><title>Leaf</title><style>a { display: block; height: 100vh }</style>"
+      "<body style='margin: 0'><a href='http://127.0.0.1:8123/apart' target='_blank'>apart</a>");
+  const fs::path opened = installNotingApplication(home, "x-scheme-handler/http");
+  App app(home, environment());
+  const auto shown = shownPage(app, "Leaf");
+  ASSERT_TRUE(shown) << "no page Leaf";
+  const auto& [window, page] = *shown;
+  std::string read;
+  x.click(window, page.midX(), page.midY());
+  EXPECT_TRUE(waitFor([&] { return readFile(opened) == "http://127.0.0.1:8123/apart\n"; }))
+      << readFile(opened);
+  EXPECT_TRUE(showsTitle(app, "Leaf", read)) << read;
+}
+
+// Use Selection for Find on a page puts the word selected in it into the
+// page's find bar, whose Return then goes on to the word's next match.
+TEST_F(PreviewPaneReaderDisplay, UseSelectionForFindSearchesThePageForTheWordSelectedInIt) {
+  writePage(
+      "<!doctype html><title>Words</title><body style='margin: 0; font-size: 60px'>"
+      "<p id=one>marigold</p><p id=two>marigold</p><script>"
+      "document.addEventListener('selectionchange', () => { const n = getSelection().anchorNode;"
+      "  document.title = 'At ' + (n && n.parentNode.id) + ' ' + getSelection() })</script>");
+  App app(home, environment());
+  const auto shown = shownPage(app, "Words");
+  ASSERT_TRUE(shown) << "no page Words";
+  const auto& [window, page] = *shown;
+  std::string read;
+  constexpr const char* kBar = "\tentry\tFind in page\t";
+  // The first word, below the paragraph's top margin of one line.
+  x.click(window, page.x + 60, page.y + 90);
+  x.click(window, page.x + 60, page.y + 90);
+  ASSERT_TRUE(showsTitle(app, "At one marigold", read)) << read;
+  ASSERT_FALSE(treeHolds(app, kBar, read)) << read;
+  x.chord({XK_Control_L, XK_Shift_L}, XK_e);
+  ASSERT_TRUE(waitFor([&] { return treeHolds(app, kBar, read); })) << read;
+  x.key(XK_Return, false);
+  EXPECT_TRUE(showsTitle(app, "At two marigold", read)) << read;
 }
 
 // Keys typed into a page clicked in reach the page; Escape in its find bar

@@ -39,6 +39,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -175,6 +176,7 @@ int remote(const std::string& socketPath, const std::vector<std::string>& argume
   if (input) invocation["stdin"] = base64(*input);
   const json request{{"version", 2}, {"invocation", invocation}};
   int status = 1;
+  std::map<std::string, std::FILE*> files;
   for (const std::string& text : ask(socketPath, request, std::numeric_limits<int>::max(), false)) {
     const json reply = json::parse(text, nullptr, false);
     if (!reply.is_object() || !reply.value("ok", false) || !reply.contains("output")) {
@@ -187,8 +189,22 @@ int remote(const std::string& socketPath, const std::vector<std::string>& argume
       const std::string bytes = unbase64(output[key]);
       std::fwrite(bytes.data(), 1, bytes.size(), stream);
     }
+    // A file handed back lands under its path here, chunk after chunk.
+    if (output.contains("file")) {
+      const json& file = output["file"];
+      const std::string path = file.value("path", "");
+      if (!files.contains(path)) files[path] = std::fopen(path.c_str(), "wb");
+      const std::string bytes = unbase64(file.value("data", ""));
+      if (files[path]) std::fwrite(bytes.data(), 1, bytes.size(), files[path]);
+      if (file.value("last", false) && files[path]) {
+        std::fclose(files[path]);
+        files[path] = nullptr;
+      }
+    }
     if (output.contains("exit")) status = output["exit"];
   }
+  for (const auto& [path, open] : files)
+    if (open) std::fclose(open);
   return status;
 }
 

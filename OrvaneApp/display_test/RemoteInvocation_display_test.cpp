@@ -3,7 +3,8 @@
 // agent channel, the application runs the companion from libexec/orvane/
 // of its own install tree with it, and the companion's output, its queries
 // (made as the remote program, and asked of the user as such) and its exit
-// status come back; a companion that cannot start answers 125.
+// status come back, and so does a file it leaves for the host; a
+// companion that cannot start answers 125.
 #include <sys/stat.h>
 
 #include "OrvaneApp/display_test/LoopbackSSHD_test_util.h"
@@ -55,14 +56,18 @@ TEST_F(RemoteInvocationDisplay, TheHostsCommandRunsTheCompanionHereAndGetsWhatIt
   AgentFolder agent;
   // Its last word is a query of its own, through the channel it was given.
   const fs::path program = stageWithCompanion(
-      home / "tree", std::string("#!/bin/sh\n"
-                                 "printf 'ran:%s|' \"$@\"\n"
-                                 "printf '\\nin:%s\\n' \"$(cat)\"\n"
-                                 "echo \"env:$PATH:$TERM:${ORVANE_REMOTE_OUT#$HOME/}\"\n"
-                                 "echo 'to stderr' >&2\n"
-                                 "[ \"$1\" = fail ] && exit 3\n"
-                                 "[ \"$1\" = read ] && exec ") +
-                         ORVANE_QUERY_CLIENT + " tail id=.\nexec " + ORVANE_QUERY_CLIENT + " whoami\n");
+      home / "tree",
+      std::string("#!/bin/sh\n"
+                  "printf 'ran:%s|' \"$@\"\n"
+                  "printf '\\nin:%s\\n' \"$(cat)\"\n"
+                  "echo \"env:$PATH:$TERM:${ORVANE_REMOTE_OUT#$HOME/}\"\n"
+                  "echo 'to stderr' >&2\n"
+                  "[ \"$1\" = fail ] && exit 3\n"
+                  "[ \"$1\" = hand ] && { seq 200000 >\"$ORVANE_REMOTE_OUT/file\"; "
+                  "printf '{\"path\":\"handed.txt\",\"force\":false}' >\"$ORVANE_REMOTE_OUT/manifest.json\"; "
+                  "echo \"home:$HOME\"; exit 0; }\n"
+                  "[ \"$1\" = read ] && exec ") +
+          ORVANE_QUERY_CLIENT + " tail id=.\nexec " + ORVANE_QUERY_CLIENT + " whoami\n");
   std::ofstream(home / "connect.sh") << connectScript(
       "", "agentToken=" + agent.token + " host=loop >\"$HOME/session.txt\"", true);
   MasterExit masterExit{home};
@@ -85,6 +90,22 @@ TEST_F(RemoteInvocationDisplay, TheHostsCommandRunsTheCompanionHereAndGetsWhatIt
   const Invoked failed = ended(home);
   EXPECT_EQ(failed.status, 3);
   EXPECT_TRUE(failed.out.starts_with("ran:fail|\nin:\n")) << failed.out;
+
+  // A file the companion leaves, with its manifest, goes to the host in
+  // chunks of at most a mebibyte, whole; its private folder goes after.
+  invoke(home, agent.socket(), "--remote hand");
+  const Invoked handed = ended(home);
+  EXPECT_EQ(handed.status, 0) << handed.err;
+  std::string numbers;
+  for (int i = 1; i <= 200000; ++i) numbers += std::to_string(i) + "\n";
+  ASSERT_GT(numbers.size(), size_t(1) << 20);
+  EXPECT_TRUE(readFile(home / "handed.txt") == numbers)
+      << readFile(home / "handed.txt").size() << " bytes came";
+  const size_t at = handed.out.find("home:");
+  ASSERT_NE(at, std::string::npos) << handed.out;
+  const fs::path folder = handed.out.substr(at + 5, handed.out.find('\n', at) - at - 5);
+  EXPECT_TRUE(folder.filename().string().starts_with("orvane-remote-")) << folder;
+  EXPECT_TRUE(waitFor([&] { return !fs::exists(folder); })) << folder << " stayed";
 
   // Reading the pane is the user's to allow (buttons from the left: Never,
   // Once, Until It Exits).

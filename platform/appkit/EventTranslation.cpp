@@ -5,25 +5,6 @@
 
 namespace orvane::platform {
 
-uint32_t eventModifierFlags(GdkModifierType state) {
-  struct Row {
-    GdkModifierType mask;
-    uint32_t flag;
-  };
-  static constexpr Row kRows[] = {
-      {GDK_SHIFT_MASK, kModifierShift},
-      {GDK_CONTROL_MASK, kModifierControl},
-      {GDK_ALT_MASK, kModifierOption},
-      {GDK_SUPER_MASK, kModifierCommand},
-      {GDK_LOCK_MASK, kModifierCapsLock},
-  };
-  uint32_t flags = 0;
-  for (const Row& row : kRows) {
-    if ((state & row.mask) != 0) flags |= row.flag;
-  }
-  return flags;
-}
-
 GdkModifierType eventStateAfterModifierKey(GdkModifierType before, unsigned keyval, bool pressed) {
   unsigned mask = 0;
   switch (keyval) {

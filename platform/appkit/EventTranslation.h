@@ -15,7 +15,26 @@
 
 namespace orvane::platform {
 
-uint32_t eventModifierFlags(GdkModifierType state);
+// Inline, for the web view's module too, which links no view tree.
+inline uint32_t eventModifierFlags(GdkModifierType state) {
+  struct Row {
+    GdkModifierType mask;
+    uint32_t flag;
+  };
+  static constexpr Row kRows[] = {
+      {GDK_SHIFT_MASK, kModifierShift},
+      {GDK_CONTROL_MASK, kModifierControl},
+      {GDK_ALT_MASK, kModifierOption},
+      {GDK_SUPER_MASK, kModifierCommand},
+      {GDK_LOCK_MASK, kModifierCapsLock},
+  };
+  uint32_t flags = 0;
+  for (const Row& row : kRows) {
+    if ((state & row.mask) != 0) flags |= row.flag;
+  }
+  return flags;
+}
+
 // A key event's state is the one before it: the state after a modifier
 // key of that keyval is pressed or released.
 GdkModifierType eventStateAfterModifierKey(GdkModifierType before, unsigned keyval, bool pressed);

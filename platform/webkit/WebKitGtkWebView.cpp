@@ -13,6 +13,8 @@
 #include <memory>
 #include <new>
 
+#include "platform/appkit/EventTranslation.h"
+
 namespace orvane::platform {
 namespace {
 
@@ -585,9 +587,10 @@ void WebKitGtkWebView::connectInput() {
         auto* self = static_cast<WebKitGtkWebView*>(data);
         if (!self->delegate_) return gboolean(FALSE);
         const bool precise = gtk_event_controller_scroll_get_unit(controller) == GDK_SCROLL_UNIT_SURFACE;
-        const auto modifiers = gtk_event_controller_get_current_event_state(GTK_EVENT_CONTROLLER(controller));
+        const uint32_t modifiers = eventModifierFlags(
+            gtk_event_controller_get_current_event_state(GTK_EVENT_CONTROLLER(controller)));
         // GTK's deltas grow downwards and rightwards; AppKit's the other way.
-        return gboolean(self->delegate_->webViewWillScroll(-dx, -dy, precise, uint64_t(modifiers)));
+        return gboolean(self->delegate_->webViewWillScroll(-dx, -dy, precise, modifiers));
       }),
       this);
   gtk_widget_add_controller(widget, scroll);
@@ -880,15 +883,21 @@ void WebKitGtkWebView::find(const std::string& needle, WebFindOptions options,
                             std::function<void(bool)> completion) {
   uint32_t flags = 0;
   if (options.caseInsensitive) flags |= WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE;
-  if (options.backwards) flags |= WEBKIT_FIND_OPTIONS_BACKWARDS;
   if (options.wraps) flags |= WEBKIT_FIND_OPTIONS_WRAP_AROUND;
   WebKitFindController* finder = webkit_web_view_get_find_controller(view_);
   finds_.push_back(std::move(completion));
+  // The controller's next and previous set the direction themselves: its
+  // next always searches forwards, whatever the search before asked.
   if (needle == lastNeedle_ && flags == lastFindOptions_) {
-    webkit_find_controller_search_next(finder);
+    if (options.backwards) {
+      webkit_find_controller_search_previous(finder);
+    } else {
+      webkit_find_controller_search_next(finder);
+    }
   } else {
     lastNeedle_ = needle;
     lastFindOptions_ = flags;
+    if (options.backwards) flags |= WEBKIT_FIND_OPTIONS_BACKWARDS;
     webkit_find_controller_search(finder, needle.c_str(), flags, G_MAXUINT);
   }
 }
@@ -908,8 +917,12 @@ void WebKitGtkWebView::snapshot(WebKitSnapshotRegion region, std::optional<Size>
     std::optional<Size> crop;
     Done done;
   };
+  // A view that draws its background shows a bare page on white, and so
+  // does its picture; one that does not leaves the page's bare parts clear.
+  const auto options =
+      drawsBackground_ ? WEBKIT_SNAPSHOT_OPTIONS_NONE : WEBKIT_SNAPSHOT_OPTIONS_TRANSPARENT_BACKGROUND;
   webkit_web_view_get_snapshot(
-      view_, region, WEBKIT_SNAPSHOT_OPTIONS_TRANSPARENT_BACKGROUND, cancellable_,
+      view_, region, options, cancellable_,
       +[](GObject* source, GAsyncResult* result, gpointer d) {
         std::unique_ptr<Pending<Request>> p(static_cast<Pending<Request>*>(d));
         GError* error = nullptr;

@@ -134,8 +134,8 @@ class WebViewDelegate {
   // press.
   virtual void webViewDidReceiveUserInput() = 0;
   virtual void webViewDidTakeFocus() = 0;
-  // A scroll over the page; true when the delegate used it, so the page
-  // does not scroll.
+  // A scroll over the page, with the view tree's modifier flags; true when
+  // the delegate used it, so the page does not scroll.
   virtual bool webViewWillScroll(double deltaX, double deltaY, bool precise, uint64_t modifierFlags) = 0;
 };
 
