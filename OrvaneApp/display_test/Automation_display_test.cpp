@@ -215,6 +215,34 @@ TEST_F(AutomationDisplay, InsertedLinesArriveAsOnePasteAndABusyTerminalTakesNone
   EXPECT_EQ(readFile(home / "after.txt"), home.string() + "\n") << "something was typed before the command";
 }
 
+// A shell that has turned bracketed paste off would run each inserted line
+// as it arrived: two lines are refused and nothing is typed, while one line
+// arrives with its escape character as a space.
+TEST_F(AutomationDisplay, InsertedLinesAreRefusedWhereBracketedPasteIsOff) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("bind 'set enable-bracketed-paste off'\n");
+  x.type("$Q --delay=1 insert id=. 'text=echo one >~/first.txt'$'\\n''echo two >~/second.txt' >$HOME/lines.txt &\n");
+  const std::vector<json> lines = replies(home / "lines.txt", 1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].value("code", 0), -1708) << lines[0].dump();
+  EXPECT_NE(lines[0].value("message", "").find("'s shell has not enabled bracketed paste, so multi-line text would run. "
+                                               "Insert one line."),
+            std::string::npos)
+      << lines[0].dump();
+
+  // Escape and b would move the shell's cursor back a word.
+  x.type("$Q --delay=1 insert id=. 'text=echo \"a'$'\\e''b\" >~/one.txt' >$HOME/one.json &\n");
+  const std::vector<json> one = replies(home / "one.json", 1);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].value("ok", false), true) << one[0].dump();
+  x.type("\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "one.txt") == "a b\n"; })) << readFile(home / "one.txt");
+  EXPECT_FALSE(fs::exists(home / "first.txt"));
+  EXPECT_FALSE(fs::exists(home / "second.txt"));
+}
+
 // An idle local shell is one end of a copy: names are taken in its folder,
 // a folder already holding the name is refused until forced, and a shell
 // running a program copies nothing.
