@@ -21,34 +21,6 @@
 namespace orvane::testing {
 namespace {
 
-// Stands in for the desktop's file previewer: records the file each
-// ShowFile call names.
-class PreviewerStandIn {
- public:
-  bool start() {
-    return service_.start("org.gnome.NautilusPreviewer", "/org/gnome/NautilusPreviewer", kInterface,
-                          [this](const std::string&, GVariant* parameters, GDBusMethodInvocation* invocation) {
-                            const char* uri = nullptr;
-                            const char* window = nullptr;
-                            gboolean close = FALSE;
-                            g_variant_get(parameters, "(&s&sb)", &uri, &window, &close);
-                            shown_.emplace_back(uri);
-                            g_dbus_method_invocation_return_value(invocation, nullptr);
-                          });
-  }
-
-  const std::vector<std::string>& shown() const { return shown_; }
-
- private:
-  static constexpr const char* kInterface = R"(<node><interface name="org.gnome.NautilusPreviewer2">
-    <method name="ShowFile"><arg type="s" direction="in"/><arg type="s" direction="in"/>
-      <arg type="b" direction="in"/></method>
-  </interface></node>)";
-
-  std::vector<std::string> shown_;
-  platform::SessionBusTestService service_;
-};
-
 class FilesServiceDisplay : public AutomationDisplay {
  protected:
   void SetUp() override {

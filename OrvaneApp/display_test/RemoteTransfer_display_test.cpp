@@ -487,6 +487,39 @@ TEST_F(RemoteTransferDisplay, ARemoteFoldersLinkBringsTheFolderAndTheFileManager
   EXPECT_TRUE(run({"/usr/bin/cmp", home / "remote" / "reports" / "june" / "sales.bin", local / "june" / "sales.bin"}));
 }
 
+// The preview chord on a remote file's path brings a copy of the file and
+// has the desktop's previewer show that copy.
+TEST_F(RemoteTransferDisplay, ThePreviewChordOnARemoteFilesPathShowsItsCopy) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  PreviewerStandIn previewer;
+  ASSERT_TRUE(previewer.start()) << "the stand-in could not own the previewer's name";
+  fs::create_directories(home / "remote");
+  std::ofstream(home / "remote" / "notes.txt") << "remote notes\n";
+  connectWhenReady("notes.txt");
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = connected(app, "notes.txt");
+  ASSERT_NE(window, 0u) << readFile(home / "ready.json");
+
+  ASSERT_TRUE(pointAtPrinted(x, window, "\"$PWD/notes.txt\"")) << "the path never showed";
+  holdKey(x, XK_Control_L, true);
+  // The link counts as hovered once the terminal has heard Ctrl.
+  const bool asked = pumpMainContextUntil([&] {
+    x.chord({XK_Shift_L}, XK_y);
+    return pumpMainContextUntil([&] { return !previewer.shown().empty(); }, 2s);
+  }, 60s);
+  holdKey(x, XK_Control_L, false);
+  ASSERT_TRUE(asked) << "the previewer was not asked";
+  gchar* path = g_filename_from_uri(previewer.shown().front().c_str(), nullptr, nullptr);
+  ASSERT_NE(path, nullptr) << previewer.shown().front();
+  const fs::path local = path;
+  g_free(path);
+  EXPECT_EQ(local.parent_path().parent_path().parent_path(), home / "Downloads" / "Orvane") << local;
+  EXPECT_EQ(readFile(local), "remote notes\n");
+}
+
 // A remote picture's path with Ctrl held over it shows the picture beside
 // the pointer, fetched from the host into the remote files' folder.
 TEST_F(RemoteTransferDisplay, ARemotePicturesPathShowsThePictureWhileCtrlIsHeld) {
