@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "OrvaneApp/display_test/OtherProgram_test_util.h"
+#include "OrvaneApp/display_test/ScreenText_test_util.h"
 #include "platform/foundation/SessionBusTestService.h"
 
 namespace orvane::testing {
@@ -69,5 +71,18 @@ class PreviewerStandIn {
   std::vector<std::string> shown_;
   platform::SessionBusTestService service_;
 };
+
+// Presses the preview chord, Ctrl held, on the link under the pointer until
+// the previewer is asked. The link counts as hovered once the terminal has
+// heard Ctrl: until then the chord finds no link.
+inline bool previewChordAsks(XServer& x, const PreviewerStandIn& previewer) {
+  holdKey(x, XK_Control_L, true);
+  const bool asked = pumpMainContextUntil([&] {
+    x.chord({XK_Shift_L}, XK_y);
+    return pumpMainContextUntil([&] { return !previewer.shown().empty(); }, 1s);
+  }, 30s);
+  holdKey(x, XK_Control_L, false);
+  return asked;
+}
 
 }  // namespace orvane::testing

@@ -293,15 +293,7 @@ TEST_F(FilesServiceDisplay, ThePreviewChordOnTheFileUnderThePointerAsksThePrevie
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   ASSERT_TRUE(pointAtPrinted(x, window, file.string()));
-  holdKey(x, XK_Control_L, true);
-  // The link counts as hovered once the terminal has heard Ctrl: until
-  // then the chord finds no link.
-  const bool asked = pumpMainContextUntil([&] {
-    x.chord({XK_Shift_L}, XK_y);
-    return pumpMainContextUntil([&] { return !previewer.shown().empty(); }, 1s);
-  }, 30s);
-  holdKey(x, XK_Control_L, false);
-  ASSERT_TRUE(asked) << "the previewer was not asked";
+  ASSERT_TRUE(previewChordAsks(x, previewer)) << "the previewer was not asked";
   EXPECT_EQ(previewer.shown().front(), "file://" + file.string());
   EXPECT_FALSE(fs::exists(opened)) << "the file opened in its app as well";
 }

@@ -6,8 +6,9 @@
 // ways through bsdtar and the master (and refuse a remote name that ends
 // in a newline rather than bring its sibling), a drop lands in the drop folder, a
 // file dragged onto the terminal goes there too and its path on the host
-// is typed at the prompt, a remote file's link opens from the desktop's
-// Downloads folder, a remote folder's link has the file manager show its
+// is typed at the prompt, a remote file's copy shows in the desktop's
+// previewer and its link then opens that copy from the desktop's Downloads
+// folder, a remote folder's link has the file manager show its
 // copy, and a remote picture's path previews with Ctrl held;
 // with an agent token the master forwards a socket on the host to the
 // application.
@@ -423,7 +424,9 @@ TEST_F(RemoteTransferDisplay, ATransferThatRunsOutOfSpaceSaysSo) {
 }
 
 // A remote file's link opens from the Downloads folder that the desktop's
-// user folders name, here in the user's own language.
+// user folders name, here in the user's own language; the preview chord on
+// it first brings the copy that the desktop's previewer shows, and the open
+// takes that copy again.
 TEST_F(RemoteTransferDisplay, ARemoteFilesLinkOpensItFromTheDesktopsDownloadsFolder) {
   LoopbackSSHD sshd(home / "ssh");
   if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
@@ -433,6 +436,8 @@ TEST_F(RemoteTransferDisplay, ARemoteFilesLinkOpensItFromTheDesktopsDownloadsFol
   fs::create_directories(home / ".config");
   std::ofstream(home / ".config/user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"$HOME/T\u00e9l\u00e9chargements\"\n";
   const fs::path opened = installNotingApplication(home, "text/plain");
+  PreviewerStandIn previewer;
+  ASSERT_TRUE(previewer.start()) << "the stand-in could not own the previewer's name";
   fs::create_directories(home / "remote");
   std::ofstream(home / "remote" / "notes.txt") << "remote notes\n";
   connectWhenReady("notes.txt");
@@ -440,15 +445,34 @@ TEST_F(RemoteTransferDisplay, ARemoteFilesLinkOpensItFromTheDesktopsDownloadsFol
   App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
   const ::Window window = connected(app, "notes.txt");
   ASSERT_NE(window, 0u) << readFile(home / "ready.json");
-
   ASSERT_TRUE(pointAtPrinted(x, window, "\"$PWD/notes.txt\"")) << "the path never showed";
-  ctrlClickHere(x);
 
+  const auto previewed = [&] {
+    std::vector<std::string> paths;
+    for (const std::string& uri : previewer.shown()) {
+      gchar* path = g_filename_from_uri(uri.c_str(), nullptr, nullptr);
+      paths.emplace_back(path != nullptr ? path : uri);
+      g_free(path);
+    }
+    return paths;
+  };
+
+  // The preview chord brings a copy for the desktop's previewer to show.
+  ASSERT_TRUE(previewChordAsks(x, previewer)) << "the previewer was not asked";
+  EXPECT_EQ(readFile(previewed().front()), "remote notes\n") << previewed().front();
+
+  // Opened straight after, the file is a copy the previewer showed, not
+  // fetched again.
+  ctrlClickHere(x);
   ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }, 60s)) << "the file never opened";
   std::string local = readFile(opened);
   if (!local.empty() && local.back() == '\n') local.pop_back();
   EXPECT_TRUE(local.starts_with((downloads / "Orvane").string() + "/")) << local;
-  EXPECT_EQ(readFile(local), "remote notes\n");
+  // A press repeated before the first copy came may have brought another.
+  EXPECT_TRUE(pumpMainContextUntil([&] {
+    const std::vector<std::string> paths = previewed();
+    return std::find(paths.begin(), paths.end(), local) != paths.end();
+  }, 10s)) << local << " was not previewed";
   EXPECT_FALSE(fs::exists(home / "Downloads")) << "no English Downloads folder beside the user's own";
 }
 
@@ -485,39 +509,6 @@ TEST_F(RemoteTransferDisplay, ARemoteFoldersLinkBringsTheFolderAndTheFileManager
   EXPECT_EQ(local.filename(), "reports") << shown;
   EXPECT_EQ(readFile(local / "summary.txt"), "all good\n");
   EXPECT_TRUE(run({"/usr/bin/cmp", home / "remote" / "reports" / "june" / "sales.bin", local / "june" / "sales.bin"}));
-}
-
-// The preview chord on a remote file's path brings a copy of the file and
-// has the desktop's previewer show that copy.
-TEST_F(RemoteTransferDisplay, ThePreviewChordOnARemoteFilesPathShowsItsCopy) {
-  LoopbackSSHD sshd(home / "ssh");
-  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
-  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
-  PreviewerStandIn previewer;
-  ASSERT_TRUE(previewer.start()) << "the stand-in could not own the previewer's name";
-  fs::create_directories(home / "remote");
-  std::ofstream(home / "remote" / "notes.txt") << "remote notes\n";
-  connectWhenReady("notes.txt");
-  MasterExit masterExit{home};
-  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
-  const ::Window window = connected(app, "notes.txt");
-  ASSERT_NE(window, 0u) << readFile(home / "ready.json");
-
-  ASSERT_TRUE(pointAtPrinted(x, window, "\"$PWD/notes.txt\"")) << "the path never showed";
-  holdKey(x, XK_Control_L, true);
-  // The link counts as hovered once the terminal has heard Ctrl.
-  const bool asked = pumpMainContextUntil([&] {
-    x.chord({XK_Shift_L}, XK_y);
-    return pumpMainContextUntil([&] { return !previewer.shown().empty(); }, 2s);
-  }, 60s);
-  holdKey(x, XK_Control_L, false);
-  ASSERT_TRUE(asked) << "the previewer was not asked";
-  gchar* path = g_filename_from_uri(previewer.shown().front().c_str(), nullptr, nullptr);
-  ASSERT_NE(path, nullptr) << previewer.shown().front();
-  const fs::path local = path;
-  g_free(path);
-  EXPECT_EQ(local.parent_path().parent_path().parent_path(), home / "Downloads" / "Orvane") << local;
-  EXPECT_EQ(readFile(local), "remote notes\n");
 }
 
 // A remote picture's path with Ctrl held over it shows the picture beside
