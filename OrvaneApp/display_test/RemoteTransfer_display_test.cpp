@@ -477,7 +477,7 @@ TEST_F(RemoteTransferDisplay, ARemoteFilesLinkOpensItFromTheDesktopsDownloadsFol
 }
 
 // A remote folder's link, Ctrl-clicked, brings the whole folder here and
-// has the desktop's file manager show it.
+// has the desktop's file manager show it; the preview chord on it beeps.
 TEST_F(RemoteTransferDisplay, ARemoteFoldersLinkBringsTheFolderAndTheFileManagerShowsIt) {
   LoopbackSSHD sshd(home / "ssh");
   if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
@@ -487,6 +487,7 @@ TEST_F(RemoteTransferDisplay, ARemoteFoldersLinkBringsTheFolderAndTheFileManager
   fs::create_directories(home / "remote" / "reports" / "june");
   writeRandom(home / "remote" / "reports" / "june" / "sales.bin", 90000, 6);
   std::ofstream(home / "remote" / "reports" / "summary.txt") << "all good\n";
+  std::ofstream(home / ".inputrc") << "set bell-style none\n";
   std::ofstream(home / "remote" / "ready.txt") << "ready\n";
   connectWhenReady("ready.txt");
   MasterExit masterExit{home};
@@ -495,6 +496,20 @@ TEST_F(RemoteTransferDisplay, ARemoteFoldersLinkBringsTheFolderAndTheFileManager
   ASSERT_NE(window, 0u) << readFile(home / "ready.json");
 
   ASSERT_TRUE(pointAtPrinted(x, window, "\"$PWD/reports\"")) << "the path never showed";
+
+  // The preview chord has nothing to show of a folder: it beeps and brings
+  // nothing. The link counts as hovered once the terminal has heard Ctrl;
+  // until then the chord reaches the shell, whose own bell is kept quiet.
+  Bells bells;
+  holdKey(x, XK_Control_L, true);
+  const bool beeped = waitFor([&] {
+    x.chord({XK_Shift_L}, XK_y);
+    return waitFor([&] { return bells.count() > 0; }, 1s);
+  }, 30s);
+  holdKey(x, XK_Control_L, false);
+  ASSERT_TRUE(beeped) << "previewing a remote folder did not beep";
+  EXPECT_FALSE(fs::exists(home / "Downloads" / "Orvane")) << "previewing a remote folder brought a copy";
+
   ctrlClickHere(x);
 
   ASSERT_TRUE(pumpMainContextUntil([&] { return !files.shown().empty(); }, 60s)) << "the file manager was not asked";
