@@ -4,7 +4,8 @@
 // integration for the session's shell, which reports its directory and
 // drop folder; the upload and download verbs carry files and folders both
 // ways through bsdtar and the master (and refuse a remote name that ends
-// in a newline rather than bring its sibling), a drop lands in the drop folder, a
+// in a newline rather than bring its sibling), also into a local shell
+// from the host's terminal as its peer, a drop lands in the drop folder, a
 // file dragged onto the terminal goes there too and its path on the host
 // is typed at the prompt, a remote file's copy shows in the desktop's
 // previewer and its link then opens that copy from the desktop's Downloads
@@ -16,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/FileManagerStandIn_test_util.h"
 #include "OrvaneApp/display_test/LoopbackSSHD_test_util.h"
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
@@ -42,7 +44,7 @@ std::optional<std::vector<std::string>> replyPaths(const fs::path& file) {
   return result["paths"].get<std::vector<std::string>>();
 }
 
-class RemoteTransferDisplay : public OrvaneDisplay {
+class RemoteTransferDisplay : public AutomationDisplay {
  protected:
   // The connect script: the session's shell logs in to the host standing in
   // home/remote, and `then` runs beside it once a download of the host's
@@ -284,6 +286,47 @@ TEST_F(RemoteTransferDisplay, WithAltHeldAFileDroppedOnTheRemoteShellTypesItsLoc
                    " -exec find {} -name kept.txt \\; 2>/dev/null"),
             "")
       << "the file went to the host";
+}
+
+// An upload into an idle local shell from a terminal on the host as its
+// peer brings the host's file, named in the host's shell folder, into the
+// folder the destination names in the local shell's.
+TEST_F(RemoteTransferDisplay, AnUploadFromAHostsTerminalIntoALocalShellBringsTheHostsFile) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  fs::create_directories(home / "remote");
+  std::ofstream(home / "remote" / "notes.txt") << "remote notes\n";
+  fs::create_directories(home / "work" / "inbox");
+  connectWhenReady("notes.txt");
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string local = focusedShell();
+  ASSERT_EQ(local.size(), 32u);
+  x.type("cd $HOME/work\n");
+
+  // The terminal beside it logs in to the host.
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  std::string remote;
+  ASSERT_TRUE(waitFor([&] { return (remote = focusedShell()).size() == 32 && remote != local; }));
+  x.type(". $HOME/connect.sh\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "got" / "notes.txt"); }, 60s)) << readFile(home / "ready.json");
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_bracketleft);
+  ASSERT_EQ(focusedShell(), local) << "the local shell did not take the keys back";
+  x.type("\"$Q\" --delay=1 upload id=. peer=" + remote + " files=notes.txt destination=inbox >$HOME/peer.json &\n");
+  // Another pane's files are the user's to give. Buttons from the left:
+  // Never, Once, Until It Exits.
+  const std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "the peer's files were taken unasked: " << readFile(home / "peer.json");
+  clickButton(app.pid(), *question, 1, 3);
+  std::optional<std::vector<std::string>> paths;
+  ASSERT_TRUE(waitFor([&] { return (paths = replyPaths(home / "peer.json")).has_value(); }, 60s))
+      << readFile(home / "peer.json");
+  EXPECT_EQ(*paths, std::vector<std::string>{(home / "work/inbox/notes.txt").string()});
+  EXPECT_EQ(readFile(home / "work/inbox/notes.txt"), "remote notes\n");
 }
 
 // A remote link to a name that ends in a newline is refused by the download
