@@ -215,6 +215,88 @@ TEST_F(AutomationDisplay, InsertedLinesArriveAsOnePasteAndABusyTerminalTakesNone
   EXPECT_EQ(readFile(home / "after.txt"), home.string() + "\n") << "something was typed before the command";
 }
 
+// A shell that has turned bracketed paste off would run each inserted line
+// as it arrived: two lines are refused and nothing is typed, while one line
+// arrives with its escape character as a space.
+TEST_F(AutomationDisplay, InsertedLinesAreRefusedWhereBracketedPasteIsOff) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("bind 'set enable-bracketed-paste off'\n");
+  x.type("$Q --delay=1 insert id=. 'text=echo one >~/first.txt'$'\\n''echo two >~/second.txt' >$HOME/lines.txt &\n");
+  const std::vector<json> lines = replies(home / "lines.txt", 1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].value("code", 0), -1708) << lines[0].dump();
+  EXPECT_NE(lines[0].value("message", "").find("'s shell has not enabled bracketed paste, so multi-line text would run. "
+                                               "Insert one line."),
+            std::string::npos)
+      << lines[0].dump();
+
+  // Escape and b would move the shell's cursor back a word.
+  x.type("$Q --delay=1 insert id=. 'text=echo \"a'$'\\e''b\" >~/one.txt' >$HOME/one.json &\n");
+  const std::vector<json> one = replies(home / "one.json", 1);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].value("ok", false), true) << one[0].dump();
+  x.type("\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "one.txt") == "a b\n"; })) << readFile(home / "one.txt");
+  EXPECT_FALSE(fs::exists(home / "first.txt"));
+  EXPECT_FALSE(fs::exists(home / "second.txt"));
+}
+
+// An idle local shell is one end of a copy: names are taken in its folder,
+// a folder already holding the name is refused until forced, and a shell
+// running a program copies nothing.
+TEST_F(AutomationDisplay, AnIdleLocalShellsFilesCopyByNameInItsFolder) {
+  fs::create_directories(home / "work" / "inbox");
+  fs::create_directories(home / "got");
+  std::ofstream(home / "work" / "notes.txt") << "kept\n";
+  std::ofstream(home / "from.txt") << "sent\n";
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // Sent from the background, so that the shell is back at its prompt.
+  const auto copied = [&](const std::string& options, const std::string& name) {
+    x.type("$Q --delay=1 " + options + " >$HOME/" + name + " &\n");
+    const std::vector<json> reply = replies(home / name, 1);
+    return reply.empty() ? json() : reply[0];
+  };
+  x.type("cd $HOME/work\n");
+
+  const json down = copied("download id=. files=notes.txt destination=$HOME/got", "down.txt");
+  EXPECT_EQ(data(down), json::parse(R"({"version":1,"paths":[")" + (home / "got/notes.txt").string() + R"("]})"))
+      << down.dump();
+  EXPECT_EQ(readFile(home / "got/notes.txt"), "kept\n");
+
+  const json up = copied("upload id=. files=$HOME/from.txt destination=inbox", "up.txt");
+  EXPECT_EQ(data(up), json::parse(R"({"version":1,"paths":[")" + (home / "work/inbox/from.txt").string() + R"("]})"))
+      << up.dump();
+  EXPECT_EQ(readFile(home / "work/inbox/from.txt"), "sent\n");
+
+  std::ofstream(home / "from.txt") << "newer\n";
+  const json again = copied("upload id=. files=$HOME/from.txt destination=inbox", "again.txt");
+  EXPECT_EQ(again.value("code", 0), -1708) << again.dump();
+  EXPECT_EQ(again.value("message", ""),
+            "from.txt already exists in " + (home / "work/inbox").string() + "; use --force to replace it.")
+      << again.dump();
+  EXPECT_EQ(readFile(home / "work/inbox/from.txt"), "sent\n");
+  const json forced = copied("upload id=. files=$HOME/from.txt destination=inbox force=true", "forced.txt");
+  EXPECT_EQ(forced.value("ok", false), true) << forced.dump();
+  EXPECT_EQ(readFile(home / "work/inbox/from.txt"), "newer\n");
+
+  const json temporary = copied("upload id=. files=$HOME/from.txt", "tmp.txt");
+  EXPECT_EQ(temporary.value("code", 0), -1708) << temporary.dump();
+  EXPECT_EQ(temporary.value("message", ""), "--tmp applies only to a terminal's orvane ssh session.")
+      << temporary.dump();
+
+  x.type("$Q --delay=1 download id=. files=notes.txt destination=$HOME/work/inbox >$HOME/busy.txt & sleep 4; "
+         ": >$HOME/slept\n");
+  const std::vector<json> busy = replies(home / "busy.txt", 1);
+  ASSERT_EQ(busy.size(), 1u);
+  EXPECT_EQ(busy[0].value("code", 0), -1708) << busy[0].dump();
+  EXPECT_NE(busy[0].value("message", "").find("'s shell is not at a prompt."), std::string::npos) << busy[0].dump();
+  EXPECT_FALSE(fs::exists(home / "work/inbox/notes.txt"));
+}
+
 // The settings a program reads: the exported fields with the values in
 // force beside them, the keys it may write, and the themes to choose from.
 TEST_F(AutomationDisplay, AProgramReadsTheSettingsWithTheValuesInForceTheirKeysAndTheThemes) {

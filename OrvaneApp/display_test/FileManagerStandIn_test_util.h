@@ -1,5 +1,6 @@
-// A stand-in for the desktop's file manager on the test's session bus,
-// for display tests of what Orvane asks it to show: the machine has none.
+// Stand-ins for the desktop's file manager and file previewer on the
+// test's session bus, for display tests of what Orvane asks them to show:
+// the machine has neither.
 #pragma once
 
 #include <gio/gio.h>
@@ -7,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "OrvaneApp/display_test/OtherProgram_test_util.h"
+#include "OrvaneApp/display_test/ScreenText_test_util.h"
 #include "platform/foundation/SessionBusTestService.h"
 
 namespace orvane::testing {
@@ -40,5 +43,46 @@ class FileManagerStandIn {
   std::vector<std::vector<std::string>> shown_;
   platform::SessionBusTestService service_;
 };
+
+// Stands in for the desktop's file previewer: records the file each
+// ShowFile call names.
+class PreviewerStandIn {
+ public:
+  bool start() {
+    return service_.start("org.gnome.NautilusPreviewer", "/org/gnome/NautilusPreviewer", kInterface,
+                          [this](const std::string&, GVariant* parameters, GDBusMethodInvocation* invocation) {
+                            const char* uri = nullptr;
+                            const char* window = nullptr;
+                            gboolean close = FALSE;
+                            g_variant_get(parameters, "(&s&sb)", &uri, &window, &close);
+                            shown_.emplace_back(uri);
+                            g_dbus_method_invocation_return_value(invocation, nullptr);
+                          });
+  }
+
+  const std::vector<std::string>& shown() const { return shown_; }
+
+ private:
+  static constexpr const char* kInterface = R"(<node><interface name="org.gnome.NautilusPreviewer2">
+    <method name="ShowFile"><arg type="s" direction="in"/><arg type="s" direction="in"/>
+      <arg type="b" direction="in"/></method>
+  </interface></node>)";
+
+  std::vector<std::string> shown_;
+  platform::SessionBusTestService service_;
+};
+
+// Presses the preview chord, Ctrl held, on the link under the pointer until
+// the previewer is asked. The link counts as hovered once the terminal has
+// heard Ctrl: until then the chord finds no link.
+inline bool previewChordAsks(XServer& x, const PreviewerStandIn& previewer) {
+  holdKey(x, XK_Control_L, true);
+  const bool asked = pumpMainContextUntil([&] {
+    x.chord({XK_Shift_L}, XK_y);
+    return pumpMainContextUntil([&] { return !previewer.shown().empty(); }, 1s);
+  }, 30s);
+  holdKey(x, XK_Control_L, false);
+  return asked;
+}
 
 }  // namespace orvane::testing

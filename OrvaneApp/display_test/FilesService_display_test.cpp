@@ -21,34 +21,6 @@
 namespace orvane::testing {
 namespace {
 
-// Stands in for the desktop's file previewer: records the file each
-// ShowFile call names.
-class PreviewerStandIn {
- public:
-  bool start() {
-    return service_.start("org.gnome.NautilusPreviewer", "/org/gnome/NautilusPreviewer", kInterface,
-                          [this](const std::string&, GVariant* parameters, GDBusMethodInvocation* invocation) {
-                            const char* uri = nullptr;
-                            const char* window = nullptr;
-                            gboolean close = FALSE;
-                            g_variant_get(parameters, "(&s&sb)", &uri, &window, &close);
-                            shown_.emplace_back(uri);
-                            g_dbus_method_invocation_return_value(invocation, nullptr);
-                          });
-  }
-
-  const std::vector<std::string>& shown() const { return shown_; }
-
- private:
-  static constexpr const char* kInterface = R"(<node><interface name="org.gnome.NautilusPreviewer2">
-    <method name="ShowFile"><arg type="s" direction="in"/><arg type="s" direction="in"/>
-      <arg type="b" direction="in"/></method>
-  </interface></node>)";
-
-  std::vector<std::string> shown_;
-  platform::SessionBusTestService service_;
-};
-
 class FilesServiceDisplay : public AutomationDisplay {
  protected:
   void SetUp() override {
@@ -343,15 +315,7 @@ TEST_F(FilesServiceDisplay, ThePreviewChordOnTheFileUnderThePointerAsksThePrevie
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   ASSERT_TRUE(pointAtPrinted(x, window, file.string()));
-  holdKey(x, XK_Control_L, true);
-  // The link counts as hovered once the terminal has heard Ctrl: until
-  // then the chord finds no link.
-  const bool asked = pumpMainContextUntil([&] {
-    x.chord({XK_Shift_L}, XK_y);
-    return pumpMainContextUntil([&] { return !previewer.shown().empty(); }, 1s);
-  }, 30s);
-  holdKey(x, XK_Control_L, false);
-  ASSERT_TRUE(asked) << "the previewer was not asked";
+  ASSERT_TRUE(previewChordAsks(x, previewer)) << "the previewer was not asked";
   EXPECT_EQ(previewer.shown().front(), "file://" + file.string());
   EXPECT_FALSE(fs::exists(opened)) << "the file opened in its app as well";
 }

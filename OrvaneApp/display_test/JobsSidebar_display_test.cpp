@@ -1278,6 +1278,10 @@ TEST_F(JobsSidebarDisplay, DismissingAForwardsRowClosesTheForward) {
   std::string clear;
   ASSERT_TRUE(waitFor([&] { return !(clear = forwardButton()).empty(); }))
       << "the forward has no row:\n" << joined(jobRows(app));
+  // It names the host's port and says where it listens here.
+  EXPECT_TRUE(anyHas(jobRows(app), {"Forward ", ":" + std::to_string(service.port),
+                                    "localhost:" + std::to_string(localPort) + " on this computer \u00b7 dismiss to close"}))
+      << joined(jobRows(app));
   ASSERT_TRUE(press(app, clear));
   EXPECT_TRUE(waitFor([&] { return !greeting(localPort); }, 30s)) << "the dismissed forward still answers";
   EXPECT_TRUE(waitFor([&] { return forwardButton().empty(); })) << "the forward's row stayed:\n" << joined(jobRows(app));

@@ -4,10 +4,12 @@
 // integration for the session's shell, which reports its directory and
 // drop folder; the upload and download verbs carry files and folders both
 // ways through bsdtar and the master (and refuse a remote name that ends
-// in a newline rather than bring its sibling), a drop lands in the drop folder, a
+// in a newline rather than bring its sibling), also into a local shell
+// from the host's terminal as its peer, a drop lands in the drop folder, a
 // file dragged onto the terminal goes there too and its path on the host
-// is typed at the prompt, a remote file's link opens from the desktop's
-// Downloads folder, a remote folder's link has the file manager show its
+// is typed at the prompt, a remote file's copy shows in the desktop's
+// previewer and its link then opens that copy from the desktop's Downloads
+// folder, a remote folder's link has the file manager show its
 // copy, and a remote picture's path previews with Ctrl held;
 // with an agent token the master forwards a socket on the host to the
 // application.
@@ -15,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/FileManagerStandIn_test_util.h"
 #include "OrvaneApp/display_test/LoopbackSSHD_test_util.h"
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
@@ -41,7 +44,7 @@ std::optional<std::vector<std::string>> replyPaths(const fs::path& file) {
   return result["paths"].get<std::vector<std::string>>();
 }
 
-class RemoteTransferDisplay : public OrvaneDisplay {
+class RemoteTransferDisplay : public AutomationDisplay {
  protected:
   // The connect script: the session's shell logs in to the host standing in
   // home/remote, and `then` runs beside it once a download of the host's
@@ -285,6 +288,47 @@ TEST_F(RemoteTransferDisplay, WithAltHeldAFileDroppedOnTheRemoteShellTypesItsLoc
       << "the file went to the host";
 }
 
+// An upload into an idle local shell from a terminal on the host as its
+// peer brings the host's file, named in the host's shell folder, into the
+// folder the destination names in the local shell's.
+TEST_F(RemoteTransferDisplay, AnUploadFromAHostsTerminalIntoALocalShellBringsTheHostsFile) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  fs::create_directories(home / "remote");
+  std::ofstream(home / "remote" / "notes.txt") << "remote notes\n";
+  fs::create_directories(home / "work" / "inbox");
+  connectWhenReady("notes.txt");
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string local = focusedShell();
+  ASSERT_EQ(local.size(), 32u);
+  x.type("cd $HOME/work\n");
+
+  // The terminal beside it logs in to the host.
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  std::string remote;
+  ASSERT_TRUE(waitFor([&] { return (remote = focusedShell()).size() == 32 && remote != local; }));
+  x.type(". $HOME/connect.sh\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "got" / "notes.txt"); }, 60s)) << readFile(home / "ready.json");
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_bracketleft);
+  ASSERT_EQ(focusedShell(), local) << "the local shell did not take the keys back";
+  x.type("\"$Q\" --delay=1 upload id=. peer=" + remote + " files=notes.txt destination=inbox >$HOME/peer.json &\n");
+  // Another pane's files are the user's to give. Buttons from the left:
+  // Never, Once, Until It Exits.
+  const std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "the peer's files were taken unasked: " << readFile(home / "peer.json");
+  clickButton(app.pid(), *question, 1, 3);
+  std::optional<std::vector<std::string>> paths;
+  ASSERT_TRUE(waitFor([&] { return (paths = replyPaths(home / "peer.json")).has_value(); }, 60s))
+      << readFile(home / "peer.json");
+  EXPECT_EQ(*paths, std::vector<std::string>{(home / "work/inbox/notes.txt").string()});
+  EXPECT_EQ(readFile(home / "work/inbox/notes.txt"), "remote notes\n");
+}
+
 // A remote link to a name that ends in a newline is refused by the download
 // verb; it never brings the sibling without the newline in its place.
 TEST_F(RemoteTransferDisplay, ADownloadThroughALinkToANameEndingInANewlineIsRefusedAndBringsNothing) {
@@ -423,7 +467,9 @@ TEST_F(RemoteTransferDisplay, ATransferThatRunsOutOfSpaceSaysSo) {
 }
 
 // A remote file's link opens from the Downloads folder that the desktop's
-// user folders name, here in the user's own language.
+// user folders name, here in the user's own language; the preview chord on
+// it first brings the copy that the desktop's previewer shows, and the open
+// takes that copy again.
 TEST_F(RemoteTransferDisplay, ARemoteFilesLinkOpensItFromTheDesktopsDownloadsFolder) {
   LoopbackSSHD sshd(home / "ssh");
   if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
@@ -433,6 +479,8 @@ TEST_F(RemoteTransferDisplay, ARemoteFilesLinkOpensItFromTheDesktopsDownloadsFol
   fs::create_directories(home / ".config");
   std::ofstream(home / ".config/user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"$HOME/T\u00e9l\u00e9chargements\"\n";
   const fs::path opened = installNotingApplication(home, "text/plain");
+  PreviewerStandIn previewer;
+  ASSERT_TRUE(previewer.start()) << "the stand-in could not own the previewer's name";
   fs::create_directories(home / "remote");
   std::ofstream(home / "remote" / "notes.txt") << "remote notes\n";
   connectWhenReady("notes.txt");
@@ -440,20 +488,39 @@ TEST_F(RemoteTransferDisplay, ARemoteFilesLinkOpensItFromTheDesktopsDownloadsFol
   App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
   const ::Window window = connected(app, "notes.txt");
   ASSERT_NE(window, 0u) << readFile(home / "ready.json");
-
   ASSERT_TRUE(pointAtPrinted(x, window, "\"$PWD/notes.txt\"")) << "the path never showed";
-  ctrlClickHere(x);
 
+  const auto previewed = [&] {
+    std::vector<std::string> paths;
+    for (const std::string& uri : previewer.shown()) {
+      gchar* path = g_filename_from_uri(uri.c_str(), nullptr, nullptr);
+      paths.emplace_back(path != nullptr ? path : uri);
+      g_free(path);
+    }
+    return paths;
+  };
+
+  // The preview chord brings a copy for the desktop's previewer to show.
+  ASSERT_TRUE(previewChordAsks(x, previewer)) << "the previewer was not asked";
+  EXPECT_EQ(readFile(previewed().front()), "remote notes\n") << previewed().front();
+
+  // Opened straight after, the file is a copy the previewer showed, not
+  // fetched again.
+  ctrlClickHere(x);
   ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }, 60s)) << "the file never opened";
   std::string local = readFile(opened);
   if (!local.empty() && local.back() == '\n') local.pop_back();
   EXPECT_TRUE(local.starts_with((downloads / "Orvane").string() + "/")) << local;
-  EXPECT_EQ(readFile(local), "remote notes\n");
+  // A press repeated before the first copy came may have brought another.
+  EXPECT_TRUE(pumpMainContextUntil([&] {
+    const std::vector<std::string> paths = previewed();
+    return std::find(paths.begin(), paths.end(), local) != paths.end();
+  }, 10s)) << local << " was not previewed";
   EXPECT_FALSE(fs::exists(home / "Downloads")) << "no English Downloads folder beside the user's own";
 }
 
 // A remote folder's link, Ctrl-clicked, brings the whole folder here and
-// has the desktop's file manager show it.
+// has the desktop's file manager show it; the preview chord on it beeps.
 TEST_F(RemoteTransferDisplay, ARemoteFoldersLinkBringsTheFolderAndTheFileManagerShowsIt) {
   LoopbackSSHD sshd(home / "ssh");
   if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
@@ -463,6 +530,7 @@ TEST_F(RemoteTransferDisplay, ARemoteFoldersLinkBringsTheFolderAndTheFileManager
   fs::create_directories(home / "remote" / "reports" / "june");
   writeRandom(home / "remote" / "reports" / "june" / "sales.bin", 90000, 6);
   std::ofstream(home / "remote" / "reports" / "summary.txt") << "all good\n";
+  std::ofstream(home / ".inputrc") << "set bell-style none\n";
   std::ofstream(home / "remote" / "ready.txt") << "ready\n";
   connectWhenReady("ready.txt");
   MasterExit masterExit{home};
@@ -471,6 +539,20 @@ TEST_F(RemoteTransferDisplay, ARemoteFoldersLinkBringsTheFolderAndTheFileManager
   ASSERT_NE(window, 0u) << readFile(home / "ready.json");
 
   ASSERT_TRUE(pointAtPrinted(x, window, "\"$PWD/reports\"")) << "the path never showed";
+
+  // The preview chord has nothing to show of a folder: it beeps and brings
+  // nothing. The link counts as hovered once the terminal has heard Ctrl;
+  // until then the chord reaches the shell, whose own bell is kept quiet.
+  Bells bells;
+  holdKey(x, XK_Control_L, true);
+  const bool beeped = waitFor([&] {
+    x.chord({XK_Shift_L}, XK_y);
+    return waitFor([&] { return bells.count() > 0; }, 1s);
+  }, 30s);
+  holdKey(x, XK_Control_L, false);
+  ASSERT_TRUE(beeped) << "previewing a remote folder did not beep";
+  EXPECT_FALSE(fs::exists(home / "Downloads" / "Orvane")) << "previewing a remote folder brought a copy";
+
   ctrlClickHere(x);
 
   ASSERT_TRUE(pumpMainContextUntil([&] { return !files.shown().empty(); }, 60s)) << "the file manager was not asked";
