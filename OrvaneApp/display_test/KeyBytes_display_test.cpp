@@ -610,6 +610,24 @@ TEST_F(KeyBytesDisplay, KittyAllKeysAlternatesAndText) {
 }
 
 
+// A shortcut the user leaves without a chord gives its chords to the
+// program, the engine's bindings of them included: the chord of a new
+// workspace, of closing a pane, of the next workspace (both of its chords)
+// and of Go to.
+TEST_F(KeyBytesDisplay, ShortcutsTurnedOffGiveTheirChordsToTheProgram) {
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"workspace-new": {"array": []}, "terminal-close": {"array": []},)"
+                R"( "workspace-next": {"array": []}, "window-go-to": {"array": []}}})");
+  record("");
+  expectBytes({
+      {{kCtrl, kShift}, XK_t, "\x1b[116;6u"},
+      {{kCtrl, kShift}, XK_w, "\x1b[119;6u"},
+      {{kCtrl}, XK_Tab, "\x1b[27;5;9~"},
+      {{kCtrl, kAlt, kShift}, XK_bracketright, "\x1b[125;7u"},
+      {{kCtrl, kShift}, XK_p, "\x1b[112;6u"},
+  });
+}
+
 // Modifiers on the keys with a legacy byte of their own, and the keypad's
 // keys as keys of their own.
 TEST_F(KeyBytesDisplay, KittyDisambiguatesModifiedEnterTabBackspaceEscapeAndTheKeypad) {
