@@ -156,6 +156,31 @@ TEST_F(KeyBytesDisplay, LettersWithCtrlAltAndShift) {
   });
 }
 
+// Every letter with Ctrl, with Alt, and with both (but for Ctrl+Alt+F, J
+// and W, the engine's bindings, and D and L, the new terminal on the left
+// and the activity's shortcuts): no letter is kept by a menu or a mnemonic.
+TEST_F(KeyBytesDisplay, EveryLetterWithCtrlWithAltAndWithBoth) {
+  record("");
+  std::vector<std::string> bytes;
+  std::vector<Chord> chords;
+  for (char letter = 'a'; letter <= 'z'; ++letter) {
+    const KeySym key = XK_a + (letter - 'a');
+    const std::string control = letter == 'i' || letter == 'm' ? "\x1b[" + std::to_string(int(letter)) + ";"
+                                                               : std::string(1, char(letter - 'a' + 1));
+    bytes.push_back(letter == 'i' || letter == 'm' ? control + "5u" : control);
+    chords.push_back({{kCtrl}, key, {}});
+    bytes.push_back(std::string("\x1b") + letter);
+    chords.push_back({{kAlt}, key, {}});
+    if (std::string_view("fjwdl").contains(letter)) continue;
+    bytes.push_back(letter == 'i' || letter == 'm' ? control + "7u" : "\x1b" + control);
+    chords.push_back({{kCtrl, kAlt}, key, {}});
+  }
+  for (size_t i = 0; i < chords.size(); ++i) {
+    chords[i].bytes = bytes[i];
+    ASSERT_NO_FATAL_FAILURE(expectBytes({chords[i]}));
+  }
+}
+
 // A lock key turned on for a scope.
 class Locked {
  public:
