@@ -156,6 +156,31 @@ TEST_F(KeyBytesDisplay, LettersWithCtrlAltAndShift) {
   });
 }
 
+// Every letter with Ctrl, with Alt, and with both (but for Ctrl+Alt+F, J
+// and W, the engine's bindings, and D and L, the new terminal on the left
+// and the activity's shortcuts): no letter is kept by a menu or a mnemonic.
+TEST_F(KeyBytesDisplay, EveryLetterWithCtrlWithAltAndWithBoth) {
+  record("");
+  std::vector<std::string> bytes;
+  std::vector<Chord> chords;
+  for (char letter = 'a'; letter <= 'z'; ++letter) {
+    const KeySym key = XK_a + (letter - 'a');
+    const std::string control = letter == 'i' || letter == 'm' ? "\x1b[" + std::to_string(int(letter)) + ";"
+                                                               : std::string(1, char(letter - 'a' + 1));
+    bytes.push_back(letter == 'i' || letter == 'm' ? control + "5u" : control);
+    chords.push_back({{kCtrl}, key, {}});
+    bytes.push_back(std::string("\x1b") + letter);
+    chords.push_back({{kAlt}, key, {}});
+    if (std::string_view("fjwdl").contains(letter)) continue;
+    bytes.push_back(letter == 'i' || letter == 'm' ? control + "7u" : "\x1b" + control);
+    chords.push_back({{kCtrl, kAlt}, key, {}});
+  }
+  for (size_t i = 0; i < chords.size(); ++i) {
+    chords[i].bytes = bytes[i];
+    ASSERT_NO_FATAL_FAILURE(expectBytes({chords[i]}));
+  }
+}
+
 // A lock key turned on for a scope.
 class Locked {
  public:
@@ -168,6 +193,114 @@ class Locked {
   XServer& x_;
   KeySym lock_;
 };
+
+// The digits and punctuation with Ctrl give the control bytes of the
+// xterm table; those without one are CSI u keys, since a terminal cannot
+// tell Ctrl+[ from Escape, Ctrl+I from Tab or Ctrl+M from Return in bytes.
+// Ctrl+Shift+2, +6 and +- are tab and font-size bindings and Ctrl+Shift+/
+// is Help's; Ctrl+@, Ctrl+^, Ctrl+_ and Ctrl+? come from Ctrl+2, Ctrl+6,
+// Ctrl+7 and Ctrl+8.
+TEST_F(KeyBytesDisplay, CtrlWithDigitsAndPunctuation) {
+  record("");
+  expectBytes({
+      {{kCtrl}, XK_2, std::string_view("\x00", 1)},
+      {{kCtrl}, XK_4, "\x1c"},
+      {{kCtrl}, XK_5, "\x1d"},
+      {{kCtrl}, XK_6, "\x1e"},
+      {{kCtrl}, XK_7, "\x1f"},
+      {{kCtrl}, XK_8, "\x7f"},
+      {{kCtrl}, XK_1, "1"},
+      {{kCtrl, kShift}, XK_grave, "\x1e"},
+      {{kCtrl}, XK_bracketleft, "\x1b[91;5u"},
+      {{kCtrl}, XK_i, "\x1b[105;5u"},
+      {{kCtrl}, XK_m, "\x1b[109;5u"},
+      {{kCtrl}, XK_minus, "\x1b[45;5u"},
+      {{kCtrl}, XK_grave, "\x1b[96;5u"},
+      {{kCtrl, kShift}, XK_backslash, "\x1b[124;5u"},
+      {{kCtrl, kAlt}, XK_b, "\x1b\x02"},
+      {{kCtrl, kAlt}, XK_space, std::string_view("\x1b\x00", 2)},
+      {{kAlt}, XK_1, "\x1b"
+                     "1"},
+      {{kAlt, kShift}, XK_1, "\x1b!"},
+      {{kAlt, kShift}, XK_z, "\x1b"
+                             "Z"},
+  });
+}
+
+TEST_F(KeyBytesDisplay, EveryFunctionKeyWithAndWithoutModifiers) {
+  record("");
+  expectBytes({
+      {{}, XK_F2, "\x1bOQ"},
+      {{}, XK_F3, "\x1bOR"},
+      {{}, XK_F7, "\x1b[18~"},
+      {{}, XK_F9, "\x1b[20~"},
+      {{}, XK_F10, "\x1b[21~"},
+      {{kShift}, XK_F2, "\x1b[1;2Q"},
+      {{kShift}, XK_F3, "\x1b[13;2~"},
+      {{kAlt}, XK_F1, "\x1b[1;3P"},
+      {{kAlt, kShift}, XK_F4, "\x1b[1;4S"},
+      {{kCtrl}, XK_F4, "\x1b[1;5S"},
+      {{kCtrl, kShift}, XK_F1, "\x1b[1;6P"},
+      {{kShift}, XK_F5, "\x1b[15;2~"},
+      {{kCtrl}, XK_F7, "\x1b[18;5~"},
+      {{kAlt}, XK_F11, "\x1b[23;3~"},
+      {{kCtrl, kAlt, kShift}, XK_F12, "\x1b[24;8~"},
+  });
+}
+
+TEST_F(KeyBytesDisplay, EditingKeysWithTheModifiersNoBindingHolds) {
+  record("");
+  expectBytes({
+      {{kAlt, kShift}, XK_Up, "\x1b[1;4A"},
+      {{kCtrl}, XK_Down, "\x1b[1;5B"},
+      {{kAlt}, XK_Down, "\x1b[1;3B"},
+      {{kCtrl}, XK_Home, "\x1b[1;5H"},
+      {{kAlt}, XK_Home, "\x1b[1;3H"},
+      {{kAlt}, XK_End, "\x1b[1;3F"},
+      {{kAlt}, XK_Page_Up, "\x1b[5;3~"},
+      {{kCtrl}, XK_Page_Up, "\x1b[5;5~"},
+      {{kCtrl}, XK_Insert, "\x1b[2;5~"},
+      {{kShift}, XK_Insert, "\x1b[2;2~"},
+      {{kAlt}, XK_Delete, "\x1b[3;3~"},
+      {{kCtrl, kAlt}, XK_Delete, "\x1b[3;7~"},
+      {{kCtrl}, XK_Escape, "\x1b[27;5;27~"},
+      {{kCtrl}, XK_Return, "\x1b[27;5;13~"},
+      {{kShift}, XK_Return, "\x1b[27;2;13~"},
+      {{kCtrl, kAlt}, XK_BackSpace, "\x1b\x08"},
+      {{kShift}, XK_BackSpace, "\x7f"},
+  });
+}
+
+// The keypad's digits and operators in application mode with Num Lock on,
+// and with a modifier the SS3 form carries it.
+TEST_F(KeyBytesDisplay, KeypadInApplicationModeWithNumLock) {
+  // The server's first key for the symbol is the keypad comma.
+  constexpr KeyCode kKeypadDecimal = 91;  // evdev's KEY_KPDOT + 8
+  record("\x1b=\x1b[?1035l");
+  const Locked numLock(x, XK_Num_Lock);
+  expectBytes({
+      {{}, XK_KP_0, "\x1bOp"},
+      {{}, XK_KP_5, "\x1bOu"},
+      {{}, XK_KP_9, "\x1bOy"},
+      {{}, XK_KP_Decimal, "\x1bOn", kKeypadDecimal},
+      {{}, XK_KP_Divide, "\x1bOo"},
+      {{}, XK_KP_Subtract, "\x1bOm"},
+      {{kShift}, XK_KP_Add, "\x1bO2k"},
+      {{kCtrl}, XK_KP_Multiply, "\x1bO5j"},
+  });
+}
+
+TEST_F(KeyBytesDisplay, NumericKeypadWithNumLockAndModifiers) {
+  record("");
+  const Locked numLock(x, XK_Num_Lock);
+  expectBytes({
+      {{}, XK_KP_0, "0"},
+      {{}, XK_KP_9, "9"},
+      {{}, XK_KP_Divide, "/"},
+      {{}, XK_KP_Multiply, "*"},
+      {{kCtrl}, XK_KP_Add, "+"},
+  });
+}
 
 // Caps Lock types capitals and leaves Ctrl's control bytes as they are.
 TEST_F(KeyBytesDisplay, CapsLock) {
@@ -501,6 +634,24 @@ TEST_F(KeyBytesDisplay, KittyAllKeysAlternatesAndText) {
       hex("\x1b[46;;46u"));
 }
 
+
+// A shortcut the user leaves without a chord gives its chords to the
+// program, the engine's bindings of them included: the chord of a new
+// workspace, of closing a pane, of the next workspace (both of its chords)
+// and of Go to.
+TEST_F(KeyBytesDisplay, ShortcutsTurnedOffGiveTheirChordsToTheProgram) {
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"workspace-new": {"array": []}, "terminal-close": {"array": []},)"
+                R"( "workspace-next": {"array": []}, "window-go-to": {"array": []}}})");
+  record("");
+  expectBytes({
+      {{kCtrl, kShift}, XK_t, "\x1b[116;6u"},
+      {{kCtrl, kShift}, XK_w, "\x1b[119;6u"},
+      {{kCtrl}, XK_Tab, "\x1b[27;5;9~"},
+      {{kCtrl, kAlt, kShift}, XK_bracketright, "\x1b[125;7u"},
+      {{kCtrl, kShift}, XK_p, "\x1b[112;6u"},
+  });
+}
 
 // Modifiers on the keys with a legacy byte of their own, and the keypad's
 // keys as keys of their own.
