@@ -8,7 +8,8 @@
 // offers no button to settings the desktop does not have; a launcher's
 // command field holds the whole command as its help text and writes it in
 // a monospaced font; the chrome's
-// style shows the adjustments that style takes; "Equal padding" turned off
+// style shows the adjustments that style takes, and a colour picked from
+// its well is kept and tints the chrome; "Equal padding" turned off
 // shows a slider per side; the pane focus card stands under its section's
 // title; and the desktop's high contrast, turned on while the settings are
 // open, says that it raises the minimum contrast.
@@ -406,6 +407,59 @@ TEST_F(SettingsRowsDisplay, EachChromeStyleShowsItsOwnAdjustmentsAndAutomaticRes
     return stored.find("\"window-theme\"") == std::string::npos &&
            stored.find("#3d6fb8") == std::string::npos;
   })) << readFile(defaultsFile(home));
+}
+
+// The custom chrome's colour well opens the desktop's colour chooser: the
+// colour picked there is kept and tints the chrome around the terminal,
+// blue before and red after.
+TEST_F(SettingsRowsDisplay, AColourPickedFromTheChromesWellIsKeptAndTintsTheChrome) {
+  presetDefault(home, "importedTerminalSettings",
+                R"({"string": "[\"--background=#1a1a1a\", \"--foreground=#e6e6e6\"]"})");
+  presetDefault(home, "chromeColor", R"({"string": "#3d6fb8"})");
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  // The chrome along the window's bottom edge, and how much redder than
+  // blue it is.
+  const auto band = [&] {
+    const XServer::Size size = x.sizeOf(terminal);
+    return x.pixels(terminal, size.width / 2, size.height - 4, 1, 1).at(0) & 0xffffff;
+  };
+  const auto redness = [](unsigned long c) { return int((c >> 16) & 0xff) - int(c & 0xff); };
+  unsigned long shown = 0;
+  ASSERT_TRUE(waitFor([&] { return x.settle(terminal) && redness(shown = band()) < -4; }))
+      << std::hex << "the chrome shows " << shown;
+
+  x.focus(terminal);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+  std::optional<::Window> settings;
+  ASSERT_TRUE(waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
+  ASSERT_TRUE(press(app, "Window & Layout"));
+  // The well stands below the page's first screen: the wheel brings it up.
+  const XServer::Size size = x.sizeOf(*settings);
+  std::optional<Box> well;
+  ASSERT_TRUE(waitFor([&] {
+    well = AutomationSettingsDisplay::extents(app, "filler", "Chrome color");
+    if (well && well->y + well->height < size.height - 20) return true;
+    x.click(*settings, size.width * 2 / 3, size.height / 2, 5);
+    return false;
+  })) << tree(app);
+  ASSERT_TRUE(x.settle(*settings));
+  well = AutomationSettingsDisplay::extents(app, "filler", "Chrome color");
+  ASSERT_TRUE(well);
+  x.click(*settings, well->midX(), well->midY());
+  const std::string pid = std::to_string(app.pid());
+  ASSERT_TRUE(waitFor([&] { return atspi("press " + pid + " 'radio button' 'Red'") == "done\n"; })) << tree(app);
+  ASSERT_TRUE(waitFor([&] { return atspi("press " + pid + " 'push button' '_Select Select'") == "done\n"; }))
+      << tree(app);
+  // Kept as the chooser's red, in lower case.
+  const std::regex picked(R"("chromeColor":\s*\{\s*"string":\s*"#(?!3d6fb8)[0-9a-f]{6}")");
+  ASSERT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), picked); }))
+      << readFile(defaultsFile(home));
+  x.closeWindow(*settings);
+  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Settings"); }));
+  EXPECT_TRUE(waitFor([&] { return x.settle(terminal) && redness(shown = band()) > 4; }))
+      << std::hex << "the chrome shows " << shown;
 }
 
 // Turning "Equal padding" off writes nothing and shows a slider for each
