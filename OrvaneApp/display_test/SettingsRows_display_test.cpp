@@ -409,9 +409,9 @@ TEST_F(SettingsRowsDisplay, EachChromeStyleShowsItsOwnAdjustmentsAndAutomaticRes
   })) << readFile(defaultsFile(home));
 }
 
-// The custom chrome's colour well opens the desktop's colour chooser: the
-// colour picked there is kept and tints the chrome around the terminal,
-// blue before and red after.
+// The custom chrome's colour well opens the desktop's colour chooser,
+// titled after the well: the colour picked there is kept and tints the
+// chrome around the terminal, blue before and red after.
 TEST_F(SettingsRowsDisplay, AColourPickedFromTheChromesWellIsKeptAndTintsTheChrome) {
   presetDefault(home, "importedTerminalSettings",
                 R"({"string": "[\"--background=#1a1a1a\", \"--foreground=#e6e6e6\"]"})");
@@ -448,6 +448,9 @@ TEST_F(SettingsRowsDisplay, AColourPickedFromTheChromesWellIsKeptAndTintsTheChro
   well = AutomationSettingsDisplay::extents(app, "filler", "Chrome color");
   ASSERT_TRUE(well);
   x.click(*settings, well->midX(), well->midY());
+  std::string read;
+  ASSERT_TRUE(waitFor([&] { return (read = tree(app)).find("\tdialog\tChrome color\t") != std::string::npos; }))
+      << "no chooser titled after the well: " << read;
   const std::string pid = std::to_string(app.pid());
   ASSERT_TRUE(waitFor([&] { return atspi("press " + pid + " 'radio button' 'Red'") == "done\n"; })) << tree(app);
   ASSERT_TRUE(waitFor([&] { return atspi("press " + pid + " 'push button' '_Select Select'") == "done\n"; }))

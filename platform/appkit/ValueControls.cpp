@@ -225,6 +225,12 @@ void ColorWell::setColor(RGB color) {
   refreshWidget();
 }
 
+void ColorWell::setTitle(std::string title) {
+  if (title == title_) return;
+  title_ = std::move(title);
+  refreshWidget();
+}
+
 void ColorWell::userDidPick(RGB color) {
   if (color == color_ || !isEnabled()) return;
   color_ = color;
