@@ -8,9 +8,10 @@
 // pressed while a recorder records are its own; a row's options menu
 // clears its shortcut, whose chord then reaches the terminal's program,
 // and restores its default; ligatures turned off redraw the arrows shown
-// as their two characters, and a named weight picked for a family draws
-// its letters; a shell picked on the Startup pane starts the next window's
-// terminal with the options typed beside it, and options over two lines
+// as their two characters, a named weight picked for a family draws its
+// letters, and a line spacing typed in its field spaces the rows; a shell
+// picked on the Startup pane starts the next window's terminal with the
+// options typed beside it, and options over two lines
 // are refused; Alt chosen as Alt for one side changes what the running
 // shell reads; a width typed for new terminals is taken whole, pulled into
 // range, and gives the next window's terminal its columns; a font size
@@ -524,6 +525,48 @@ TEST_F(SettingsPanesDisplay, ANamedWeightPickedFromTheWeightPickerDrawsTheTermin
   size_t now = before;
   EXPECT_TRUE(waitFor([&] { return x.settle(terminal) && (now = ink()) > before * 13 / 10; }))
       << now << " dark pixels, " << before << " before";
+}
+
+// The line spacing taken off Automatic starts where the compiled-in
+// font's lines fit 1.16 times its size, 90 %; a spacing typed in its field
+// then spaces the terminal's rows, so fewer fit.
+TEST_F(SettingsPanesDisplay, ALineSpacingTakenOffAutomaticAndTypedInItsFieldSpacesTheTerminalsRows) {
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Text & Cursor");
+  ASSERT_NE(settings, 0u);
+  const std::string before = terminalSize("before");
+  ASSERT_FALSE(before.empty());
+  x.focus(settings);
+  ASSERT_TRUE(press(app, "More text options"));
+  // The first Automatic box of the text options is the line spacing's.
+  const std::string pid = std::to_string(app.pid());
+  std::vector<Box> boxes;
+  ASSERT_TRUE(waitFor([&] {
+    std::istringstream out(atspi("boxes " + pid + " 'check box' Automatic"));
+    boxes.clear();
+    for (Box box; out >> box.x >> box.y >> box.width >> box.height;) boxes.push_back(box);
+    return !boxes.empty() && boxes[0].width > 0;
+  })) << tree(app);
+  x.click(settings, boxes[0].midX(), boxes[0].midY());
+  const auto stored = [&](const std::string& spacing) {
+    return waitFor([&] {
+      return readFile(defaultsFile(home)).find(R"("adjust-cell-height":{"string":")" + spacing + "\"}") !=
+             std::string::npos;
+    });
+  };
+  ASSERT_TRUE(stored("-10%")) << readFile(defaultsFile(home));
+
+  std::optional<Box> field;
+  ASSERT_TRUE(waitFor([&] { return (field = extents(app, "text", "Line spacing in percent")).has_value(); }))
+      << tree(app);
+  x.click(settings, field->midX(), field->midY());
+  x.chord({XK_Control_L}, XK_a);
+  x.type("150");
+  x.key(XK_Return, false);
+  ASSERT_TRUE(stored("50%")) << readFile(defaultsFile(home));
+  const std::string after = terminalSize("after");
+  ASSERT_FALSE(after.empty());
+  EXPECT_LT(std::stoi(after), std::stoi(before)) << after << " against " << before;
 }
 
 // Option as Alt chosen for the left key on the Terminal page reaches the
