@@ -8,8 +8,8 @@
 // offers no button to settings the desktop does not have; a launcher's
 // command field holds the whole command as its help text and writes it in
 // a monospaced font; the chrome's
-// style shows the adjustments that style takes, and a colour picked from
-// its well is kept and tints the chrome; "Equal padding" turned off
+// style shows the adjustments that style takes, its tint moves in steps
+// of five, and a colour picked from its well is kept and tints the chrome; "Equal padding" turned off
 // shows a slider per side; the pane focus card stands under its section's
 // title; and the desktop's high contrast, turned on while the settings are
 // open, says that it raises the minimum contrast.
@@ -463,6 +463,44 @@ TEST_F(SettingsRowsDisplay, AColourPickedFromTheChromesWellIsKeptAndTintsTheChro
   ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Settings"); }));
   EXPECT_TRUE(waitFor([&] { return x.settle(terminal) && redness(shown = band()) > 4; }))
       << std::hex << "the chrome shows " << shown;
+}
+
+// The chrome's tint moves in steps of 5 %: clicked anywhere along its
+// slider, it is kept, and shown, on a step.
+TEST_F(SettingsRowsDisplay, TheChromesTintClickedAlongItsSliderIsKeptOnAStepOfFive) {
+  presetDefault(home, "chromeColor", R"({"string": "#3d6fb8"})");
+  App app(home, environment());
+  openWindowPage(app);
+  const auto settings = x.windowTitled(app.pid(), "Settings");
+  ASSERT_TRUE(settings);
+  const std::string tint = "Chrome tint in percent";
+  const XServer::Size size = x.sizeOf(*settings);
+  std::optional<Box> slider;
+  ASSERT_TRUE(waitFor([&] {
+    slider = extents(app, tint);
+    if (slider && slider->y + slider->height < size.height - 20) return true;
+    x.click(*settings, size.width * 2 / 3, size.height / 2, 5);
+    return false;
+  })) << tree(app);
+  ASSERT_TRUE(x.settle(*settings));
+  slider = extents(app, tint);
+  ASSERT_TRUE(slider);
+  const std::regex stored(R"re("chromeTint":\s*\{\s*"integer":\s*([0-9]+))re");
+  int last = 20;
+  for (const double along : {0.37, 0.63}) {
+    SCOPED_TRACE(along);
+    x.click(*settings, slider->x + int(slider->width * along), slider->midY());
+    std::smatch found;
+    std::string kept;
+    ASSERT_TRUE(waitFor([&] {
+      kept = readFile(defaultsFile(home));
+      return std::regex_search(kept, found, stored) && std::stoi(found[1]) != last;
+    })) << kept;
+    last = std::stoi(found[1]);
+    EXPECT_EQ(last % 5, 0) << kept;
+    std::string read;
+    EXPECT_TRUE(waitFor([&] { return labelled(read = tree(app), std::to_string(last) + "%"); })) << read;
+  }
 }
 
 // Turning "Equal padding" off writes nothing and shows a slider for each
