@@ -50,6 +50,22 @@ class SettingsPanesDisplay : public AutomationSettingsDisplay {
     if (!press(app, page)) return 0;
     return *settings;
   }
+  // Shows `text` in the first terminal, the cursor hidden, while its shell
+  // waits at its prompt, so that nothing but the letters can change.
+  bool showStill(const std::string& text) {
+    x.focus(terminal);
+    x.type("clear; printf '\\e[?25l" + text + "\\n'; : >$HOME/shown\n");
+    return waitFor([&] { return fs::exists(home / "shown"); });
+  }
+  // The settings window opened from the first terminal with its text
+  // options open; none when it did not come.
+  std::optional<::Window> openTextOptions(App& app) {
+    x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+    std::optional<::Window> settings;
+    if (!waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); })) return std::nullopt;
+    if (!press(app, "Text & Cursor") || !press(app, "More text options")) return std::nullopt;
+    return settings;
+  }
   // Presses the recorder named `name` as a screen reader does and waits
   // until it records, with the keyboard in its window.
   bool startRecording(const App& app, ::Window settings, const std::string& name) {
@@ -452,18 +468,11 @@ TEST_F(SettingsPanesDisplay, LigaturesTurnedOffRedrawTheArrowsShown) {
   App app(home, environment());
   terminal = start(app);
   ASSERT_NE(terminal, 0u);
-  x.focus(terminal);
-  // The shell waits at its prompt, so that nothing but the letters can
-  // change; the cursor stays hidden.
-  x.type("clear; printf '\\e[?25l-> => -> => -> => -> =>\\n'; : >$HOME/shown\n");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); }));
+  ASSERT_TRUE(showStill("-> => -> => -> => -> =>"));
   const XServer::Size size = x.sizeOf(terminal);
   const auto shown = [&] { return x.pixels(terminal, 0, 0, size.width, size.height); };
-  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
-  std::optional<::Window> settings;
-  ASSERT_TRUE(waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
-  ASSERT_TRUE(press(app, "Text & Cursor"));
-  ASSERT_TRUE(press(app, "More text options"));
+  const std::optional<::Window> settings = openTextOptions(app);
+  ASSERT_TRUE(settings) << tree(app);
   std::optional<Box> picker;
   ASSERT_TRUE(waitFor([&] { return (picker = extents(app, "push button", "Ligatures")).has_value(); })) << tree(app);
   std::vector<unsigned long> before;
@@ -492,9 +501,7 @@ TEST_F(SettingsPanesDisplay, ANamedWeightPickedFromTheWeightPickerDrawsTheTermin
   App app(home, environment());
   terminal = start(app);
   ASSERT_NE(terminal, 0u);
-  x.focus(terminal);
-  x.type("clear; printf '\\e[?25l%s\\n' HHHHHHHHHHHHHHHHHHHHHHHHHHHHHH; : >$HOME/shown\n");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); }));
+  ASSERT_TRUE(showStill(std::string(30, 'H')));
   const auto ink = [&] {
     const XServer::Size size = x.sizeOf(terminal);
     size_t dark = 0;
@@ -505,11 +512,8 @@ TEST_F(SettingsPanesDisplay, ANamedWeightPickedFromTheWeightPickerDrawsTheTermin
   size_t before = 0;
   ASSERT_TRUE(waitFor([&] { return x.settle(terminal) && (before = ink()) > 200; })) << before << " dark pixels";
 
-  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
-  std::optional<::Window> settings;
-  ASSERT_TRUE(waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
-  ASSERT_TRUE(press(app, "Text & Cursor"));
-  ASSERT_TRUE(press(app, "More text options"));
+  const std::optional<::Window> settings = openTextOptions(app);
+  ASSERT_TRUE(settings) << tree(app);
   treeWith(app, {"label\tThe font's own weights. Bold text gets heavier with it."});
   std::optional<Box> picker;
   ASSERT_TRUE(waitFor([&] { return (picker = extents(app, "push button", "Weight")).has_value(); })) << tree(app);
