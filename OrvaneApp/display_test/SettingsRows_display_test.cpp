@@ -11,8 +11,9 @@
 // style shows the adjustments that style takes, its tint moves in steps
 // of five, and a colour picked from its well is kept and tints the chrome; "Equal padding" turned off
 // shows a slider per side; the pane focus card stands under its section's
-// title; and the desktop's high contrast, turned on while the settings are
-// open, says that it raises the minimum contrast.
+// title; the kept output's privacy note shows under its "How it works";
+// and the desktop's high contrast, turned on while the settings are open,
+// says that it raises the minimum contrast.
 #include <X11/Xatom.h>
 
 #include <regex>
@@ -501,6 +502,39 @@ TEST_F(SettingsRowsDisplay, TheChromesTintClickedAlongItsSliderIsKeptOnAStepOfFi
     std::string read;
     EXPECT_TRUE(waitFor([&] { return labelled(read = tree(app), std::to_string(last) + "%"); })) << read;
   }
+}
+
+// How kept output is stored stands closed under "How it works" below the
+// kept output's pickers, and shows once that is clicked.
+TEST_F(SettingsRowsDisplay, TheKeptOutputsPrivacyNoteShowsOnlyOnceItsHowItWorksIsOpened) {
+  App app(home, environment());
+  openPage(app, "Terminal");
+  const auto settings = x.windowTitled(app.pid(), "Settings");
+  ASSERT_TRUE(settings);
+  const std::string note = "\tlabel\tKept output is stored on this computer, in files only your account can read";
+  const std::string pid = std::to_string(app.pid());
+  const XServer::Size size = x.sizeOf(*settings);
+  // Found by its search, the kept output's block stands in the middle of
+  // the page; its "How it works" is the first below the lines picker.
+  x.focus(*settings);
+  ASSERT_TRUE(x.shows(*settings, [&] { x.chord({XK_Control_L}, XK_f); }));
+  ASSERT_TRUE(x.shows(*settings, [&] { x.type("keep terminal output"); }));
+  x.key(XK_Return, false);
+  std::optional<Box> opener;
+  const auto found = [&] {
+    opener.reset();
+    const std::optional<Box> lines = AutomationSettingsDisplay::extents(app, "push button", "Lines kept for each terminal");
+    std::istringstream out(atspi("boxes " + pid + " 'push button' 'How it works'"));
+    for (Box box; lines && out >> box.x >> box.y >> box.width >> box.height;)
+      if (box.y > lines->y && (!opener || box.y < opener->y)) opener = box;
+    return opener && opener->y > 0 && opener->y + opener->height < size.height - 20;
+  };
+  ASSERT_TRUE(waitFor(found)) << tree(app);
+  std::string read = tree(app);
+  EXPECT_EQ(read.find(note), std::string::npos) << read;
+  ASSERT_TRUE(x.settle(*settings) && found()) << tree(app);
+  x.click(*settings, opener->midX(), opener->midY());
+  EXPECT_TRUE(waitFor([&] { return (read = tree(app)).find(note) != std::string::npos; })) << read;
 }
 
 // Turning "Equal padding" off writes nothing and shows a slider for each
