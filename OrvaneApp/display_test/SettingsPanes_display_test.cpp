@@ -3,12 +3,15 @@
 // every recording, and a row says why it refused a chord until the table
 // takes one, on the launchers page as on the shortcuts page, where a
 // launcher's chord then runs it from a terminal and its Clear button shows
-// a minus beside its shortcut's cross; the quit chord and Escape pressed
-// while a recorder records are its own; a row's options menu clears its
-// shortcut, whose chord then reaches the terminal's program, and restores
-// its default; ligatures turned off redraw the arrows shown as their two
-// characters; a shell picked on the Startup pane starts the next window's
-// terminal with the options typed beside it, and options over two lines
+// a minus beside its shortcut's cross, and a launcher typed there is
+// refused until it has a name and then runs; the quit chord and Escape
+// pressed while a recorder records are its own; a row's options menu
+// clears its shortcut, whose chord then reaches the terminal's program,
+// and restores its default; ligatures turned off redraw the arrows shown
+// as their two characters, a named weight picked for a family draws its
+// letters, and a line spacing typed in its field spaces the rows; a shell
+// picked on the Startup pane starts the next window's terminal with the
+// options typed beside it, and options over two lines
 // are refused; Alt chosen as Alt for one side changes what the running
 // shell reads; a width typed for new terminals is taken whole, pulled into
 // range, and gives the next window's terminal its columns; a font size
@@ -46,6 +49,22 @@ class SettingsPanesDisplay : public AutomationSettingsDisplay {
     if (!waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); })) return 0;
     if (!press(app, page)) return 0;
     return *settings;
+  }
+  // Shows `text` in the first terminal, the cursor hidden, while its shell
+  // waits at its prompt, so that nothing but the letters can change.
+  bool showStill(const std::string& text) {
+    x.focus(terminal);
+    x.type("clear; printf '\\e[?25l" + text + "\\n'; : >$HOME/shown\n");
+    return waitFor([&] { return fs::exists(home / "shown"); });
+  }
+  // The settings window opened from the first terminal with its text
+  // options open; none when it did not come.
+  std::optional<::Window> openTextOptions(App& app) {
+    x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+    std::optional<::Window> settings;
+    if (!waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); })) return std::nullopt;
+    if (!press(app, "Text & Cursor") || !press(app, "More text options")) return std::nullopt;
+    return settings;
   }
   // Presses the recorder named `name` as a screen reader does and waits
   // until it records, with the keyboard in its window.
@@ -365,6 +384,39 @@ TEST_F(SettingsPanesDisplay, ALaunchersClearButtonShowsAMinusAndEmptiesTheLaunch
   })) << readFile(defaultsFile(home));
 }
 
+// A launcher typed on its page: a command without a name is refused under
+// its row and not kept; once named, the refusal goes, the launcher is kept
+// and its chord runs the command in the focused terminal's folder.
+TEST_F(SettingsPanesDisplay, ALauncherTypedOnItsPageIsRefusedUntilNamedAndThenItsChordRunsIt) {
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"launcher-1": {"array": [{"string": "ctrl+alt+u"}]}}})");
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Launchers");
+  ASSERT_NE(settings, 0u);
+  const auto typeInto = [&](const std::string& field, const std::string& text) {
+    std::optional<Box> box;
+    ASSERT_TRUE(waitFor([&] { return (box = extents(app, "text", field)).has_value(); })) << tree(app);
+    x.click(settings, box->midX(), box->midY());
+    x.type(text);
+  };
+  const std::string refused = "Launcher #1 \u2014 not saved: Enter a name.";
+  ASSERT_NO_FATAL_FAILURE(typeInto("Launcher #1 command", "pwd >$HOME/launched.txt"));
+  std::string read;
+  ASSERT_TRUE(waitFor([&] { return labelled(read = tree(app), refused); })) << read;
+  EXPECT_EQ(readFile(defaultsFile(home)).find("launched.txt"), std::string::npos) << readFile(defaultsFile(home));
+
+  ASSERT_NO_FATAL_FAILURE(typeInto("Launcher #1 name", "where"));
+  ASSERT_TRUE(waitFor([&] {
+    return readFile(defaultsFile(home)).find(R"("name":{"string":"where"})") != std::string::npos;
+  })) << readFile(defaultsFile(home));
+  EXPECT_TRUE(waitFor([&] { return !labelled(read = tree(app), refused); })) << read;
+
+  x.focus(terminal);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_u);
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "launched.txt").ends_with('\n'); })) << "the launcher did not run";
+  EXPECT_EQ(readFile(home / "launched.txt"), home.string() + "\n");
+}
+
 // A shell picked in the Startup pane, with options typed beside it,
 // starts the next window's terminal while the pane names it and says it
 // cannot integrate it; options pasted over two lines are refused with the
@@ -416,18 +468,11 @@ TEST_F(SettingsPanesDisplay, LigaturesTurnedOffRedrawTheArrowsShown) {
   App app(home, environment());
   terminal = start(app);
   ASSERT_NE(terminal, 0u);
-  x.focus(terminal);
-  // The shell waits at its prompt, so that nothing but the letters can
-  // change; the cursor stays hidden.
-  x.type("clear; printf '\\e[?25l-> => -> => -> => -> =>\\n'; : >$HOME/shown\n");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); }));
+  ASSERT_TRUE(showStill("-> => -> => -> => -> =>"));
   const XServer::Size size = x.sizeOf(terminal);
   const auto shown = [&] { return x.pixels(terminal, 0, 0, size.width, size.height); };
-  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
-  std::optional<::Window> settings;
-  ASSERT_TRUE(waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
-  ASSERT_TRUE(press(app, "Text & Cursor"));
-  ASSERT_TRUE(press(app, "More text options"));
+  const std::optional<::Window> settings = openTextOptions(app);
+  ASSERT_TRUE(settings) << tree(app);
   std::optional<Box> picker;
   ASSERT_TRUE(waitFor([&] { return (picker = extents(app, "push button", "Ligatures")).has_value(); })) << tree(app);
   std::vector<unsigned long> before;
@@ -446,6 +491,86 @@ TEST_F(SettingsPanesDisplay, LigaturesTurnedOffRedrawTheArrowsShown) {
     for (size_t i = 0; i < now.size(); ++i) differing += now[i] != before[i];
     return differing > 40;
   })) << differing << " pixels changed";
+}
+
+// A family that comes in named weights offers them in the Weight picker,
+// and the face picked there draws the letters the terminal shows.
+TEST_F(SettingsPanesDisplay, ANamedWeightPickedFromTheWeightPickerDrawsTheTerminalsLettersInIt) {
+  presetSettings(home,
+                 {"--font-family=JetBrains Mono", "--font-thicken=false", "--background=#ffffff", "--foreground=#000000"});
+  App app(home, environment());
+  terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  ASSERT_TRUE(showStill(std::string(30, 'H')));
+  const auto ink = [&] {
+    const XServer::Size size = x.sizeOf(terminal);
+    size_t dark = 0;
+    for (unsigned long p : x.pixels(terminal, 0, 0, size.width, size.height))
+      dark += std::max({(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff}) < 128;
+    return dark;
+  };
+  size_t before = 0;
+  ASSERT_TRUE(waitFor([&] { return x.settle(terminal) && (before = ink()) > 200; })) << before << " dark pixels";
+
+  const std::optional<::Window> settings = openTextOptions(app);
+  ASSERT_TRUE(settings) << tree(app);
+  treeWith(app, {"label\tThe font's own weights. Bold text gets heavier with it."});
+  std::optional<Box> picker;
+  ASSERT_TRUE(waitFor([&] { return (picker = extents(app, "push button", "Weight")).has_value(); })) << tree(app);
+  x.click(*settings, picker->midX(), picker->midY());
+  const std::string pid = std::to_string(app.pid());
+  ASSERT_TRUE(waitFor([&] { return atspi("press " + pid + " 'menu item' 'ExtraBold'") == "done\n"; })) << tree(app);
+  ASSERT_TRUE(waitFor([&] {
+    return readFile(defaultsFile(home)).find(R"("font-style":{"string":"ExtraBold"})") != std::string::npos;
+  })) << readFile(defaultsFile(home));
+  x.closeWindow(*settings);
+  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Settings"); }));
+
+  size_t now = before;
+  EXPECT_TRUE(waitFor([&] { return x.settle(terminal) && (now = ink()) > before * 13 / 10; }))
+      << now << " dark pixels, " << before << " before";
+}
+
+// The line spacing taken off Automatic starts where the compiled-in
+// font's lines fit 1.16 times its size, 90 %; a spacing typed in its field
+// then spaces the terminal's rows, so fewer fit.
+TEST_F(SettingsPanesDisplay, ALineSpacingTakenOffAutomaticAndTypedInItsFieldSpacesTheTerminalsRows) {
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Text & Cursor");
+  ASSERT_NE(settings, 0u);
+  const std::string before = terminalSize("before");
+  ASSERT_FALSE(before.empty());
+  x.focus(settings);
+  ASSERT_TRUE(press(app, "More text options"));
+  // The first Automatic box of the text options is the line spacing's.
+  const std::string pid = std::to_string(app.pid());
+  std::vector<Box> boxes;
+  ASSERT_TRUE(waitFor([&] {
+    std::istringstream out(atspi("boxes " + pid + " 'check box' Automatic"));
+    boxes.clear();
+    for (Box box; out >> box.x >> box.y >> box.width >> box.height;) boxes.push_back(box);
+    return !boxes.empty() && boxes[0].width > 0;
+  })) << tree(app);
+  x.click(settings, boxes[0].midX(), boxes[0].midY());
+  const auto stored = [&](const std::string& spacing) {
+    return waitFor([&] {
+      return readFile(defaultsFile(home)).find(R"("adjust-cell-height":{"string":")" + spacing + "\"}") !=
+             std::string::npos;
+    });
+  };
+  ASSERT_TRUE(stored("-10%")) << readFile(defaultsFile(home));
+
+  std::optional<Box> field;
+  ASSERT_TRUE(waitFor([&] { return (field = extents(app, "text", "Line spacing in percent")).has_value(); }))
+      << tree(app);
+  x.click(settings, field->midX(), field->midY());
+  x.chord({XK_Control_L}, XK_a);
+  x.type("150");
+  x.key(XK_Return, false);
+  ASSERT_TRUE(stored("50%")) << readFile(defaultsFile(home));
+  const std::string after = terminalSize("after");
+  ASSERT_FALSE(after.empty());
+  EXPECT_LT(std::stoi(after), std::stoi(before)) << after << " against " << before;
 }
 
 // Option as Alt chosen for the left key on the Terminal page reaches the

@@ -8,10 +8,12 @@
 // offers no button to settings the desktop does not have; a launcher's
 // command field holds the whole command as its help text and writes it in
 // a monospaced font; the chrome's
-// style shows the adjustments that style takes; "Equal padding" turned off
+// style shows the adjustments that style takes, its tint moves in steps
+// of five, and a colour picked from its well is kept and tints the chrome; "Equal padding" turned off
 // shows a slider per side; the pane focus card stands under its section's
-// title; and the desktop's high contrast, turned on while the settings are
-// open, says that it raises the minimum contrast.
+// title; the kept output's privacy note shows under its "How it works";
+// and the desktop's high contrast, turned on while the settings are open,
+// says that it raises the minimum contrast.
 #include <X11/Xatom.h>
 
 #include <regex>
@@ -413,6 +415,133 @@ TEST_F(SettingsRowsDisplay, EachChromeStyleShowsItsOwnAdjustmentsAndAutomaticRes
     return stored.find("\"window-theme\"") == std::string::npos &&
            stored.find("#3d6fb8") == std::string::npos;
   })) << readFile(defaultsFile(home));
+}
+
+// The custom chrome's colour well opens the desktop's colour chooser,
+// titled after the well: the colour picked there is kept and tints the
+// chrome around the terminal, blue before and red after.
+TEST_F(SettingsRowsDisplay, AColourPickedFromTheChromesWellIsKeptAndTintsTheChrome) {
+  presetDefault(home, "importedTerminalSettings",
+                R"({"string": "[\"--background=#1a1a1a\", \"--foreground=#e6e6e6\"]"})");
+  presetDefault(home, "chromeColor", R"({"string": "#3d6fb8"})");
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  // The chrome along the window's bottom edge, and how much redder than
+  // blue it is.
+  const auto band = [&] {
+    const XServer::Size size = x.sizeOf(terminal);
+    return x.pixels(terminal, size.width / 2, size.height - 4, 1, 1).at(0) & 0xffffff;
+  };
+  const auto redness = [](unsigned long c) { return int((c >> 16) & 0xff) - int(c & 0xff); };
+  unsigned long shown = 0;
+  ASSERT_TRUE(waitFor([&] { return x.settle(terminal) && redness(shown = band()) < -4; }))
+      << std::hex << "the chrome shows " << shown;
+
+  x.focus(terminal);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+  std::optional<::Window> settings;
+  ASSERT_TRUE(waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
+  ASSERT_TRUE(press(app, "Window & Layout"));
+  // The well stands below the page's first screen: the wheel brings it up.
+  const XServer::Size size = x.sizeOf(*settings);
+  std::optional<Box> well;
+  ASSERT_TRUE(waitFor([&] {
+    well = AutomationSettingsDisplay::extents(app, "filler", "Chrome color");
+    if (well && well->y + well->height < size.height - 20) return true;
+    x.click(*settings, size.width * 2 / 3, size.height / 2, 5);
+    return false;
+  })) << tree(app);
+  ASSERT_TRUE(x.settle(*settings));
+  well = AutomationSettingsDisplay::extents(app, "filler", "Chrome color");
+  ASSERT_TRUE(well);
+  x.click(*settings, well->midX(), well->midY());
+  std::string read;
+  ASSERT_TRUE(waitFor([&] { return (read = tree(app)).find("\tdialog\tChrome color\t") != std::string::npos; }))
+      << "no chooser titled after the well: " << read;
+  const std::string pid = std::to_string(app.pid());
+  ASSERT_TRUE(waitFor([&] { return atspi("press " + pid + " 'radio button' 'Red'") == "done\n"; })) << tree(app);
+  ASSERT_TRUE(waitFor([&] { return atspi("press " + pid + " 'push button' '_Select Select'") == "done\n"; }))
+      << tree(app);
+  // Kept as the chooser's red, in lower case.
+  const std::regex picked(R"("chromeColor":\s*\{\s*"string":\s*"#(?!3d6fb8)[0-9a-f]{6}")");
+  ASSERT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), picked); }))
+      << readFile(defaultsFile(home));
+  x.closeWindow(*settings);
+  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Settings"); }));
+  EXPECT_TRUE(waitFor([&] { return x.settle(terminal) && redness(shown = band()) > 4; }))
+      << std::hex << "the chrome shows " << shown;
+}
+
+// The chrome's tint moves in steps of 5 %: clicked anywhere along its
+// slider, it is kept, and shown, on a step.
+TEST_F(SettingsRowsDisplay, TheChromesTintClickedAlongItsSliderIsKeptOnAStepOfFive) {
+  presetDefault(home, "chromeColor", R"({"string": "#3d6fb8"})");
+  App app(home, environment());
+  openWindowPage(app);
+  const auto settings = x.windowTitled(app.pid(), "Settings");
+  ASSERT_TRUE(settings);
+  const std::string tint = "Chrome tint in percent";
+  const XServer::Size size = x.sizeOf(*settings);
+  std::optional<Box> slider;
+  ASSERT_TRUE(waitFor([&] {
+    slider = extents(app, tint);
+    if (slider && slider->y + slider->height < size.height - 20) return true;
+    x.click(*settings, size.width * 2 / 3, size.height / 2, 5);
+    return false;
+  })) << tree(app);
+  ASSERT_TRUE(x.settle(*settings));
+  slider = extents(app, tint);
+  ASSERT_TRUE(slider);
+  const std::regex stored(R"re("chromeTint":\s*\{\s*"integer":\s*([0-9]+))re");
+  int last = 20;
+  for (const double along : {0.37, 0.63}) {
+    SCOPED_TRACE(along);
+    x.click(*settings, slider->x + int(slider->width * along), slider->midY());
+    std::smatch found;
+    std::string kept;
+    ASSERT_TRUE(waitFor([&] {
+      kept = readFile(defaultsFile(home));
+      return std::regex_search(kept, found, stored) && std::stoi(found[1]) != last;
+    })) << kept;
+    last = std::stoi(found[1]);
+    EXPECT_EQ(last % 5, 0) << kept;
+    std::string read;
+    EXPECT_TRUE(waitFor([&] { return labelled(read = tree(app), std::to_string(last) + "%"); })) << read;
+  }
+}
+
+// How kept output is stored stands closed under "How it works" below the
+// kept output's pickers, and shows once that is clicked.
+TEST_F(SettingsRowsDisplay, TheKeptOutputsPrivacyNoteShowsOnlyOnceItsHowItWorksIsOpened) {
+  App app(home, environment());
+  openPage(app, "Terminal");
+  const auto settings = x.windowTitled(app.pid(), "Settings");
+  ASSERT_TRUE(settings);
+  const std::string note = "\tlabel\tKept output is stored on this computer, in files only your account can read";
+  const std::string pid = std::to_string(app.pid());
+  const XServer::Size size = x.sizeOf(*settings);
+  // Found by its search, the kept output's block stands in the middle of
+  // the page; its "How it works" is the first below the lines picker.
+  x.focus(*settings);
+  ASSERT_TRUE(x.shows(*settings, [&] { x.chord({XK_Control_L}, XK_f); }));
+  ASSERT_TRUE(x.shows(*settings, [&] { x.type("keep terminal output"); }));
+  x.key(XK_Return, false);
+  std::optional<Box> opener;
+  const auto found = [&] {
+    opener.reset();
+    const std::optional<Box> lines = AutomationSettingsDisplay::extents(app, "push button", "Lines kept for each terminal");
+    std::istringstream out(atspi("boxes " + pid + " 'push button' 'How it works'"));
+    for (Box box; lines && out >> box.x >> box.y >> box.width >> box.height;)
+      if (box.y > lines->y && (!opener || box.y < opener->y)) opener = box;
+    return opener && opener->y > 0 && opener->y + opener->height < size.height - 20;
+  };
+  ASSERT_TRUE(waitFor(found)) << tree(app);
+  std::string read = tree(app);
+  EXPECT_EQ(read.find(note), std::string::npos) << read;
+  ASSERT_TRUE(x.settle(*settings) && found()) << tree(app);
+  x.click(*settings, opener->midX(), opener->midY());
+  EXPECT_TRUE(waitFor([&] { return (read = tree(app)).find(note) != std::string::npos; })) << read;
 }
 
 // Turning "Equal padding" off writes nothing and shows a slider for each

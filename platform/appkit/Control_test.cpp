@@ -97,6 +97,12 @@ TEST(Controls, ValueControlsReportTheUsersChoicesAndRefuseWhatTheyCannotShow) {
   EXPECT_EQ(slider.value(), 100);
   slider.userDidSlide(40);
   slider.userDidSlide(-3);
+  Slider stepped;
+  stepped.setRange(0, 100, 5);
+  stepped.onChange = [&](double v) { log.push_back("stepped " + std::to_string(int(v))); };
+  stepped.userDidSlide(37.3);
+  stepped.userDidSlide(36);  // still the step of 35
+  stepped.userDidSlide(99);
 
   SegmentedControl segments;
   segments.setSegments({{"A"}, {"B"}});
@@ -124,7 +130,7 @@ TEST(Controls, ValueControlsReportTheUsersChoicesAndRefuseWhatTheyCannotShow) {
   EXPECT_FALSE(toggle.isOn()) << "a disabled control takes no change";
 
   EXPECT_EQ(log, (std::vector<std::string>{"box off", "radio 0", "pop-up 3", "pop-up 0", "slider 40", "slider 0",
-                                           "segment 1", "color 9", "up"}));
+                                           "stepped 35", "stepped 100", "segment 1", "color 9", "up"}));
 }
 
 TEST(Controls, AComboBoxTellsAPickFromTyping) {

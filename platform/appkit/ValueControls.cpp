@@ -38,10 +38,14 @@ void Slider::setValue(double value) {
 }
 
 void Slider::userDidSlide(double value) {
+  if (!isEnabled()) return;
+  // A stepped slider stands only on its steps, however it is dragged.
+  if (step_ > 0) value = min_ + std::round((value - min_) / step_) * step_;
   value = std::clamp(value, min_, max_);
-  if (value == value_ || !isEnabled()) return;
+  const bool changed = value != value_;
   value_ = value;
-  if (onChange) onChange(value_);
+  if (widget() != nullptr && gtk_range_get_value(GTK_RANGE(widget())) != value_) refreshWidget();
+  if (changed && onChange) onChange(value_);
 }
 
 bool Slider::wheelPassedOver(GtkEventControllerScroll* controller, double dx, double dy) {
@@ -222,6 +226,12 @@ Size SegmentedControl::naturalSize(Size proposal) const {
 void ColorWell::setColor(RGB color) {
   if (color == color_) return;
   color_ = color;
+  refreshWidget();
+}
+
+void ColorWell::setTitle(std::string title) {
+  if (title == title_) return;
+  title_ = std::move(title);
   refreshWidget();
 }
 

@@ -124,7 +124,7 @@ class ColorWell final : public Control {
   RGB color() const { return color_; }
   void setColor(RGB color);
   // The title of the desktop's colour chooser.
-  void setTitle(std::string title) { title_ = std::move(title); }
+  void setTitle(std::string title);
 
   std::function<void(RGB color)> onChange;
   void userDidPick(RGB color);

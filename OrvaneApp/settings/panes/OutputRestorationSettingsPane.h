@@ -18,6 +18,8 @@ class OutputRestorationSettingsPane {
   static constexpr std::string_view heading = "Output of closed terminals";
   static constexpr std::string_view modeTitle = "Keep terminal output";
   static constexpr std::string_view linesTitle = "Lines kept for each terminal";
+  // The privacy note stands closed under this title.
+  static constexpr std::string_view howItWorksTitle = "How it works";
   static constexpr std::string_view privacyNote =
       "Kept output is stored on this computer, in files only your account can read, and can include anything "
       "a "

@@ -255,7 +255,7 @@ Element links(SettingsBuild& build, LinkSettingsView& pane) {
                                         {caption("help", pane.helpText())}, &pane.howItWorksExpanded)})})});
 }
 
-Element outputRestoration(SettingsBuild&, OutputRestorationSettingsPane& pane) {
+Element outputRestoration(SettingsBuild& build, OutputRestorationSettingsPane& pane) {
   OutputRestorationSettingsPane* restoration = &pane;
   std::vector<PopUpItem> modes;
   for (auto mode : OutputRestoration::allCases)
@@ -280,7 +280,8 @@ Element outputRestoration(SettingsBuild&, OutputRestorationSettingsPane& pane) {
                                [restoration](const std::string& tag) { restoration->setLines(std::stoll(tag)); },
                                std::string(OutputRestorationSettingsPane::linesTitle), pane.linesEnabled()),
                          220),
-                    caption("privacy", std::string(OutputRestorationSettingsPane::privacyNote))})})});
+                    disclosure(build, "restoration-how", std::string(OutputRestorationSettingsPane::howItWorksTitle),
+                               {caption("privacy", std::string(OutputRestorationSettingsPane::privacyNote))})})})});
 }
 
 // ---- Notifications, launchers, automation, agents
