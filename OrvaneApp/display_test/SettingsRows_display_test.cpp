@@ -571,7 +571,12 @@ TEST_F(SettingsRowsDisplay, ThePaneFocusCardStandsUnderItsSectionsTitle) {
   App app(home, environment());
   openPage(app, "Navigation");
   std::string read;
-  ASSERT_TRUE(waitFor([&] { return labelled(read = tree(app), "Cycle through the window's panes"); })) << read;
+  // The bus may carry the page's card before its title, as the page
+  // replaces the one shown before it.
+  ASSERT_TRUE(waitFor([&] {
+    read = tree(app);
+    return labelled(read, "Cycle through the window's panes") && labelled(read, "Panes");
+  })) << read;
   const size_t card = read.find("\tlabel\tCycle through the window's panes\t");
   const size_t title = read.find("\tlabel\tPanes\t");
   EXPECT_LT(title, card) << read;
