@@ -422,7 +422,8 @@ TEST_F(WorkspaceDisplay, TheCommandLinesOptionsOpenTheFirstWindowAndThenAWindowO
                                          "sh", "-c", "pwd >\"$HOME/started.txt\"; exec cat"}});
   EXPECT_TRUE(waitFor([&] { return readFile(home / "started.txt") == folder.string() + "\n"; }))
       << "the command did not run in the folder: " << readFile(home / "started.txt");
-  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; })) << "not one window";
+  // Its windows, not a tool tip or menu it shows over them.
+  EXPECT_TRUE(waitFor([&] { return x.managedWindows(app.pid()).size() == 1; })) << "not one window";
 
   // With one running, a second start's options open a window there; the
   // folder, written from the home as typed, still means the caller's.
@@ -433,7 +434,12 @@ TEST_F(WorkspaceDisplay, TheCommandLinesOptionsOpenTheFirstWindowAndThenAWindowO
   EXPECT_EQ(second.waitForExit(), 0) << readFile(output);
   EXPECT_TRUE(waitFor([&] { return readFile(home / "second-started.txt") == folder.string() + "\n"; }))
       << "the second start's command did not run in its folder: " << readFile(home / "second-started.txt");
-  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; })) << "no second window";
+  const auto shown = [&] {
+    std::string out;
+    for (::Window window : x.windowsOf(app.pid())) out += " \"" + x.titleOf(window) + "\"";
+    return out;
+  };
+  EXPECT_TRUE(waitFor([&] { return x.managedWindows(app.pid()).size() == 2; })) << "no second window:" << shown();
 
   // What the running one cannot apply is said, and nothing opens.
   const fs::path refusedOutput = home / "refused.txt";
@@ -444,7 +450,7 @@ TEST_F(WorkspaceDisplay, TheCommandLinesOptionsOpenTheFirstWindowAndThenAWindowO
                       "not --font-size=30.\n"),
             std::string::npos)
       << readFile(refusedOutput);
-  EXPECT_EQ(x.windowsOf(app.pid()).size(), 2u);
+  EXPECT_EQ(x.managedWindows(app.pid()).size(), 2u) << shown();
 }
 
 TEST_F(WorkspaceDisplay, ALaunchEventFromOutsideOpensItsTerminalInItsFolderOnceAllowed) {
@@ -751,7 +757,7 @@ TEST_F(WorkspaceDisplay, ApplicationShortcutsWorkInsideTheOverview) {
 
   // Ctrl+Shift+N, the new window's chord, while the overview has the keys.
   x.chord({XK_Control_L, XK_Shift_L}, XK_n);
-  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }, 30s))
+  EXPECT_TRUE(waitFor([&] { return x.managedWindows(app.pid()).size() == 2; }, 30s))
       << "the shortcut did not open a window from the overview";
 }
 
