@@ -1152,7 +1152,10 @@ TEST_F(SettingsAppDisplay, EscapeWhileTheSearchComposesEndsOnlyTheComposition) {
   ASSERT_TRUE(x.shows(settings, [&] { x.key(XK_Escape, false); })) << "the accent stayed";
   ASSERT_TRUE(x.windowTitled(app.pid(), "Settings").has_value()) << "Escape closed the window while composing";
   x.chord({XK_Control_L}, XK_a);
-  EXPECT_EQ(primarySelection(), "zzzz") << "Escape while composing changed the search";
+  // The field owns the selection once it has taken the chord.
+  std::string selected;
+  EXPECT_TRUE(waitFor([&] { return (selected = primarySelection()) == "zzzz"; }))
+      << "Escape while composing changed the search to \"" << selected << "\"";
 
   ASSERT_TRUE(x.shows(settings, [&] { x.key(XK_Escape, false); }));
   ASSERT_TRUE(x.windowTitled(app.pid(), "Settings").has_value()) << "Escape closed a window that searched";
