@@ -297,7 +297,7 @@ TEST_F(FullScreenProgramsDisplay, LinesPastedIntoTheEditorKeepTheirIndentStraigh
         << "the editor holds:\n"
         << text;
     x.key(XK_Escape, false);
-    x.type(":q!\n");
+    ASSERT_TRUE(quitVim()) << "the editor did not quit";
   }
 }
 
