@@ -41,6 +41,20 @@ class ClipboardDisplay : public OrvaneDisplay {
     x.chord({XK_Control_L, XK_Shift_L}, XK_c);
   }
 
+  // The application's question is up and has the keys, so that Return
+  // answers it: a key sent as it maps can go to the terminal instead.
+  bool questionHasTheKeys(const App& app) {
+    return other.pumpUntil(
+        [&] {
+          for (::Window window : x.managedWindows(app.pid())) {
+            ::Window owner = 0;
+            if (XGetTransientForHint(x.display, window, &owner) && owner != 0 && x.focusIsIn(window)) return true;
+          }
+          return false;
+        },
+        20s);
+  }
+
   // The desktop holds `held`; the shell runs `script`, whose program asks
   // for the clipboard again until it has read something and writes that to
   // read.txt. The user allows the read with Return.
@@ -50,7 +64,7 @@ class ClipboardDisplay : public OrvaneDisplay {
     other.offer(held);
     std::ofstream(home / "read.sh") << script;
     x.type("bash $HOME/read.sh\n");
-    ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "no question appeared";
+    ASSERT_TRUE(questionHasTheKeys(app)) << "no question appeared";
     EXPECT_TRUE(readFile(home / "read.txt").empty()) << "nothing is read before the answer";
     x.key(XK_Return, false);
     EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "read.txt") == held; }, 20s))
@@ -379,7 +393,7 @@ TEST_F(ClipboardDisplay, APasteThatCouldRunACommandAsksFirst) {
   other.offer("echo ran >$HOME/ran.txt\n");
   other.pumpUntil([] { return false; }, 1s);
   x.chord({XK_Control_L, XK_Shift_L}, XK_v);
-  ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s))
+  ASSERT_TRUE(questionHasTheKeys(app))
       << "no question appeared";
   EXPECT_FALSE(fs::exists(home / "ran.txt")) << "nothing runs before the answer";
 
@@ -423,7 +437,7 @@ TEST_F(ClipboardDisplay, ABracketedPasteHoldingTheEndMarkerAsksAndArrivesDisarme
   other.offer("a\x1b[201~b");
   other.pumpUntil([] { return false; }, 1s);
   x.chord({XK_Control_L, XK_Shift_L}, XK_v);
-  ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "no question appeared";
+  ASSERT_TRUE(questionHasTheKeys(app)) << "no question appeared";
   EXPECT_EQ(readFile(home / "pasted.txt"), "") << "nothing arrives before the answer";
   x.key(XK_Return, false);
   ASSERT_TRUE(other.pumpUntil([&] { return !readFile(home / "pasted.txt").empty(); }, 20s));
@@ -579,7 +593,7 @@ TEST_F(ClipboardDisplay, AProgramsReadOfTheClipboardAsksAndAllowedGetsTheText) {
   other.pumpUntil([] { return false; }, 1s);
   // The answer ends in ESC and a backslash.
   x.type("printf '\\e]52;c;?\\a'; read -rs -d '\\' r; r=${r%?}; printf %s \"${r#*;*;}\" >$HOME/answer\n");
-  ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s))
+  ASSERT_TRUE(questionHasTheKeys(app))
       << "no question appeared";
   EXPECT_FALSE(fs::exists(home / "answer")) << "nothing is answered before the user";
   // Return takes the default answer, which allows.
@@ -602,7 +616,7 @@ TEST_F(ClipboardDisplay, AReadAskedAboutAsItsTerminalClosesIsRefusedAndItsQuesti
   const std::string first = openSecondWorkspace();
   ASSERT_FALSE(first.empty()) << "no second workspace";
   x.type("printf '\\e]52;c;?\\a'; until [ -e $HOME/go ]; do sleep 0.1; done; exit\n");
-  ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "no question appeared";
+  ASSERT_TRUE(questionHasTheKeys(app)) << "no question appeared";
   std::ofstream(home / "go").close();
   EXPECT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 1; }, 20s))
       << "the question stayed after its terminal closed";
@@ -698,6 +712,7 @@ TEST_F(ClipboardDisplay, AProgramsOneReadOfTheClipboardIsAnsweredOnceAllowed) {
   ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 2 || fs::exists(home / "reply.txt"); },
                               20s));
   ASSERT_FALSE(fs::exists(home / "reply.txt")) << "answered without asking: " << readFile(home / "reply.txt");
+  ASSERT_TRUE(questionHasTheKeys(app)) << "the question did not take the keys";
   x.key(XK_Return, false);
   ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "reply.txt"); }, 20s));
   EXPECT_EQ(readFile(home / "reply.txt"), "~]52;c;YXNrZWQtb25jZQ==~");
@@ -721,7 +736,7 @@ open(os.environ['HOME'] + '/replies.tmp', 'wb').write(replies.replace(b'\x1b', b
 os.rename(os.environ['HOME'] + '/replies.tmp', os.environ['HOME'] + '/replies.txt')
 )";
   x.type("python3 $HOME/loop.py; stty sane\n");
-  ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "no question appeared";
+  ASSERT_TRUE(questionHasTheKeys(app)) << "no question appeared";
   x.key(XK_Return, false);
   ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "replies.txt"); }, 20s))
       << x.windowsOf(app.pid()).size() << " windows: the program waits for answers";
@@ -747,7 +762,7 @@ TEST_F(ClipboardDisplay, AProgramsKittyReadListsTheDesktopsTypesWithTheText) {
          "  d=${part##*;}; printf %s \"${d%$'\\e'}\" | base64 -d >\"$HOME/$f.txt\"\n"
          "done; : >\"$HOME/done\"\n";
   x.type("bash $HOME/read.sh\n");
-  ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "no question appeared";
+  ASSERT_TRUE(questionHasTheKeys(app)) << "no question appeared";
   x.key(XK_Return, false);
   ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "done"); }, 20s));
   EXPECT_NE(("\n" + readFile(home / "list.txt")).find("\ntext/plain"), std::string::npos)
@@ -779,7 +794,7 @@ TEST_F(ClipboardDisplay, AProgramsRefusedReadOfTheClipboardIsAnsweredWithNothing
            "mv \"$HOME/r.tmp\" \""
         << reply.string() << "\"\n";
     x.type("bash $HOME/read.sh\n");
-    ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s))
+    ASSERT_TRUE(questionHasTheKeys(app))
         << "no question appeared";
     x.key(XK_Escape, false);
     ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(reply); }, 20s)) << "the program got no answer";
@@ -831,7 +846,7 @@ TEST_F(ClipboardDisplay, APasteIntoAProgramThatAskedForPasteEventsLetsItReadTheT
   EXPECT_EQ(readFile(home / "read.txt"), "evented");
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "the password's read asked the user";
   // The password was good for that one read: the next is asked about.
-  ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s))
+  ASSERT_TRUE(questionHasTheKeys(app))
       << "no question appeared";
   x.key(XK_Escape, false);
   ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "again.txt"); }, 20s));
