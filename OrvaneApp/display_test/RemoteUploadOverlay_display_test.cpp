@@ -21,7 +21,7 @@ class RemoteUploadOverlayDisplay : public AutomationSettingsDisplay {
   // An sshd whose sessions find the host's tar in home/hostbin: extracting
   // fails at once while home/refuse exists, otherwise it waits for
   // home/gate, then notes tar's exit status in home/extracted; packing
-  // slow.bin sends 4 MB and waits for the gate. Their
+  // slow.bin sends 4 MB and waits for the gate, or for the home to go. Their
   // temporary folders are in home/hosttmp.
   std::unique_ptr<LoopbackSSHD> gatedHost() {
     fs::create_directories(home / "hostbin");
@@ -34,7 +34,7 @@ class RemoteUploadOverlayDisplay : public AutomationSettingsDisplay {
                        << "  echo $status >'" << (home / "extracted").string() << "'; exit $status;;\n"
                        << "  -c*) case \"$*\" in *slow.bin) ;; *) exec /usr/bin/tar \"$@\";; esac\n"
                        << "  /usr/bin/tar \"$@\" | { head -c 4000000; while ! [ -e '" << (home / "gate").string()
-                       << "' ]; do sleep 0.1; done; cat; };;\n"
+                       << "' ] && [ -e '" << tar.string() << "' ]; do sleep 0.1; done; cat; };;\n"
                        << "esac\n"
                        << "exec /usr/bin/tar \"$@\"\n";
     fs::permissions(tar, fs::perms::owner_all);
