@@ -250,7 +250,9 @@ TEST_F(ProgramRepliesDisplay, SizeAndPlaceQuestionsAnswerTheTerminalsOwnGrid) {
 }
 
 // A program that asks which modes are on hears what it set, the modes
-// that can never be on and the numbers that are no mode; the engine's
+// that can never be on and the numbers that are no mode; the 132-column
+// switch where the program allowed it, and the cursor across the
+// alternate screen and a full reset; the engine's
 // name and version, the keyboard flags it pushed, the margins and the cursor's
 // shape come back as it left them; a capability it asks the terminal for
 // is what the terminfo entry of its shell says.
@@ -259,10 +261,15 @@ TEST_F(ProgramRepliesDisplay, ModeAndSettingReportsFollowWhatTheProgramSet) {
   ASSERT_NE(start(app), 0u);
   x.type("stty size >$HOME/size.part && mv $HOME/size.part $HOME/size.txt\n");
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "size.txt"); })) << "stty did not run";
-  int rows = 0;
-  std::istringstream(readFile(home / "size.txt")) >> rows;
+  int rows = 0, columns = 0;
+  std::istringstream(readFile(home / "size.txt")) >> rows >> columns;
   ASSERT_GT(rows, 0);
+  ASSERT_GT(columns, 0);
   const std::string csi = kEsc + "[";
+  // Where the cursor stands once sent to column 200 of the first row: the
+  // last column.
+  const std::string farRight = csi + "1;200H" + csi + "6n";
+  const auto lastColumn = [&](int n) { return csi + "1;" + std::to_string(n) + "R"; };
   const std::vector<Question> questions = {
       {"wraparound, on from the start", csi + "?7$p", csi + "?7;1$y"},
       {"wraparound turned off", csi + "?7l" + csi + "?7$p" + csi + "?7h", csi + "?7;2$y"},
@@ -306,6 +313,21 @@ TEST_F(ProgramRepliesDisplay, ModeAndSettingReportsFollowWhatTheProgramSet) {
       {"a capability in lower case", kEsc + "P+q6b6d" + kSt, kEsc + "P1+r6B6D" + kSt},
       {"the terminal's name", kEsc + "P+q544E" + kSt, kEsc + "P1+r544E=787465726D2D706C696E6B6574" + kSt},
       {"version", csi + ">q", ""},
+      {"132 columns refused", csi + "?3h" + csi + "?3$p" + farRight, csi + "?3;2$y" + lastColumn(columns)},
+      // Allowed, the switch homes the cursor; turning the permission off
+      // gives the pane's own width back.
+      {"132 columns and back to 80",
+       csi + "?40h" + csi + "2;4H" + csi + "?3h" + csi + "6n" + farRight + csi + "?3l" + farRight + csi + "?40l" +
+           farRight,
+       csi + "1;1R" + lastColumn(132) + lastColumn(80) + lastColumn(columns)},
+      // The second entry saves into the alternate screen, so leaving
+      // restores the cursor saved at the first.
+      {"alternate screen entered twice",
+       csi + "3;4H" + csi + "?1049h" + csi + "5;5H" + csi + "?1049h" + csi + "?1049l" + csi + "6n", csi + "3;4R"},
+      {"alternate screen left while on the main screen",
+       csi + "3;4H" + kEsc + "7" + csi + "7;7H" + csi + "?1049l" + csi + "6n", csi + "3;4R"},
+      {"full reset on the alternate screen", csi + "?1049h" + kEsc + "c" + csi + "?1049$p" + csi + "6n",
+       csi + "?1049;2$y" + csi + "1;1R"},
       {"line drawing pairs", kEsc + "P+q61637363" + kSt, ""},
   };
   std::map<std::string, std::string> replies = answers(questions);
