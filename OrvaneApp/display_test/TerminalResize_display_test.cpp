@@ -2,7 +2,9 @@
 // wrapped line wrapped again with the cursor and the saved cursor at the
 // same places in it, its pen, and the hyperlink it had begun, which goes
 // on in what it prints after the resize; on the alternate screen, lines
-// kept as they were, and the main screen's line wrapped again under it.
+// kept as they were, and the main screen's line wrapped again under it;
+// and the in-band report of each new size a program asked for.
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
@@ -187,6 +189,76 @@ TEST_F(OrvaneDisplay, AResizeOnTheAlternateScreenWrapsOnlyTheMainScreenAgain) {
   const int length = columns + 5;
   EXPECT_EQ(answers["main cursor"], place(8 + length / narrowColumns, length % narrowColumns + 1))
       << narrowColumns << " columns";
+}
+
+// With in-band size reports on, the size the program reaches after it
+// asked for them, then, once it turned them off and the size came back,
+// what arrived meanwhile besides the answer to a status question.
+constexpr std::string_view kInBandReports = R"(import re
+report = re.compile(rb'\x1b\[48;(\d+);(\d+);(\d+);(\d+)t')
+got = b''
+def take(done):
+    global got
+    end = time.time() + 60
+    while not done() and time.time() < end:
+        if select.select([fd], [], [], 0.1)[0]:
+            got += os.read(fd, 4096)
+def last():
+    found = report.findall(got)
+    return tuple(map(int, found[-1][:2])) if found else None
+write(b'\x1b[?2048h')
+take(lambda: last() is not None)
+got = b''
+ready()
+# The size may change more than once: the report and the area are those
+# of a size that held while the area was asked.
+end = time.time() + 60
+while True:
+    take(lambda: size()[1] < columns and last() == size())
+    narrow = size()
+    area = ask(b'\x1b[14t')
+    if (size() == narrow and not report.search(area)) or time.time() > end:
+        break
+    got += area
+answers = [('size', ('%d %d' % narrow).encode()), ('reports', got), ('area', area)]
+answers.append(('turned off', ask(b'\x1b[?2048l')))
+open(home + '/narrow', 'w').close()
+until(lambda: size() == (rows, columns))
+answers.append(('off', ask(b'')))
+done(answers)
+)";
+
+// A program that asked for in-band size reports hears the terminal's new
+// grid and text area when a larger font narrows it, and nothing more once
+// it turned them off and the width came back.
+TEST_F(OrvaneDisplay, AProgramThatAskedForInBandSizeReportsHearsEachNewSize) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "program.py") << kProgramSteps << kInBandReports;
+  x.type("python3 $HOME/program.py\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "before").ends_with('\n'); })) << "the program did not start";
+  int rows = 0, columns = 0;
+  std::istringstream(readFile(home / "before")) >> rows >> columns;
+  x.focus(window);
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "narrow"); })) << "the program never saw the size change";
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_minus);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "after"); })) << "the program never saw the size come back";
+  std::map<std::string, std::string> answers = answersIn(readFile(home / "after"));
+  int narrowRows = 0, narrowColumns = 0;
+  std::istringstream(answers["size"]) >> narrowRows >> narrowColumns;
+  ASSERT_GT(narrowColumns, 0);
+  ASSERT_LT(narrowColumns, columns);
+  int height = 0, width = 0;
+  ASSERT_EQ(std::sscanf(answers["area"].c_str(), "\x1b[4;%d;%dt", &height, &width), 2) << answers["area"];
+  const std::string reports = answers["reports"];
+  const std::string expected = "\x1b[48;" + std::to_string(narrowRows) + ";" + std::to_string(narrowColumns) + ";" +
+                               std::to_string(height) + ";" + std::to_string(width) + "t";
+  ASSERT_GE(reports.size(), expected.size()) << "no report of the new size";
+  EXPECT_EQ(reports.substr(reports.size() - expected.size()), expected);
+  EXPECT_EQ(answers["turned off"], "");
+  EXPECT_EQ(answers["off"], "");
 }
 
 }  // namespace
