@@ -92,6 +92,46 @@ std::map<std::string, std::string> answersIn(const std::string& text) {
   return answers;
 }
 
+// Starts the shared steps and `steps` in the terminal `window` and gives
+// it the keyboard: `rows` and `columns` are the size it started at.
+void startProgram(XServer& x, const fs::path& home, ::Window window, std::string_view steps, int& rows,
+                  int& columns) {
+  std::ofstream(home / "program.py") << kProgramSteps << steps;
+  x.type("python3 $HOME/program.py\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "before").ends_with('\n'); })) << "the program did not start";
+  std::istringstream(readFile(home / "before")) >> rows >> columns;
+  x.focus(window);
+}
+
+// The answers the program wrote once it was done; `what` names what it
+// waited for.
+void awaitAnswers(const fs::path& home, std::string_view what, std::map<std::string, std::string>& answers) {
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "after"); })) << "the program never saw " << what;
+  answers = answersIn(readFile(home / "after"));
+}
+
+// Three steps of the font size, larger with `key` XK_equal, smaller with
+// XK_minus.
+void stepFont(XServer& x, KeySym key) {
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, key);
+}
+
+// A larger font until the program has seen its terminal narrow, then the
+// smaller one until it is done; `answers` what it wrote.
+void narrowAndBack(XServer& x, const fs::path& home, std::map<std::string, std::string>& answers) {
+  stepFont(x, XK_equal);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "narrow"); })) << "the program never saw the size change";
+  stepFont(x, XK_minus);
+  ASSERT_NO_FATAL_FAILURE(awaitAnswers(home, "the size come back", answers));
+}
+
+// The rows and columns a program told in its "size" answer.
+std::pair<int, int> sizeIn(std::map<std::string, std::string>& answers) {
+  int rows = 0, columns = 0;
+  std::istringstream(answers["size"]) >> rows >> columns;
+  return {rows, columns};
+}
+
 // The cursor report for 1-based `row` and `column`.
 std::string place(int row, int column) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "R";
@@ -108,21 +148,13 @@ TEST_F(OrvaneDisplay, AResizeKeepsTheCursorsPlaceInItsLineThePenAndTheHyperlink)
   ASSERT_NE(window, 0u);
   const std::optional<CellGrid> grid = measureCells(x, window);
   ASSERT_TRUE(grid);
-  std::ofstream(home / "program.py") << kProgramSteps << kResizedLine;
-  x.type("python3 $HOME/program.py\n");
-  ASSERT_TRUE(waitFor([&] { return readFile(home / "before").ends_with('\n'); })) << "the program did not start";
   int rows = 0, columns = 0;
-  std::istringstream(readFile(home / "before")) >> rows >> columns;
+  ASSERT_NO_FATAL_FAILURE(startProgram(x, home, window, kResizedLine, rows, columns));
   ASSERT_GT(columns, 20);
-  x.focus(window);
-  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "narrow"); })) << "the program never saw the size change";
-  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_minus);
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "after"); })) << "the program never saw the size come back";
-  std::map<std::string, std::string> answers = answersIn(readFile(home / "after"));
+  std::map<std::string, std::string> answers;
+  ASSERT_NO_FATAL_FAILURE(narrowAndBack(x, home, answers));
 
-  int narrowRows = 0, narrowColumns = 0;
-  std::istringstream(answers["size"]) >> narrowRows >> narrowColumns;
+  const auto [narrowRows, narrowColumns] = sizeIn(answers);
   ASSERT_GT(narrowColumns, 0);
   ASSERT_LT(narrowColumns, columns);
   // The cursor stood past "linked-", that many cells into the line of row 8.
@@ -172,17 +204,12 @@ TEST_F(OrvaneDisplay, AResizeOnTheAlternateScreenWrapsOnlyTheMainScreenAgain) {
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  std::ofstream(home / "program.py") << kProgramSteps << kAlternateScreen;
-  x.type("python3 $HOME/program.py\n");
-  ASSERT_TRUE(waitFor([&] { return readFile(home / "before").ends_with('\n'); })) << "the program did not start";
   int rows = 0, columns = 0;
-  std::istringstream(readFile(home / "before")) >> rows >> columns;
-  x.focus(window);
-  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "after"); })) << "the program never saw the size change";
-  std::map<std::string, std::string> answers = answersIn(readFile(home / "after"));
-  int narrowRows = 0, narrowColumns = 0;
-  std::istringstream(answers["size"]) >> narrowRows >> narrowColumns;
+  ASSERT_NO_FATAL_FAILURE(startProgram(x, home, window, kAlternateScreen, rows, columns));
+  stepFont(x, XK_equal);
+  std::map<std::string, std::string> answers;
+  ASSERT_NO_FATAL_FAILURE(awaitAnswers(home, "the size change", answers));
+  const auto [narrowRows, narrowColumns] = sizeIn(answers);
   ASSERT_GT(narrowColumns, 5);
   ASSERT_LT(narrowColumns, columns);
   EXPECT_EQ(answers["alternate cursor"], place(4, 6));
@@ -235,19 +262,11 @@ TEST_F(OrvaneDisplay, AProgramThatAskedForInBandSizeReportsHearsEachNewSize) {
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  std::ofstream(home / "program.py") << kProgramSteps << kInBandReports;
-  x.type("python3 $HOME/program.py\n");
-  ASSERT_TRUE(waitFor([&] { return readFile(home / "before").ends_with('\n'); })) << "the program did not start";
   int rows = 0, columns = 0;
-  std::istringstream(readFile(home / "before")) >> rows >> columns;
-  x.focus(window);
-  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "narrow"); })) << "the program never saw the size change";
-  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_minus);
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "after"); })) << "the program never saw the size come back";
-  std::map<std::string, std::string> answers = answersIn(readFile(home / "after"));
-  int narrowRows = 0, narrowColumns = 0;
-  std::istringstream(answers["size"]) >> narrowRows >> narrowColumns;
+  ASSERT_NO_FATAL_FAILURE(startProgram(x, home, window, kInBandReports, rows, columns));
+  std::map<std::string, std::string> answers;
+  ASSERT_NO_FATAL_FAILURE(narrowAndBack(x, home, answers));
+  const auto [narrowRows, narrowColumns] = sizeIn(answers);
   ASSERT_GT(narrowColumns, 0);
   ASSERT_LT(narrowColumns, columns);
   int height = 0, width = 0;
