@@ -125,10 +125,10 @@ void narrowAndBack(XServer& x, const fs::path& home, std::map<std::string, std::
   ASSERT_NO_FATAL_FAILURE(awaitAnswers(home, "the size come back", answers));
 }
 
-// The rows and columns a program told in its "size" answer.
-std::pair<int, int> sizeIn(std::map<std::string, std::string>& answers) {
+// The rows and columns a program told in its answer `name`.
+std::pair<int, int> sizeIn(std::map<std::string, std::string>& answers, const std::string& name = "size") {
   int rows = 0, columns = 0;
-  std::istringstream(answers["size"]) >> rows >> columns;
+  std::istringstream(answers[name]) >> rows >> columns;
   return {rows, columns};
 }
 
@@ -186,13 +186,20 @@ TEST_F(OrvaneDisplay, AResizeKeepsTheCursorsPlaceInItsLineThePenAndTheHyperlink)
 // On row 8 of the cleared main screen a line five cells longer than the
 // terminal, then on row 3 of the alternate screen another. Once the
 // terminal has fewer columns, asks where the cursor is, goes back to the
-// main screen and asks there.
+// main screen and asks there, telling the size it asked at.
 constexpr std::string_view kAlternateScreen = R"(write(b'\x1b[2J\x1b[8;1H' + b'x' * (columns + 5))
 write(b'\x1b[?1049h\x1b[3;1H' + b'a' * (columns + 5))
 ready()
 answers = narrower([('alternate cursor', b'\x1b[6n')])
 write(b'\x1b[?1049l')
-answers.append(('main cursor', ask(b'\x1b[6n')))
+# The size may change again meanwhile: the place is that of a size that
+# held while it was asked.
+while True:
+    held = size()
+    cursor = ask(b'\x1b[6n')
+    if size() == held:
+        break
+answers += [('main size', ('%d %d' % held).encode()), ('main cursor', cursor)]
 done(answers)
 )";
 
@@ -213,9 +220,12 @@ TEST_F(OrvaneDisplay, AResizeOnTheAlternateScreenWrapsOnlyTheMainScreenAgain) {
   ASSERT_GT(narrowColumns, 5);
   ASSERT_LT(narrowColumns, columns);
   EXPECT_EQ(answers["alternate cursor"], place(4, 6));
+  const auto [mainRows, mainColumns] = sizeIn(answers, "main size");
+  ASSERT_GT(mainColumns, 5);
+  ASSERT_LT(mainColumns, columns);
   const int length = columns + 5;
-  EXPECT_EQ(answers["main cursor"], place(8 + length / narrowColumns, length % narrowColumns + 1))
-      << narrowColumns << " columns";
+  EXPECT_EQ(answers["main cursor"], place(8 + length / mainColumns, length % mainColumns + 1))
+      << mainColumns << " columns";
 }
 
 // With in-band size reports on, the size the program reaches after it
