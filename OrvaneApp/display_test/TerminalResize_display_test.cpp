@@ -2,7 +2,9 @@
 // wrapped line wrapped again with the cursor and the saved cursor at the
 // same places in it, its pen, and the hyperlink it had begun, which goes
 // on in what it prints after the resize; on the alternate screen, lines
-// kept as they were, and the main screen's line wrapped again under it.
+// kept as they were, and the main screen's line wrapped again under it;
+// and the in-band report of each new size a program asked for.
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
@@ -90,6 +92,46 @@ std::map<std::string, std::string> answersIn(const std::string& text) {
   return answers;
 }
 
+// Starts the shared steps and `steps` in the terminal `window` and gives
+// it the keyboard: `rows` and `columns` are the size it started at.
+void startProgram(XServer& x, const fs::path& home, ::Window window, std::string_view steps, int& rows,
+                  int& columns) {
+  std::ofstream(home / "program.py") << kProgramSteps << steps;
+  x.type("python3 $HOME/program.py\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "before").ends_with('\n'); })) << "the program did not start";
+  std::istringstream(readFile(home / "before")) >> rows >> columns;
+  x.focus(window);
+}
+
+// The answers the program wrote once it was done; `what` names what it
+// waited for.
+void awaitAnswers(const fs::path& home, std::string_view what, std::map<std::string, std::string>& answers) {
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "after"); })) << "the program never saw " << what;
+  answers = answersIn(readFile(home / "after"));
+}
+
+// Three steps of the font size, larger with `key` XK_equal, smaller with
+// XK_minus.
+void stepFont(XServer& x, KeySym key) {
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, key);
+}
+
+// A larger font until the program has seen its terminal narrow, then the
+// smaller one until it is done; `answers` what it wrote.
+void narrowAndBack(XServer& x, const fs::path& home, std::map<std::string, std::string>& answers) {
+  stepFont(x, XK_equal);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "narrow"); })) << "the program never saw the size change";
+  stepFont(x, XK_minus);
+  ASSERT_NO_FATAL_FAILURE(awaitAnswers(home, "the size come back", answers));
+}
+
+// The rows and columns a program told in its answer `name`.
+std::pair<int, int> sizeIn(std::map<std::string, std::string>& answers, const std::string& name = "size") {
+  int rows = 0, columns = 0;
+  std::istringstream(answers[name]) >> rows >> columns;
+  return {rows, columns};
+}
+
 // The cursor report for 1-based `row` and `column`.
 std::string place(int row, int column) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "R";
@@ -106,21 +148,13 @@ TEST_F(OrvaneDisplay, AResizeKeepsTheCursorsPlaceInItsLineThePenAndTheHyperlink)
   ASSERT_NE(window, 0u);
   const std::optional<CellGrid> grid = measureCells(x, window);
   ASSERT_TRUE(grid);
-  std::ofstream(home / "program.py") << kProgramSteps << kResizedLine;
-  x.type("python3 $HOME/program.py\n");
-  ASSERT_TRUE(waitFor([&] { return readFile(home / "before").ends_with('\n'); })) << "the program did not start";
   int rows = 0, columns = 0;
-  std::istringstream(readFile(home / "before")) >> rows >> columns;
+  ASSERT_NO_FATAL_FAILURE(startProgram(x, home, window, kResizedLine, rows, columns));
   ASSERT_GT(columns, 20);
-  x.focus(window);
-  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "narrow"); })) << "the program never saw the size change";
-  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_minus);
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "after"); })) << "the program never saw the size come back";
-  std::map<std::string, std::string> answers = answersIn(readFile(home / "after"));
+  std::map<std::string, std::string> answers;
+  ASSERT_NO_FATAL_FAILURE(narrowAndBack(x, home, answers));
 
-  int narrowRows = 0, narrowColumns = 0;
-  std::istringstream(answers["size"]) >> narrowRows >> narrowColumns;
+  const auto [narrowRows, narrowColumns] = sizeIn(answers);
   ASSERT_GT(narrowColumns, 0);
   ASSERT_LT(narrowColumns, columns);
   // The cursor stood past "linked-", that many cells into the line of row 8.
@@ -152,13 +186,20 @@ TEST_F(OrvaneDisplay, AResizeKeepsTheCursorsPlaceInItsLineThePenAndTheHyperlink)
 // On row 8 of the cleared main screen a line five cells longer than the
 // terminal, then on row 3 of the alternate screen another. Once the
 // terminal has fewer columns, asks where the cursor is, goes back to the
-// main screen and asks there.
+// main screen and asks there, telling the size it asked at.
 constexpr std::string_view kAlternateScreen = R"(write(b'\x1b[2J\x1b[8;1H' + b'x' * (columns + 5))
 write(b'\x1b[?1049h\x1b[3;1H' + b'a' * (columns + 5))
 ready()
 answers = narrower([('alternate cursor', b'\x1b[6n')])
 write(b'\x1b[?1049l')
-answers.append(('main cursor', ask(b'\x1b[6n')))
+# The size may change again meanwhile: the place is that of a size that
+# held while it was asked.
+while True:
+    held = size()
+    cursor = ask(b'\x1b[6n')
+    if size() == held:
+        break
+answers += [('main size', ('%d %d' % held).encode()), ('main cursor', cursor)]
 done(answers)
 )";
 
@@ -170,23 +211,83 @@ TEST_F(OrvaneDisplay, AResizeOnTheAlternateScreenWrapsOnlyTheMainScreenAgain) {
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  std::ofstream(home / "program.py") << kProgramSteps << kAlternateScreen;
-  x.type("python3 $HOME/program.py\n");
-  ASSERT_TRUE(waitFor([&] { return readFile(home / "before").ends_with('\n'); })) << "the program did not start";
   int rows = 0, columns = 0;
-  std::istringstream(readFile(home / "before")) >> rows >> columns;
-  x.focus(window);
-  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "after"); })) << "the program never saw the size change";
-  std::map<std::string, std::string> answers = answersIn(readFile(home / "after"));
-  int narrowRows = 0, narrowColumns = 0;
-  std::istringstream(answers["size"]) >> narrowRows >> narrowColumns;
+  ASSERT_NO_FATAL_FAILURE(startProgram(x, home, window, kAlternateScreen, rows, columns));
+  stepFont(x, XK_equal);
+  std::map<std::string, std::string> answers;
+  ASSERT_NO_FATAL_FAILURE(awaitAnswers(home, "the size change", answers));
+  const auto [narrowRows, narrowColumns] = sizeIn(answers);
   ASSERT_GT(narrowColumns, 5);
   ASSERT_LT(narrowColumns, columns);
   EXPECT_EQ(answers["alternate cursor"], place(4, 6));
+  const auto [mainRows, mainColumns] = sizeIn(answers, "main size");
+  ASSERT_GT(mainColumns, 5);
+  ASSERT_LT(mainColumns, columns);
   const int length = columns + 5;
-  EXPECT_EQ(answers["main cursor"], place(8 + length / narrowColumns, length % narrowColumns + 1))
-      << narrowColumns << " columns";
+  EXPECT_EQ(answers["main cursor"], place(8 + length / mainColumns, length % mainColumns + 1))
+      << mainColumns << " columns";
+}
+
+// With in-band size reports on, the size the program reaches after it
+// asked for them, then, once it turned them off and the size came back,
+// what arrived meanwhile besides the answer to a status question.
+constexpr std::string_view kInBandReports = R"(import re
+report = re.compile(rb'\x1b\[48;(\d+);(\d+);(\d+);(\d+)t')
+got = b''
+def take(done):
+    global got
+    end = time.time() + 60
+    while not done() and time.time() < end:
+        if select.select([fd], [], [], 0.1)[0]:
+            got += os.read(fd, 4096)
+def last():
+    found = report.findall(got)
+    return tuple(map(int, found[-1][:2])) if found else None
+write(b'\x1b[?2048h')
+take(lambda: last() is not None)
+got = b''
+ready()
+# The size may change more than once: the report and the area are those
+# of a size that held while the area was asked.
+end = time.time() + 60
+while True:
+    take(lambda: size()[1] < columns and last() == size())
+    narrow = size()
+    area = ask(b'\x1b[14t')
+    if (size() == narrow and not report.search(area)) or time.time() > end:
+        break
+    got += area
+answers = [('size', ('%d %d' % narrow).encode()), ('reports', got), ('area', area)]
+answers.append(('turned off', ask(b'\x1b[?2048l')))
+open(home + '/narrow', 'w').close()
+until(lambda: size() == (rows, columns))
+answers.append(('off', ask(b'')))
+done(answers)
+)";
+
+// A program that asked for in-band size reports hears the terminal's new
+// grid and text area when a larger font narrows it, and nothing more once
+// it turned them off and the width came back.
+TEST_F(OrvaneDisplay, AProgramThatAskedForInBandSizeReportsHearsEachNewSize) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  int rows = 0, columns = 0;
+  ASSERT_NO_FATAL_FAILURE(startProgram(x, home, window, kInBandReports, rows, columns));
+  std::map<std::string, std::string> answers;
+  ASSERT_NO_FATAL_FAILURE(narrowAndBack(x, home, answers));
+  const auto [narrowRows, narrowColumns] = sizeIn(answers);
+  ASSERT_GT(narrowColumns, 0);
+  ASSERT_LT(narrowColumns, columns);
+  int height = 0, width = 0;
+  ASSERT_EQ(std::sscanf(answers["area"].c_str(), "\x1b[4;%d;%dt", &height, &width), 2) << answers["area"];
+  const std::string reports = answers["reports"];
+  const std::string expected = "\x1b[48;" + std::to_string(narrowRows) + ";" + std::to_string(narrowColumns) + ";" +
+                               std::to_string(height) + ";" + std::to_string(width) + "t";
+  ASSERT_GE(reports.size(), expected.size()) << "no report of the new size";
+  EXPECT_EQ(reports.substr(reports.size() - expected.size()), expected);
+  EXPECT_EQ(answers["turned off"], "");
+  EXPECT_EQ(answers["off"], "");
 }
 
 }  // namespace
