@@ -358,6 +358,26 @@ TEST(CliListThemesBrowser, HelpAndTheSaveDialogWriteTheAutoTheme) {
   EXPECT_EQ(b.quit("q"), 0);
 }
 
+// A dangling link among the themes: the browser still opens, and the
+// link's preview says why it cannot be shown.
+TEST(CliListThemesBrowser, AThemeThatCannotBeReadIsPreviewedWithItsError) {
+  Themes t;
+  t.shipped("a", "#000000");
+  const std::string link = t.resources + "/themes/b";
+  std::filesystem::create_symlink(t.home.root / "nowhere", link);
+  t.shipped("c", "#000000");
+  Browser b(t);
+  b.until_selected("", 0, "a");
+  auto screen = b.until_selected("j", 1, "b");
+  screen = b.until("", [](const auto& s) { return has(s, "Unable to open b from:"); });
+  EXPECT_TRUE(has(screen, "Unable to open b from:"));
+  EXPECT_TRUE(has(screen, link));
+  EXPECT_TRUE(has(screen, "error.FileNotFound"));
+  screen = b.until_selected("j", 2, "c");
+  EXPECT_FALSE(has(screen, "Unable to open"));
+  EXPECT_EQ(b.quit("q"), 0);
+}
+
 TEST(CliListThemesBrowser, ResizingKeepsTheListWhereItWasWhileTheSelectionShows) {
   Themes t;
   for (int i = 1; i <= 30; ++i) t.shipped("t" + std::to_string(100 + i), "#000000");
