@@ -134,7 +134,9 @@ TEST(CliListThemes, AThemeThatCannotBeReadEndsTheListWithWhatWasListed) {
   ToolRun run = run_tool({"+list-themes"}, t.environment({"PLINKET_LOG=stderr"}));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "a (resources)\n");
-  EXPECT_NE(run.err.find("error=error.FileNotFound"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("error=error.FileNotFound: the theme file \"" + t.resources + "/themes/b\" cannot be read"),
+            std::string::npos)
+      << run.err;
 }
 
 // What the alternate screen shows after the bytes so far: text placed by
