@@ -200,6 +200,22 @@ TEST_F(TerminalUiDisplay, TheThemeBrowsersKeysMoveTheSelection) {
   expectTerminalAsItWas();
 }
 
+// The browser names itself in its terminal's title while it runs.
+TEST_F(TerminalUiDisplay, TheThemeBrowserTitlesItsTerminal) {
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  runAction("+list-themes", "themes.log");
+  ASSERT_TRUE(logged("themes.log", "themes/Autumn Dark")) << readFile(home / "themes.log");
+  std::string list;
+  EXPECT_TRUE(waitFor([&] {
+    list = terminalList();
+    return list.find("\"title\":\"👻 Plinket Theme Preview 👻\"") != std::string::npos;
+  })) << list;
+  x.type("q");
+  ASSERT_TRUE(ended());
+  expectTerminalAsItWas();
+}
+
 // "c" and "C" hand the selected theme's name and then its file to the
 // desktop's clipboard, which another program reads.
 TEST_F(TerminalUiDisplay, TheThemeBrowserCopiesTheThemesNameAndPath) {
