@@ -12,6 +12,15 @@ namespace {
 // ssh's options that take a value in the next argument (or glued on).
 constexpr std::string_view kSshOptionsWithValue = "BbcDEeFIiJLlmOoPpQRSWw";
 
+// Whether an option cluster such as "-vp22", or "-p", takes the next
+// argument as its value.
+bool takes_next_argument(std::string_view argument) {
+  for (size_t c = 1; c < argument.size(); ++c) {
+    if (kSshOptionsWithValue.find(argument[c]) != std::string_view::npos) return c + 1 == argument.size();
+  }
+  return false;
+}
+
 void add_value_problem(SshOptions& options, std::string_view name, std::optional<std::string_view> value) {
   if (!value) {
     options.diagnostics.push_back({std::string(name), "value required"});
@@ -98,14 +107,19 @@ size_t ssh_args_destination_end(std::span<const std::string> ssh_args) {
       destination = true;
       continue;
     }
-    // A cluster such as "-vp22" or "-p" with the value next.
-    for (size_t c = 1; c < argument.size(); ++c) {
-      if (kSshOptionsWithValue.find(argument[c]) == std::string_view::npos) continue;
-      if (c + 1 == argument.size()) ++i;
-      break;
-    }
+    if (takes_next_argument(argument)) ++i;
   }
   return ssh_args.size();
+}
+
+size_t ssh_args_options_end(std::span<const std::string> ssh_args) {
+  for (size_t i = 0; i < ssh_args.size(); ++i) {
+    const std::string& argument = ssh_args[i];
+    if (argument == "--") return i;
+    if (argument.size() < 2 || argument[0] != '-') break;
+    if (takes_next_argument(argument)) ++i;
+  }
+  return ssh_args_destination_end(ssh_args);
 }
 
 }  // namespace plinket::cli
