@@ -137,16 +137,11 @@ Result<void> run_install(SshRun& run) {
   const std::string control_path = temporary_folder() + "/plinket-ssh-" + *token;
   std::vector<std::string> argv{run.options.ssh,   "-o", "ControlMaster=yes", "-o", "ControlPersist=no",
                                 "-o",              "ControlPath=" + control_path};
-  // The user's own remote command would run in place of tic; only the
-  // options and the destination are kept. A terminal the user asked for
-  // (-t) would take the source as typing and never end it, so -T comes
-  // after every option of the user's.
-  const auto& args = run.options.ssh_args;
-  const size_t end = ssh_args_destination_end(args);
-  const size_t options_end = ssh_args_options_end(args);
-  argv.insert(argv.end(), args.begin(), args.begin() + ptrdiff_t(options_end));
-  argv.emplace_back("-T");
-  argv.insert(argv.end(), args.begin() + ptrdiff_t(options_end), args.begin() + ptrdiff_t(end));
+  // The user's own remote command would run in place of tic, and a session
+  // without a command, in the background or in a terminal would never
+  // take the source and end.
+  const std::vector<std::string> kept = ssh_args_for_install(run.options.ssh_args);
+  argv.insert(argv.end(), kept.begin(), kept.end());
   argv.emplace_back(run.options.verbose ? kRemoteVerbose : kRemoteQuiet);
   ssh_log_exec(run.options.verbose, run.err, argv);
   int in_pipe[2];

@@ -268,16 +268,24 @@ TEST(CliSsh, TheInstallKeepsSshOptionsButNotTheRemoteCommand) {
       {{"host", "-A", "--", "-p", "1"}, 2},
   };
   for (const Case& c : cases) EXPECT_EQ(ssh_args_destination_end(c.arguments), c.end) << c.arguments.size();
-  // Where the install run's -T goes: after every option ssh reads, so it
-  // wins over a -t of the user's.
-  const Case last_option[] = {
-      {{"-t", "host", "uptime"}, 2},
-      {{"host", "-tt", "uptime"}, 2},
-      {{"-t", "-o", "User=x", "--", "host", "cmd"}, 3},
-      {{"-p", "--", "host"}, 3},
-      {{"host", "-t", "--", "-p", "1"}, 2},
+  // The install run keeps the options that reach the host and drops those
+  // that shape the user's session; its -T is the last option ssh reads.
+  struct Install {
+    std::vector<std::string> arguments;
+    std::vector<std::string> kept;
+  } installs[] = {
+      {{"-t", "host", "uptime"}, {"host", "-T"}},
+      {{"host", "-tt", "uptime"}, {"host", "-T"}},
+      {{"-NfL", "8080:localhost:80", "host"}, {"-L", "8080:localhost:80", "host", "-T"}},
+      {{"-vNp2222", "host"}, {"-vp2222", "host", "-T"}},
+      {{"-W", "h:22", "-A", "host"}, {"-A", "host", "-T"}},
+      {{"-AWh:22", "host"}, {"-A", "host", "-T"}},
+      {{"-t", "-o", "User=x", "--", "host", "cmd"}, {"-o", "User=x", "-T", "--", "host"}},
+      {{"-p", "--", "host"}, {"-p", "--", "host", "-T"}},
+      {{"host", "-n", "--", "-p", "1"}, {"host", "-T"}},
+      {{"-s", "host", "sftp"}, {"host", "-T"}},
   };
-  for (const Case& c : last_option) EXPECT_EQ(ssh_args_options_end(c.arguments), c.end) << c.arguments.size();
+  for (const Install& c : installs) EXPECT_EQ(ssh_args_for_install(c.arguments), c.kept) << c.arguments[0];
 }
 
 // An sshd of this user on a loopback port, with keys of its own; its
