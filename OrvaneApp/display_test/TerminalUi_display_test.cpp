@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 #include "OrvaneApp/display_test/SettingsPortal_test_util.h"
 
@@ -193,6 +194,51 @@ TEST_F(TerminalUiDisplay, TheThemeBrowsersKeysMoveTheSelection) {
     step.act();
     EXPECT_TRUE(waitFor([&] { return previewed() == step.theme; }))
         << step.what << " previewed " << previewed() << ", not " << step.theme;
+  }
+  x.type("q");
+  ASSERT_TRUE(ended());
+  expectTerminalAsItWas();
+}
+
+// The browser names itself in its terminal's title while it runs.
+TEST_F(TerminalUiDisplay, TheThemeBrowserTitlesItsTerminal) {
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  runAction("+list-themes", "themes.log");
+  ASSERT_TRUE(logged("themes.log", "themes/Autumn Dark")) << readFile(home / "themes.log");
+  std::string list;
+  EXPECT_TRUE(waitFor([&] {
+    list = terminalList();
+    return list.find("\"title\":\"👻 Plinket Theme Preview 👻\"") != std::string::npos;
+  })) << list;
+  x.type("q");
+  ASSERT_TRUE(ended());
+  expectTerminalAsItWas();
+}
+
+// "c" and "C" hand the selected theme's name and then its file to the
+// desktop's clipboard, which another program reads.
+TEST_F(TerminalUiDisplay, TheThemeBrowserCopiesTheThemesNameAndPath) {
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  other.offer("before");
+  runAction("+list-themes", "themes.log");
+  ASSERT_TRUE(logged("themes.log", "themes/Autumn Dark")) << readFile(home / "themes.log");
+  std::optional<std::string> held;
+  x.type("c");
+  EXPECT_TRUE(other.pumpUntil([&] {
+    held = other.readText();
+    return held == "Autumn Dark";
+  }, 20s)) << "it holds: " << held.value_or("nothing");
+  x.type("C");
+  EXPECT_TRUE(other.pumpUntil([&] {
+    held = other.readText();
+    return held && held->starts_with("/") && held->ends_with("/themes/Autumn Dark");
+  }, 20s)) << "it holds: " << held.value_or("nothing");
+  if (held) {
+    EXPECT_TRUE(fs::is_regular_file(*held)) << *held;
   }
   x.type("q");
   ASSERT_TRUE(ended());

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <string>
 
 #include "engine/base/fd_writer.h"
 #include "engine/base/global_state.h"
@@ -55,7 +56,10 @@ Result<void> plain_list(const CliContext& context, const ThemeList& list, const 
   Result<void> result;
   for (const ThemeListEntry& entry : list.entries.span()) {
     result = theme_load_colors(*config, context.allocator, entry.path);
-    if (!result) break;
+    if (!result) {
+      cli_failure_note("the theme file \"" + std::string(entry.path) + "\" cannot be read");
+      break;
+    }
     if (!theme_color_filter_passes(options.color, config->background)) continue;
     result = write_entry(out, entry, options.path);
     if (!result) break;

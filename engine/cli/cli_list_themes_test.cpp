@@ -134,7 +134,9 @@ TEST(CliListThemes, AThemeThatCannotBeReadEndsTheListWithWhatWasListed) {
   ToolRun run = run_tool({"+list-themes"}, t.environment({"PLINKET_LOG=stderr"}));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "a (resources)\n");
-  EXPECT_NE(run.err.find("error=error.FileNotFound"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("error=error.FileNotFound: the theme file \"" + t.resources + "/themes/b\" cannot be read"),
+            std::string::npos)
+      << run.err;
 }
 
 // What the alternate screen shows after the bytes so far: text placed by
@@ -355,6 +357,26 @@ TEST(CliListThemesBrowser, HelpAndTheSaveDialogWriteTheAutoTheme) {
   while (!std::filesystem::exists(auto_file) && std::chrono::steady_clock::now() < deadline) usleep(10'000);
   usleep(50'000);
   EXPECT_EQ(test::read_all(open(auto_file.c_str(), O_RDONLY | O_CLOEXEC)), "theme = Nord\n");
+  EXPECT_EQ(b.quit("q"), 0);
+}
+
+// A dangling link among the themes: the browser still opens, and the
+// link's preview says why it cannot be shown.
+TEST(CliListThemesBrowser, AThemeThatCannotBeReadIsPreviewedWithItsError) {
+  Themes t;
+  t.shipped("a", "#000000");
+  const std::string link = t.resources + "/themes/b";
+  std::filesystem::create_symlink(t.home.root / "nowhere", link);
+  t.shipped("c", "#000000");
+  Browser b(t);
+  b.until_selected("", 0, "a");
+  auto screen = b.until_selected("j", 1, "b");
+  screen = b.until("", [](const auto& s) { return has(s, "Unable to open b from:"); });
+  EXPECT_TRUE(has(screen, "Unable to open b from:"));
+  EXPECT_TRUE(has(screen, link));
+  EXPECT_TRUE(has(screen, "error.FileNotFound"));
+  screen = b.until_selected("j", 2, "c");
+  EXPECT_FALSE(has(screen, "Unable to open"));
   EXPECT_EQ(b.quit("q"), 0);
 }
 

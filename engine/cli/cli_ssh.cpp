@@ -137,10 +137,11 @@ Result<void> run_install(SshRun& run) {
   const std::string control_path = temporary_folder() + "/plinket-ssh-" + *token;
   std::vector<std::string> argv{run.options.ssh,   "-o", "ControlMaster=yes", "-o", "ControlPersist=no",
                                 "-o",              "ControlPath=" + control_path};
-  // The user's own remote command would run in place of tic; only the
-  // options and the destination are kept.
-  const size_t end = ssh_args_destination_end(run.options.ssh_args);
-  argv.insert(argv.end(), run.options.ssh_args.begin(), run.options.ssh_args.begin() + ptrdiff_t(end));
+  // The user's own remote command would run in place of tic, and a session
+  // without a command, in the background or in a terminal would never
+  // take the source and end.
+  const std::vector<std::string> kept = ssh_args_for_install(run.options.ssh_args);
+  argv.insert(argv.end(), kept.begin(), kept.end());
   argv.emplace_back(run.options.verbose ? kRemoteVerbose : kRemoteQuiet);
   ssh_log_exec(run.options.verbose, run.err, argv);
   int in_pipe[2];

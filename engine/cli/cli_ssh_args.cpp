@@ -11,6 +11,19 @@ namespace {
 
 // ssh's options that take a value in the next argument (or glued on).
 constexpr std::string_view kSshOptionsWithValue = "BbcDEeFIiJLlmOoPpQRSWw";
+// The flags that would keep an install run from feeding tic and ending: no
+// command (-N), the background (-f), no input (-n), a subsystem (-s) or a
+// terminal (-t), which would take the source as typing.
+constexpr std::string_view kSessionShapingOptions = "Nfnst";
+
+// Whether an option cluster such as "-vp22", or "-p", takes the next
+// argument as its value.
+bool takes_next_argument(std::string_view argument) {
+  for (size_t c = 1; c < argument.size(); ++c) {
+    if (kSshOptionsWithValue.find(argument[c]) != std::string_view::npos) return c + 1 == argument.size();
+  }
+  return false;
+}
 
 void add_value_problem(SshOptions& options, std::string_view name, std::optional<std::string_view> value) {
   if (!value) {
@@ -98,14 +111,49 @@ size_t ssh_args_destination_end(std::span<const std::string> ssh_args) {
       destination = true;
       continue;
     }
-    // A cluster such as "-vp22" or "-p" with the value next.
-    for (size_t c = 1; c < argument.size(); ++c) {
-      if (kSshOptionsWithValue.find(argument[c]) == std::string_view::npos) continue;
-      if (c + 1 == argument.size()) ++i;
-      break;
-    }
+    if (takes_next_argument(argument)) ++i;
   }
   return ssh_args.size();
+}
+
+std::vector<std::string> ssh_args_for_install(std::span<const std::string> ssh_args) {
+  const size_t end = ssh_args_destination_end(ssh_args);
+  std::vector<std::string> kept;
+  // Where -T goes so that ssh reads it last: before a "--" that ends the
+  // options ahead of the destination, else after every option.
+  std::optional<size_t> last_option;
+  bool options_over = false;
+  for (size_t i = 0; i < end; ++i) {
+    const std::string& argument = ssh_args[i];
+    if (options_over || argument == "--" || argument.size() < 2 || argument[0] != '-') {
+      if (argument == "--") {
+        options_over = true;
+        if (!last_option) last_option = kept.size();
+      }
+      kept.push_back(argument);
+      continue;
+    }
+    std::string cluster = "-";
+    bool value_next = false;
+    for (size_t c = 1; c < argument.size(); ++c) {
+      const char letter = argument[c];
+      if (kSshOptionsWithValue.find(letter) != std::string_view::npos) {
+        value_next = c + 1 == argument.size();
+        if (letter == 'W') break;  // the stdio forward goes, value and all
+        cluster += argument.substr(c);
+        break;
+      }
+      if (std::string_view(kSessionShapingOptions).find(letter) == std::string_view::npos) cluster += letter;
+    }
+    const bool keep_value = value_next && argument.back() != 'W';
+    if (cluster.size() > 1) kept.push_back(cluster);
+    if (value_next && i + 1 < end) {
+      ++i;
+      if (keep_value) kept.push_back(ssh_args[i]);
+    }
+  }
+  kept.insert(kept.begin() + ptrdiff_t(last_option.value_or(kept.size())), "-T");
+  return kept;
 }
 
 }  // namespace plinket::cli

@@ -47,5 +47,10 @@ Result<SshOptions> ssh_options_parse(std::span<const char* const> arguments);
 // with ssh's own options before and after it; all of them when no command
 // follows.
 size_t ssh_args_destination_end(std::span<const std::string> ssh_args);
+// What the terminal entry's install run hands ssh of `ssh_args`: the
+// destination with ssh's options, without the remote command, without the
+// flags that shape the user's own session (-N, -f, -n, -s, -t, -W), and
+// with -T last among the options.
+std::vector<std::string> ssh_args_for_install(std::span<const std::string> ssh_args);
 
 }  // namespace plinket::cli

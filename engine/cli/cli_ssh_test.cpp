@@ -2,7 +2,11 @@
 // run's arguments (one bracketed word each), its TERM and what it was fed.
 #include "engine/cli/cli_ssh.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include "engine/cli/cli_ssh_args.h"
@@ -134,7 +138,7 @@ TEST(CliSsh, InstallsOnceThenUsesTheCache) {
             std::string::npos);
   EXPECT_EQ(log,
             "RUN [-G] [host] [uptime] TERM=dumb\n"
-            "RUN [-o] [ControlMaster=yes] [-o] [ControlPersist=no] [-o] " + control + token + "] [host] " +
+            "RUN [-o] [ControlMaster=yes] [-o] [ControlPersist=no] [-o] " + control + token + "] [host] [-T] " +
                 std::string(kQuietCommand) + " TERM=dumb\n"
             "RUN [host] [uptime] TERM=xterm-plinket\n");
   EXPECT_EQ(home.fed(), terminfo_source());
@@ -264,6 +268,147 @@ TEST(CliSsh, TheInstallKeepsSshOptionsButNotTheRemoteCommand) {
       {{"host", "-A", "--", "-p", "1"}, 2},
   };
   for (const Case& c : cases) EXPECT_EQ(ssh_args_destination_end(c.arguments), c.end) << c.arguments.size();
+  // The install run keeps the options that reach the host and drops those
+  // that shape the user's session; its -T is the last option ssh reads.
+  struct Install {
+    std::vector<std::string> arguments;
+    std::vector<std::string> kept;
+  } installs[] = {
+      {{"-t", "host", "uptime"}, {"host", "-T"}},
+      {{"host", "-tt", "uptime"}, {"host", "-T"}},
+      {{"-NfL", "8080:localhost:80", "host"}, {"-L", "8080:localhost:80", "host", "-T"}},
+      {{"-vNp2222", "host"}, {"-vp2222", "host", "-T"}},
+      {{"-W", "h:22", "-A", "host"}, {"-A", "host", "-T"}},
+      {{"-AWh:22", "host"}, {"-A", "host", "-T"}},
+      {{"-t", "-o", "User=x", "--", "host", "cmd"}, {"-o", "User=x", "-T", "--", "host"}},
+      {{"-p", "--", "host"}, {"-p", "--", "host", "-T"}},
+      {{"host", "-n", "--", "-p", "1"}, {"host", "-T"}},
+      {{"-s", "host", "sftp"}, {"host", "-T"}},
+  };
+  for (const Install& c : installs) EXPECT_EQ(ssh_args_for_install(c.arguments), c.kept) << c.arguments[0];
+}
+
+// An sshd of this user on a loopback port, with keys of its own; its
+// logins have `remote` as their home. The wrapper `ssh` reaches it as
+// "loop".
+struct LoopbackHost : test::TestHome {
+  std::string problem;
+  int port = 0;
+  std::string ssh;
+  std::filesystem::path remote = root / "remote";
+  pid_t pid = -1;
+
+  LoopbackHost() {
+    for (const char* tool : {"/usr/sbin/sshd", "/usr/bin/ssh", "/usr/bin/ssh-keygen", "/usr/bin/tic"}) {
+      if (access(tool, X_OK) != 0) problem = std::string("no ") + tool + " here";
+    }
+    if (!problem.empty()) return;
+    std::filesystem::create_directories(remote);
+    if (geteuid() == 0) std::filesystem::create_directories("/run/sshd");
+    for (const char* key : {"host", "client"}) {
+      const std::string keygen = "/usr/bin/ssh-keygen -q -t ed25519 -N '' -f '" + (root / key).string() + "'";
+      if (std::system(keygen.c_str()) != 0) problem = "ssh-keygen failed";
+    }
+    if (!problem.empty()) return;
+    std::filesystem::copy_file(root / "client.pub", root / "authorized_keys");
+    port = free_port();
+    const passwd* account = getpwuid(getuid());
+    write("sshd_config", "Port " + std::to_string(port) + "\nListenAddress 127.0.0.1\nHostKey " + (root / "host").string() +
+                             "\nAuthorizedKeysFile " + (root / "authorized_keys").string() +
+                             "\nPidFile none\nStrictModes no\nUsePAM no\nPasswordAuthentication no\n"
+                             "KbdInteractiveAuthentication no\nPermitRootLogin prohibit-password\nLogLevel ERROR\n"
+                             "SetEnv HOME=" + remote.string() + "\n");
+    write("ssh_config", "Host loop\n  HostName 127.0.0.1\n  Port " + std::to_string(port) + "\n  User " +
+                            std::string(account ? account->pw_name : "") + "\n  IdentityFile " +
+                            (root / "client").string() +
+                            "\n  IdentitiesOnly yes\n  UserKnownHostsFile /dev/null\n  StrictHostKeyChecking no\n"
+                            "  BatchMode yes\n  LogLevel ERROR\n");
+    ssh = write("bin/loop-ssh", "#!/bin/sh\nexec /usr/bin/ssh -F '" + (root / "ssh_config").string() + "' \"$@\"\n");
+    chmod(ssh.c_str(), 0755);
+    const std::vector<std::string> arguments{"-D", "-f", (root / "sshd_config").string(), "-E",
+                                             (root / "sshd.log").string()};
+    const std::vector<std::string> environment{"PATH=/usr/bin:/bin"};
+    test::ExecVectors vectors("/usr/sbin/sshd", arguments, environment);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+      posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+    }
+    if (posix_spawn(&pid, "/usr/sbin/sshd", &actions, nullptr, vectors.argv.data(), vectors.envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!greets() && std::chrono::steady_clock::now() < deadline) usleep(20'000);
+    if (!greets()) problem = "sshd did not start: " + test::read_file((root / "sshd.log").string());
+  }
+  ~LoopbackHost() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  static int free_port() {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int found = 0;
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+      found = ntohs(address.sin_port);
+    }
+    if (fd >= 0) close(fd);
+    return found;
+  }
+  // The server has said who it is on a fresh connection.
+  bool greets() const {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool said = false;
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+      char greeting[4] = {};
+      said = recv(fd, greeting, sizeof greeting, MSG_WAITALL) == 4 && std::string_view(greeting, 4) == "SSH-";
+    }
+    if (fd >= 0) close(fd);
+    return said;
+  }
+  test::ToolRun run(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), "+ssh");
+    return test::run_tool(arguments, {"HOME=" + root.string(), "PATH=/usr/bin:/bin",
+                                      "XDG_STATE_HOME=" + (root / "state").string(), "TERM=dumb",
+                                      "ASAN_OPTIONS=detect_leaks=1"});
+  }
+};
+
+// Against a real host: ssh's own answer names the destination, the host's
+// tic compiles the entry into the login's home, and the login's terminal
+// is named after it; the next login finds the host in the cache.
+TEST(CliSsh, ARealHostGetsTheEntryAndItsLoginsUseIt) {
+  LoopbackHost host;
+  if (!host.problem.empty()) GTEST_SKIP() << host.problem;
+  const passwd* account = getpwuid(getuid());
+  ASSERT_NE(account, nullptr);
+  const std::string destination = std::string(account->pw_name) + "@127.0.0.1:" + std::to_string(host.port);
+  const std::vector<std::string> login{"--forward-env=false", "--ssh=" + host.ssh, "-tt", "loop",
+                                       "echo \"term=$TERM\""};
+  test::ToolRun first = host.run(login);
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.err, "Setting up xterm-plinket terminfo on " + destination + "...\n");
+  EXPECT_NE(first.out.find("term=xterm-plinket"), std::string::npos) << first.out;
+  EXPECT_TRUE(std::filesystem::is_regular_file(host.remote / ".terminfo/x/xterm-plinket"));
+  EXPECT_TRUE(test::read_file((host.root / "state/plinket/ssh_cache").string()).starts_with(destination + "|"));
+
+  std::vector<std::string> again = login;
+  again.insert(again.begin(), "--verbose");
+  test::ToolRun second = host.run(again);
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_NE(second.err.find("+ssh: dest: " + destination + " (cached, skipping install)\n"), std::string::npos)
+      << second.err;
+  EXPECT_EQ(second.err.find("Setting up"), std::string::npos) << second.err;
+  EXPECT_NE(second.out.find("term=xterm-plinket"), std::string::npos) << second.out;
 }
 
 TEST(CliSsh, DestinationFromTheProbe) {

@@ -47,7 +47,12 @@ void restore_selection(ThemeBrowser& browser, const Selection& before) {
 Result<void> rebuild(ThemeBrowser& browser, config::Config& config, std::string_view search) {
   for (uint32_t i = 0; i < browser.themes.size(); ++i) {
     const ThemeListEntry& entry = browser.themes[i];
-    if (auto r = theme_load_colors(config, browser.allocator, entry.path); !r) return r;
+    // A theme that cannot be read stays in the list, judged by the default
+    // background, so that its preview can say why; one dangling link must
+    // not close the browser.
+    if (auto r = theme_load_colors(config, browser.allocator, entry.path); !r && r.error() == Error::OutOfMemory) {
+      return r;
+    }
     if (!theme_color_filter_passes(browser.color_filter, config.background)) continue;
     if (!theme_search_matches(search, entry.name)) continue;
     if (auto r = tui::tui_list_append(browser.filtered, browser.allocator, i); !r) return r;

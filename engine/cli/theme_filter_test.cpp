@@ -114,10 +114,17 @@ TEST(ThemeFilter, SelectionFollowsTheSelectedTheme) {
   EXPECT_EQ(f.browser.window_top, 0u);
 }
 
-TEST(ThemeFilter, AnUnreadableThemeEndsTheUpdate) {
-  Fixture f(Fixture::Themes{{"Dracula", "#282a36"}});
+// An unreadable theme is judged by the default background, which is dark,
+// so its preview can say what went wrong.
+TEST(ThemeFilter, AnUnreadableThemeStaysInTheList) {
+  Fixture f(Fixture::Themes{{"Dracula", "#282a36"}, {"Nord", "#2e3440"}, {"Paper", "#f8f8f8"}});
   f.move_file(0, (f.home.root / "gone").string());
-  EXPECT_EQ(theme_filter_update(f.browser).error(), Error::FileNotFound);
+  f.browser.color_filter = ThemeColorFilter::dark;
+  ASSERT_TRUE(theme_filter_update(f.browser));
+  EXPECT_EQ(f.shown(), (std::vector<std::string>{"Dracula", "Nord"}));
+  f.browser.color_filter = ThemeColorFilter::light;
+  ASSERT_TRUE(theme_filter_update(f.browser));
+  EXPECT_EQ(f.shown(), std::vector<std::string>{"Paper"});
 }
 
 TEST(ThemeFilter, RunningOutOfMemoryAnywhereLeavesNothingBehind) {
