@@ -39,30 +39,42 @@ std::string chunk(const std::string& type, const std::string& data) {
   return bigEndian(uint32_t(data.size())) + type + data + bigEndian(crc32(type + data));
 }
 
-// An RGB PNG whose pixel (x, y) has the colour `colour(x, y)`, stored
-// without compression.
-template <typename Colour>
-std::string png(uint32_t width, uint32_t height, Colour colour) {
-  std::string raw;
-  for (uint32_t y = 0; y < height; ++y) {
-    raw += '\0';
-    for (uint32_t x = 0; x < width; ++x) {
-      const unsigned long rgb = colour(x, y);
-      raw += {char(rgb >> 16), char(rgb >> 8), char(rgb)};
-    }
-  }
+// `raw` as a zlib stream of one stored deflate block: the images here stay
+// below its 65535 bytes.
+std::string storedZlib(const std::string& raw) {
   uint32_t a = 1, b = 0;
   for (unsigned char byte : raw) {
     a = (a + byte) % 65521;
     b = (b + a) % 65521;
   }
-  // One stored deflate block: the images here stay below its 65535 bytes.
   const uint16_t length = uint16_t(raw.size());
   std::string zlib = {
       '\x78', '\x01', '\x01', char(length), char(length >> 8), char(~length), char(~length >> 8)};
-  zlib += raw + bigEndian((b << 16) | a);
-  const std::string header = bigEndian(width) + bigEndian(height) + std::string{8, 2, 0, 0, 0};
-  return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", zlib) + chunk("IEND", "");
+  return zlib + raw + bigEndian((b << 16) | a);
+}
+
+// A PNG of any colour type and depth from its rows, without their filter
+// bytes, and its palette when it has one; stored without compression.
+std::string pngOfRows(uint32_t width, const std::vector<std::string>& rows, char type, char depth,
+                      const std::string& palette = {}) {
+  std::string raw;
+  for (const std::string& row : rows) raw += '\0' + row;
+  const std::string header = bigEndian(width) + bigEndian(uint32_t(rows.size())) + std::string{depth, type, 0, 0, 0};
+  return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + (palette.empty() ? "" : chunk("PLTE", palette)) +
+         chunk("IDAT", storedZlib(raw)) + chunk("IEND", "");
+}
+
+// An RGB PNG whose pixel (x, y) has the colour `colour(x, y)`.
+template <typename Colour>
+std::string png(uint32_t width, uint32_t height, Colour colour) {
+  std::vector<std::string> rows(height);
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      const unsigned long rgb = colour(x, y);
+      rows[y] += {char(rgb >> 16), char(rgb >> 8), char(rgb)};
+    }
+  }
+  return pngOfRows(width, rows, 2, 8);
 }
 
 std::string base64(const std::string& bytes) {
@@ -648,6 +660,56 @@ TEST_F(PixelsDisplay, EachKittyDeleteSelectorTakesOnlyTheImagesItNames) {
       return expected;
     })) << "after "
         << gone << " deletions the images shown are " << shown;
+  }
+}
+
+// Images in each form a program may send show in their own colours: raw
+// RGB and RGBA pixels, compressed or not, and PNGs in grey, grey with
+// alpha, a palette, RGBA and sixteen bits a channel.
+TEST_F(PixelsDisplay, KittyImagesOfEveryPixelFormShowInTheirColours) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto times = [](const std::string& pixel, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += pixel;
+    return out;
+  };
+  const auto rows = [&](const std::string& pixel) { return std::vector<std::string>(4, times(pixel, 4)); };
+  struct Form {
+    const char* name;
+    std::string keys, data;
+    unsigned long colour;
+  };
+  const std::vector<Form> forms = {
+      {"raw RGB", ",f=24,s=4,v=4", base64(times(std::string("\xff\x80\0", 3), 16)), 0xff8000},
+      {"compressed raw RGB", ",f=24,s=4,v=4,o=z", base64(storedZlib(times(std::string("\x40\x80\xc0", 3), 16))),
+       0x4080c0},
+      {"raw RGBA", ",f=32,s=4,v=4", base64(times(std::string("\xff\0\xff\xff", 4), 16)), 0xff00ff},
+      {"grey PNG", ",f=100", base64(pngOfRows(4, rows("\x60"), 0, 8)), 0x606060},
+      {"grey and alpha PNG", ",f=100", base64(pngOfRows(4, rows("\xa0\xff"), 4, 8)), 0xa0a0a0},
+      {"palette PNG", ",f=100", base64(pngOfRows(4, rows("\x01"), 3, 8, std::string("\0\0\0\0\xff\xff", 6))),
+       0x00ffff},
+      {"RGBA PNG", ",f=100", base64(pngOfRows(4, rows(std::string("\xff\xff\0\xff", 4)), 6, 8)), 0xffff00},
+      {"sixteen-bit PNG", ",f=100", base64(pngOfRows(4, rows(std::string("\x80\x80\0\0\xff\xff", 6)), 2, 16)),
+       0x8000ff},
+  };
+  // A green mark first gives the cells' size; each form then stands two
+  // cells by two, three columns after the one before.
+  std::string script = "printf '\\e[?25l\\e[2J\\e[3;3H'\n" + placeAtCursor(solidImage(kGreen), "");
+  for (size_t i = 0; i < forms.size(); ++i)
+    script += "printf '\\e[3;" + std::to_string(6 + 3 * i) + "H'\n" + placeAtCursor(forms[i].data, forms[i].keys);
+  run(script);
+  const Picture now = shownWhen(window, [&](const Picture& p) {
+    return p.near(kGreen, 12).count > 0 && p.near(forms.back().colour, 12).count > 0;
+  });
+  const Region green = now.near(kGreen, 12);
+  const double cell = green.width() / 2.0;
+  const int y = (green.top + green.bottom) / 2;
+  for (size_t i = 0; i < forms.size(); ++i) {
+    const int x0 = green.left + int((3 * (i + 1) + 1) * cell);
+    EXPECT_LE(XServer::distance(now.at(x0, y), forms[i].colour), 12)
+        << forms[i].name << " shows " << std::hex << now.at(x0, y) << " for " << forms[i].colour;
   }
 }
 
