@@ -746,6 +746,62 @@ TEST_F(PixelsDisplay, AKittyImageScrolledInsideARegionLosesItsRowsAboveIt) {
   })) << "the image scrolled out of its region stayed";
 }
 
+// An image that output pushes into the history leaves the screen, shows
+// again, whole and where it stood among the lines, when the wheel scrolls
+// the history back, and goes again when it scrolls down.
+TEST_F(PixelsDisplay, AKittyImagePushedIntoTheHistoryShowsWhenTheHistoryIsScrolledBack) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "history.sh") << "printf '\\e[?25l\\e[2J\\e[3;3H'\n"
+                                     << placeAtCursor(solidImage(kGreen), "")
+                                     << "printf '\\e[3;10H\\e[38;2;255;0;0m" << kBlock << kBlock << "\\e[m'\n"
+                                     << ": >\"$HOME/placed\"\n"
+                                        "until [ -e \"$HOME/push\" ]; do sleep 0.1; done\n"
+                                        "printf '\\e[40;1H'; seq 1 200; : >\"$HOME/pushed\"; exec sleep 600\n";
+  x.type("bash $HOME/history.sh\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "placed"); }));
+  const Picture before = shownWhen(window, [](const Picture& p) {
+    return p.near(kGreen, 12).count > 0 && p.near(kRed, 12).count > 0;
+  });
+  const Region green = before.near(kGreen, 12), red = before.near(kRed, 12);
+  std::ofstream(home / "push");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "pushed"); }));
+  ASSERT_TRUE(waitFor([&] {
+    const Picture now = picture(window);
+    return now.near(kGreen, 12).count == 0 && now.near(kRed, 12).count == 0;
+  })) << "the image stayed on the screen";
+
+  const XServer::Size size = x.sizeOf(window);
+  x.pointerAt(window, size.width / 2, size.height / 2);
+  const auto wheel = [&](unsigned button) {
+    XTestFakeButtonEvent(x.display, button, True, CurrentTime);
+    XTestFakeButtonEvent(x.display, button, False, CurrentTime);
+    XSync(x.display, False);
+  };
+  // A notch at a time, until the blocks beside the image are whole again.
+  Picture back;
+  ASSERT_TRUE(waitFor([&] {
+    back = picture(window);
+    const Region shown = back.near(kRed, 12);
+    if (shown.count > 0 && shown.height() == red.height() && shown.top > 0) return true;
+    wheel(Button4);
+    return false;
+  })) << "the history never showed the blocks again";
+  const Region greenBack = back.near(kGreen, 12), redBack = back.near(kRed, 12);
+  ASSERT_GT(greenBack.count, 0u) << "the image is not in the history";
+  EXPECT_EQ(greenBack.height(), green.height()) << "the image is not whole";
+  EXPECT_EQ(greenBack.width(), green.width());
+  EXPECT_EQ(greenBack.left, green.left);
+  EXPECT_EQ(redBack.top - greenBack.top, red.top - green.top) << "the image moved against its line";
+
+  ASSERT_TRUE(waitFor([&] {
+    if (picture(window).near(kGreen, 12).count == 0) return true;
+    wheel(Button5);
+    return false;
+  })) << "the image stayed once the history scrolled down";
+}
+
 // A program deletes its image once the test has seen it: the cells show
 // the terminal's background again.
 TEST_F(PixelsDisplay, ADeletedKittyImageLeavesItsCells) {
