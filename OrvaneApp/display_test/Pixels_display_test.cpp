@@ -802,6 +802,34 @@ TEST_F(PixelsDisplay, AKittyImagePushedIntoTheHistoryShowsWhenTheHistoryIsScroll
   })) << "the image stayed once the history scrolled down";
 }
 
+// Each screen shows its own images: the main screen's goes while a
+// full-screen program shows one of its own, and comes back, without the
+// other, once the program has ended.
+TEST_F(PixelsDisplay, EachScreenShowsItsOwnKittyImages) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "screens.sh") << "printf '\\e[?25l\\e[2J\\e[3;3H'\n"
+                                     << placeAtCursor(solidImage(kGreen), "")
+                                     << "until [ -e \"$HOME/alternate\" ]; do sleep 0.1; done\n"
+                                        "printf '\\e[?1049h\\e[2J\\e[5;8H'\n"
+                                     << placeAtCursor(solidImage(kBlue), "")
+                                     << "until [ -e \"$HOME/main\" ]; do sleep 0.1; done\n"
+                                        "printf '\\e[?1049l'\nexec sleep 600\n";
+  x.type("bash $HOME/screens.sh\n");
+  const auto shows = [&](bool green, bool blue) {
+    return waitFor([&] {
+      const Picture now = picture(window);
+      return (now.near(kGreen, 12).count > 0) == green && (now.near(kBlue, 12).count > 0) == blue;
+    });
+  };
+  ASSERT_TRUE(shows(true, false)) << "the main screen's image does not show";
+  std::ofstream(home / "alternate");
+  EXPECT_TRUE(shows(false, true)) << "the full-screen program's screen does not show only its image";
+  std::ofstream(home / "main");
+  EXPECT_TRUE(shows(true, false)) << "the main screen's image did not come back alone";
+}
+
 // A program deletes its image once the test has seen it: the cells show
 // the terminal's background again.
 TEST_F(PixelsDisplay, ADeletedKittyImageLeavesItsCells) {
