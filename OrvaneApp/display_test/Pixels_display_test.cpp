@@ -830,6 +830,53 @@ TEST_F(PixelsDisplay, EachScreenShowsItsOwnKittyImages) {
   EXPECT_TRUE(shows(true, false)) << "the main screen's image did not come back alone";
 }
 
+// A placement put again under its id moves there, while the image's
+// other placement stays; the image sent again under its id takes its
+// placements away, and a new one shows its new pixels.
+TEST_F(PixelsDisplay, AKittyPlacementPutAgainMovesAndAnImageSentAgainStartsAfresh) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto place = [](int row, int column, int id) {
+    return "printf '\\e[" + std::to_string(row) + ";" + std::to_string(column) + "H\\e_Ga=p,i=3,p=" +
+           std::to_string(id) + ",c=2,r=2,C=1,q=2\\e\\\\'\n";
+  };
+  const auto send = [](unsigned long colour) {
+    return "printf '\\e_Ga=t,f=100,i=3,q=2;" + solidImage(colour) + "\\e\\\\'\n";
+  };
+  const auto step = [](const std::string& name) {
+    return ": >\"$HOME/" + name + "\"; until [ -e \"$HOME/go-" + name + "\" ]; do sleep 0.1; done\n";
+  };
+  std::ofstream(home / "again.sh") << "printf '\\e[?25l\\e[2J'\n"
+                                   << send(kGreen) << place(3, 3, 1) << place(10, 3, 2) << step("first")
+                                   << place(3, 20, 1) << step("moved") << send(kBlue) << step("sent")
+                                   << place(3, 3, 1) << "exec sleep 600\n";
+  x.type("bash $HOME/again.sh\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "first"); }));
+  const Picture first = shownWhen(window, [](const Picture& p) { return p.near(kGreen, 12).count > 0; });
+  const Region both = first.near(kGreen, 12);
+  std::ofstream(home / "go-first");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "moved"); }));
+  Region moved;
+  EXPECT_TRUE(waitFor([&] {
+    moved = picture(window).near(kGreen, 12);
+    return moved.count == both.count && moved.right > both.right;
+  })) << "the placement put again did not move alone, or the other went";
+  EXPECT_EQ(moved.top, both.top);
+  EXPECT_EQ(moved.bottom, both.bottom) << "the other placement went";
+  std::ofstream(home / "go-moved");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "sent"); }));
+  EXPECT_TRUE(waitFor([&] {
+    const Picture now = picture(window);
+    return now.near(kGreen, 12).count == 0 && now.near(kBlue, 12).count == 0;
+  })) << "the placements of the image sent again stayed";
+  std::ofstream(home / "go-sent");
+  const Region blue = shownWhen(window, [](const Picture& p) { return p.near(kBlue, 12).count > 0; }).near(kBlue, 12);
+  EXPECT_EQ(blue.left, both.left);
+  EXPECT_EQ(blue.top, both.top);
+  EXPECT_EQ(blue.count, both.count / 2);
+}
+
 // A program deletes its image once the test has seen it: the cells show
 // the terminal's background again.
 TEST_F(PixelsDisplay, ADeletedKittyImageLeavesItsCells) {
