@@ -877,6 +877,31 @@ TEST_F(PixelsDisplay, AKittyPlacementPutAgainMovesAndAnImageSentAgainStartsAfres
   EXPECT_EQ(blue.count, both.count / 2);
 }
 
+// An image far below the text is drawn under the cells' own backgrounds,
+// which hide it where a program coloured them; one just below the text
+// shows over them.
+TEST_F(PixelsDisplay, AKittyImageBelowTheBackgroundsHidesUnderColouredCells) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  constexpr unsigned long kMagenta = 0xff00ff;
+  // Two coloured cells on each of two rows, where each image's left half
+  // will be; the images cover four cells by two.
+  std::string script = "printf '\\e[?25l\\e[2J";
+  for (const int row : {3, 4, 8, 9}) script += "\\e[" + std::to_string(row) + ";3H\\e[48;2;255;0;255m  \\e[m";
+  script += "\\e[3;3H'\n" + placeAtCursor(solidImage(kBlue), ",z=-1073741825", 4, 2) + "printf '\\e[8;3H'\n" +
+            placeAtCursor(solidImage(kGreen), ",z=-1", 4, 2);
+  run(script);
+  const Picture now = shownWhen(window, [](const Picture& p) {
+    return p.near(kBlue, 12).count > 0 && p.near(kGreen, 12).count > 0;
+  });
+  const Region blue = now.near(kBlue, 12), green = now.near(kGreen, 12), magenta = now.near(kMagenta, 12);
+  EXPECT_NEAR(blue.count, green.count / 2, green.count / 20) << "the coloured cells do not hide half the image";
+  EXPECT_EQ(blue.right, green.right);
+  EXPECT_GT(blue.left, green.left);
+  EXPECT_LT(magenta.bottom, green.top) << "the coloured cells show over the image just below the text";
+}
+
 // A program deletes its image once the test has seen it: the cells show
 // the terminal's background again.
 TEST_F(PixelsDisplay, ADeletedKittyImageLeavesItsCells) {
