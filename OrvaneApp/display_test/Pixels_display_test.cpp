@@ -1956,7 +1956,7 @@ TEST_F(PixelsDisplay, TextBeingComposedShowsUnderlinedAtTheCursorUntilCommitted)
 // its output drawn: the terminal gives the update up after a second.
 // A program sets the background (OSC 11) and palette entry 1 (OSC 4): the
 // terminal and the red text take them; the resets (OSC 111, OSC 104) bring
-// the user's colours back.
+// the user's colours back. The kitty colour protocol does the same.
 TEST_F(PixelsDisplay, TheColoursAProgramSetsPaintTheTerminalUntilItResetsThem) {
   static constexpr unsigned long kProgramBackground = 0x204060, kOrange = 0xff8000;
   importSettings({"--background=#000000", "--cursor-style-blink=false"});
@@ -1965,15 +1965,24 @@ TEST_F(PixelsDisplay, TheColoursAProgramSetsPaintTheTerminalUntilItResetsThem) {
   ASSERT_NE(window, 0u);
   const std::string blocks = std::string(kBlock) + std::string(kBlock) + std::string(kBlock);
   run("printf '\\e[?25l\\e[2J\\e[3;3H\\e[31m" + blocks + "\\e[m\\e]11;#204060\\e\\\\\\e]4;1;#ff8000\\a'\n"
-      "(while [ ! -e \"$HOME/reset\" ]; do sleep 0.1; done; printf '\\e]111\\a\\e]104\\e\\\\') &");
-  shownWhen(window, [](const Picture& now) {
+      "(while [ ! -e \"$HOME/reset\" ]; do sleep 0.1; done; printf '\\e]111\\a\\e]104\\e\\\\'\n"
+      // The same colours through the kitty colour protocol, and its resets.
+      " while [ ! -e \"$HOME/kitty\" ]; do sleep 0.1; done; printf '\\e]21;background=#204060;1=#ff8000\\a'\n"
+      " while [ ! -e \"$HOME/kitty-reset\" ]; do sleep 0.1; done; printf '\\e]21;background;1=\\a') &");
+  const auto set = [](const Picture& now) {
     return now.near(kProgramBackground, 12).count > now.pixels.size() / 3 && now.solid(kOrange, 40);
-  });
-  std::ofstream(home / "reset");
-  shownWhen(window, [](const Picture& now) {
+  };
+  const auto reset = [](const Picture& now) {
     return now.near(0x000000, 12).count > now.pixels.size() / 3 && now.near(kOrange, 40).count == 0 &&
            now.near(kProgramBackground, 12).count == 0;
-  });
+  };
+  shownWhen(window, set);
+  std::ofstream(home / "reset");
+  shownWhen(window, reset);
+  std::ofstream(home / "kitty");
+  shownWhen(window, set);
+  std::ofstream(home / "kitty-reset");
+  shownWhen(window, reset);
 }
 
 // Text already on the screen takes the text colour a program sets (OSC 10)
