@@ -3338,6 +3338,37 @@ TEST_F(DimmingDisplay, TheUnfocusedPaneIsVeiledByTheSettingAndFollowsItsChange) 
   });
 }
 
+// Under the automatic window style the chrome follows the background a
+// program sets, by the xterm sequence or the kitty colour protocol: a dark
+// theme's chrome turns light with a light one, and dark again at either's
+// reset.
+TEST_F(PixelsDisplay, TheChromeFollowsTheBackgroundAProgramSets) {
+  presetDefault(home, "importedTerminalSettings",
+                R"({"string": "[\"--background=#1a1a1a\", \"--font-thicken=false\"]"})");
+  App app(home);
+  const ::Window window = showing(app, 0x1a1a1a);
+  ASSERT_NE(window, 0u);
+  // Whether the band of chrome under the terminals is light.
+  const auto light = [&](unsigned long& shown) {
+    const Picture p = picture(window);
+    if (p.pixels.empty()) return std::optional<bool>();
+    shown = p.at(p.width / 2, p.height - 4);
+    return std::optional<bool>(((shown >> 16) & 0xff) + ((shown >> 8) & 0xff) + (shown & 0xff) > 3 * 0xa0);
+  };
+  const auto step = [](const std::string& name) {
+    return "until [ -e \"$HOME/" + name + "\" ]; do sleep 0.1; done\n";
+  };
+  run("printf '\\e]11;#f4f4f4\\a'\n(" + step("reset") + "printf '\\e]111\\a'\n" + step("kitty") +
+      "printf '\\e]21;background=#f4f4f4\\a'\n" + step("kitty-reset") + "printf '\\e]21;background\\a') &");
+  for (const std::string next : {"reset", "kitty", "kitty-reset", ""}) {
+    SCOPED_TRACE(next);
+    const bool set = next == "reset" || next == "kitty-reset";
+    unsigned long shown = 0;
+    EXPECT_TRUE(waitFor([&] { return light(shown) == set; })) << std::hex << "the chrome shows " << shown;
+    if (!next.empty()) std::ofstream(home / next);
+  }
+}
+
 // The space around the terminal follows a chrome width set while the
 // application runs, here by a program in the terminal importing it.
 TEST_F(PixelsDisplay, AChromeWidthSetWhileRunningWidensTheSpaceAroundTheTerminal) {
