@@ -1015,6 +1015,47 @@ TEST_F(PixelsDisplay, AnAnimatedImageShowsItsFramesInTurn) {
       << changes << " times";
 }
 
+// A still animation shows the frame a program makes current, and the
+// current frame shows its new pixels once another is composed onto it; a
+// frame added on a base frame keeps the base's pixels where it draws none.
+TEST_F(PixelsDisplay, AStillAnimationShowsTheFrameMadeCurrentAndItsEdits) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  constexpr unsigned long kYellow = 0xffff00;
+  const std::string red = base64(png(8, 8, [](uint32_t, uint32_t) { return kRed; }));
+  const std::string blue = base64(png(8, 8, [](uint32_t, uint32_t) { return kBlue; }));
+  const std::string green = base64(png(4, 8, [](uint32_t, uint32_t) { return kGreen; }));
+  const std::string yellow = base64(png(8, 8, [](uint32_t, uint32_t) { return kYellow; }));
+  const auto step = [](const std::string& name) {
+    return "until [ -e \"$HOME/" + name + "\" ]; do sleep 0.1; done\n";
+  };
+  // Frame 2 blue; frame 3 the blue of frame 2 with green drawn on its left
+  // half; frame 4 yellow.
+  run("printf '\\e[?25l\\e[2J\\e[3;3H\\e_Ga=T,f=100,i=7,c=4,r=2,q=2;" + red + "\\e\\\\'\n" +
+      "printf '\\e_Ga=f,f=100,i=7,q=2;" + blue + "\\e\\\\\\e_Ga=f,f=100,i=7,c=2,q=2;" + green +
+      "\\e\\\\\\e_Ga=f,f=100,i=7,q=2;" + yellow + "\\e\\\\'\n(" + step("two") +
+      "printf '\\e_Ga=a,i=7,c=2,q=2\\e\\\\'\n" + step("three") + "printf '\\e_Ga=a,i=7,c=3,q=2\\e\\\\'\n" +
+      step("composed") + "printf '\\e_Ga=c,i=7,r=4,c=3,w=8,h=8,q=2\\e\\\\'\n) &");
+  struct Shown {
+    const char* next;
+    std::vector<unsigned long> colours, absent;
+  };
+  const Shown steps[] = {{"two", {kRed}, {kBlue, kGreen, kYellow}},
+                         {"three", {kBlue}, {kRed, kGreen, kYellow}},
+                         {"composed", {kBlue, kGreen}, {kRed, kYellow}},
+                         {"", {kYellow}, {kRed, kBlue, kGreen}}};
+  for (const Shown& s : steps) {
+    SCOPED_TRACE(s.next);
+    EXPECT_TRUE(waitFor([&] {
+      const Picture now = picture(window);
+      return std::all_of(s.colours.begin(), s.colours.end(), [&](unsigned long c) { return now.near(c, 12).count > 0; }) &&
+             std::none_of(s.absent.begin(), s.absent.end(), [&](unsigned long c) { return now.near(c, 12).count > 0; });
+    })) << "the image does not show the frame";
+    if (*s.next != 0) std::ofstream(home / s.next);
+  }
+}
+
 TEST_F(PixelsDisplay, TheBackgroundImageShowsBehindTheText) {
   std::ofstream(home / "green.png") << png(8, 8, [](uint32_t, uint32_t) { return kGreen; });
   importSettings({"--background-image=" + (home / "green.png").string(), "--background-image-fit=stretch",
