@@ -986,6 +986,32 @@ TEST_F(PixelsDisplay, AnImageShowsAtItsUnicodePlaceholderCells) {
   EXPECT_GT(red.height(), red.width() / 2) << "two rows of two cells";
 }
 
+// Placeholder cells name an image by the 24-bit colour of their text, and
+// a number wider than 24 bits by a third diacritic for its highest byte.
+TEST_F(PixelsDisplay, PlaceholderCellsNameImagesByTheirColourAndTheirThirdDiacritic) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string placeholder = "\xf4\x8e\xbb\xae", first = "\xcc\x85", third = "\xcc\x8e";
+  const auto virtualImage = [](uint32_t id, unsigned long colour) {
+    return "printf '\\e_Ga=T,f=100,U=1,i=" + std::to_string(id) + ",c=2,r=1,q=2;" + solidImage(colour) +
+           "\\e\\\\'\n";
+  };
+  // 0x0a0b0c, and 0x02000007 whose highest byte is the diacritic of 2.
+  run("printf '\\e[?25l\\e[2J'\n" + virtualImage(0x0a0b0c, kGreen) + virtualImage(0x02000007, kBlue) +
+      "printf '\\e[3;5H\\e[38;2;10;11;12m" + placeholder + first + first + placeholder + "\\e[5;5H\\e[38;2;0;0;7m" +
+      placeholder + first + first + third + placeholder + "\\e[0m'");
+  Region green, blue;
+  EXPECT_TRUE(waitFor([&] {
+    const Picture now = picture(window);
+    green = now.near(kGreen, 12);
+    blue = now.near(kBlue, 12);
+    return green.count > 0 && blue.count > 0;
+  })) << "the images show at " << green.count << " and " << blue.count << " pixels";
+  EXPECT_EQ(blue.left, green.left);
+  EXPECT_EQ(blue.width(), green.width());
+}
+
 // An image with a second frame, run as an endless loop of 300 ms frames:
 // the cells show one frame's colour, then the other's.
 TEST_F(PixelsDisplay, AnAnimatedImageShowsItsFramesInTurn) {
