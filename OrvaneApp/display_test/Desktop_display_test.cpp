@@ -390,6 +390,18 @@ TEST_F(DesktopDisplay, AProgramsNotificationWithABlankTitleIsHeadedByItsTerminal
   EXPECT_EQ(sent->body, "spaced out");
 }
 
+// The extensions that share OSC 9 with notifications are not shown as
+// notifications; a form of theirs that does not fit is shown whole.
+TEST_F(DesktopDisplay, TheExtensionsSharingANotificationsSequenceAreNoNotifications) {
+  std::string script = "printf '";
+  for (const char* form : {"1;50", "2;box", "3;Build", "3;", "4;1;50", "4;0", "5", "6;macro", "7;run", "8;HOME",
+                           "9;/tmp", "10;1", "11;comment", "12", "4;9"})
+    script += "\\e]9;" + std::string(form) + "\\a";
+  const auto sent = notificationOf("conemu.sh", script + "'\n");
+  ASSERT_TRUE(sent) << "no notification";
+  EXPECT_EQ(sent->body, "4;9");
+}
+
 // A program's kitty notification reaches the desktop once its last chunk
 // has come: its title in two chunks and its body in base64, joined by
 // their id, while a chunk of another id before them is left unfinished.

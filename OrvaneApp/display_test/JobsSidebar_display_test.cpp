@@ -581,6 +581,26 @@ TEST_F(JobsSidebarDisplay, ClearActivityInARowsMenuTakesItsFinishedJobAway) {
       << "the activity list still has the job:\n" << joined(named(app, "push button"));
 }
 
+// The places a program reports itself in name the terminal's status line,
+// outermost first: a container, a host reached inside it, and the command
+// running there.
+TEST_F(JobsSidebarDisplay, TheContextsAProgramReportsNameTheTerminalsStatusLine) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "contexts.sh") << "c() { printf '\\e]3008;%s\\e\\\\' \"$1\"; }\n"
+                                         "c 'start=box;type=container;container=web'\n"
+                                         "c 'start=in;type=ssh;user=ada;hostname=far'\n"
+                                         "c 'start=job;type=command;cmdline=make all'\n"
+                                         "read line\n";
+  x.type("bash contexts.sh\n");
+  ASSERT_TRUE(press(app, "Expand Workspace 1"));
+  std::vector<std::string> rows;
+  EXPECT_TRUE(waitFor([&] {
+    return anyHas(rows = named(app, "panel"), {"Reported context: container: web \u2192 ada@far \u2014 make all"});
+  })) << joined(rows);
+}
+
 // A command tracked from its line's eye keeps a finished line when it
 // succeeds; an untracked one that succeeds leaves none. The commands are
 // announced as the shell integration announces them.

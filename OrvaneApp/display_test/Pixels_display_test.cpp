@@ -39,30 +39,42 @@ std::string chunk(const std::string& type, const std::string& data) {
   return bigEndian(uint32_t(data.size())) + type + data + bigEndian(crc32(type + data));
 }
 
-// An RGB PNG whose pixel (x, y) has the colour `colour(x, y)`, stored
-// without compression.
-template <typename Colour>
-std::string png(uint32_t width, uint32_t height, Colour colour) {
-  std::string raw;
-  for (uint32_t y = 0; y < height; ++y) {
-    raw += '\0';
-    for (uint32_t x = 0; x < width; ++x) {
-      const unsigned long rgb = colour(x, y);
-      raw += {char(rgb >> 16), char(rgb >> 8), char(rgb)};
-    }
-  }
+// `raw` as a zlib stream of one stored deflate block: the images here stay
+// below its 65535 bytes.
+std::string storedZlib(const std::string& raw) {
   uint32_t a = 1, b = 0;
   for (unsigned char byte : raw) {
     a = (a + byte) % 65521;
     b = (b + a) % 65521;
   }
-  // One stored deflate block: the images here stay below its 65535 bytes.
   const uint16_t length = uint16_t(raw.size());
   std::string zlib = {
       '\x78', '\x01', '\x01', char(length), char(length >> 8), char(~length), char(~length >> 8)};
-  zlib += raw + bigEndian((b << 16) | a);
-  const std::string header = bigEndian(width) + bigEndian(height) + std::string{8, 2, 0, 0, 0};
-  return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", zlib) + chunk("IEND", "");
+  return zlib + raw + bigEndian((b << 16) | a);
+}
+
+// A PNG of any colour type and depth from its rows, without their filter
+// bytes, and its palette when it has one; stored without compression.
+std::string pngOfRows(uint32_t width, const std::vector<std::string>& rows, char type, char depth,
+                      const std::string& palette = {}) {
+  std::string raw;
+  for (const std::string& row : rows) raw += '\0' + row;
+  const std::string header = bigEndian(width) + bigEndian(uint32_t(rows.size())) + std::string{depth, type, 0, 0, 0};
+  return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + (palette.empty() ? "" : chunk("PLTE", palette)) +
+         chunk("IDAT", storedZlib(raw)) + chunk("IEND", "");
+}
+
+// An RGB PNG whose pixel (x, y) has the colour `colour(x, y)`.
+template <typename Colour>
+std::string png(uint32_t width, uint32_t height, Colour colour) {
+  std::vector<std::string> rows(height);
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      const unsigned long rgb = colour(x, y);
+      rows[y] += {char(rgb >> 16), char(rgb >> 8), char(rgb)};
+    }
+  }
+  return pngOfRows(width, rows, 2, 8);
 }
 
 std::string base64(const std::string& bytes) {
@@ -651,6 +663,56 @@ TEST_F(PixelsDisplay, EachKittyDeleteSelectorTakesOnlyTheImagesItNames) {
   }
 }
 
+// Images in each form a program may send show in their own colours: raw
+// RGB and RGBA pixels, compressed or not, and PNGs in grey, grey with
+// alpha, a palette, RGBA and sixteen bits a channel.
+TEST_F(PixelsDisplay, KittyImagesOfEveryPixelFormShowInTheirColours) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto times = [](const std::string& pixel, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += pixel;
+    return out;
+  };
+  const auto rows = [&](const std::string& pixel) { return std::vector<std::string>(4, times(pixel, 4)); };
+  struct Form {
+    const char* name;
+    std::string keys, data;
+    unsigned long colour;
+  };
+  const std::vector<Form> forms = {
+      {"raw RGB", ",f=24,s=4,v=4", base64(times(std::string("\xff\x80\0", 3), 16)), 0xff8000},
+      {"compressed raw RGB", ",f=24,s=4,v=4,o=z", base64(storedZlib(times(std::string("\x40\x80\xc0", 3), 16))),
+       0x4080c0},
+      {"raw RGBA", ",f=32,s=4,v=4", base64(times(std::string("\xff\0\xff\xff", 4), 16)), 0xff00ff},
+      {"grey PNG", ",f=100", base64(pngOfRows(4, rows("\x60"), 0, 8)), 0x606060},
+      {"grey and alpha PNG", ",f=100", base64(pngOfRows(4, rows("\xa0\xff"), 4, 8)), 0xa0a0a0},
+      {"palette PNG", ",f=100", base64(pngOfRows(4, rows("\x01"), 3, 8, std::string("\0\0\0\0\xff\xff", 6))),
+       0x00ffff},
+      {"RGBA PNG", ",f=100", base64(pngOfRows(4, rows(std::string("\xff\xff\0\xff", 4)), 6, 8)), 0xffff00},
+      {"sixteen-bit PNG", ",f=100", base64(pngOfRows(4, rows(std::string("\x80\x80\0\0\xff\xff", 6)), 2, 16)),
+       0x8000ff},
+  };
+  // A green mark first gives the cells' size; each form then stands two
+  // cells by two, three columns after the one before.
+  std::string script = "printf '\\e[?25l\\e[2J\\e[3;3H'\n" + placeAtCursor(solidImage(kGreen), "");
+  for (size_t i = 0; i < forms.size(); ++i)
+    script += "printf '\\e[3;" + std::to_string(6 + 3 * i) + "H'\n" + placeAtCursor(forms[i].data, forms[i].keys);
+  run(script);
+  const Picture now = shownWhen(window, [&](const Picture& p) {
+    return p.near(kGreen, 12).count > 0 && p.near(forms.back().colour, 12).count > 0;
+  });
+  const Region green = now.near(kGreen, 12);
+  const double cell = green.width() / 2.0;
+  const int y = (green.top + green.bottom) / 2;
+  for (size_t i = 0; i < forms.size(); ++i) {
+    const int x0 = green.left + int((3 * (i + 1) + 1) * cell);
+    EXPECT_LE(XServer::distance(now.at(x0, y), forms[i].colour), 12)
+        << forms[i].name << " shows " << std::hex << now.at(x0, y) << " for " << forms[i].colour;
+  }
+}
+
 // An image inside a scroll region that scrolls up by half its rows loses
 // its upper half and keeps its place at the region's top; one below the
 // region stays; scrolled further, the image goes.
@@ -682,6 +744,162 @@ TEST_F(PixelsDisplay, AKittyImageScrolledInsideARegionLosesItsRowsAboveIt) {
     const Picture now = picture(window);
     return now.near(kBlue).count == 0 && now.near(kGreen).count > 0;
   })) << "the image scrolled out of its region stayed";
+}
+
+// An image that output pushes into the history leaves the screen, shows
+// again, whole and where it stood among the lines, when the wheel scrolls
+// the history back, and goes again when it scrolls down.
+TEST_F(PixelsDisplay, AKittyImagePushedIntoTheHistoryShowsWhenTheHistoryIsScrolledBack) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "history.sh") << "printf '\\e[?25l\\e[2J\\e[3;3H'\n"
+                                     << placeAtCursor(solidImage(kGreen), "")
+                                     << "printf '\\e[3;10H\\e[38;2;255;0;0m" << kBlock << kBlock << "\\e[m'\n"
+                                     << ": >\"$HOME/placed\"\n"
+                                        "until [ -e \"$HOME/push\" ]; do sleep 0.1; done\n"
+                                        "printf '\\e[40;1H'; seq 1 200; : >\"$HOME/pushed\"; exec sleep 600\n";
+  x.type("bash $HOME/history.sh\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "placed"); }));
+  const Picture before = shownWhen(window, [](const Picture& p) {
+    return p.near(kGreen, 12).count > 0 && p.near(kRed, 12).count > 0;
+  });
+  const Region green = before.near(kGreen, 12), red = before.near(kRed, 12);
+  std::ofstream(home / "push");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "pushed"); }));
+  ASSERT_TRUE(waitFor([&] {
+    const Picture now = picture(window);
+    return now.near(kGreen, 12).count == 0 && now.near(kRed, 12).count == 0;
+  })) << "the image stayed on the screen";
+
+  const XServer::Size size = x.sizeOf(window);
+  x.pointerAt(window, size.width / 2, size.height / 2);
+  const auto wheel = [&](unsigned button) {
+    XTestFakeButtonEvent(x.display, button, True, CurrentTime);
+    XTestFakeButtonEvent(x.display, button, False, CurrentTime);
+    XSync(x.display, False);
+  };
+  // A notch at a time, until the blocks beside the image are whole again.
+  Picture back;
+  ASSERT_TRUE(waitFor([&] {
+    back = picture(window);
+    const Region shown = back.near(kRed, 12);
+    if (shown.count > 0 && shown.height() == red.height() && shown.top > 0) return true;
+    wheel(Button4);
+    return false;
+  })) << "the history never showed the blocks again";
+  const Region greenBack = back.near(kGreen, 12), redBack = back.near(kRed, 12);
+  ASSERT_GT(greenBack.count, 0u) << "the image is not in the history";
+  EXPECT_EQ(greenBack.height(), green.height()) << "the image is not whole";
+  EXPECT_EQ(greenBack.width(), green.width());
+  EXPECT_EQ(greenBack.left, green.left);
+  EXPECT_EQ(redBack.top - greenBack.top, red.top - green.top) << "the image moved against its line";
+
+  ASSERT_TRUE(waitFor([&] {
+    if (picture(window).near(kGreen, 12).count == 0) return true;
+    wheel(Button5);
+    return false;
+  })) << "the image stayed once the history scrolled down";
+}
+
+// Each screen shows its own images: the main screen's goes while a
+// full-screen program shows one of its own, and comes back, without the
+// other, once the program has ended.
+TEST_F(PixelsDisplay, EachScreenShowsItsOwnKittyImages) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "screens.sh") << "printf '\\e[?25l\\e[2J\\e[3;3H'\n"
+                                     << placeAtCursor(solidImage(kGreen), "")
+                                     << "until [ -e \"$HOME/alternate\" ]; do sleep 0.1; done\n"
+                                        "printf '\\e[?1049h\\e[2J\\e[5;8H'\n"
+                                     << placeAtCursor(solidImage(kBlue), "")
+                                     << "until [ -e \"$HOME/main\" ]; do sleep 0.1; done\n"
+                                        "printf '\\e[?1049l'\nexec sleep 600\n";
+  x.type("bash $HOME/screens.sh\n");
+  const auto shows = [&](bool green, bool blue) {
+    return waitFor([&] {
+      const Picture now = picture(window);
+      return (now.near(kGreen, 12).count > 0) == green && (now.near(kBlue, 12).count > 0) == blue;
+    });
+  };
+  ASSERT_TRUE(shows(true, false)) << "the main screen's image does not show";
+  std::ofstream(home / "alternate");
+  EXPECT_TRUE(shows(false, true)) << "the full-screen program's screen does not show only its image";
+  std::ofstream(home / "main");
+  EXPECT_TRUE(shows(true, false)) << "the main screen's image did not come back alone";
+}
+
+// A placement put again under its id moves there, while the image's
+// other placement stays; the image sent again under its id takes its
+// placements away, and a new one shows its new pixels.
+TEST_F(PixelsDisplay, AKittyPlacementPutAgainMovesAndAnImageSentAgainStartsAfresh) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto place = [](int row, int column, int id) {
+    return "printf '\\e[" + std::to_string(row) + ";" + std::to_string(column) + "H\\e_Ga=p,i=3,p=" +
+           std::to_string(id) + ",c=2,r=2,C=1,q=2\\e\\\\'\n";
+  };
+  const auto send = [](unsigned long colour) {
+    return "printf '\\e_Ga=t,f=100,i=3,q=2;" + solidImage(colour) + "\\e\\\\'\n";
+  };
+  const auto step = [](const std::string& name) {
+    return ": >\"$HOME/" + name + "\"; until [ -e \"$HOME/go-" + name + "\" ]; do sleep 0.1; done\n";
+  };
+  std::ofstream(home / "again.sh") << "printf '\\e[?25l\\e[2J'\n"
+                                   << send(kGreen) << place(3, 3, 1) << place(10, 3, 2) << step("first")
+                                   << place(3, 20, 1) << step("moved") << send(kBlue) << step("sent")
+                                   << place(3, 3, 1) << "exec sleep 600\n";
+  x.type("bash $HOME/again.sh\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "first"); }));
+  const Picture first = shownWhen(window, [](const Picture& p) { return p.near(kGreen, 12).count > 0; });
+  const Region both = first.near(kGreen, 12);
+  std::ofstream(home / "go-first");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "moved"); }));
+  Region moved;
+  EXPECT_TRUE(waitFor([&] {
+    moved = picture(window).near(kGreen, 12);
+    return moved.count == both.count && moved.right > both.right;
+  })) << "the placement put again did not move alone, or the other went";
+  EXPECT_EQ(moved.top, both.top);
+  EXPECT_EQ(moved.bottom, both.bottom) << "the other placement went";
+  std::ofstream(home / "go-moved");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "sent"); }));
+  EXPECT_TRUE(waitFor([&] {
+    const Picture now = picture(window);
+    return now.near(kGreen, 12).count == 0 && now.near(kBlue, 12).count == 0;
+  })) << "the placements of the image sent again stayed";
+  std::ofstream(home / "go-sent");
+  const Region blue = shownWhen(window, [](const Picture& p) { return p.near(kBlue, 12).count > 0; }).near(kBlue, 12);
+  EXPECT_EQ(blue.left, both.left);
+  EXPECT_EQ(blue.top, both.top);
+  EXPECT_EQ(blue.count, both.count / 2);
+}
+
+// An image far below the text is drawn under the cells' own backgrounds,
+// which hide it where a program coloured them; one just below the text
+// shows over them.
+TEST_F(PixelsDisplay, AKittyImageBelowTheBackgroundsHidesUnderColouredCells) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  constexpr unsigned long kMagenta = 0xff00ff;
+  // Two coloured cells on each of two rows, where each image's left half
+  // will be; the images cover four cells by two.
+  std::string script = "printf '\\e[?25l\\e[2J";
+  for (const int row : {3, 4, 8, 9}) script += "\\e[" + std::to_string(row) + ";3H\\e[48;2;255;0;255m  \\e[m";
+  script += "\\e[3;3H'\n" + placeAtCursor(solidImage(kBlue), ",z=-1073741825", 4, 2) + "printf '\\e[8;3H'\n" +
+            placeAtCursor(solidImage(kGreen), ",z=-1", 4, 2);
+  run(script);
+  const Picture now = shownWhen(window, [](const Picture& p) {
+    return p.near(kBlue, 12).count > 0 && p.near(kGreen, 12).count > 0;
+  });
+  const Region blue = now.near(kBlue, 12), green = now.near(kGreen, 12), magenta = now.near(kMagenta, 12);
+  EXPECT_NEAR(blue.count, green.count / 2, green.count / 20) << "the coloured cells do not hide half the image";
+  EXPECT_EQ(blue.right, green.right);
+  EXPECT_GT(blue.left, green.left);
+  EXPECT_LT(magenta.bottom, green.top) << "the coloured cells show over the image just below the text";
 }
 
 // A program deletes its image once the test has seen it: the cells show
@@ -768,6 +986,32 @@ TEST_F(PixelsDisplay, AnImageShowsAtItsUnicodePlaceholderCells) {
   EXPECT_GT(red.height(), red.width() / 2) << "two rows of two cells";
 }
 
+// Placeholder cells name an image by the 24-bit colour of their text, and
+// a number wider than 24 bits by a third diacritic for its highest byte.
+TEST_F(PixelsDisplay, PlaceholderCellsNameImagesByTheirColourAndTheirThirdDiacritic) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string placeholder = "\xf4\x8e\xbb\xae", first = "\xcc\x85", third = "\xcc\x8e";
+  const auto virtualImage = [](uint32_t id, unsigned long colour) {
+    return "printf '\\e_Ga=T,f=100,U=1,i=" + std::to_string(id) + ",c=2,r=1,q=2;" + solidImage(colour) +
+           "\\e\\\\'\n";
+  };
+  // 0x0a0b0c, and 0x02000007 whose highest byte is the diacritic of 2.
+  run("printf '\\e[?25l\\e[2J'\n" + virtualImage(0x0a0b0c, kGreen) + virtualImage(0x02000007, kBlue) +
+      "printf '\\e[3;5H\\e[38;2;10;11;12m" + placeholder + first + first + placeholder + "\\e[5;5H\\e[38;2;0;0;7m" +
+      placeholder + first + first + third + placeholder + "\\e[0m'");
+  Region green, blue;
+  EXPECT_TRUE(waitFor([&] {
+    const Picture now = picture(window);
+    green = now.near(kGreen, 12);
+    blue = now.near(kBlue, 12);
+    return green.count > 0 && blue.count > 0;
+  })) << "the images show at " << green.count << " and " << blue.count << " pixels";
+  EXPECT_EQ(blue.left, green.left);
+  EXPECT_EQ(blue.width(), green.width());
+}
+
 // An image with a second frame, run as an endless loop of 300 ms frames:
 // the cells show one frame's colour, then the other's.
 TEST_F(PixelsDisplay, AnAnimatedImageShowsItsFramesInTurn) {
@@ -795,6 +1039,47 @@ TEST_F(PixelsDisplay, AnAnimatedImageShowsItsFramesInTurn) {
     return changes >= 3;
   })) << "the image changed frames "
       << changes << " times";
+}
+
+// A still animation shows the frame a program makes current, and the
+// current frame shows its new pixels once another is composed onto it; a
+// frame added on a base frame keeps the base's pixels where it draws none.
+TEST_F(PixelsDisplay, AStillAnimationShowsTheFrameMadeCurrentAndItsEdits) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  constexpr unsigned long kYellow = 0xffff00;
+  const std::string red = base64(png(8, 8, [](uint32_t, uint32_t) { return kRed; }));
+  const std::string blue = base64(png(8, 8, [](uint32_t, uint32_t) { return kBlue; }));
+  const std::string green = base64(png(4, 8, [](uint32_t, uint32_t) { return kGreen; }));
+  const std::string yellow = base64(png(8, 8, [](uint32_t, uint32_t) { return kYellow; }));
+  const auto step = [](const std::string& name) {
+    return "until [ -e \"$HOME/" + name + "\" ]; do sleep 0.1; done\n";
+  };
+  // Frame 2 blue; frame 3 the blue of frame 2 with green drawn on its left
+  // half; frame 4 yellow.
+  run("printf '\\e[?25l\\e[2J\\e[3;3H\\e_Ga=T,f=100,i=7,c=4,r=2,q=2;" + red + "\\e\\\\'\n" +
+      "printf '\\e_Ga=f,f=100,i=7,q=2;" + blue + "\\e\\\\\\e_Ga=f,f=100,i=7,c=2,q=2;" + green +
+      "\\e\\\\\\e_Ga=f,f=100,i=7,q=2;" + yellow + "\\e\\\\'\n(" + step("two") +
+      "printf '\\e_Ga=a,i=7,c=2,q=2\\e\\\\'\n" + step("three") + "printf '\\e_Ga=a,i=7,c=3,q=2\\e\\\\'\n" +
+      step("composed") + "printf '\\e_Ga=c,i=7,r=4,c=3,w=8,h=8,q=2\\e\\\\'\n) &");
+  struct Shown {
+    const char* next;
+    std::vector<unsigned long> colours, absent;
+  };
+  const Shown steps[] = {{"two", {kRed}, {kBlue, kGreen, kYellow}},
+                         {"three", {kBlue}, {kRed, kGreen, kYellow}},
+                         {"composed", {kBlue, kGreen}, {kRed, kYellow}},
+                         {"", {kYellow}, {kRed, kBlue, kGreen}}};
+  for (const Shown& s : steps) {
+    SCOPED_TRACE(s.next);
+    EXPECT_TRUE(waitFor([&] {
+      const Picture now = picture(window);
+      return std::all_of(s.colours.begin(), s.colours.end(), [&](unsigned long c) { return now.near(c, 12).count > 0; }) &&
+             std::none_of(s.absent.begin(), s.absent.end(), [&](unsigned long c) { return now.near(c, 12).count > 0; });
+    })) << "the image does not show the frame";
+    if (*s.next != 0) std::ofstream(home / s.next);
+  }
 }
 
 TEST_F(PixelsDisplay, TheBackgroundImageShowsBehindTheText) {
@@ -1738,7 +2023,7 @@ TEST_F(PixelsDisplay, TextBeingComposedShowsUnderlinedAtTheCursorUntilCommitted)
 // its output drawn: the terminal gives the update up after a second.
 // A program sets the background (OSC 11) and palette entry 1 (OSC 4): the
 // terminal and the red text take them; the resets (OSC 111, OSC 104) bring
-// the user's colours back.
+// the user's colours back. The kitty colour protocol does the same.
 TEST_F(PixelsDisplay, TheColoursAProgramSetsPaintTheTerminalUntilItResetsThem) {
   static constexpr unsigned long kProgramBackground = 0x204060, kOrange = 0xff8000;
   importSettings({"--background=#000000", "--cursor-style-blink=false"});
@@ -1747,15 +2032,24 @@ TEST_F(PixelsDisplay, TheColoursAProgramSetsPaintTheTerminalUntilItResetsThem) {
   ASSERT_NE(window, 0u);
   const std::string blocks = std::string(kBlock) + std::string(kBlock) + std::string(kBlock);
   run("printf '\\e[?25l\\e[2J\\e[3;3H\\e[31m" + blocks + "\\e[m\\e]11;#204060\\e\\\\\\e]4;1;#ff8000\\a'\n"
-      "(while [ ! -e \"$HOME/reset\" ]; do sleep 0.1; done; printf '\\e]111\\a\\e]104\\e\\\\') &");
-  shownWhen(window, [](const Picture& now) {
+      "(while [ ! -e \"$HOME/reset\" ]; do sleep 0.1; done; printf '\\e]111\\a\\e]104\\e\\\\'\n"
+      // The same colours through the kitty colour protocol, and its resets.
+      " while [ ! -e \"$HOME/kitty\" ]; do sleep 0.1; done; printf '\\e]21;background=#204060;1=#ff8000\\a'\n"
+      " while [ ! -e \"$HOME/kitty-reset\" ]; do sleep 0.1; done; printf '\\e]21;background;1=\\a') &");
+  const auto set = [](const Picture& now) {
     return now.near(kProgramBackground, 12).count > now.pixels.size() / 3 && now.solid(kOrange, 40);
-  });
-  std::ofstream(home / "reset");
-  shownWhen(window, [](const Picture& now) {
+  };
+  const auto reset = [](const Picture& now) {
     return now.near(0x000000, 12).count > now.pixels.size() / 3 && now.near(kOrange, 40).count == 0 &&
            now.near(kProgramBackground, 12).count == 0;
-  });
+  };
+  shownWhen(window, set);
+  std::ofstream(home / "reset");
+  shownWhen(window, reset);
+  std::ofstream(home / "kitty");
+  shownWhen(window, set);
+  std::ofstream(home / "kitty-reset");
+  shownWhen(window, reset);
 }
 
 // Text already on the screen takes the text colour a program sets (OSC 10)
@@ -3109,6 +3403,37 @@ TEST_F(DimmingDisplay, TheUnfocusedPaneIsVeiledByTheSettingAndFollowsItsChange) 
   shownWhen(window, [](const Picture& now) {
     return shows(now, kBlocks) && shows(now, veiled(60)) && !shows(now, veiled(25));
   });
+}
+
+// Under the automatic window style the chrome follows the background a
+// program sets, by the xterm sequence or the kitty colour protocol: a dark
+// theme's chrome turns light with a light one, and dark again at either's
+// reset.
+TEST_F(PixelsDisplay, TheChromeFollowsTheBackgroundAProgramSets) {
+  presetDefault(home, "importedTerminalSettings",
+                R"({"string": "[\"--background=#1a1a1a\", \"--font-thicken=false\"]"})");
+  App app(home);
+  const ::Window window = showing(app, 0x1a1a1a);
+  ASSERT_NE(window, 0u);
+  // Whether the band of chrome under the terminals is light.
+  const auto light = [&](unsigned long& shown) {
+    const Picture p = picture(window);
+    if (p.pixels.empty()) return std::optional<bool>();
+    shown = p.at(p.width / 2, p.height - 4);
+    return std::optional<bool>(((shown >> 16) & 0xff) + ((shown >> 8) & 0xff) + (shown & 0xff) > 3 * 0xa0);
+  };
+  const auto step = [](const std::string& name) {
+    return "until [ -e \"$HOME/" + name + "\" ]; do sleep 0.1; done\n";
+  };
+  run("printf '\\e]11;#f4f4f4\\a'\n(" + step("reset") + "printf '\\e]111\\a'\n" + step("kitty") +
+      "printf '\\e]21;background=#f4f4f4\\a'\n" + step("kitty-reset") + "printf '\\e]21;background\\a') &");
+  for (const std::string next : {"reset", "kitty", "kitty-reset", ""}) {
+    SCOPED_TRACE(next);
+    const bool set = next == "reset" || next == "kitty-reset";
+    unsigned long shown = 0;
+    EXPECT_TRUE(waitFor([&] { return light(shown) == set; })) << std::hex << "the chrome shows " << shown;
+    if (!next.empty()) std::ofstream(home / next);
+  }
 }
 
 // The space around the terminal follows a chrome width set while the

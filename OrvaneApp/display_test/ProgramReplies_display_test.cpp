@@ -150,6 +150,28 @@ TEST_F(ProgramRepliesDisplay, ColourQuestionsAnswerTheUsersColoursAndThoseThePro
            });
 }
 
+// An xterm colour list is taken in order until an item that is no colour
+// of the terminal's: a named colour and a question in one sequence, an
+// index past the palette that ends the list, a colour given with spaces
+// around it, and resets of some entries among faulty ones.
+TEST_F(ProgramRepliesDisplay, XtermColourListsAreTakenInOrderUntilTheirFirstFault) {
+  presetColours(home);
+  App app(home);
+  ask(app, {
+               {"named colour then a question", kEsc + "]4;1;red;2;?" + kBel + kEsc + "]4;1;?" + kBel,
+                kEsc + "]4;2;rgb:0000/bbbb/2222" + kBel + kEsc + "]4;1;rgb:ffff/0000/0000" + kBel},
+               {"an index past the palette ends the list", kEsc + "]4;1;?;300;?;2;?" + kBel,
+                kEsc + "]4;1;rgb:ffff/0000/0000" + kBel},
+               {"spaces around the colour", kEsc + "]11;  #405060	" + kBel + kEsc + "]11;?" + kBel,
+                kEsc + "]11;rgb:4040/5050/6060" + kBel},
+               {"background reset by an empty list", kEsc + "]111;;" + kBel + kEsc + "]11;?" + kBel,
+                kEsc + "]11;rgb:1010/2020/3030" + kBel},
+               {"entries reset past a faulty one",
+                kEsc + "]4;2;#000000" + kBel + kEsc + "]104;1;x;2" + kBel + kEsc + "]4;1;?;2;?" + kBel,
+                kEsc + "]4;1;rgb:aaaa/0000/1111" + kBel + kEsc + "]4;2;rgb:0000/bbbb/2222" + kBel},
+           });
+}
+
 // A kitty colour list is taken item by item: what it sets, resets and asks
 // is answered in order, and a faulty item is passed over without the
 // others. A program asking for the status protocol is told it is there;

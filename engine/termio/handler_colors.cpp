@@ -222,6 +222,16 @@ namespace {
 using terminal::KittyColorKey;
 using terminal::KittyColorSpecial;
 
+// The xterm target of a kitty key the terminal keeps: a change made through
+// either protocol reaches the host alike, so the window follows both.
+OscColorTarget kitty_target(KittyColorKey key) {
+  if (key.kind == KittyColorKey::Kind::palette) return {.kind = OscColorTargetKind::palette, .value = key.value};
+  OscDynamicColor number = OscDynamicColor::cursor;
+  if (static_cast<KittyColorSpecial>(key.value) == KittyColorSpecial::foreground) number = OscDynamicColor::foreground;
+  if (static_cast<KittyColorSpecial>(key.value) == KittyColorSpecial::background) number = OscDynamicColor::background;
+  return {.kind = OscColorTargetKind::dynamic, .value = static_cast<uint8_t>(number)};
+}
+
 Result<void> kitty_item(TermioStreamHandler& handler, const terminal::KittyColorRequest& request,
                         terminal::ReplyWriter& reply) {
   using Tag = terminal::KittyColorRequestTag;
@@ -240,18 +250,10 @@ Result<void> kitty_item(TermioStreamHandler& handler, const terminal::KittyColor
   }
   switch (request.tag) {
     case Tag::set:
-      if (palette) {
-        terminal::terminal_palette_set(terminal, key.value, request.color);
-      } else {
-        terminal::terminal_dynamic_color_override(terminal, *dynamic, request.color);
-      }
+      set(handler, kitty_target(key), request.color);
       return {};
     case Tag::reset:
-      if (palette) {
-        terminal::terminal_palette_reset(terminal, key.value);
-      } else {
-        terminal::terminal_dynamic_color_override(terminal, *dynamic, std::nullopt);
-      }
+      reset(handler, kitty_target(key));
       return {};
     case Tag::query: {
       std::optional<Rgb> color = palette ? terminal.colors.palette.current[key.value] : effective(*dynamic);

@@ -141,21 +141,27 @@ TEST(HandlerColorsTest, KittyColourProtocol) {
     std::string_view input;
     std::vector<std::string> replies;
     std::string_view log;
+    std::vector<std::string> changes;
   };
   const Case cases[] = {
       {"\x1b]21;selection_foreground=?\x1b\\",
        {"\x1b]21\x1b\\"},
-       "ignoring unsupported kitty color protocol key: selection_foreground"},
-      {"\x1b]21;cursor=?\x07", {"\x1b]21;cursor=\x07"}, ""},
-      {"\x1b]21;5=rgb:01/02/03;5=?\x07", {"\x1b]21;5=rgb:01/02/03\x07"}, ""},
+       "ignoring unsupported kitty color protocol key: selection_foreground",
+       {}},
+      {"\x1b]21;cursor=?\x07", {"\x1b]21;cursor=\x07"}, "", {}},
+      {"\x1b]21;5=rgb:01/02/03;5=?\x07", {"\x1b]21;5=rgb:01/02/03\x07"}, "", {"0:5=1,2,3"}},
       {"\x1b]21;background=rgb:0a/0b/0c;background=?;foreground=?\x07",
        {"owned:\x1b]21;background=rgb:0a/0b/0c;foreground=\x07"},
-       ""},
+       "",
+       {"2:11=10,11,12"}},
+      // A reset tells the host the default, where there is one.
+      {"\x1b]21;cursor=rgb:01/02/03;cursor;background\x07", {}, "", {"2:12=1,2,3", "2:11=0,0,0"}},
   };
   for (const Case& c : cases) {
     StreamFixture f;
     f.t.terminal.colors.foreground.default_.reset();
     f.t.terminal.colors.cursor.default_.reset();
+    f.t.terminal.colors.background.default_ = config::Rgb{0, 0, 0};
     std::string log = capture_log([&] { f.feed(c.input); });
     EXPECT_EQ(f.replies(), c.replies) << ::testing::PrintToString(c.input);
     if (c.log.empty()) {
@@ -163,8 +169,7 @@ TEST(HandlerColorsTest, KittyColourProtocol) {
     } else {
       EXPECT_NE(log.find(c.log), std::string::npos) << log;
     }
-    // OSC 21 tells the host nothing.
-    EXPECT_TRUE(f.messages().empty());
+    EXPECT_EQ(change_texts(f), c.changes) << ::testing::PrintToString(c.input);
   }
 }
 
