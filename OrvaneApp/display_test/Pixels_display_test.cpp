@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -228,8 +229,11 @@ class PixelsDisplay : public OrvaneDisplay {
     int cell() const { return block.width(); }
   };
   BesideABlock shownBesideABlock(const std::string& blue, const std::string& green, int limit,
-                                 const std::function<bool(const BesideABlock&)>& done) {
-    importSettings({"--background=#000000", "--cursor-style-blink=false", "--font-size=24"});
+                                 const std::function<bool(const BesideABlock&)>& done,
+                                 const std::vector<std::string>& settings = {}) {
+    std::vector<std::string> all = {"--background=#000000", "--cursor-style-blink=false", "--font-size=24"};
+    all.insert(all.end(), settings.begin(), settings.end());
+    importSettings(all);
     App app(home);
     const ::Window window = showing(app, 0x000000);
     BesideABlock seen;
@@ -2356,6 +2360,87 @@ TEST_F(PixelsDisplay, ACharacterNoFontHasShowsAsTheReplacementCharacter) {
   EXPECT_EQ(missing.width(), replacement.width());
   EXPECT_EQ(missing.height(), replacement.height());
   EXPECT_NEAR(double(missing.count), double(replacement.count), replacement.count / 10.0);
+}
+
+// A character the font lacks comes from an installed font the text can be
+// shaped with. The URW base fonts, which Ghostscript brings, are installed
+// both as Type 1 and as OpenType files; a smiling face that the mono one
+// covers, or that family named for all text, leaves its row drawn: the
+// block, the blue text and the green letter beside it.
+TEST_F(PixelsDisplay, TextFromAFontInstalledAlsoAsType1IsDrawnWithItsRow) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> settings;
+  };
+  const Case cases[] = {{"a face the font lacks", {}}, {"the family named", {"--font-family=Nimbus Mono PS"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* file : {"shown", "show.sh"}) fs::remove(home / file);
+    fs::remove(defaultsFile(home));
+    const BesideABlock seen = shownBesideABlock(
+        "\\xe2\\x98\\xbaa", "a", 40,
+        [](const BesideABlock& now) { return now.blue.count > 20 && now.green.count > 20; }, c.settings);
+    EXPECT_GT(seen.blue.count, 20u) << "the row is not drawn";
+    EXPECT_GE(seen.blue.left, seen.block.left + 4 * seen.cell());
+  }
+}
+
+// A character the first family lacks is looked for in the families listed
+// after it before anywhere else, and one listed there draws it as its own
+// glyph whatever the character's usual presentation: with an emoji font
+// second, a smiling face that is text by default is drawn in the font's
+// colours in every style, where without it an installed text font draws it
+// in the text's colour. The letters of the first family stay as they were.
+TEST_F(PixelsDisplay, TheFamiliesListedAfterTheFirstDrawWhatTheFirstLacks) {
+  // Pixels around the cell `cells` right of the block: how many are of
+  // neither black nor the text's blue, and those of `channel` alone, from
+  // the top left of all of them.
+  struct Seen {
+    size_t coloured = 0;
+    std::set<std::pair<int, int>> shape;
+  };
+  const auto around = [](const BesideABlock& seen, int cells, unsigned long channel) {
+    const Region& block = seen.block;
+    const int cell = seen.cell(), rows = block.height();
+    Seen found;
+    std::vector<std::pair<int, int>> inked;
+    int left = 1 << 30, top = 1 << 30;
+    for (int y = block.top - rows / 2; y <= block.bottom + rows / 2; ++y) {
+      for (int x0 = block.left + (cells - 1) * cell; x0 < block.left + (cells + 2) * cell; ++x0) {
+        const unsigned long pixel = seen.shown.at(x0, y);
+        if ((pixel >> 16 & 0xff) > 100 && (pixel >> 8 & 0xff) > 100) ++found.coloured;
+        if ((pixel & 0xffffff & ~channel) != 0 || (pixel & channel) == 0) continue;
+        inked.emplace_back(x0, y);
+        left = std::min(left, x0), top = std::min(top, y);
+      }
+    }
+    for (const auto& [x0, y] : inked) found.shape.emplace(x0 - left, y - top);
+    return found;
+  };
+  for (const std::string style : {"", "\\e[1m", "\\e[3m"}) {
+    SCOPED_TRACE(style.empty() ? "regular" : style);
+    Seen face[2], letter[2];
+    for (const bool listed : {false, true}) {
+      for (const char* file : {"shown", "show.sh"}) fs::remove(home / file);
+      fs::remove(defaultsFile(home));
+      std::vector<std::string> families = {"--font-family=JetBrains Mono"};
+      if (listed) families.push_back("--font-family=Noto Color Emoji");
+      // U+263A in blue, then an "a" in green.
+      const BesideABlock seen = shownBesideABlock(
+          style + "\\xe2\\x98\\xba", style + "a", 40,
+          [&](const BesideABlock& now) {
+            return now.green.count > 20 && (listed ? around(now, 4, 0xff).coloured > 20 : now.blue.count > 20);
+          },
+          families);
+      face[listed] = around(seen, 4, 0xff);
+      letter[listed] = around(seen, 8, 0xff00);
+    }
+    EXPECT_EQ(face[false].coloured, 0u) << "the text font's face is not in the text's colour";
+    EXPECT_GT(face[false].shape.size(), 20u) << "no face drawn without the emoji font";
+    EXPECT_GT(face[true].coloured, 20u) << "the emoji font listed second does not draw the face";
+    EXPECT_GT(letter[false].shape.size(), 20u);
+    EXPECT_EQ(letter[true].shape, letter[false].shape) << "the first family's letter changed";
+  }
 }
 
 // Screens full of ideographs, each drawn once, hold more glyphs than the

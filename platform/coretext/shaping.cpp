@@ -19,6 +19,9 @@ struct FeatureList {
 struct ShapingFont {
   std::atomic<uint32_t> refs{1};
   hb_font_t* font = nullptr;
+  // Set instead of `font` for a font HarfBuzz cannot read (Type 1): its
+  // text is set glyph by glyph from the font's own character map.
+  Font* unshaped = nullptr;
   FeatureList* features = nullptr;
   double scale = 1;  // pixels per font unit
 };
@@ -26,6 +29,7 @@ struct ShapingFont {
 struct ShapingBuffer {
   hb_buffer_t* buffer = nullptr;
   const ShapingFont* font = nullptr;  // of the last shape
+  std::vector<ShapedGlyph> unshaped;  // the last shape's glyphs for an unshaped font
 };
 
 namespace {
@@ -82,7 +86,12 @@ ShapingFont* shaping_font_create(const Font* font, const FeatureList* features) 
   hb_blob_destroy(blob);
   if (hb_face_get_glyph_count(face) == 0) {
     hb_face_destroy(face);
-    return nullptr;
+    if (font_glyph_count(font) == 0) return nullptr;
+    auto* result = new (std::nothrow) ShapingFont;
+    if (result == nullptr) return nullptr;
+    result->unshaped = font_retain(const_cast<Font*>(font));
+    result->features = feature_list_retain(const_cast<FeatureList*>(features));
+    return result;
   }
   hb_font_t* shaping = hb_font_create(face);
   hb_face_destroy(face);
@@ -111,7 +120,8 @@ ShapingFont* shaping_font_retain(ShapingFont* font) { return retain(font); }
 
 void shaping_font_release(ShapingFont* font) {
   if (!last_reference(font)) return;
-  hb_font_destroy(font->font);
+  if (font->font != nullptr) hb_font_destroy(font->font);
+  font_release(font->unshaped);
   feature_list_release(font->features);
   delete font;
 }
@@ -134,10 +144,32 @@ void shaping_buffer_destroy(ShapingBuffer* buffer) {
   delete buffer;
 }
 
+namespace {
+
+// One glyph per character, each its own cluster, advanced by its width.
+bool set_unshaped(ShapingBuffer* buffer, const Font* font, std::span<const uint16_t> utf16) {
+  std::vector<uint16_t> glyphs(utf16.size());
+  std::vector<double> advances(utf16.size());
+  font_glyphs_for_characters(font, utf16, glyphs);
+  font_advances_for_glyphs(font, glyphs, advances);
+  buffer->unshaped.clear();
+  for (size_t i = 0; i < utf16.size(); ++i) {
+    // The second unit of a surrogate pair belongs to the first's glyph.
+    if (i > 0 && utf16[i] >= 0xDC00 && utf16[i] <= 0xDFFF && utf16[i - 1] >= 0xD800 && utf16[i - 1] <= 0xDBFF) {
+      continue;
+    }
+    buffer->unshaped.push_back({glyphs[i], static_cast<uint32_t>(i), advances[i], 0, 0});
+  }
+  return true;
+}
+
+}  // namespace
+
 bool shaping_buffer_shape(ShapingBuffer* buffer, const ShapingFont* font, std::span<const uint16_t> utf16) {
   hb_buffer_t* hb = buffer->buffer;
   hb_buffer_clear_contents(hb);
   buffer->font = font;
+  if (font->unshaped != nullptr) return set_unshaped(buffer, font->unshaped, utf16);
   hb_buffer_set_cluster_level(hb, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
   hb_buffer_add_utf16(hb, utf16.data(), static_cast<int>(utf16.size()), 0, static_cast<int>(utf16.size()));
   hb_buffer_set_direction(hb, HB_DIRECTION_LTR);
@@ -147,9 +179,13 @@ bool shaping_buffer_shape(ShapingBuffer* buffer, const ShapingFont* font, std::s
   return hb_buffer_allocation_successful(hb);
 }
 
-size_t shaping_buffer_length(const ShapingBuffer* buffer) { return hb_buffer_get_length(buffer->buffer); }
+size_t shaping_buffer_length(const ShapingBuffer* buffer) {
+  if (buffer->font != nullptr && buffer->font->unshaped != nullptr) return buffer->unshaped.size();
+  return hb_buffer_get_length(buffer->buffer);
+}
 
 ShapedGlyph shaping_buffer_glyph(const ShapingBuffer* buffer, size_t index) {
+  if (buffer->font->unshaped != nullptr) return buffer->unshaped[index];
   const hb_glyph_info_t& info = hb_buffer_get_glyph_infos(buffer->buffer, nullptr)[index];
   const hb_glyph_position_t& position = hb_buffer_get_glyph_positions(buffer->buffer, nullptr)[index];
   const double scale = buffer->font->scale;

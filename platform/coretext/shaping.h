@@ -1,7 +1,8 @@
 // Shaping, standing in for CoreText's typesetter: feature lists, shaping
 // fonts (HarfBuzz over a font's own bytes with HarfBuzz's OpenType
-// functions, so shaping never calls FreeType and any number of threads may
-// shape with one font) and a reusable buffer that shapes one UTF-16 run left
+// functions, so any number of threads may shape with one font; a Type 1
+// font, which HarfBuzz cannot read, is set a glyph per character through
+// the font itself) and a reusable buffer that shapes one UTF-16 run left
 // to right with UTF-16 indices as clusters. Lists and fonts are immutable
 // and reference counted; any thread may release them.
 #pragma once

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <vector>
 
 namespace orvane::coretext {
@@ -71,6 +72,24 @@ TEST(ShapingTest, FeaturesReachTheShaper) {
   ASSERT_EQ(plain.glyphs.size(), 1u);
   ASSERT_EQ(slashed.glyphs.size(), 1u);
   EXPECT_NE(plain.glyphs[0], slashed.glyphs[0]);
+  font_release(font);
+}
+
+// A Type 1 font, which HarfBuzz cannot read, still sets its text: the
+// font's glyph for each character, each as wide as the font says.
+TEST(ShapingTest, AType1FontSetsAGlyphPerCharacter) {
+  const char* path = "/usr/share/groff/current/font/devps/freeeuro.pfa";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "groff-base's Type 1 fonts are not installed";
+  Font* font = file_font(path, "FreeEuro");
+  ASSERT_NE(font, nullptr);
+  std::array<uint16_t, 1> euro{};
+  ASSERT_TRUE(font_glyphs_for_characters(font, std::array<uint16_t, 1>{0x20AC}, euro));
+  std::array<double, 1> advance{};
+  font_advances_for_glyphs(font, euro, advance);
+  EXPECT_GT(advance[0], 0);
+  const Shaped shaped = shape(font, u"\u20ac\u20ac\u20ac");
+  EXPECT_EQ(shaped.glyphs, (std::vector<uint32_t>(3, euro[0])));
+  EXPECT_DOUBLE_EQ(shaped.width, 3 * advance[0]);
   font_release(font);
 }
 
