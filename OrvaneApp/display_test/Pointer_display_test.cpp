@@ -152,13 +152,15 @@ TEST_F(OrvaneDisplay, AProgramsPointerShapeShowsAsTheDesktopsCursor) {
   // Still cursors: an animated one (wait, progress) has no name to read back.
   // Another name of a shape shows that shape, and shapes that look alike
   // keep their own names; no name at all, or a full reset, goes back to
-  // the text cursor.
+  // the text cursor. A program that takes the mouse gets the arrow, and
+  // gives the text cursor back when it lets the mouse go.
   const auto named = [](const std::string& name) { return "\\e]22;" + name + "\\e\\\\"; };
   const std::pair<std::string, const char*> cases[] = {
       {named("zoom-in"), "zoom-in"}, {named("help"), "help"}, {named("cell"), "cell"},
       {named("question_arrow"), "help"}, {named("dnd-no-drop"), "no-drop"}, {named("not-allowed"), "not-allowed"},
       {named("ew-resize"), "ew-resize"}, {named("ns-resize"), "ns-resize"}, {named("col-resize"), "col-resize"},
-      {named(""), "text"}, {named("help"), "help"}, {"\\ec", "text"}};
+      {named(""), "text"}, {named("help"), "help"}, {"\\ec", "text"}, {named("help") + "\\e[?1002h", "default"},
+      {"\\e[?1002l", "text"}};
   for (const auto& [printed, shape] : cases) {
     x.type("printf '" + printed + "'\n");
     moveTo(x, rootX + 1, rootY);
