@@ -1720,6 +1720,28 @@ TEST_F(TerminalTextDisplay, TheScreenHoldsWhatTheEditingSequencesDraw) {
                                               "a234ef", "AbcdEF", "Z   T", "─────qqq"}));
 }
 
+// A program that empties its title leaves the terminal named after the
+// working directory last reported.
+TEST_F(TerminalTextDisplay, AnEmptiedTitleNamesTheTerminalAfterItsWorkingDirectory) {
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  fs::create_directories(home / "titled");
+  const auto titled = [&](const std::string& title) {
+    std::string list;
+    const bool seen = waitFor([&] {
+      list = terminalList();
+      return list.find("\"title\":\"" + title + "\"") != std::string::npos;
+    });
+    EXPECT_TRUE(seen) << "no title " << title << " in " << list;
+  };
+  x.type("printf '\\e]2;Named\\a'; read\n");
+  titled("Named");
+  x.type("\n");
+  x.type("printf '\\e]7;file://localhost" + home.string() + "/titled\\a\\e]2;\\a'; read\n");
+  titled(home.string() + "/titled");
+  x.type("\n");
+}
+
 // A working-directory report is taken only as a file URL of this machine,
 // its path percent-decoded; any other report, and one whose path decodes to
 // a NUL byte, leaves the terminal's folder as the shell last reported it.
