@@ -602,6 +602,28 @@ TEST_F(ClipboardDisplay, AProgramsReadOfTheClipboardAsksAndAllowedGetsTheText) {
       << "answer: " << readFile(home / "answer");
 }
 
+// A program that reads the selection clipboard or the primary one gets the
+// desktop's primary selection, named as it asked.
+TEST_F(ClipboardDisplay, AProgramsReadOfThePrimarySelectionGetsItsText) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  other.offer("copied");
+  other.offer("picked", true);
+  other.pumpUntil([] { return false; }, 1s);
+  for (const char* kind : {"s", "p"}) {
+    SCOPED_TRACE(kind);
+    fs::remove(home / "answer");
+    x.type(std::string("printf '\\e]52;") + kind +
+           ";?\\a'; read -rs -d '\\' r; r=${r%?}; printf %s \"${r#*]}\" >$HOME/answer\n");
+    ASSERT_TRUE(questionHasTheKeys(app)) << "no question appeared";
+    x.key(XK_Return, false);
+    const std::string expected = std::string("52;") + kind + ";cGlja2Vk";
+    EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "answer") == expected; }, 20s))
+        << "answer: " << readFile(home / "answer");
+  }
+}
+
 // A read still asked about when its terminal closes is refused then: the
 // question goes away, and nothing of the request is left behind (under the
 // sanitizers a leak ends the application with a failure).
