@@ -720,6 +720,43 @@ TEST_F(ClipboardDisplay, AProgramWritesTheClipboardThroughTheKittyProtocol) {
   EXPECT_EQ(readFile(home / "answer.txt"), "type=write:status=DONE\n");
 }
 
+// The kitty protocol's write and read of the primary selection reach the
+// desktop's primary selection, and leave the clipboard alone.
+TEST_F(ClipboardDisplay, AProgramWritesAndReadsThePrimarySelectionThroughTheKittyProtocol) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  other.offer("before");
+  other.offer("before", true);
+  x.type("m=$(printf text/plain | base64); d=$(printf kitty-picked | base64); "
+         "printf '\\e]5522;type=write:loc=primary\\a\\e]5522;type=wdata:loc=primary:mime=%s;%s\\a"
+         "\\e]5522;type=wdata:loc=primary\\a' $m $d; "
+         "IFS= read -rs -d $'\\a' r; printf '%s\\n' \"${r#*5522;}\" >$HOME/answer.txt\n");
+  std::optional<std::string> held;
+  EXPECT_TRUE(other.pumpUntil([&] {
+    held = other.readText(true);
+    return held == "kitty-picked";
+  }, 20s)) << "it holds: " << held.value_or("nothing");
+  EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "answer.txt").ends_with('\n'); }, 20s));
+  EXPECT_EQ(readFile(home / "answer.txt"), "type=write:status=DONE:loc=primary\n");
+  EXPECT_EQ(other.readText(), "before") << "the clipboard changed";
+  // What another program then picks is read through the protocol, once the
+  // user allows it.
+  other.offer("picked-elsewhere", true);
+  other.pumpUntil([] { return false; }, 1s);
+  std::ofstream(home / "read.sh")
+      << "printf '\\e]5522;type=read:loc=primary;%s\\e\\\\' \"$(printf text/plain | base64)\"\n"
+         "while IFS= read -rs -d '\\' part; do\n"
+         "  case $part in *status=DATA:mime=dGV4dC9wbGFpbg==\\;*) d=${part##*;}; "
+         "printf %s \"${d%$'\\e'}\" | base64 -d >\"$HOME/picked.txt\";; *status=DONE*|*status=E*) break;; esac\n"
+         "done; : >\"$HOME/done\"\n";
+  x.type("bash $HOME/read.sh\n");
+  ASSERT_TRUE(questionHasTheKeys(app)) << "no question appeared";
+  x.key(XK_Return, false);
+  ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "done"); }, 20s));
+  EXPECT_EQ(readFile(home / "picked.txt"), "picked-elsewhere");
+}
+
 // A program that asks once, as an editor does for a paste, is asked about
 // and then answered with the desktop's text, however soon after the other
 // program took the clipboard it asks.
@@ -778,7 +815,7 @@ TEST_F(ClipboardDisplay, AProgramsKittyReadListsTheDesktopsTypesWithTheText) {
   // "." for the list, text/plain's as text.
   std::ofstream(home / "read.sh")
       << "printf '\\e]5522;type=read;%s\\e\\\\' \"$(printf '. text/plain' | base64)\"\n"
-         "while IFS= read -rs -d '\\' part; do\n"
+         "while IFS= read -rs -d '\\' part; do printf %s\\\\n \"$part\" | tr \x27\\033\x27 \x27~\x27 >>$HOME/parts.txt\n"
          "  case $part in *status=DATA:mime=Lg==\\;*) f=list;; *status=DATA:mime=dGV4dC9wbGFpbg==\\;*) f=text;; "
          "*status=DONE*|*status=E*) break;; *) continue;; esac\n"
          "  d=${part##*;}; printf %s \"${d%$'\\e'}\" | base64 -d >\"$HOME/$f.txt\"\n"
