@@ -2,7 +2,8 @@
 // wrapped line wrapped again with the cursor and the saved cursor at the
 // same places in it, its pen, and the hyperlink it had begun, which goes
 // on in what it prints after the resize; on the alternate screen, lines
-// kept as they were, and the main screen's line wrapped again under it.
+// kept as they were, and the main screen's line wrapped again under it;
+// and the in-band size report it asked for.
 #include <map>
 #include <sstream>
 #include <string>
@@ -187,6 +188,52 @@ TEST_F(OrvaneDisplay, AResizeOnTheAlternateScreenWrapsOnlyTheMainScreenAgain) {
   const int length = columns + 5;
   EXPECT_EQ(answers["main cursor"], place(8 + length / narrowColumns, length % narrowColumns + 1))
       << narrowColumns << " columns";
+}
+
+// Turns the in-band size reports on, says it is ready at the first report,
+// and once a report differs from the first, tells the size and that report.
+constexpr std::string_view kInBandReports = R"(import re
+write(b'\x1b[?2048h')
+reports, seen, end = [], b'', time.time() + 60
+while time.time() < end:
+    if select.select([fd], [], [], 0.5)[0]:
+        seen += os.read(fd, 4096)
+    last = 0
+    for match in re.finditer(rb'\x1b\[48;(\d+);(\d+);(\d+);(\d+)t', seen):
+        reports.append(match.groups())
+        last = match.end()
+    seen = seen[last:]
+    if len(reports) == 1 and not os.path.exists(home + '/before'):
+        ready()
+    if reports[-1:] != reports[:1]:
+        break
+write(b'\x1b[?2048l')
+done([('size', ('%d %d' % size()).encode())] + [('report', b' '.join(r)) for r in reports[-1:]])
+)";
+
+// A program that asks for in-band size reports hears the new size when its
+// terminal changes size under it: the grid it now has, in whole cells of
+// pixels.
+TEST_F(OrvaneDisplay, AProgramAskingForInBandSizeReportsHearsEachResize) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "program.py") << kProgramSteps << kInBandReports;
+  x.type("python3 $HOME/program.py\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "before").ends_with('\n'); })) << "no first report came";
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "after"); })) << "the program never heard the size change";
+  std::map<std::string, std::string> answers = answersIn(readFile(home / "after"));
+  int rows = 0, columns = 0, reportedRows = 0, reportedColumns = 0, height = 0, width = 0;
+  std::istringstream(answers["size"]) >> rows >> columns;
+  std::istringstream(answers["report"]) >> reportedRows >> reportedColumns >> height >> width;
+  EXPECT_GT(rows, 0);
+  EXPECT_EQ(reportedRows, rows) << answers["report"];
+  EXPECT_EQ(reportedColumns, columns) << answers["report"];
+  EXPECT_GT(height, 0);
+  EXPECT_EQ(height % rows, 0) << "the pixels are not whole cells";
+  EXPECT_EQ(width % columns, 0) << "the pixels are not whole cells";
 }
 
 }  // namespace
