@@ -55,6 +55,26 @@ class ClipboardDisplay : public OrvaneDisplay {
         20s);
   }
 
+  // Reads the clipboard through the kitty protocol with `metadata` and the
+  // base64 of `types`, once the user allows it: a data reply that one of
+  // `cases` (shell case arms) matches is decoded into the file $HOME/$f.txt
+  // that the arm names in f; the others are passed over.
+  ::testing::AssertionResult readThroughKittyProtocol(const App& app, const std::string& metadata,
+                                                      const std::string& types, const std::string& cases) {
+    std::ofstream(home / "read.sh")
+        << "printf '\\e]5522;" << metadata << ";%s\\e\\\\' \"$(printf '" << types << "' | base64)\"\n"
+        << "while IFS= read -rs -d '\\' part; do\n"
+        << "  case $part in " << cases << " *status=DONE*|*status=E*) break;; *) continue;; esac\n"
+        << "  d=${part##*;}; printf %s \"${d%$'\\e'}\" | base64 -d >\"$HOME/$f.txt\"\n"
+        << "done; : >\"$HOME/done\"\n";
+    x.type("bash $HOME/read.sh\n");
+    if (!questionHasTheKeys(app)) return ::testing::AssertionFailure() << "no question appeared";
+    x.key(XK_Return, false);
+    if (!other.pumpUntil([&] { return fs::exists(home / "done"); }, 20s))
+      return ::testing::AssertionFailure() << "the reading program did not end";
+    return ::testing::AssertionSuccess();
+  }
+
   // The desktop holds `held`; the shell runs `script`, whose program asks
   // for the clipboard again until it has read something and writes that to
   // read.txt. The user allows the read with Return.
@@ -744,16 +764,8 @@ TEST_F(ClipboardDisplay, AProgramWritesAndReadsThePrimarySelectionThroughTheKitt
   // user allows it.
   other.offer("picked-elsewhere", true);
   other.pumpUntil([] { return false; }, 1s);
-  std::ofstream(home / "read.sh")
-      << "printf '\\e]5522;type=read:loc=primary;%s\\e\\\\' \"$(printf text/plain | base64)\"\n"
-         "while IFS= read -rs -d '\\' part; do\n"
-         "  case $part in *status=DATA:mime=dGV4dC9wbGFpbg==\\;*) d=${part##*;}; "
-         "printf %s \"${d%$'\\e'}\" | base64 -d >\"$HOME/picked.txt\";; *status=DONE*|*status=E*) break;; esac\n"
-         "done; : >\"$HOME/done\"\n";
-  x.type("bash $HOME/read.sh\n");
-  ASSERT_TRUE(questionHasTheKeys(app)) << "no question appeared";
-  x.key(XK_Return, false);
-  ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "done"); }, 20s));
+  ASSERT_TRUE(readThroughKittyProtocol(app, "type=read:loc=primary", "text/plain",
+                                       "*status=DATA:mime=dGV4dC9wbGFpbg==\\;*) f=picked;;"));
   EXPECT_EQ(readFile(home / "picked.txt"), "picked-elsewhere");
 }
 
@@ -813,17 +825,9 @@ TEST_F(ClipboardDisplay, AProgramsKittyReadListsTheDesktopsTypesWithTheText) {
   other.offer("listed");
   // The payload of each data reply, decoded into a file named by its type:
   // "." for the list, text/plain's as text.
-  std::ofstream(home / "read.sh")
-      << "printf '\\e]5522;type=read;%s\\e\\\\' \"$(printf '. text/plain' | base64)\"\n"
-         "while IFS= read -rs -d '\\' part; do printf %s\\\\n \"$part\" | tr \x27\\033\x27 \x27~\x27 >>$HOME/parts.txt\n"
-         "  case $part in *status=DATA:mime=Lg==\\;*) f=list;; *status=DATA:mime=dGV4dC9wbGFpbg==\\;*) f=text;; "
-         "*status=DONE*|*status=E*) break;; *) continue;; esac\n"
-         "  d=${part##*;}; printf %s \"${d%$'\\e'}\" | base64 -d >\"$HOME/$f.txt\"\n"
-         "done; : >\"$HOME/done\"\n";
-  x.type("bash $HOME/read.sh\n");
-  ASSERT_TRUE(questionHasTheKeys(app)) << "no question appeared";
-  x.key(XK_Return, false);
-  ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "done"); }, 20s));
+  ASSERT_TRUE(readThroughKittyProtocol(
+      app, "type=read", ". text/plain",
+      "*status=DATA:mime=Lg==\\;*) f=list;; *status=DATA:mime=dGV4dC9wbGFpbg==\\;*) f=text;;"));
   EXPECT_NE(("\n" + readFile(home / "list.txt")).find("\ntext/plain"), std::string::npos)
       << "listed: " << readFile(home / "list.txt");
   EXPECT_EQ(readFile(home / "text.txt"), "listed");
