@@ -290,7 +290,8 @@ TEST_F(OrvaneDisplay, LookUpInTheTerminalsMenuHandsTheWordToTheDictionary) {
 // One notch of the wheel is three rows: a red bar two rows above the
 // screen comes into sight and goes again, with the next notch down or the
 // next key typed. On the alternate screen of a program that asked for it,
-// the same notch is three up arrows.
+// the same notch is three up arrows, and nothing for one that turned them
+// off.
 TEST_F(OrvaneDisplay, AWheelNotchScrollsTheHistoryOrSendsArrowsToAFullScreenProgram) {
   App app(home);
   const ::Window window = start(app);
@@ -336,6 +337,20 @@ TEST_F(OrvaneDisplay, AWheelNotchScrollsTheHistoryOrSendsArrowsToAFullScreenProg
     return waitFor(heard, 1s);
   }, 20s)) << "the program heard nothing";
   EXPECT_EQ(readFile(home / "arrows.txt"), " 033 [ A 033 [ A 033 [ A\n");
+
+  // A program that turned the arrows off hears no notch, only the key
+  // typed after it.
+  fs::remove(home / "ready");
+  std::ofstream(home / "quiet.sh") << "stty -icanon -echo; printf '\\e[?1049h\\e[?1007l\\e[?1007$p'; "
+                                      "IFS= read -rs -d y r; : >$HOME/ready\n"
+                                      "head -c 1 | od -An -c | tr -s ' ' >$HOME/quiet.txt\n"
+                                      "printf '\\e[?1007h\\e[?1049l'\n";
+  x.type("bash quiet.sh\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ready"); }));
+  for (int i = 0; i < 3; ++i) notch(Button4);
+  x.key(XK_z, false);
+  ASSERT_TRUE(waitFor([&] { return !readFile(home / "quiet.txt").empty(); })) << "the program heard nothing";
+  EXPECT_EQ(readFile(home / "quiet.txt"), " z\n");
 }
 
 // A program that asks for drags hears one made with any button: the press,
