@@ -626,8 +626,7 @@ TEST_F(ClipboardDisplay, AProgramsReadOfTheClipboardAsksAndAllowedGetsTheText) {
 // desktop's primary selection, named as it asked.
 TEST_F(ClipboardDisplay, AProgramsReadOfThePrimarySelectionGetsItsText) {
   App app(home);
-  const ::Window window = start(app);
-  ASSERT_NE(window, 0u);
+  ASSERT_NE(start(app), 0u);
   other.offer("copied");
   other.offer("picked", true);
   other.pumpUntil([] { return false; }, 1s);
@@ -744,8 +743,7 @@ TEST_F(ClipboardDisplay, AProgramWritesTheClipboardThroughTheKittyProtocol) {
 // desktop's primary selection, and leave the clipboard alone.
 TEST_F(ClipboardDisplay, AProgramWritesAndReadsThePrimarySelectionThroughTheKittyProtocol) {
   App app(home);
-  const ::Window window = start(app);
-  ASSERT_NE(window, 0u);
+  ASSERT_NE(start(app), 0u);
   other.offer("before");
   other.offer("before", true);
   x.type("m=$(printf text/plain | base64); d=$(printf kitty-picked | base64); "
