@@ -567,6 +567,17 @@ TEST_F(ClipboardDisplay, AProgramWritesTheClipboardAndThePrimarySelection) {
     held = other.readText();
     return held == "";
   }, 20s)) << "it holds: " << held.value_or("nothing");
+  // Text without its padding is taken; text that is no base64 leaves the
+  // clipboard as it was, which the primary selection written after it
+  // shows has been read.
+  x.type("printf '\\e]52;c;aGk\\a'\n");
+  EXPECT_TRUE(other.pumpUntil([&] {
+    held = other.readText();
+    return held == "hi";
+  }, 20s)) << "it holds: " << held.value_or("nothing");
+  x.type("printf '\\e]52;c;a\\a\\e]52;c;aGk=x\\a\\e]52;p;ZG9uZQ==\\a'\n");
+  EXPECT_TRUE(other.pumpUntil([&] { return other.readText(true) == "done"; }, 20s));
+  EXPECT_EQ(other.readText(), "hi");
 }
 
 // A copy changes the clipboard's owner once: a program that reads the
