@@ -1492,6 +1492,16 @@ TEST_F(TerminalTextDisplay, EditingSequencesLeaveTheScreenAsTheProgramAsked) {
       {"cursor back from the alternate screen", R"(a:12345\e[3D\e[?1049h\e[Hxyz\e[?1049lQ\n)", "a:12Q45"},
       {"cursor saved around the alternate screen", R"(b:12345\e[3D\e[?1048h\e[?1047h\e[Hxyz\e[?1047l\e[?1048lQ\n)",
        "b:12Q45"},
+      {"backspace wraps back over a wrapped row", R"(\e[?45hv:%078dbc\b\b\bZ\e[?45l\n)",
+       "v:" + std::string(77, '0') + "Zbc"},
+      {"backspace stops at the start of a line", R"(\e[?45hu:\nab\b\b\bZ\e[?45l\n)", "Zb"},
+      {"backspace wraps back over any row", R"(\e[?1045hx:\nab\b\b\bZ\e[?1045l\n)",
+       "x:" + std::string(77, ' ') + "Z"},
+      {"tab back", R"(k:\e[20GX\e[2ZY\n)", "k:      Y          X"},
+      {"column and row relative", R"(\e[2a\e[1ej:\e[3aQ\n)", "  j:   Q"},
+      {"next and previous line", R"(f:1\e[2Eg:2\e[Fh:3\n\n)", "h:3"},
+      {"column absolute", R"(c:\e[6`C\n)", "c:   C"},
+      {"columns deleted", R"(z:abcdef\e[1;3H\e[2\x27~\e[3;1H)", "z:cdef"},
       {"legacy alternate screen keeps its text",
        R"(\e[?47h\e[2J\e[Hkept-47\e[?47l\e[?47h\e[5;1H)", "kept-47"},
   };
@@ -1708,6 +1718,28 @@ TEST_F(TerminalTextDisplay, TheScreenHoldsWhatTheEditingSequencesDraw) {
   const std::vector<std::string> drawn(rows.begin() + 1, rows.begin() + 13);
   EXPECT_EQ(drawn, (std::vector<std::string>{"A1", "A3", "A4", "N5", "A5", "┌─┐ │x ┘.", "ab ef gh", "1   56",
                                               "a234ef", "AbcdEF", "Z   T", "─────qqq"}));
+}
+
+// A program that empties its title leaves the terminal named after the
+// working directory last reported.
+TEST_F(TerminalTextDisplay, AnEmptiedTitleNamesTheTerminalAfterItsWorkingDirectory) {
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  fs::create_directories(home / "titled");
+  const auto titled = [&](const std::string& title) {
+    std::string list;
+    const bool seen = waitFor([&] {
+      list = terminalList();
+      return list.find("\"title\":\"" + title + "\"") != std::string::npos;
+    });
+    EXPECT_TRUE(seen) << "no title " << title << " in " << list;
+  };
+  x.type("printf '\\e]2;Named\\a'; read\n");
+  titled("Named");
+  x.type("\n");
+  x.type("printf '\\e]7;file://localhost" + home.string() + "/titled\\a\\e]2;\\a'; read\n");
+  titled(home.string() + "/titled");
+  x.type("\n");
 }
 
 // A working-directory report is taken only as a file URL of this machine,

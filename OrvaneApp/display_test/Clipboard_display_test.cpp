@@ -55,6 +55,26 @@ class ClipboardDisplay : public OrvaneDisplay {
         20s);
   }
 
+  // Reads the clipboard through the kitty protocol with `metadata` and the
+  // base64 of `types`, once the user allows it: a data reply that one of
+  // `cases` (shell case arms) matches is decoded into the file $HOME/$f.txt
+  // that the arm names in f; the others are passed over.
+  ::testing::AssertionResult readThroughKittyProtocol(const App& app, const std::string& metadata,
+                                                      const std::string& types, const std::string& cases) {
+    std::ofstream(home / "read.sh")
+        << "printf '\\e]5522;" << metadata << ";%s\\e\\\\' \"$(printf '" << types << "' | base64)\"\n"
+        << "while IFS= read -rs -d '\\' part; do\n"
+        << "  case $part in " << cases << " *status=DONE*|*status=E*) break;; *) continue;; esac\n"
+        << "  d=${part##*;}; printf %s \"${d%$'\\e'}\" | base64 -d >\"$HOME/$f.txt\"\n"
+        << "done; : >\"$HOME/done\"\n";
+    x.type("bash $HOME/read.sh\n");
+    if (!questionHasTheKeys(app)) return ::testing::AssertionFailure() << "no question appeared";
+    x.key(XK_Return, false);
+    if (!other.pumpUntil([&] { return fs::exists(home / "done"); }, 20s))
+      return ::testing::AssertionFailure() << "the reading program did not end";
+    return ::testing::AssertionSuccess();
+  }
+
   // The desktop holds `held`; the shell runs `script`, whose program asks
   // for the clipboard again until it has read something and writes that to
   // read.txt. The user allows the read with Return.
@@ -547,6 +567,17 @@ TEST_F(ClipboardDisplay, AProgramWritesTheClipboardAndThePrimarySelection) {
     held = other.readText();
     return held == "";
   }, 20s)) << "it holds: " << held.value_or("nothing");
+  // Text without its padding is taken; text that is no base64 leaves the
+  // clipboard as it was, which the primary selection written after it
+  // shows has been read.
+  x.type("printf '\\e]52;c;aGk\\a'\n");
+  EXPECT_TRUE(other.pumpUntil([&] {
+    held = other.readText();
+    return held == "hi";
+  }, 20s)) << "it holds: " << held.value_or("nothing");
+  x.type("printf '\\e]52;c;a\\a\\e]52;c;aGk=x\\a\\e]52;p;ZG9uZQ==\\a'\n");
+  EXPECT_TRUE(other.pumpUntil([&] { return other.readText(true) == "done"; }, 20s));
+  EXPECT_EQ(other.readText(), "hi");
 }
 
 // A copy changes the clipboard's owner once: a program that reads the
@@ -600,6 +631,27 @@ TEST_F(ClipboardDisplay, AProgramsReadOfTheClipboardAsksAndAllowedGetsTheText) {
   x.key(XK_Return, false);
   EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "answer") == "c2VjcmV0"; }, 20s))
       << "answer: " << readFile(home / "answer");
+}
+
+// A program that reads the selection clipboard or the primary one gets the
+// desktop's primary selection, named as it asked.
+TEST_F(ClipboardDisplay, AProgramsReadOfThePrimarySelectionGetsItsText) {
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  other.offer("copied");
+  other.offer("picked", true);
+  other.pumpUntil([] { return false; }, 1s);
+  for (const char* kind : {"s", "p"}) {
+    SCOPED_TRACE(kind);
+    fs::remove(home / "answer");
+    x.type(std::string("printf '\\e]52;") + kind +
+           ";?\\a'; read -rs -d '\\' r; r=${r%?}; printf %s \"${r#*]}\" >$HOME/answer\n");
+    ASSERT_TRUE(questionHasTheKeys(app)) << "no question appeared";
+    x.key(XK_Return, false);
+    const std::string expected = std::string("52;") + kind + ";cGlja2Vk";
+    EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "answer") == expected; }, 20s))
+        << "answer: " << readFile(home / "answer");
+  }
 }
 
 // A read still asked about when its terminal closes is refused then: the
@@ -698,6 +750,34 @@ TEST_F(ClipboardDisplay, AProgramWritesTheClipboardThroughTheKittyProtocol) {
   EXPECT_EQ(readFile(home / "answer.txt"), "type=write:status=DONE\n");
 }
 
+// The kitty protocol's write and read of the primary selection reach the
+// desktop's primary selection, and leave the clipboard alone.
+TEST_F(ClipboardDisplay, AProgramWritesAndReadsThePrimarySelectionThroughTheKittyProtocol) {
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  other.offer("before");
+  other.offer("before", true);
+  x.type("m=$(printf text/plain | base64); d=$(printf kitty-picked | base64); "
+         "printf '\\e]5522;type=write:loc=primary\\a\\e]5522;type=wdata:loc=primary:mime=%s;%s\\a"
+         "\\e]5522;type=wdata:loc=primary\\a' $m $d; "
+         "IFS= read -rs -d $'\\a' r; printf '%s\\n' \"${r#*5522;}\" >$HOME/answer.txt\n");
+  std::optional<std::string> held;
+  EXPECT_TRUE(other.pumpUntil([&] {
+    held = other.readText(true);
+    return held == "kitty-picked";
+  }, 20s)) << "it holds: " << held.value_or("nothing");
+  EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "answer.txt").ends_with('\n'); }, 20s));
+  EXPECT_EQ(readFile(home / "answer.txt"), "type=write:status=DONE:loc=primary\n");
+  EXPECT_EQ(other.readText(), "before") << "the clipboard changed";
+  // What another program then picks is read through the protocol, once the
+  // user allows it.
+  other.offer("picked-elsewhere", true);
+  other.pumpUntil([] { return false; }, 1s);
+  ASSERT_TRUE(readThroughKittyProtocol(app, "type=read:loc=primary", "text/plain",
+                                       "*status=DATA:mime=dGV4dC9wbGFpbg==\\;*) f=picked;;"));
+  EXPECT_EQ(readFile(home / "picked.txt"), "picked-elsewhere");
+}
+
 // A program that asks once, as an editor does for a paste, is asked about
 // and then answered with the desktop's text, however soon after the other
 // program took the clipboard it asks.
@@ -754,17 +834,9 @@ TEST_F(ClipboardDisplay, AProgramsKittyReadListsTheDesktopsTypesWithTheText) {
   other.offer("listed");
   // The payload of each data reply, decoded into a file named by its type:
   // "." for the list, text/plain's as text.
-  std::ofstream(home / "read.sh")
-      << "printf '\\e]5522;type=read;%s\\e\\\\' \"$(printf '. text/plain' | base64)\"\n"
-         "while IFS= read -rs -d '\\' part; do\n"
-         "  case $part in *status=DATA:mime=Lg==\\;*) f=list;; *status=DATA:mime=dGV4dC9wbGFpbg==\\;*) f=text;; "
-         "*status=DONE*|*status=E*) break;; *) continue;; esac\n"
-         "  d=${part##*;}; printf %s \"${d%$'\\e'}\" | base64 -d >\"$HOME/$f.txt\"\n"
-         "done; : >\"$HOME/done\"\n";
-  x.type("bash $HOME/read.sh\n");
-  ASSERT_TRUE(questionHasTheKeys(app)) << "no question appeared";
-  x.key(XK_Return, false);
-  ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "done"); }, 20s));
+  ASSERT_TRUE(readThroughKittyProtocol(
+      app, "type=read", ". text/plain",
+      "*status=DATA:mime=Lg==\\;*) f=list;; *status=DATA:mime=dGV4dC9wbGFpbg==\\;*) f=text;;"));
   EXPECT_NE(("\n" + readFile(home / "list.txt")).find("\ntext/plain"), std::string::npos)
       << "listed: " << readFile(home / "list.txt");
   EXPECT_EQ(readFile(home / "text.txt"), "listed");

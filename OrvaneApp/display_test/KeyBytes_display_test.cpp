@@ -438,6 +438,21 @@ TEST_F(KeyBytesDisplay, ModifyOtherKeysBackarrowAndAltWithoutPrefix) {
   });
 }
 
+// Each way a program turns modifyOtherKeys off again gives Ctrl and a
+// letter its control byte back: another level, the bare request, the
+// request that disables key modifier options, and a soft reset.
+TEST_F(KeyBytesDisplay, ModifyOtherKeysTurnedOffGivesControlBytesAgain) {
+  for (const char* off : {"\x1b[>4;1m", "\x1b[>4m", "\x1b[>4n", "\x1b[!p"}) {
+    SCOPED_TRACE(hex(off));
+    app_.reset();
+    seen_ = 0;
+    fs::remove(home / "keys");
+    fs::remove(home / "keys.ready");
+    ASSERT_NO_FATAL_FAILURE(record("\x1b[>4;2m" + std::string(off)));
+    expectBytes({{{kCtrl}, XK_a, "\x01"}});
+  }
+}
+
 TEST_F(KeyBytesDisplay, AltWithoutPrefixTypesTheText) {
   record("\x1b[?1036l");
   expectBytes({

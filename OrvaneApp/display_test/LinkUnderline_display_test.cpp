@@ -90,6 +90,33 @@ TEST_F(OrvaneDisplay, AHyperlinkWrappedOntoTheNextRowIsUnderlinedOnBothRows) {
   }
 }
 
+// Parts of a hyperlink that a program printed apart under one id are one
+// link: while Ctrl holds the pointer on the first, the second is
+// underlined too, but not the same address printed without the id.
+TEST_F(OrvaneDisplay, HyperlinkPartsPrintedApartUnderOneIdAreUnderlinedTogether) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  const std::string pair = "\\e]8;id=pair;https://example.com/pair\\e\\\\", end = "\\e]8;;\\e\\\\";
+  x.type("clear; printf '\\e[8;1H" + pair + "first-part" + end + "\\e[10;1H" + pair + "later-part" + end +
+         "\\e[12;1H\\e]8;;https://example.com/pair\\e\\\\other-link" + end + "'; sleep 600\n");
+  ASSERT_TRUE(settledTopText(x, window));
+  const auto later = [&] { return inkInCells(x, window, *grid, 9, {0, 10}); };
+  const auto other = [&] { return inkInCells(x, window, *grid, 11, {0, 10}); };
+  const size_t plainLater = later(), plainOther = other();
+  ASSERT_GT(plainLater, 0u);
+  ASSERT_GT(plainOther, 0u);
+  const auto [px, py] = grid->at(3, 7);
+  moveTo(x, px, py);
+  holdKey(x, XK_Control_L, true);
+  EXPECT_TRUE(waitFor([&] { return later() > plainLater; }, 10s)) << "the later part is not underlined";
+  EXPECT_EQ(other(), plainOther) << "the link without the id is underlined";
+  holdKey(x, XK_Control_L, false);
+  EXPECT_TRUE(waitFor([&] { return later() == plainLater; }, 10s)) << "still underlined after Ctrl was let go";
+}
+
 // A hyperlink underlined by its program is underlined twice while Ctrl
 // holds the pointer on it, and once again when Ctrl is let go.
 TEST_F(OrvaneDisplay, AnUnderlinedLinkIsUnderlinedTwiceWhileCtrlHoldsThePointerOnIt) {

@@ -150,12 +150,17 @@ TEST_F(OrvaneDisplay, AProgramsPointerShapeShowsAsTheDesktopsCursor) {
   ::Window child = 0;
   XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), 200, 200, &rootX, &rootY, &child);
   // Still cursors: an animated one (wait, progress) has no name to read back.
-  // Another name of a shape shows that shape; no name at all, or a full
-  // reset, goes back to the text cursor.
+  // Another name of a shape shows that shape, and shapes that look alike
+  // keep their own names; no name at all, or a full reset, goes back to
+  // the text cursor. A program that takes the mouse gets the arrow, and
+  // gives the text cursor back when it lets the mouse go.
   const auto named = [](const std::string& name) { return "\\e]22;" + name + "\\e\\\\"; };
   const std::pair<std::string, const char*> cases[] = {
       {named("zoom-in"), "zoom-in"}, {named("help"), "help"}, {named("cell"), "cell"},
-      {named("question_arrow"), "help"}, {named(""), "text"}, {named("help"), "help"}, {"\\ec", "text"}};
+      {named("question_arrow"), "help"}, {named("dnd-no-drop"), "no-drop"}, {named("not-allowed"), "not-allowed"},
+      {named("ew-resize"), "ew-resize"}, {named("ns-resize"), "ns-resize"}, {named("col-resize"), "col-resize"},
+      {named(""), "text"}, {named("help"), "help"}, {"\\ec", "text"}, {named("help") + "\\e[?1002h", "default"},
+      {"\\e[?1002l", "text"}};
   for (const auto& [printed, shape] : cases) {
     x.type("printf '" + printed + "'\n");
     moveTo(x, rootX + 1, rootY);
@@ -285,7 +290,8 @@ TEST_F(OrvaneDisplay, LookUpInTheTerminalsMenuHandsTheWordToTheDictionary) {
 // One notch of the wheel is three rows: a red bar two rows above the
 // screen comes into sight and goes again, with the next notch down or the
 // next key typed. On the alternate screen of a program that asked for it,
-// the same notch is three up arrows.
+// the same notch is three up arrows, and nothing for one that turned them
+// off.
 TEST_F(OrvaneDisplay, AWheelNotchScrollsTheHistoryOrSendsArrowsToAFullScreenProgram) {
   App app(home);
   const ::Window window = start(app);
@@ -331,6 +337,20 @@ TEST_F(OrvaneDisplay, AWheelNotchScrollsTheHistoryOrSendsArrowsToAFullScreenProg
     return waitFor(heard, 1s);
   }, 20s)) << "the program heard nothing";
   EXPECT_EQ(readFile(home / "arrows.txt"), " 033 [ A 033 [ A 033 [ A\n");
+
+  // A program that turned the arrows off hears no notch, only the key
+  // typed after it.
+  fs::remove(home / "ready");
+  std::ofstream(home / "quiet.sh") << "stty -icanon -echo; printf '\\e[?1049h\\e[?1007l\\e[?1007$p'; "
+                                      "IFS= read -rs -d y r; : >$HOME/ready\n"
+                                      "head -c 1 | od -An -c | tr -s ' ' >$HOME/quiet.txt\n"
+                                      "printf '\\e[?1007h\\e[?1049l'\n";
+  x.type("bash quiet.sh\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ready"); }));
+  for (int i = 0; i < 3; ++i) notch(Button4);
+  x.key(XK_z, false);
+  ASSERT_TRUE(waitFor([&] { return !readFile(home / "quiet.txt").empty(); })) << "the program heard nothing";
+  EXPECT_EQ(readFile(home / "quiet.txt"), " z\n");
 }
 
 // A program that asks for drags hears one made with any button: the press,

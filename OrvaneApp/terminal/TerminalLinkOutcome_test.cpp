@@ -233,7 +233,8 @@ TEST(TerminalViewLinks, PointerShapesBecomeCursorsAndOnlyChangesApply) {
   EXPECT_EQ(TerminalView::cursor(15), platform::Cursor::openHand);
   EXPECT_EQ(TerminalView::cursor(5), platform::Cursor::wait) << "the desktop has a wait cursor";
   EXPECT_EQ(TerminalView::cursor(33), platform::Cursor::zoomOut);
-  EXPECT_EQ(TerminalView::cursor(29), platform::Cursor::resizeUpDown);
+  EXPECT_EQ(TerminalView::cursor(29), platform::Cursor::resizeNorthSouth);
+  EXPECT_EQ(TerminalView::cursor(13), platform::Cursor::noDrop);
   EXPECT_EQ(TerminalView::cursor(0), platform::Cursor::arrow);
   EXPECT_EQ(TerminalView::cursor(99), platform::Cursor::arrow);
   auto env = std::make_shared<Env>();

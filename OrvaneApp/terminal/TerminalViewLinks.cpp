@@ -18,18 +18,18 @@ struct ShapeCursor {
 // The program's shapes in their order (default, context menu, help,
 // pointer, progress, wait, cell, crosshair, text, vertical text, alias,
 // copy, move, no drop, not allowed, grab, grabbing, all scroll, the
-// resizes, zoom in and out); the desktop has a cursor for each.
+// resizes, zoom in and out); the desktop has a cursor of each name.
 constexpr ShapeCursor kShapeCursors[] = {
     {1, Cursor::contextualMenu},       {2, Cursor::help},                 {3, Cursor::pointingHand},
     {4, Cursor::progress},             {5, Cursor::wait},                 {6, Cursor::cell},
     {7, Cursor::crosshair},            {8, Cursor::iBeam},                {9, Cursor::iBeamVertical},
     {10, Cursor::dragLink},            {11, Cursor::dragCopy},            {12, Cursor::move},
-    {13, Cursor::operationNotAllowed}, {14, Cursor::operationNotAllowed}, {15, Cursor::openHand},
+    {13, Cursor::noDrop},              {14, Cursor::operationNotAllowed}, {15, Cursor::openHand},
     {16, Cursor::closedHand},          {17, Cursor::allScroll},           {18, Cursor::resizeLeftRight},
     {19, Cursor::resizeUpDown},        {20, Cursor::resizeUp},            {21, Cursor::resizeRight},
     {22, Cursor::resizeDown},          {23, Cursor::resizeLeft},          {24, Cursor::resizeNorthEast},
     {25, Cursor::resizeNorthWest},     {26, Cursor::resizeSouthEast},     {27, Cursor::resizeSouthWest},
-    {28, Cursor::resizeLeftRight},     {29, Cursor::resizeUpDown},        {30, Cursor::resizeNorthEastSouthWest},
+    {28, Cursor::resizeEastWest},      {29, Cursor::resizeNorthSouth},    {30, Cursor::resizeNorthEastSouthWest},
     {31, Cursor::resizeNorthWestSouthEast}, {32, Cursor::zoomIn},         {33, Cursor::zoomOut},
 };
 

@@ -78,10 +78,9 @@ void confirm_kitty_write(Surface& surface, ClipboardHostRequest* request) {
 }
 
 // A kitty write reads nothing: it completes at once, or goes to the user.
+// The primary selection is the host's selection clipboard, where it has one.
 Result<uint32_t> start_kitty_write(Surface& surface, plinket_clipboard_e clipboard, ClipboardHostRequest value) {
-  if (clipboard == PLINKET_CLIPBOARD_PRIMARY ||
-      (clipboard == PLINKET_CLIPBOARD_SELECTION && !surface.app->runtime.supports_selection_clipboard))
-    return kNotServed;
+  if (clipboard != PLINKET_CLIPBOARD_STANDARD && !surface.app->runtime.supports_selection_clipboard) return kNotServed;
   ClipboardHostRequest* request = clipboard_host_request_new(
       surface.app_allocator, PLINKET_CLIPBOARD_REQUEST_KITTY_WRITE, value.payload);
   if (request == nullptr) return fail(Error::OutOfMemory);
