@@ -1,7 +1,8 @@
 // Updating as a user meets it: an install tree of its own (the stage's
 // files, linked), whose Info dictionary names a feed served on loopback
 // and a key the test makes. A newer release with a good signature is
-// offered at launch, installed over the tree and relaunched into; a bad
+// offered at launch, installed over the tree and relaunched into; its
+// download shows while it runs and can be canceled there; a bad
 // signature, a truncated archive and a feed over the size bound are
 // refused with their messages and leave the tree as it was. A version the
 // user skipped is offered again, and a feed out of reach is told, only when
@@ -53,6 +54,7 @@ std::map<std::string, std::pair<uintmax_t, ino_t>> snapshot(const fs::path& root
 
 class UpdateDisplay : public AutomationSettingsDisplay {
  protected:
+  static constexpr const char* kDownloading = "Downloading Update";
   void SetUp() override {
     AutomationSettingsDisplay::SetUp();
     if (IsSkipped()) return;
@@ -152,12 +154,13 @@ class UpdateDisplay : public AutomationSettingsDisplay {
                                 .environment = readable ? environment() : std::map<std::string, std::string>{}});
   }
 
-  // The first window that is not the terminal window: an alert.
+  // The first window that is not the terminal window nor a download under
+  // way: an alert.
   std::optional<::Window> alertBeside(pid_t pid, ::Window terminal) {
     std::optional<::Window> alert;
     waitFor([&] {
       for (::Window w : x.windowsOf(pid)) {
-        if (w != terminal) alert = w;
+        if (w != terminal && x.titleOf(w) != kDownloading) alert = w;
       }
       return alert.has_value();
     });
@@ -402,6 +405,65 @@ TEST_F(UpdateDisplay, ABadSignatureATruncatedOrMissingArchiveAndAnOversizedFeedA
     EXPECT_FALSE(leftovers());
     quitIdle(app, terminal);
   }
+}
+
+// Install Update shows the download while it runs, and its Cancel stops
+// it, though the server has not answered: nothing is installed, no error
+// is told, and the user can check again. Let through, the download gives
+// way to what follows it (here the archive's refusal).
+TEST_F(UpdateDisplay, TheDownloadShowsWhileItRunsAndCancelStopsIt) {
+  writeInfo(root, "1.4.1");
+  const auto before = snapshot(root);
+  const std::string archive(4096, 'x');
+  // Served on after the test, should it end early.
+  server.route("/feed.xml", [this, archive] {
+    return FeedServer::http(200, feed("99.0", server.url("/a"), archive.size(), key.sign(archive)));
+  });
+  server.route("/a", [this, archive] {
+    waitAtGate();
+    return FeedServer::http(200, archive);
+  });
+  App app = launch(true);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const auto downloading = [&] {
+    std::optional<::Window> shown;
+    waitFor([&] {
+      for (::Window w : x.windowsOf(app.pid()))
+        if (x.titleOf(w) == kDownloading) shown = w;
+      return shown.has_value();
+    });
+    return shown;
+  };
+  const auto offer = alertBeside(app.pid(), terminal);
+  ASSERT_TRUE(offer.has_value()) << "no update was offered; " << output();
+  answerWithReturn(app.pid(), *offer);  // Install Update
+  const auto shown = downloading();
+  ASSERT_TRUE(shown.has_value()) << "the download showed nothing; " << output();
+  treeWith(app, {"dialog\tDownloading Update", "label\tDownloading Update\u2026",
+                 "label\tOrvane 99.0 is being downloaded.", "push button\tCancel"});
+  ASSERT_TRUE(waitFor([&] { return archiveFetched(); })) << output();
+  ASSERT_TRUE(press(app, "Cancel"));
+  EXPECT_TRUE(waitFor([&] { return output().find("Orvane updater: The update was canceled.") != std::string::npos; }))
+      << output();
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; })) << "a window stayed or followed";
+  openGate();
+  x.focus(terminal);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(terminal); }));
+  ASSERT_TRUE(waitFor([&] { return checkForUpdates(app.pid(), terminal); })) << "no check after the cancel";
+  EXPECT_EQ(snapshot(root), before) << "the install tree changed";
+
+  const auto again = alertBeside(app.pid(), terminal);
+  ASSERT_TRUE(again.has_value()) << "no update was offered again; " << output();
+  answerWithReturn(app.pid(), *again);  // Install Update
+  const auto refused = alertBeside(app.pid(), terminal);
+  ASSERT_TRUE(refused.has_value()) << output();
+  treeWith(app, {"dialog\tUpdate Error!"});
+  answerWithReturn(app.pid(), *refused);
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; })) << "the download's window stayed";
+  EXPECT_EQ(snapshot(root), before) << "the install tree changed";
+  EXPECT_FALSE(leftovers());
+  quitIdle(app, terminal);
 }
 
 // Skip This Version is kept over a relaunch: the check at the next start

@@ -33,6 +33,9 @@ struct Driver : platform::UserDriver {
     ++shown;
     return choice;
   }
+  std::function<void()> showDownloading(const UpdateFeedItem&, std::function<void()>) override {
+    return [] {};
+  }
 };
 
 struct Installer : platform::UpdateInstaller {

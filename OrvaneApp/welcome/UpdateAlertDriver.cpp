@@ -32,6 +32,18 @@ platform::UpdateChoice UpdateAlertDriver::showUpdateFound(const platform::Update
   }
 }
 
+std::function<void()> UpdateAlertDriver::showDownloading(const platform::UpdateFeedItem& item,
+                                                         std::function<void()> cancel) {
+  const std::string& version = item.shortVersion.empty() ? item.version : item.shortVersion;
+  Alert alert;
+  alert.style = Alert::Style::informational;
+  alert.title = std::string(kDownloadingTitle);
+  alert.messageText = "Downloading Update\u2026";
+  alert.informativeText = "Orvane " + version + " is being downloaded.";
+  alert.buttons = {"Cancel"};
+  return alert.begin([cancel = std::move(cancel)](size_t, const Alert&) { cancel(); });
+}
+
 void UpdateAlertDriver::showUpdateNotFound() {
   Alert alert;
   alert.style = Alert::Style::informational;

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/updater/UpdateSignature.h"
@@ -276,6 +277,12 @@ void Updater::download(UpdateFeedItem item, bool thenInstall) {
   request.maximumBytes = 1u << 30;
   if (delegate_ != nullptr) delegate_->willDownloadUpdate(request);
   std::weak_ptr<Updater> weak = weak_from_this();
+  if (thenInstall) {
+    auto canceled = std::make_shared<std::atomic<bool>>(false);
+    request.canceled = canceled;
+    downloadCanceled_ = canceled;
+    hideDownloading_ = driver_->showDownloading(item, [canceled] { canceled->store(true); });
+  }
   auto transport = transport_;
   executor_.background([weak, transport, request, item = std::move(item), thenInstall, main = executor_.main] {
     auto response = transport->get(request);
@@ -308,6 +315,12 @@ void Updater::downloaded(const UpdateFeedItem& item, bool thenInstall,
   // A download ahead that fails is told like the check it belongs to: in
   // the log alone.
   const bool userInitiated = thenInstall;
+  if (auto hide = std::exchange(hideDownloading_, nullptr)) hide();
+  if (auto canceled = std::exchange(downloadCanceled_, nullptr); canceled && canceled->load()) {
+    // The user's own choice: nothing to tell.
+    abort(UpdaterError::make(UpdaterErrorCode::installationCanceled, "The update was canceled."), false);
+    return;
+  }
   if (!response || !isSuccess(response->status)) {
     abort(UpdaterError::make(UpdaterErrorCode::downloadFailed,
                              response ? "The update could not be downloaded." : response.error().message),

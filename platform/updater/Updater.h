@@ -78,6 +78,9 @@ class UserDriver {
  public:
   virtual ~UserDriver() = default;
   virtual UpdateChoice showUpdateFound(const UpdateFeedItem& item, bool userInitiated) = 0;
+  // While the update the user chose to install downloads: shows that it
+  // does, with a way to `cancel` it; the result takes that away again.
+  virtual std::function<void()> showDownloading(const UpdateFeedItem& item, std::function<void()> cancel) = 0;
   virtual void showUpdateNotFound() {}
   virtual void showError(const UpdaterError& error) { (void)error; }
 };
@@ -198,6 +201,9 @@ class Updater : public std::enable_shared_from_this<Updater> {
   std::function<void()> canCheckObserver_;
   State state_ = State::idle;
   bool started_ = false;
+  // The user's download: set once it is canceled, and what shows it.
+  std::shared_ptr<std::atomic<bool>> downloadCanceled_;
+  std::function<void()> hideDownloading_;
   std::chrono::system_clock::time_point startedAt_;
   std::optional<std::chrono::system_clock::time_point> lastCheck_;
   uint64_t schedule_ = 0;  // a timer of an earlier schedule does nothing

@@ -33,6 +33,12 @@ struct FakeDriver : UserDriver {
   }
   void showUpdateNotFound() override { log.push_back("not found"); }
   void showError(const UpdaterError& error) override { log.push_back("error " + std::to_string(error.code)); }
+  bool cancelDownload = false;
+  std::function<void()> showDownloading(const UpdateFeedItem& item, std::function<void()> cancel) override {
+    log.push_back("downloading " + item.version);
+    if (cancelDownload) cancel();
+    return [this] { log.push_back("download hidden"); };
+  }
 };
 
 struct FakeInstaller : UpdateInstaller {
@@ -166,6 +172,29 @@ TEST_F(UpdaterTest, AVerifiedUpdateIsInstalledAndItsDownloadLosesTheRemovedHeade
   EXPECT_EQ(installer->modes,
             std::vector{std::filesystem::perms::owner_read | std::filesystem::perms::owner_write});
   EXPECT_FALSE(std::filesystem::exists(downloads / "update-2.0")) << "the installed archive is removed";
+}
+
+// The user's download shows while it runs; canceled, it installs nothing,
+// tells no error and ends the cycle as canceled.
+TEST_F(UpdaterTest, TheUsersDownloadShowsWhileItRunsAndCanBeCanceled) {
+  serve("the new build", key.sign("the new build"));
+  make();
+  updater->checkForUpdates();
+  EXPECT_EQ(driver->log, (std::vector<std::string>{"downloading 2.0", "download hidden"}));
+  ASSERT_EQ(transport->requests.size(), 2u);
+  EXPECT_TRUE(transport->requests[1].canceled) << "the archive's transfer can be stopped";
+
+  driver->log.clear();
+  installer->installed.clear();
+  recorder.events.clear();
+  driver->cancelDownload = true;
+  updater->checkForUpdates();
+  EXPECT_TRUE(installer->installed.empty());
+  EXPECT_EQ(driver->log, (std::vector<std::string>{"downloading 2.0", "download hidden"}));
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"attention", "download", "abort 4007", "end session",
+                                                       "finish 4007"}));
+  EXPECT_TRUE(updater->canCheckForUpdates());
+  EXPECT_TRUE(std::filesystem::is_empty(downloads) || !std::filesystem::exists(downloads));
 }
 
 TEST_F(UpdaterTest, ArchivesElsewhereGetNoIdentifyingHeaders) {
@@ -392,6 +421,7 @@ TEST_F(UpdaterTest, ADownloadAheadIsVerifiedBeforeTheOffer) {
   SigningKey stranger;
   serve("the new build", stranger.sign("the new build"));
   driver->shown.clear();
+  driver->log.clear();
   installer->installed.clear();
   updater->checkForUpdatesInBackground();
   EXPECT_TRUE(driver->shown.empty()) << "an archive that failed its check was offered";
