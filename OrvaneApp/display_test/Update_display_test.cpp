@@ -1,8 +1,9 @@
 // Updating as a user meets it: an install tree of its own (the stage's
 // files, linked), whose Info dictionary names a feed served on loopback
 // and a key the test makes. A newer release with a good signature is
-// offered at launch, installed over the tree and relaunched into; its
-// download shows while it runs and can be canceled there; a bad
+// offered at launch, installed over the tree and relaunched into; the
+// user's check and the download show while they run and can be canceled
+// there; a bad
 // signature, a truncated archive and a feed over the size bound are
 // refused with their messages and leave the tree as it was. A version the
 // user skipped is offered again, and a feed out of reach is told, only when
@@ -54,7 +55,6 @@ std::map<std::string, std::pair<uintmax_t, ino_t>> snapshot(const fs::path& root
 
 class UpdateDisplay : public AutomationSettingsDisplay {
  protected:
-  static constexpr const char* kDownloading = "Downloading Update";
   void SetUp() override {
     AutomationSettingsDisplay::SetUp();
     if (IsSkipped()) return;
@@ -154,13 +154,13 @@ class UpdateDisplay : public AutomationSettingsDisplay {
                                 .environment = readable ? environment() : std::map<std::string, std::string>{}});
   }
 
-  // The first window that is not the terminal window nor a download under
-  // way: an alert.
+  // The first window that is not the terminal window nor a check or
+  // download under way: an alert.
   std::optional<::Window> alertBeside(pid_t pid, ::Window terminal) {
     std::optional<::Window> alert;
     waitFor([&] {
       for (::Window w : x.windowsOf(pid)) {
-        if (w != terminal && x.titleOf(w) != kDownloading) alert = w;
+        if (w != terminal && !underWay(w)) alert = w;
       }
       return alert.has_value();
     });
@@ -175,6 +175,13 @@ class UpdateDisplay : public AutomationSettingsDisplay {
       const auto windows = x.windowsOf(pid);
       return std::find(windows.begin(), windows.end(), alert) == windows.end();
     }, 20s)) << "the alert stayed; " << output();
+  }
+  // Whether a window of that title shows, waited for.
+  bool windowTitled(pid_t pid, const std::string& title) {
+    return waitFor([&] {
+      const std::vector<::Window> shown = x.windowsOf(pid);
+      return std::any_of(shown.begin(), shown.end(), [&](::Window w) { return x.titleOf(w) == title; });
+    });
   }
   void quitIdle(App& app, ::Window terminal) {
     closeIdle(terminal);
@@ -407,6 +414,50 @@ TEST_F(UpdateDisplay, ABadSignatureATruncatedOrMissingArchiveAndAnOversizedFeedA
   }
 }
 
+// The check the user asks for shows while the feed is asked, and its Cancel
+// ends it though the feed has not answered: its late answer offers
+// nothing, and the next check offers what the feed has.
+TEST_F(UpdateDisplay, TheUsersCheckShowsWhileItRunsAndCancelEndsIt) {
+  writeInfo(root, "1.4.1");
+  auto hold = std::make_shared<std::atomic<bool>>(false);
+  // Served on after the test, should it end early.
+  server.route("/feed.xml", [this, hold] {
+    if (!*hold) return FeedServer::http(200, feed("1.4.1", server.url("/a"), 16, key.sign("x")));
+    waitAtGate();
+    return FeedServer::http(200, feed("99.0", server.url("/a"), 16, key.sign("x")));
+  });
+  App app = launch(true);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  ASSERT_TRUE(waitFor([&] { return feedRequests() == 1; })) << output();
+  turnsOfTheMainLoop();
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "the check at start showed itself";
+
+  *hold = true;
+  ASSERT_TRUE(waitFor([&] { return checkForUpdates(app.pid(), terminal); })) << output();
+  ASSERT_TRUE(windowTitled(app.pid(), "Checking for Updates")) << "the check showed nothing; " << output();
+  treeWith(app, {"dialog\tChecking for Updates", "label\tChecking for Updates\u2026",
+                 "label\tOrvane asks its update server for a newer version.", "push button\tCancel"});
+  ASSERT_TRUE(waitFor([&] { return feedRequests() == 2; })) << output();
+  ASSERT_TRUE(press(app, "Cancel"));
+  EXPECT_TRUE(waitFor([&] { return output().find("Orvane updater: The update check was canceled.") != std::string::npos; }))
+      << output();
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; })) << "a window stayed or followed";
+  openGate();
+  ASSERT_TRUE(waitFor([&] { return server.ended() == 2; })) << output();
+  turnsOfTheMainLoop();
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "the canceled check's late answer was offered";
+
+  x.focus(terminal);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(terminal); }));
+  ASSERT_TRUE(waitFor([&] { return checkForUpdates(app.pid(), terminal); })) << "no check after the cancel";
+  const auto offer = dialog(app.pid(), terminal);
+  ASSERT_TRUE(offer.has_value()) << "the next check offered nothing; " << output();
+  treeWith(app, {offerOf("99.0")});
+  clickButton(app.pid(), *offer, 0, 3);  // Remind Me Later
+  quitIdle(app, terminal);
+}
+
 // Install Update shows the download while it runs, and its Cancel stops
 // it, though the server has not answered: nothing is installed, no error
 // is told, and the user can check again. Let through, the download gives
@@ -426,20 +477,10 @@ TEST_F(UpdateDisplay, TheDownloadShowsWhileItRunsAndCancelStopsIt) {
   App app = launch(true);
   const ::Window terminal = start(app);
   ASSERT_NE(terminal, 0u);
-  const auto downloading = [&] {
-    std::optional<::Window> shown;
-    waitFor([&] {
-      for (::Window w : x.windowsOf(app.pid()))
-        if (x.titleOf(w) == kDownloading) shown = w;
-      return shown.has_value();
-    });
-    return shown;
-  };
   const auto offer = alertBeside(app.pid(), terminal);
   ASSERT_TRUE(offer.has_value()) << "no update was offered; " << output();
   answerWithReturn(app.pid(), *offer);  // Install Update
-  const auto shown = downloading();
-  ASSERT_TRUE(shown.has_value()) << "the download showed nothing; " << output();
+  ASSERT_TRUE(windowTitled(app.pid(), "Downloading Update")) << "the download showed nothing; " << output();
   treeWith(app, {"dialog\tDownloading Update", "label\tDownloading Update\u2026",
                  "label\tOrvane 99.0 is being downloaded.", "push button\tCancel"});
   ASSERT_TRUE(waitFor([&] { return archiveFetched(); })) << output();

@@ -78,8 +78,10 @@ class UserDriver {
  public:
   virtual ~UserDriver() = default;
   virtual UpdateChoice showUpdateFound(const UpdateFeedItem& item, bool userInitiated) = 0;
-  // While the update the user chose to install downloads: shows that it
-  // does, with a way to `cancel` it; the result takes that away again.
+  // While the check the user asked for runs, and while the update the
+  // user chose to install downloads: shows that it does, with a way to
+  // `cancel` it; the result takes that away again.
+  virtual std::function<void()> showChecking(std::function<void()> cancel) = 0;
   virtual std::function<void()> showDownloading(const UpdateFeedItem& item, std::function<void()> cancel) = 0;
   virtual void showUpdateNotFound() {}
   virtual void showError(const UpdaterError& error) { (void)error; }
@@ -201,9 +203,13 @@ class Updater : public std::enable_shared_from_this<Updater> {
   std::function<void()> canCheckObserver_;
   State state_ = State::idle;
   bool started_ = false;
-  // The user's download: set once it is canceled, and what shows it.
-  std::shared_ptr<std::atomic<bool>> downloadCanceled_;
-  std::function<void()> hideDownloading_;
+  // The user's check or download: set once it is canceled, and what shows
+  // it.
+  std::shared_ptr<std::atomic<bool>> canceled_;
+  std::function<void()> hideProgress_;
+  // The user's transfer from here on can be canceled; whether it was.
+  void showProgress(UpdateRequest& request, const UpdateFeedItem* item);
+  bool endProgress();
   std::chrono::system_clock::time_point startedAt_;
   std::optional<std::chrono::system_clock::time_point> lastCheck_;
   uint64_t schedule_ = 0;  // a timer of an earlier schedule does nothing
