@@ -176,6 +176,16 @@ class UpdateDisplay : public AutomationSettingsDisplay {
       return std::find(windows.begin(), windows.end(), alert) == windows.end();
     }, 20s)) << "the alert stayed; " << output();
   }
+  // The terminal window once the check at start has asked the feed and
+  // told nothing, as when there is no newer version.
+  ::Window startAfterAQuietCheck(App& app) {
+    const ::Window terminal = start(app);
+    if (terminal == 0) return 0;
+    EXPECT_TRUE(waitFor([&] { return feedRequests() == 1; })) << output();
+    turnsOfTheMainLoop();
+    EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "the check at start told something";
+    return terminal;
+  }
   // Whether a window of that title shows, waited for.
   bool windowTitled(pid_t pid, const std::string& title) {
     return waitFor([&] {
@@ -427,11 +437,8 @@ TEST_F(UpdateDisplay, TheUsersCheckShowsWhileItRunsAndCancelEndsIt) {
     return FeedServer::http(200, feed("99.0", server.url("/a"), 16, key.sign("x")));
   });
   App app = launch(true);
-  const ::Window terminal = start(app);
+  const ::Window terminal = startAfterAQuietCheck(app);
   ASSERT_NE(terminal, 0u);
-  ASSERT_TRUE(waitFor([&] { return feedRequests() == 1; })) << output();
-  turnsOfTheMainLoop();
-  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "the check at start showed itself";
 
   *hold = true;
   ASSERT_TRUE(waitFor([&] { return checkForUpdates(app.pid(), terminal); })) << output();
@@ -715,11 +722,8 @@ TEST_F(UpdateDisplay, TheUsersCheckSaysWhatItFound) {
     return FeedServer::http(200, "<html><body>Down for maintenance</body></html>");
   });
   App app = launch(true);
-  const ::Window terminal = start(app);
+  const ::Window terminal = startAfterAQuietCheck(app);
   ASSERT_NE(terminal, 0u);
-  ASSERT_TRUE(waitFor([&] { return feedRequests() == 1; })) << output();
-  turnsOfTheMainLoop();
-  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "the check at start told of no update";
 
   struct Case {
     std::vector<std::string> shown;
