@@ -465,8 +465,9 @@ TEST_F(UpdateDisplay, TheUsersCheckShowsWhileItRunsAndCancelEndsIt) {
   quitIdle(app, terminal);
 }
 
-// Install Update shows the download while it runs, and its Cancel stops
-// it, though the server has not answered: nothing is installed, no error
+// Install Update shows the download while it runs, beside a terminal that
+// still takes the keys, and its Cancel stops it, though the server has not
+// answered: nothing is installed, no error
 // is told, and the user can check again. Let through, the download gives
 // way to what follows it (here the archive's refusal).
 TEST_F(UpdateDisplay, TheDownloadShowsWhileItRunsAndCancelStopsIt) {
@@ -491,6 +492,11 @@ TEST_F(UpdateDisplay, TheDownloadShowsWhileItRunsAndCancelStopsIt) {
   treeWith(app, {"dialog\tDownloading Update", "label\tDownloading Update\u2026",
                  "label\tOrvane 99.0 is being downloaded.", "push button\tCancel"});
   ASSERT_TRUE(waitFor([&] { return archiveFetched(); })) << output();
+  // The download holds no window up: the terminal still takes the keys.
+  x.focus(terminal);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(terminal); }));
+  x.type("echo typed >$HOME/typed.txt\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "typed.txt") == "typed\n"; })) << "the terminal took no keys";
   ASSERT_TRUE(press(app, "Cancel"));
   EXPECT_TRUE(waitFor([&] { return output().find("Orvane updater: The update was canceled.") != std::string::npos; }))
       << output();

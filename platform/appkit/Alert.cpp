@@ -332,6 +332,8 @@ std::function<void()> beginOver(Alert& alert, Window* parent, std::function<void
     return [] {};
   }
   ShownAlert* shown = show(alert, parent);
+  // Over no window of its own, it holds none up.
+  if (parent == nullptr) gtk_window_set_modal(GTK_WINDOW(shown->dialog), FALSE);
   shown->alert = nullptr;
   shown->done = std::move(done);
   // The dialog may be gone by the time this runs: a weak reference tells.

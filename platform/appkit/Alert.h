@@ -59,7 +59,8 @@ class Alert {
   // thread; the alert may be destroyed meanwhile. The result ends the
   // sheet from the program's side, without an answer.
   std::function<void()> beginSheet(Window& parent, std::function<void(size_t button, const Alert& answered)> done);
-  // The same over the key window, attached to none: the program goes on.
+  // The same over the key window, attached to none and modal to none: the
+  // windows below still take the keys and the pointer.
   std::function<void()> begin(std::function<void(size_t button, const Alert& answered)> done);
 
   // Whether alerts reach a desktop (a display is open).
