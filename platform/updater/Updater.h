@@ -184,6 +184,10 @@ class Updater : public std::enable_shared_from_this<Updater> {
   void download(UpdateFeedItem item, bool thenInstall);
   void downloaded(const UpdateFeedItem& item, bool thenInstall,
                   std::expected<UpdateResponse, TransportError> response);
+  // Shows the user's check (no item) or download, which `request` can now
+  // be canceled from; `endProgress` takes it away and tells whether it was.
+  void showProgress(UpdateRequest& request, const UpdateFeedItem* item);
+  bool endProgress();
   void install(const UpdateFeedItem& item);  // the verified archive
   void discardArchive();
   void abort(const UpdaterError& error, bool userInitiated);
@@ -207,9 +211,6 @@ class Updater : public std::enable_shared_from_this<Updater> {
   // it.
   std::shared_ptr<std::atomic<bool>> canceled_;
   std::function<void()> hideProgress_;
-  // The user's transfer from here on can be canceled; whether it was.
-  void showProgress(UpdateRequest& request, const UpdateFeedItem* item);
-  bool endProgress();
   std::chrono::system_clock::time_point startedAt_;
   std::optional<std::chrono::system_clock::time_point> lastCheck_;
   uint64_t schedule_ = 0;  // a timer of an earlier schedule does nothing
