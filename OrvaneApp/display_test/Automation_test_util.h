@@ -115,7 +115,7 @@ class AutomationDisplay : public OrvaneDisplay {
         [&] {
           const std::vector<::Window> shown = x.windowsOf(pid);
           for (auto w = shown.rbegin(); w != shown.rend(); ++w)
-            if (*w != main && buttonsDrawn(*w)) {
+            if (*w != main && !underWay(*w) && buttonsDrawn(*w)) {
               found = *w;
               return true;
             }
@@ -123,6 +123,13 @@ class AutomationDisplay : public OrvaneDisplay {
         },
         limit);
     return found;
+  }
+
+  // Whether the window shows an update's check or download under way,
+  // which asks nothing.
+  bool underWay(::Window window) {
+    const std::string title = x.titleOf(window);
+    return title == "Checking for Updates" || title == "Downloading Update";
   }
 
   // Whether the bottom row of buttons shows, the same twice in a row.

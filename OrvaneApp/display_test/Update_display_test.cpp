@@ -1,7 +1,9 @@
 // Updating as a user meets it: an install tree of its own (the stage's
 // files, linked), whose Info dictionary names a feed served on loopback
 // and a key the test makes. A newer release with a good signature is
-// offered at launch, installed over the tree and relaunched into; a bad
+// offered at launch, installed over the tree and relaunched into; the
+// user's check and the download show while they run and can be canceled
+// there; a bad
 // signature, a truncated archive and a feed over the size bound are
 // refused with their messages and leave the tree as it was. A version the
 // user skipped is offered again, and a feed out of reach is told, only when
@@ -152,12 +154,13 @@ class UpdateDisplay : public AutomationSettingsDisplay {
                                 .environment = readable ? environment() : std::map<std::string, std::string>{}});
   }
 
-  // The first window that is not the terminal window: an alert.
+  // The first window that is not the terminal window nor a check or
+  // download under way: an alert.
   std::optional<::Window> alertBeside(pid_t pid, ::Window terminal) {
     std::optional<::Window> alert;
     waitFor([&] {
       for (::Window w : x.windowsOf(pid)) {
-        if (w != terminal) alert = w;
+        if (w != terminal && !underWay(w)) alert = w;
       }
       return alert.has_value();
     });
@@ -172,6 +175,23 @@ class UpdateDisplay : public AutomationSettingsDisplay {
       const auto windows = x.windowsOf(pid);
       return std::find(windows.begin(), windows.end(), alert) == windows.end();
     }, 20s)) << "the alert stayed; " << output();
+  }
+  // The terminal window once the check at start has asked the feed and
+  // told nothing, as when there is no newer version.
+  ::Window startAfterAQuietCheck(App& app) {
+    const ::Window terminal = start(app);
+    if (terminal == 0) return 0;
+    EXPECT_TRUE(waitFor([&] { return feedRequests() == 1; })) << output();
+    turnsOfTheMainLoop();
+    EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "the check at start told something";
+    return terminal;
+  }
+  // Whether a window of that title shows, waited for.
+  bool windowTitled(pid_t pid, const std::string& title) {
+    return waitFor([&] {
+      const std::vector<::Window> shown = x.windowsOf(pid);
+      return std::any_of(shown.begin(), shown.end(), [&](::Window w) { return x.titleOf(w) == title; });
+    });
   }
   void quitIdle(App& app, ::Window terminal) {
     closeIdle(terminal);
@@ -404,6 +424,102 @@ TEST_F(UpdateDisplay, ABadSignatureATruncatedOrMissingArchiveAndAnOversizedFeedA
   }
 }
 
+// The check the user asks for shows while the feed is asked, and its Cancel
+// ends it though the feed has not answered: its late answer offers
+// nothing, and the next check offers what the feed has.
+TEST_F(UpdateDisplay, TheUsersCheckShowsWhileItRunsAndCancelEndsIt) {
+  writeInfo(root, "1.4.1");
+  auto hold = std::make_shared<std::atomic<bool>>(false);
+  // Served on after the test, should it end early.
+  server.route("/feed.xml", [this, hold] {
+    if (!*hold) return FeedServer::http(200, feed("1.4.1", server.url("/a"), 16, key.sign("x")));
+    waitAtGate();
+    return FeedServer::http(200, feed("99.0", server.url("/a"), 16, key.sign("x")));
+  });
+  App app = launch(true);
+  const ::Window terminal = startAfterAQuietCheck(app);
+  ASSERT_NE(terminal, 0u);
+
+  *hold = true;
+  ASSERT_TRUE(waitFor([&] { return checkForUpdates(app.pid(), terminal); })) << output();
+  ASSERT_TRUE(windowTitled(app.pid(), "Checking for Updates")) << "the check showed nothing; " << output();
+  treeWith(app, {"dialog\tChecking for Updates", "label\tChecking for Updates\u2026",
+                 "label\tOrvane asks its update server for a newer version.", "push button\tCancel"});
+  ASSERT_TRUE(waitFor([&] { return feedRequests() == 2; })) << output();
+  ASSERT_TRUE(press(app, "Cancel"));
+  EXPECT_TRUE(waitFor([&] { return output().find("Orvane updater: The update check was canceled.") != std::string::npos; }))
+      << output();
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; })) << "a window stayed or followed";
+  openGate();
+  ASSERT_TRUE(waitFor([&] { return server.ended() == 2; })) << output();
+  turnsOfTheMainLoop();
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "the canceled check's late answer was offered";
+
+  x.focus(terminal);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(terminal); }));
+  ASSERT_TRUE(waitFor([&] { return checkForUpdates(app.pid(), terminal); })) << "no check after the cancel";
+  const auto offer = dialog(app.pid(), terminal);
+  ASSERT_TRUE(offer.has_value()) << "the next check offered nothing; " << output();
+  treeWith(app, {offerOf("99.0")});
+  clickButton(app.pid(), *offer, 0, 3);  // Remind Me Later
+  quitIdle(app, terminal);
+}
+
+// Install Update shows the download while it runs, beside a terminal that
+// still takes the keys, and its Cancel stops it, though the server has not
+// answered: nothing is installed, no error
+// is told, and the user can check again. Let through, the download gives
+// way to what follows it (here the archive's refusal).
+TEST_F(UpdateDisplay, TheDownloadShowsWhileItRunsAndCancelStopsIt) {
+  writeInfo(root, "1.4.1");
+  const auto before = snapshot(root);
+  const std::string archive(4096, 'x');
+  // Served on after the test, should it end early.
+  server.route("/feed.xml", [this, archive] {
+    return FeedServer::http(200, feed("99.0", server.url("/a"), archive.size(), key.sign(archive)));
+  });
+  server.route("/a", [this, archive] {
+    waitAtGate();
+    return FeedServer::http(200, archive);
+  });
+  App app = launch(true);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const auto offer = alertBeside(app.pid(), terminal);
+  ASSERT_TRUE(offer.has_value()) << "no update was offered; " << output();
+  answerWithReturn(app.pid(), *offer);  // Install Update
+  ASSERT_TRUE(windowTitled(app.pid(), "Downloading Update")) << "the download showed nothing; " << output();
+  treeWith(app, {"dialog\tDownloading Update", "label\tDownloading Update\u2026",
+                 "label\tOrvane 99.0 is being downloaded.", "push button\tCancel"});
+  ASSERT_TRUE(waitFor([&] { return archiveFetched(); })) << output();
+  // The download holds no window up: the terminal still takes the keys.
+  x.focus(terminal);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(terminal); }));
+  x.type("echo typed >$HOME/typed.txt\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "typed.txt") == "typed\n"; })) << "the terminal took no keys";
+  ASSERT_TRUE(press(app, "Cancel"));
+  EXPECT_TRUE(waitFor([&] { return output().find("Orvane updater: The update was canceled.") != std::string::npos; }))
+      << output();
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; })) << "a window stayed or followed";
+  openGate();
+  x.focus(terminal);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(terminal); }));
+  ASSERT_TRUE(waitFor([&] { return checkForUpdates(app.pid(), terminal); })) << "no check after the cancel";
+  EXPECT_EQ(snapshot(root), before) << "the install tree changed";
+
+  const auto again = alertBeside(app.pid(), terminal);
+  ASSERT_TRUE(again.has_value()) << "no update was offered again; " << output();
+  answerWithReturn(app.pid(), *again);  // Install Update
+  const auto refused = alertBeside(app.pid(), terminal);
+  ASSERT_TRUE(refused.has_value()) << output();
+  treeWith(app, {"dialog\tUpdate Error!"});
+  answerWithReturn(app.pid(), *refused);
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; })) << "the download's window stayed";
+  EXPECT_EQ(snapshot(root), before) << "the install tree changed";
+  EXPECT_FALSE(leftovers());
+  quitIdle(app, terminal);
+}
+
 // Skip This Version is kept over a relaunch: the check at the next start
 // offers that version no more, and the menu's check, which the user asks
 // for, still does.
@@ -612,11 +728,8 @@ TEST_F(UpdateDisplay, TheUsersCheckSaysWhatItFound) {
     return FeedServer::http(200, "<html><body>Down for maintenance</body></html>");
   });
   App app = launch(true);
-  const ::Window terminal = start(app);
+  const ::Window terminal = startAfterAQuietCheck(app);
   ASSERT_NE(terminal, 0u);
-  ASSERT_TRUE(waitFor([&] { return feedRequests() == 1; })) << output();
-  turnsOfTheMainLoop();
-  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "the check at start told of no update";
 
   struct Case {
     std::vector<std::string> shown;

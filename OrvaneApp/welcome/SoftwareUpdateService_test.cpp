@@ -33,6 +33,12 @@ struct Driver : platform::UserDriver {
     ++shown;
     return choice;
   }
+  std::function<void()> showChecking(std::function<void()>) override {
+    return [] {};
+  }
+  std::function<void()> showDownloading(const UpdateFeedItem&, std::function<void()>) override {
+    return [] {};
+  }
 };
 
 struct Installer : platform::UpdateInstaller {

@@ -32,6 +32,34 @@ platform::UpdateChoice UpdateAlertDriver::showUpdateFound(const platform::Update
   }
 }
 
+namespace {
+
+// Work under way that the user can stop: any answer, or closing it, cancels.
+std::function<void()> showUnderWay(std::string_view title, std::string message, std::string detail,
+                                   std::function<void()> cancel) {
+  Alert alert;
+  alert.style = Alert::Style::informational;
+  alert.title = std::string(title);
+  alert.messageText = std::move(message);
+  alert.informativeText = std::move(detail);
+  alert.buttons = {"Cancel"};
+  return alert.begin([cancel = std::move(cancel)](size_t, const Alert&) { cancel(); });
+}
+
+}  // namespace
+
+std::function<void()> UpdateAlertDriver::showChecking(std::function<void()> cancel) {
+  return showUnderWay(kCheckingTitle, "Checking for Updates\u2026", "Orvane asks its update server for a newer version.",
+                      std::move(cancel));
+}
+
+std::function<void()> UpdateAlertDriver::showDownloading(const platform::UpdateFeedItem& item,
+                                                         std::function<void()> cancel) {
+  const std::string& version = item.shortVersion.empty() ? item.version : item.shortVersion;
+  return showUnderWay(kDownloadingTitle, "Downloading Update\u2026", "Orvane " + version + " is being downloaded.",
+                      std::move(cancel));
+}
+
 void UpdateAlertDriver::showUpdateNotFound() {
   Alert alert;
   alert.style = Alert::Style::informational;

@@ -1,5 +1,6 @@
-// The updater's own windows on the desktop: a release found, none found,
-// and a failed update, each a modal alert.
+// The updater's own windows on the desktop: the user's check under way, a
+// release found, its download under way, none found, and a failed update,
+// each an alert.
 #pragma once
 
 #include <string>
@@ -16,9 +17,15 @@ class UpdateAlertDriver final : public platform::UserDriver {
     std::string message, detail;
     std::vector<std::string> buttons;  // install, later, skip
   };
+  // The windows of a check and of a download in progress, apart from the
+  // questions.
+  static constexpr std::string_view kCheckingTitle = "Checking for Updates";
+  static constexpr std::string_view kDownloadingTitle = "Downloading Update";
   static Question updateFound(const platform::UpdateFeedItem& item, const std::string& currentVersion);
 
   platform::UpdateChoice showUpdateFound(const platform::UpdateFeedItem& item, bool userInitiated) override;
+  std::function<void()> showChecking(std::function<void()> cancel) override;
+  std::function<void()> showDownloading(const platform::UpdateFeedItem& item, std::function<void()> cancel) override;
   void showUpdateNotFound() override;
   void showError(const platform::UpdaterError& error) override;
 

@@ -205,6 +205,7 @@ ShownAlert* show(Alert& alert, Window* parent) {
   auto* dialog = ADW_MESSAGE_DIALOG(
       adw_message_dialog_new(gtkParent(parent), alert.messageText.c_str(), alert.informativeText.c_str()));
   shown->dialog = dialog;
+  if (!alert.title.empty()) gtk_window_set_title(GTK_WINDOW(dialog), alert.title.c_str());
   if (parent != nullptr) shown->sheet = parent->attachSheet();
   g_weak_ref_init(&shown->over, gtk_window_get_transient_for(GTK_WINDOW(dialog)));
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
@@ -322,6 +323,35 @@ ShownAlert* show(Alert& alert, Window* parent) {
   return shown;
 }
 
+// Shown over `parent`, or the key window when none; answers later.
+std::function<void()> beginOver(Alert& alert, Window* parent, std::function<void(size_t, const Alert&)> done) {
+  if (!Alert::canShow()) {
+    Alert declined = alert;
+    done(unanswered(alert), declined);
+    announceEnded();
+    return [] {};
+  }
+  ShownAlert* shown = show(alert, parent);
+  // Over no window of its own, it holds none up.
+  if (parent == nullptr) gtk_window_set_modal(GTK_WINDOW(shown->dialog), FALSE);
+  shown->alert = nullptr;
+  shown->done = std::move(done);
+  // The dialog may be gone by the time this runs: a weak reference tells.
+  auto dialog = std::shared_ptr<GWeakRef>(new GWeakRef, [](GWeakRef* ref) {
+    g_weak_ref_clear(ref);
+    delete ref;
+  });
+  g_weak_ref_init(dialog.get(), shown->dialog);
+  return [dialog] {
+    auto* window = static_cast<GtkWindow*>(g_weak_ref_get(dialog.get()));
+    if (window == nullptr) return;
+    auto* record = static_cast<ShownAlert*>(g_object_get_data(G_OBJECT(window), "orvane-alert"));
+    if (record != nullptr) record->done = nullptr;
+    gtk_window_destroy(window);
+    g_object_unref(window);
+  };
+}
+
 }  // namespace
 
 bool Alert::canShow() { return Application::hasDisplay(); }
@@ -374,29 +404,11 @@ void Alert::endModal(size_t level) {
 }
 
 std::function<void()> Alert::beginSheet(Window& parent, std::function<void(size_t, const Alert&)> done) {
-  if (!canShow()) {
-    Alert declined = *this;
-    done(unanswered(*this), declined);
-    announceEnded();
-    return [] {};
-  }
-  ShownAlert* shown = show(*this, &parent);
-  shown->alert = nullptr;
-  shown->done = std::move(done);
-  // The dialog may be gone by the time this runs: a weak reference tells.
-  auto dialog = std::shared_ptr<GWeakRef>(new GWeakRef, [](GWeakRef* ref) {
-    g_weak_ref_clear(ref);
-    delete ref;
-  });
-  g_weak_ref_init(dialog.get(), shown->dialog);
-  return [dialog] {
-    auto* window = static_cast<GtkWindow*>(g_weak_ref_get(dialog.get()));
-    if (window == nullptr) return;
-    auto* record = static_cast<ShownAlert*>(g_object_get_data(G_OBJECT(window), "orvane-alert"));
-    if (record != nullptr) record->done = nullptr;
-    gtk_window_destroy(window);
-    g_object_unref(window);
-  };
+  return beginOver(*this, &parent, std::move(done));
+}
+
+std::function<void()> Alert::begin(std::function<void(size_t, const Alert&)> done) {
+  return beginOver(*this, nullptr, std::move(done));
 }
 
 }  // namespace orvane::platform

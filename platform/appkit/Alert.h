@@ -23,6 +23,9 @@ class Alert {
 
   std::string messageText;
   std::string informativeText;
+  // The dialog window's own title, for the desktop's window lists; none by
+  // default.
+  std::string title;
   Style style = Style::warning;
   // In the order given; the first is the default (Return), the last is
   // what Escape and the close button answer unless `escapeButton` names
@@ -56,6 +59,9 @@ class Alert {
   // thread; the alert may be destroyed meanwhile. The result ends the
   // sheet from the program's side, without an answer.
   std::function<void()> beginSheet(Window& parent, std::function<void(size_t button, const Alert& answered)> done);
+  // The same over the key window, attached to none and modal to none: the
+  // windows below still take the keys and the pointer.
+  std::function<void()> begin(std::function<void(size_t button, const Alert& answered)> done);
 
   // Whether alerts reach a desktop (a display is open).
   static bool canShow();

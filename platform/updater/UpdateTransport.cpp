@@ -25,6 +25,10 @@ size_t collect(char* bytes, size_t size, size_t count, void* user) {
   return length;
 }
 
+int stopWhenCanceled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
 }  // namespace
 
 std::expected<UpdateResponse, TransportError> CurlTransport::get(const UpdateRequest& request) {
@@ -59,8 +63,14 @@ std::expected<UpdateResponse, TransportError> CurlTransport::get(const UpdateReq
   library->easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maximumBytes));
   library->easy_setopt(c, CURLOPT_WRITEFUNCTION, &collect);
   library->easy_setopt(c, CURLOPT_WRITEDATA, &body);
+  if (request.canceled) {
+    library->easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    library->easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &stopWhenCanceled);
+    library->easy_setopt(c, CURLOPT_XFERINFODATA, request.canceled.get());
+  }
   const CURLcode result = library->easy_perform(c);
   if (body.tooLarge || result == CURLE_FILESIZE_EXCEEDED) return std::unexpected(TransportError{"The server sent more data than expected."});
+  if (result == CURLE_ABORTED_BY_CALLBACK) return std::unexpected(TransportError{"The download was canceled."});
   if (result != CURLE_OK) return std::unexpected(TransportError{library->easy_strerror(result)});
   UpdateResponse response;
   library->easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);

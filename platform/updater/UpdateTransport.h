@@ -3,10 +3,12 @@
 // sent exactly as given.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <expected>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace orvane::platform {
@@ -16,6 +18,9 @@ struct UpdateRequest {
   std::map<std::string, std::string> headers;
   std::chrono::seconds idleTimeout{30};
   size_t maximumBytes = 64u << 20;
+  // Once set, the transfer ends within a second or so, even while the
+  // server sends nothing.
+  std::shared_ptr<const std::atomic<bool>> canceled;
 };
 
 struct UpdateResponse {

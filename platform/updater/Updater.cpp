@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/updater/UpdateSignature.h"
@@ -169,6 +170,7 @@ void Updater::check(bool userInitiated) {
   setState(State::checking);
   UpdateRequest request{configuration_.feedURL, headers_};
   request.maximumBytes = 4u << 20;
+  if (userInitiated) showProgress(request, nullptr);
   std::weak_ptr<Updater> weak = weak_from_this();
   auto transport = transport_;
   executor_.background([weak, transport, request, userInitiated, main = executor_.main] {
@@ -180,6 +182,10 @@ void Updater::check(bool userInitiated) {
 }
 
 void Updater::feedArrived(bool userInitiated, std::expected<UpdateResponse, TransportError> response) {
+  if (endProgress()) {
+    abort(UpdaterError::make(UpdaterErrorCode::installationCanceled, "The update check was canceled."), false);
+    return;
+  }
   if (!response) {
     abort(UpdaterError::make(UpdaterErrorCode::feedUnavailable, response.error().message), userInitiated);
     return;
@@ -276,6 +282,7 @@ void Updater::download(UpdateFeedItem item, bool thenInstall) {
   request.maximumBytes = 1u << 30;
   if (delegate_ != nullptr) delegate_->willDownloadUpdate(request);
   std::weak_ptr<Updater> weak = weak_from_this();
+  if (thenInstall) showProgress(request, &item);
   auto transport = transport_;
   executor_.background([weak, transport, request, item = std::move(item), thenInstall, main = executor_.main] {
     auto response = transport->get(request);
@@ -308,6 +315,11 @@ void Updater::downloaded(const UpdateFeedItem& item, bool thenInstall,
   // A download ahead that fails is told like the check it belongs to: in
   // the log alone.
   const bool userInitiated = thenInstall;
+  if (endProgress()) {
+    // The user's own choice: nothing to tell.
+    abort(UpdaterError::make(UpdaterErrorCode::installationCanceled, "The update was canceled."), false);
+    return;
+  }
   if (!response || !isSuccess(response->status)) {
     abort(UpdaterError::make(UpdaterErrorCode::downloadFailed,
                              response ? "The update could not be downloaded." : response.error().message),
@@ -335,6 +347,20 @@ void Updater::downloaded(const UpdateFeedItem& item, bool thenInstall,
   } else {
     offer(item, false);
   }
+}
+
+void Updater::showProgress(UpdateRequest& request, const UpdateFeedItem* item) {
+  auto canceled = std::make_shared<std::atomic<bool>>(false);
+  request.canceled = canceled;
+  canceled_ = canceled;
+  auto cancel = [canceled] { canceled->store(true); };
+  hideProgress_ = item != nullptr ? driver_->showDownloading(*item, cancel) : driver_->showChecking(cancel);
+}
+
+bool Updater::endProgress() {
+  if (auto hide = std::exchange(hideProgress_, nullptr)) hide();
+  const auto canceled = std::exchange(canceled_, nullptr);
+  return canceled && canceled->load();
 }
 
 void Updater::install(const UpdateFeedItem& item) {

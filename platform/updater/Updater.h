@@ -78,6 +78,11 @@ class UserDriver {
  public:
   virtual ~UserDriver() = default;
   virtual UpdateChoice showUpdateFound(const UpdateFeedItem& item, bool userInitiated) = 0;
+  // While the check the user asked for runs, and while the update the
+  // user chose to install downloads: shows that it does, with a way to
+  // `cancel` it; the result takes that away again.
+  virtual std::function<void()> showChecking(std::function<void()> cancel) = 0;
+  virtual std::function<void()> showDownloading(const UpdateFeedItem& item, std::function<void()> cancel) = 0;
   virtual void showUpdateNotFound() {}
   virtual void showError(const UpdaterError& error) { (void)error; }
 };
@@ -179,6 +184,10 @@ class Updater : public std::enable_shared_from_this<Updater> {
   void download(UpdateFeedItem item, bool thenInstall);
   void downloaded(const UpdateFeedItem& item, bool thenInstall,
                   std::expected<UpdateResponse, TransportError> response);
+  // Shows the user's check (no item) or download, which `request` can now
+  // be canceled from; `endProgress` takes it away and tells whether it was.
+  void showProgress(UpdateRequest& request, const UpdateFeedItem* item);
+  bool endProgress();
   void install(const UpdateFeedItem& item);  // the verified archive
   void discardArchive();
   void abort(const UpdaterError& error, bool userInitiated);
@@ -198,6 +207,10 @@ class Updater : public std::enable_shared_from_this<Updater> {
   std::function<void()> canCheckObserver_;
   State state_ = State::idle;
   bool started_ = false;
+  // The user's check or download: set once it is canceled, and what shows
+  // it.
+  std::shared_ptr<std::atomic<bool>> canceled_;
+  std::function<void()> hideProgress_;
   std::chrono::system_clock::time_point startedAt_;
   std::optional<std::chrono::system_clock::time_point> lastCheck_;
   uint64_t schedule_ = 0;  // a timer of an earlier schedule does nothing

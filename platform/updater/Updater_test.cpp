@@ -33,6 +33,19 @@ struct FakeDriver : UserDriver {
   }
   void showUpdateNotFound() override { log.push_back("not found"); }
   void showError(const UpdaterError& error) override { log.push_back("error " + std::to_string(error.code)); }
+  // What shows the user's check and download, apart from the answers.
+  std::vector<std::string> progress;
+  bool cancelCheck = false, cancelDownload = false;
+  std::function<void()> showChecking(std::function<void()> cancel) override {
+    progress.push_back("checking");
+    if (cancelCheck) cancel();
+    return [this] { progress.push_back("check hidden"); };
+  }
+  std::function<void()> showDownloading(const UpdateFeedItem& item, std::function<void()> cancel) override {
+    progress.push_back("downloading " + item.version);
+    if (cancelDownload) cancel();
+    return [this] { progress.push_back("download hidden"); };
+  }
 };
 
 struct FakeInstaller : UpdateInstaller {
@@ -166,6 +179,42 @@ TEST_F(UpdaterTest, AVerifiedUpdateIsInstalledAndItsDownloadLosesTheRemovedHeade
   EXPECT_EQ(installer->modes,
             std::vector{std::filesystem::perms::owner_read | std::filesystem::perms::owner_write});
   EXPECT_FALSE(std::filesystem::exists(downloads / "update-2.0")) << "the installed archive is removed";
+}
+
+// The user's check and download show while they run; canceled, neither
+// goes on, no error is told and the cycle ends as canceled.
+TEST_F(UpdaterTest, TheUsersCheckAndDownloadShowWhileTheyRunAndCanBeCanceled) {
+  serve("the new build", key.sign("the new build"));
+  make();
+  updater->checkForUpdates();
+  EXPECT_EQ(driver->progress,
+            (std::vector<std::string>{"checking", "check hidden", "downloading 2.0", "download hidden"}));
+  ASSERT_EQ(transport->requests.size(), 2u);
+  EXPECT_TRUE(transport->requests[0].canceled && transport->requests[1].canceled)
+      << "the transfers can be stopped";
+
+  for (const bool atCheck : {false, true}) {
+    SCOPED_TRACE(atCheck ? "the check canceled" : "the download canceled");
+    driver->progress.clear();
+    driver->log.clear();
+    driver->shown.clear();
+    installer->installed.clear();
+    recorder.events.clear();
+    driver->cancelCheck = atCheck;
+    driver->cancelDownload = !atCheck;
+    updater->checkForUpdates();
+    EXPECT_TRUE(installer->installed.empty());
+    EXPECT_TRUE(driver->log.empty()) << "an error was told";
+    EXPECT_EQ(driver->shown.size(), atCheck ? 0u : 1u);
+    EXPECT_EQ(driver->progress.size(), atCheck ? 2u : 4u);
+    EXPECT_EQ(recorder.events.back(), "finish 4007");
+    EXPECT_TRUE(updater->canCheckForUpdates());
+  }
+  driver->progress.clear();
+  driver->choice = UpdateChoice::later;
+  updater->checkForUpdatesInBackground();
+  EXPECT_EQ(driver->shown.size(), 1u);
+  EXPECT_TRUE(driver->progress.empty()) << "a check the user did not ask for showed itself";
 }
 
 TEST_F(UpdaterTest, ArchivesElsewhereGetNoIdentifyingHeaders) {
@@ -392,6 +441,7 @@ TEST_F(UpdaterTest, ADownloadAheadIsVerifiedBeforeTheOffer) {
   SigningKey stranger;
   serve("the new build", stranger.sign("the new build"));
   driver->shown.clear();
+  driver->log.clear();
   installer->installed.clear();
   updater->checkForUpdatesInBackground();
   EXPECT_TRUE(driver->shown.empty()) << "an archive that failed its check was offered";
