@@ -1256,6 +1256,46 @@ TEST_F(AutomationDisplay, BadRequestsGetTheirErrorsAndTheApplicationGoesOnAnswer
   EXPECT_EQ(app.waitForExit(), 0);
 }
 
+// At most 64 connections are held at once: a 65th caller is not heard
+// while 64 silent ones are, and is answered as soon as one of them hangs
+// up, well before the silent ones would have timed out.
+TEST_F(AutomationDisplay, TheSixtyFifthCallerIsHeardOnlyOnceOneOfSixtyFourHangsUp) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const fs::path socket = home / "run/orvane" / (std::to_string(app.pid()) + ".sock");
+  const std::string list = frame(json{{"version", 2}, {"query", query("list")}}.dump());
+
+  // A connect finds the kernel's queue full while the application is still
+  // taking the ones before it; it is tried again.
+  const auto connect = [&] {
+    std::unique_ptr<Peer> peer;
+    waitFor([&] {
+      peer = std::make_unique<Peer>(socket);
+      return peer->connected();
+    }, 10s);
+    return peer;
+  };
+  std::vector<std::unique_ptr<Peer>> silent;
+  const auto heldSince = std::chrono::steady_clock::now();
+  for (int i = 0; i < 64; ++i) {
+    silent.push_back(connect());
+    ASSERT_TRUE(silent.back()->connected()) << "connection " << i;
+  }
+  const std::unique_ptr<Peer> last = connect();
+  ASSERT_TRUE(last->connected());
+  ASSERT_TRUE(last->send(list));
+  EXPECT_FALSE(last->reply(1s)) << "the 65th was answered while 64 were held";
+  EXPECT_FALSE(last->closed) << "the 65th was hung up on";
+
+  silent.front().reset();
+  const std::optional<std::string> body = last->reply(5s);
+  ASSERT_TRUE(body) << "the 65th was not heard once one hung up";
+  EXPECT_EQ(json::parse(*body, nullptr, false).value("code", 0), -10007) << *body;
+  // Held connections time out after ten seconds and would let it in anyway.
+  EXPECT_LT(std::chrono::steady_clock::now() - heldSince, 10s);
+}
+
 // A larger font leaves fewer columns and a smaller one more: the output,
 // its history included, is wrapped again each time, so a line longer than
 // the terminal is never cut and reads back whole.

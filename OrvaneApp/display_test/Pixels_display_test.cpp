@@ -3707,6 +3707,49 @@ TEST_F(PixelsDisplay, TheChromeFollowsTheStyleAndTheTintSetWhileRunning) {
   }
 }
 
+// With the automatic window style the chrome follows the focused pane's
+// background as its program sets it: a dark theme's chrome turns light
+// when the program paints the terminal light, dark while another pane has
+// the focus, and dark again at the program's reset.
+TEST_F(PixelsDisplay, TheChromeFollowsTheBackgroundTheFocusedPanesProgramSets) {
+  const auto band = [](const Picture& p) { return p.at(p.width / 2, p.height - 4); };
+  const auto light = [](unsigned long c) { return ((c >> 16) & 0xff) + ((c >> 8) & 0xff) + (c & 0xff) > 3 * 0xa0; };
+  presetDefault(home, "importedTerminalSettings",
+                R"({"string": "[\"--background=#1a1a1a\", \"--font-thicken=false\"]"})");
+  App app(home);
+  const ::Window window = showing(app, 0x1a1a1a);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(x.settle(window));
+  unsigned long now = band(picture(window));
+  ASSERT_FALSE(light(now)) << std::hex << "the chrome shows " << now;
+
+  run("printf '\\e]11;#f4f4f4\\a'\n"
+      "(while [ ! -e \"$HOME/reset\" ]; do sleep 0.1; done; printf '\\e]111\\a') &");
+  EXPECT_TRUE(waitFor([&] {
+    const Picture shown = picture(window);
+    return !shown.pixels.empty() && light(now = band(shown));
+  })) << std::hex << "the chrome shows " << now;
+  // A pane split off beside it has the theme's background and the focus;
+  // once it closes the program's pane has the focus and its colour again.
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  EXPECT_TRUE(waitFor([&] {
+    const Picture shown = picture(window);
+    return !shown.pixels.empty() && !light(now = band(shown));
+  })) << std::hex << "the chrome shows " << now << " with the new pane focused";
+  x.type(": >\"$HOME/split\"\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "split"); })) << "the new pane's shell did not answer";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_w);
+  EXPECT_TRUE(waitFor([&] {
+    const Picture shown = picture(window);
+    return !shown.pixels.empty() && light(now = band(shown));
+  })) << std::hex << "the chrome shows " << now << " with the program's pane focused again";
+  std::ofstream(home / "reset");
+  EXPECT_TRUE(waitFor([&] {
+    const Picture shown = picture(window);
+    return !shown.pixels.empty() && !light(now = band(shown));
+  })) << std::hex << "the chrome shows " << now << " after the reset";
+}
+
 // Two panes of a light theme stacked in one column: the divider between
 // them is a line that stands apart from both panes and the chrome around
 // them.

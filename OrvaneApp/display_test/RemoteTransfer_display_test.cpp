@@ -517,6 +517,12 @@ TEST_F(RemoteTransferDisplay, ARemoteFilesLinkOpensItFromTheDesktopsDownloadsFol
     return std::find(paths.begin(), paths.end(), local) != paths.end();
   }, 10s)) << local << " was not previewed";
   EXPECT_FALSE(fs::exists(home / "Downloads")) << "no English Downloads folder beside the user's own";
+
+  // The copies last only while the application runs.
+  ASSERT_TRUE(fs::exists(local)) << local;
+  ASSERT_EQ(::kill(app.pid(), SIGTERM), 0);
+  EXPECT_EQ(app.waitForExit(), 0);
+  EXPECT_FALSE(fs::exists(local)) << "the copy outlived the application";
 }
 
 // A remote folder's link, Ctrl-clicked, brings the whole folder here and

@@ -1819,6 +1819,20 @@ TEST_F(LayoutDisplay, ALayoutDocumentDescribesTheCanvasAndRearrangesItsPanes) {
   EXPECT_EQ(after["workspace"]["columns"][0]["panes"][0]["id"], panes[1]["id"]);
   EXPECT_EQ(after["workspace"]["columns"][1]["panes"][0]["id"], panes[0]["id"]);
   EXPECT_EQ(after["workspace"]["columns"][0]["width"], 60);
+  // Only the document applied is logged, as the program's doing.
+  x.type("$Q events types=layout.changed >$HOME/log.json\n");
+  const std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "reading the events was not asked";
+  clickButton(app.pid(), *question, 2, 3);
+  const std::vector<json> read = replies(home / "log.json", 1);
+  ASSERT_EQ(read.size(), 1u) << readFile(home / "log.json");
+  const json log = data(read[0]);
+  ASSERT_TRUE(log.is_object()) << read[0].dump();
+  ASSERT_EQ(log["events"].size(), 1u) << log.dump();
+  const json changed = log["events"][0];
+  EXPECT_EQ(changed["what"], "set") << changed.dump();
+  EXPECT_FALSE(changed.value("workspace", "").empty()) << changed.dump();
+  EXPECT_EQ(changed["actor"]["kind"], "program") << changed.dump();
 }
 
 // One document names, stacks, zooms and retitles at once: the panes of a

@@ -802,10 +802,11 @@ TEST_F(WorkspaceDisplay, TheOverviewsResizeChordsResizeTheSelectedPane) {
 
 // The keyboard alone moves a pane in the overview: Space lifts the
 // selected one, Left steps it through the gaps and columns to the gap
-// before the first column, Space drops it there and Return keeps it.
+// before the first column, Space drops it there and Return keeps it. A
+// follower hears the workspace rearranged, by the user.
 TEST_F(WorkspaceDisplay, APanePickedUpInTheOverviewGoesWhereTheArrowsTookIt) {
   preferLessMotion();
-  App app(home);
+  App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   const auto bare = [](std::string id) {
@@ -827,8 +828,21 @@ TEST_F(WorkspaceDisplay, APanePickedUpInTheOverviewGoesWhereTheArrowsTookIt) {
   };
   ASSERT_TRUE(waitFor([&] { return order() == std::vector{first, second}; })) << savedSessionIn(home).dump();
 
+  ASSERT_TRUE(follow(app, window,
+                     "$Q --frames=2 events follow=true newOnly=true types=layout.changed >$HOME/events.txt &\n",
+                     home / "events.txt"));
+  // Left on the question's button, the pointer would select the tile
+  // under it in the overview.
+  x.pointerAt(window, 10, -100);
+
   ASSERT_NO_FATAL_FAILURE(moveInTheOverview(window, 3));
   EXPECT_TRUE(waitFor([&] { return order() == std::vector{second, first}; })) << savedSessionIn(home).dump();
+  const std::vector<json> lines = replies(home / "events.txt", 2);
+  ASSERT_EQ(lines.size(), 2u) << readFile(home / "events.txt");
+  const json arranged = lines[1]["event"];
+  EXPECT_EQ(arranged.value("what", ""), "arrange") << arranged.dump();
+  EXPECT_FALSE(arranged.value("workspace", "").empty()) << arranged.dump();
+  EXPECT_EQ(arranged["actor"], (json{{"kind", "user"}})) << arranged.dump();
 }
 
 // Moved by the keys into the first workspace, the second one's only pane
