@@ -1932,6 +1932,31 @@ TEST_F(JobsSidebarDisplay, TheCommandsForAllWorkspacesUnfoldAndFoldThemAll) {
   EXPECT_TRUE(shows({"Expand Workspace 1", "Expand Workspace 2"})) << "Collapse All Workspaces folded not both";
 }
 
+// The same commands at the keys the Workspace menu shows beside them.
+TEST_F(JobsSidebarDisplay, TheCommandsForAllWorkspacesHaveTheKeysTheMenuShows) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  const auto shows = [&](const std::vector<std::string>& wanted) { return showsButtons(app, wanted); };
+  ASSERT_TRUE(shows({"Expand Workspace 1", "Expand Workspace 2"}));
+  std::vector<int> titles;
+  ASSERT_TRUE(waitFor([&] { return (titles = x.menuTitles(window)).size() >= 6; })) << titles.size();
+  x.click(window, titles[5], 11);
+  std::string tree;
+  EXPECT_TRUE(waitFor([&] {
+    tree = client("tree " + std::to_string(app.pid()));
+    return menuItemChord(tree, "Collapse All Workspaces") == "Shift+Ctrl+Alt+C" &&
+           menuItemChord(tree, "Expand All Workspaces") == "Shift+Ctrl+Alt+E";
+  })) << tree;
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty() && x.keyboardFree(); }, 20s)) << "the menu stayed";
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_e);
+  EXPECT_TRUE(shows({"Collapse Workspace 1", "Collapse Workspace 2"})) << "Ctrl+Alt+Shift+E unfolded not both";
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_c);
+  EXPECT_TRUE(shows({"Expand Workspace 1", "Expand Workspace 2"})) << "Ctrl+Alt+Shift+C folded not both";
+}
+
 // The list scrolls under the wheel, and the heading of the workspace whose
 // rows pass under the list's top stays pinned there.
 TEST_F(JobsSidebarDisplay, TheListScrollsAndPinsTheHeadingOfTheWorkspaceUnderItsTop) {
