@@ -1917,7 +1917,8 @@ TEST_F(JobsSidebarDisplay, AnAltClickOnADisclosureFoldsOrUnfoldsEveryWorkspace) 
 
 
 // Expand All Workspaces and Collapse All Workspaces, chosen from the
-// Workspace menu, unfold and fold every workspace of the list at once.
+// Workspace menu or pressed at the keys it shows, unfold and fold every
+// workspace of the list at once.
 TEST_F(JobsSidebarDisplay, TheCommandsForAllWorkspacesUnfoldAndFoldThemAll) {
   App app(home, kOnTheBus);
   const ::Window window = start(app);
@@ -1930,16 +1931,8 @@ TEST_F(JobsSidebarDisplay, TheCommandsForAllWorkspacesUnfoldAndFoldThemAll) {
   EXPECT_TRUE(shows({"Collapse Workspace 1", "Collapse Workspace 2"})) << "Expand All Workspaces unfolded not both";
   ASSERT_NO_FATAL_FAILURE(choose("Collapse All Workspaces"));
   EXPECT_TRUE(shows({"Expand Workspace 1", "Expand Workspace 2"})) << "Collapse All Workspaces folded not both";
-}
 
-// The same commands at the keys the Workspace menu shows beside them.
-TEST_F(JobsSidebarDisplay, TheCommandsForAllWorkspacesHaveTheKeysTheMenuShows) {
-  App app(home, kOnTheBus);
-  const ::Window window = start(app);
-  ASSERT_NE(window, 0u);
-  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
-  const auto shows = [&](const std::vector<std::string>& wanted) { return showsButtons(app, wanted); };
-  ASSERT_TRUE(shows({"Expand Workspace 1", "Expand Workspace 2"}));
+  // And at the keys the menu shows beside them.
   std::vector<int> titles;
   ASSERT_TRUE(waitFor([&] { return (titles = x.menuTitles(window)).size() >= 6; })) << titles.size();
   x.click(window, titles[5], 11);
