@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "OrvaneApp/app/AppCommands.h"
+#include "OrvaneApp/app/ShortcutMenuShortcuts.h"
 #include "OrvaneApp/terminal/EngineClipboard.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -54,6 +55,8 @@ AppDelegate::AppDelegate(Parts parts)
       keptShared_(std::make_shared<KeptOutputShared>()),
       iconDesktop_(std::move(parts.iconDesktop)),
       bundle_(std::move(parts.bundle)) {
+  // The built-in table until the user's is loaded at launch.
+  shortcuts_ = std::make_shared<ShortcutMenuShortcuts>(ShortcutSettings());
   keptShared_->scrollback = parts.scrollback ? std::move(parts.scrollback) : std::make_shared<NoKeptOutputStore>();
   alertApplication() = application_;
   EngineClipboard::confirmation() = &AppDelegate::confirm;

@@ -243,6 +243,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // Runs one of the delegate's own action methods; false for a selector it
   // has none for.
   bool perform(std::string_view selector);
+  // Never null: the delegate starts with the built-in table.
   void setShortcuts(std::shared_ptr<MenuShortcuts> shortcuts) { shortcuts_ = std::move(shortcuts); }
   const std::shared_ptr<MenuShortcuts>& shortcuts() const { return shortcuts_; }
 

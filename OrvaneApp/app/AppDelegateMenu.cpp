@@ -19,24 +19,6 @@ namespace orvane {
 
 namespace {
 
-// The shortcut model before the settings code joins it: no assignable
-// commands, so no item gets keys from a table.
-class NoShortcuts final : public MenuShortcuts {
- public:
-  std::optional<std::string> actionForSelector(std::string_view) const override { return std::nullopt; }
-  std::string title(std::string_view action) const override { return std::string(action); }
-  std::string selector(std::string_view action) const override { return std::string(action) + ":"; }
-  std::vector<MenuChord> bindings(std::string_view) const override { return {}; }
-  std::optional<int> launcherIndex(std::string_view) const override { return std::nullopt; }
-  std::optional<std::string> actionForChord(const MenuChord&) const override { return std::nullopt; }
-};
-
-const MenuShortcuts& orNone(const std::shared_ptr<MenuShortcuts>& shortcuts) {
-  static const NoShortcuts none;
-  if (shortcuts) return *shortcuts;
-  return none;
-}
-
 // The delegate's own action methods, by selector.
 struct Command {
   std::string_view selector;
@@ -108,13 +90,13 @@ bool targetsTerminal(std::string_view selector) {
 }  // namespace
 
 void AppDelegate::makeMenu() {
-  mainMenu_ = mainMenuBuild(orNone(shortcuts_));
+  mainMenu_ = mainMenuBuild(*shortcuts_);
   updateShortcutMenus();
 }
 
 void AppDelegate::updateShortcutMenus() {
   if (mainMenu_.empty()) return;
-  mainMenuApplyShortcuts(mainMenu_, orNone(shortcuts_), [this](int slot) { return launcherTitle(slot); });
+  mainMenuApplyShortcuts(mainMenu_, *shortcuts_, [this](int slot) { return launcherTitle(slot); });
   commands_->installMainMenu(mainMenu_);
 }
 
@@ -135,7 +117,7 @@ bool AppDelegate::perform(std::string_view selector) {
 }
 
 bool AppDelegate::performAction(std::string_view action) {
-  const MenuShortcuts& shortcuts = orNone(shortcuts_);
+  const MenuShortcuts& shortcuts = *shortcuts_;
   MenuItem item;
   item.title = shortcuts.title(action);
   item.selector = shortcuts.selector(action);

@@ -791,10 +791,6 @@ TEST_F(DesktopDisplay, SearchingTheSelectionMarksItsMatchesAndTheMatchKeysMoveBe
 
 TEST_F(DesktopDisplay, FindInAllPanesFocusesTheTerminalThatPrintedTheWordAndScrollsToIt) {
   presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--cursor-style-blink=false\"]"})");
-  // Both of its default places are the engine's (end of search and full
-  // screen): the user gives it a key of their own.
-  presetDefault(home, "keyboardShortcuts",
-                R"({"dictionary": {"window-find-all": {"array": [{"string": "ctrl+alt+y"}]}}})");
   App app(home);
   const ::Window first = start(app);
   ASSERT_NE(first, 0u);
@@ -822,7 +818,7 @@ TEST_F(DesktopDisplay, FindInAllPanesFocusesTheTerminalThatPrintedTheWordAndScro
   ASSERT_TRUE(waitFor([&] { return x.pixels(second, 0, 0, size.width, size.height) != shell; }, 20s))
       << "no find bar";
   x.type("zebra-stripes");
-  x.chord({XK_Control_L, XK_Alt_L}, XK_y);
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_h);
   const std::optional<::Window> panel = windowBesides(app.pid(), {first, second});
   ASSERT_TRUE(panel) << "the switcher did not open";
   x.focus(*panel);

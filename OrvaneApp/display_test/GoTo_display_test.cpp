@@ -760,7 +760,7 @@ class GoToCommandsDisplay : public AutomationSettingsDisplay {
     x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_p);
     treeWith(app, {"frame\tCommand Palette"});
     x.type("find in all");
-    treeWith(app, {"list item\tFind in All Panes\u2026, Window & App"});
+    treeWith(app, {"list item\tFind in All Panes\u2026, Window & App, Ctrl+Alt+Shift+H"});
     x.type("\n");
     treeWith(app, {"frame\tFind in All Panes"});
   }
@@ -788,6 +788,30 @@ TEST_F(GoToCommandsDisplay, ACommandShowsTheChordSetWhileTheApplicationRuns) {
     read = atspi("tree " + std::to_string(app.pid()));
     return read.find("New Window, Window & App, Ctrl+Alt+Y") != std::string::npos;
   })) << read;
+}
+
+// Find in All Panes has a key of its own, the one its item in the Edit
+// menu's Find shows, and the key opens the search of every pane.
+TEST_F(GoToCommandsDisplay, FindInAllPanesOpensAtTheKeyItsMenuItemShows) {
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  std::vector<int> titles;
+  ASSERT_TRUE(waitFor([&] { return (titles = x.menuTitles(terminal)).size() >= 3; })) << titles.size();
+  x.click(terminal, titles[2], 11);
+  ASSERT_TRUE(waitFor([&] {
+    return atspi("press " + std::to_string(app.pid()) + " 'menu item' 'Find'") == "done\n";
+  })) << "no Find in the Edit menu";
+  std::string read;
+  EXPECT_TRUE(waitFor([&] {
+    return menuItemChord(read = atspi("tree " + std::to_string(app.pid())), "Find in All Panes\u2026") ==
+           "Shift+Ctrl+Alt+H";
+  })) << read;
+  x.key(XK_Escape, false);
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty() && x.keyboardFree(); }, 20s)) << "the menu stayed";
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_h);
+  treeWith(app, {"frame\tFind in All Panes"});
 }
 
 // The scope follows Tab, Shift+Tab, a typed prefix and Backspace in an

@@ -1937,7 +1937,8 @@ TEST_F(JobsSidebarDisplay, AnAltClickOnADisclosureFoldsOrUnfoldsEveryWorkspace) 
 
 
 // Expand All Workspaces and Collapse All Workspaces, chosen from the
-// Workspace menu, unfold and fold every workspace of the list at once.
+// Workspace menu or pressed at the keys it shows, unfold and fold every
+// workspace of the list at once.
 TEST_F(JobsSidebarDisplay, TheCommandsForAllWorkspacesUnfoldAndFoldThemAll) {
   App app(home, kOnTheBus);
   const ::Window window = start(app);
@@ -1950,6 +1951,23 @@ TEST_F(JobsSidebarDisplay, TheCommandsForAllWorkspacesUnfoldAndFoldThemAll) {
   EXPECT_TRUE(shows({"Collapse Workspace 1", "Collapse Workspace 2"})) << "Expand All Workspaces unfolded not both";
   ASSERT_NO_FATAL_FAILURE(choose("Collapse All Workspaces"));
   EXPECT_TRUE(shows({"Expand Workspace 1", "Expand Workspace 2"})) << "Collapse All Workspaces folded not both";
+
+  // And at the keys the menu shows beside them.
+  std::vector<int> titles;
+  ASSERT_TRUE(waitFor([&] { return (titles = x.menuTitles(window)).size() >= 6; })) << titles.size();
+  x.click(window, titles[5], 11);
+  std::string tree;
+  EXPECT_TRUE(waitFor([&] {
+    tree = client("tree " + std::to_string(app.pid()));
+    return menuItemChord(tree, "Collapse All Workspaces") == "Shift+Ctrl+Alt+C" &&
+           menuItemChord(tree, "Expand All Workspaces") == "Shift+Ctrl+Alt+E";
+  })) << tree;
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty() && x.keyboardFree(); }, 20s)) << "the menu stayed";
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_e);
+  EXPECT_TRUE(shows({"Collapse Workspace 1", "Collapse Workspace 2"})) << "Ctrl+Alt+Shift+E unfolded not both";
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_c);
+  EXPECT_TRUE(shows({"Expand Workspace 1", "Expand Workspace 2"})) << "Ctrl+Alt+Shift+C folded not both";
 }
 
 // The list scrolls under the wheel, and the heading of the workspace whose

@@ -43,18 +43,32 @@ class MenuDisplay : public OrvaneDisplay {
   std::vector<::Window> managedWindows(pid_t pid) { return shownWindows(pid, false); }
   size_t popUps(pid_t pid) { return shownWindows(pid, true).size(); }
 
-  // Opens the bar's menu of that index and runs its item of that index
-  // (separators not counted) from the keyboard. The menu opens with its
-  // first item focused, unmarked: Down and Up mark it.
-  void chooseItem(::Window window, size_t menu, size_t item) {
+  // The title of the menu item that has the keyboard's focus; empty while
+  // none has it.
+  std::string focusedItem() {
+    std::string name = output("/usr/bin/python3 '" + std::string(ORVANE_ATSPI_CLIENT) + "' focused " +
+                              std::to_string(app_->pid()) + " 'menu item' 2>/dev/null");
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
+  }
+  // Opens the bar's menu of that index and runs its item titled `item`
+  // from the keyboard. The menu opens with its first item focused; each
+  // Down moves the focus on once the one before has.
+  void chooseItem(::Window window, size_t menu, const std::string& item) {
     const std::vector<int> titles = x.menuTitles(window);
     ASSERT_GT(titles.size(), menu) << "the menu bar shows " << titles.size() << " titles";
     x.click(window, titles[menu], 11);
     ASSERT_TRUE(waitFor([&] { return popUps(app_->pid()) == 1; }, 20s)) << "no menu opened";
-    ASSERT_TRUE(waitFor([&] { return !x.keyboardFree(); }, 20s)) << "the menu does not take the keys";
-    x.key(XK_Down, false);
-    x.key(XK_Up, false);
-    for (size_t i = 0; i < item; ++i) x.key(XK_Down, false);
+    std::string focused;
+    ASSERT_TRUE(waitFor([&] { return !(focused = focusedItem()).empty(); }, 20s)) << "the menu took no keys";
+    std::set<std::string> passed;
+    while (focused != item) {
+      ASSERT_TRUE(passed.insert(focused).second) << "no item " << item << " in the menu";
+      x.key(XK_Down, false);
+      const std::string before = focused;
+      ASSERT_TRUE(waitFor([&] { return (focused = focusedItem()) != before && !focused.empty(); }, 20s))
+          << "Down left the focus on " << before;
+    }
     x.key(XK_Return, false);
     ASSERT_TRUE(waitFor([&] { return popUps(app_->pid()) == 0 && x.keyboardFree(); }, 20s))
         << "the menu stays open";
@@ -193,8 +207,6 @@ constexpr size_t kIncreaseFont = 3;
 constexpr size_t kDecreaseFont = 4;
 constexpr size_t kResetFont = 5;
 constexpr size_t kHelpMenu = 7;
-// Its items: Orvane Help, Changelog, Welcome to Orvane, Agent Setup, Send Feedback.
-constexpr size_t kSendFeedback = 4;
 
 // Quitting while a menu of the window is open (the terminal's context
 // menu, a menu of the bar, a workspace's menu over the panel beside the
@@ -241,7 +253,7 @@ TEST_F(MenuDisplay, NewWindowRunsFromTheFileMenu) {
   ASSERT_NE(first, 0u);
   ASSERT_EQ(x.menuTitles(first).size(), 8u) << "Orvane, File, Edit, View, Terminal, Workspace, Window, Help";
 
-  chooseItem(first, kFileMenu, 0);
+  chooseItem(first, kFileMenu, "New Window");
   ASSERT_TRUE(waitFor([&] { return managedWindows(app.pid()).size() == 2; })) << "no second window";
   const std::vector<::Window> windows = managedWindows(app.pid());
   terminalID(windows.front() == first ? windows.back() : windows.front());
@@ -252,7 +264,7 @@ TEST_F(MenuDisplay, NewWorkspaceRunsFromTheWorkspaceMenuAndFromItsShortcut) {
   const ::Window window = startApp(app);
   ASSERT_NE(window, 0u);
 
-  chooseItem(window, kWorkspaceMenu, 0);
+  chooseItem(window, kWorkspaceMenu, "New Workspace");
   terminalID(window);
   x.chord({XK_Control_L, XK_Shift_L}, XK_t);
   terminalID(window);
@@ -655,7 +667,7 @@ TEST_F(MenuDisplay, OrvaneHelpOpensTheHelpBooksStartPageInTheDesktopsBrowser) {
   App app(home);
   const ::Window window = startApp(app);
   ASSERT_NE(window, 0u);
-  chooseItem(window, kHelpMenu, 0);
+  chooseItem(window, kHelpMenu, "Orvane Help");
   ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }, 20s)) << "no browser was started";
   std::string page = readFile(opened);
   page.pop_back();
@@ -670,7 +682,7 @@ TEST_F(MenuDisplay, SendFeedbackStartsAMailToTheMakersInTheDesktopsMailProgram) 
   App app(home);
   const ::Window window = startApp(app);
   ASSERT_NE(window, 0u);
-  chooseItem(window, kHelpMenu, kSendFeedback);
+  chooseItem(window, kHelpMenu, "Send Feedback\u2026");
   // Another item chosen would show in the windows it opened.
   const auto windowTitles = [&] {
     std::string titles;
@@ -694,7 +706,7 @@ TEST_F(MenuDisplay, SendFeedbackWithoutAMailProgramOffersToCopyTheAddress) {
   const ::Window window = startApp(app);
   ASSERT_NE(window, 0u);
   const std::optional<::Window> shown =
-      questionAfter(app.pid(), window, [&] { chooseItem(window, kHelpMenu, kSendFeedback); });
+      questionAfter(app.pid(), window, [&] { chooseItem(window, kHelpMenu, "Send Feedback\u2026"); });
   ASSERT_TRUE(shown) << "nothing was shown";
   x.focus(*shown);
   ASSERT_TRUE(x.settle(*shown));
@@ -842,6 +854,7 @@ TEST_F(MenuDisplay, UndoCloseFromTheEditMenuBringsBackTheClosedTerminalWithItsTi
       << "the terminal did not come back: " << terminalList();
   EXPECT_TRUE(titled("Left notes"));
 }
+
 
 }  // namespace
 }  // namespace orvane::testing

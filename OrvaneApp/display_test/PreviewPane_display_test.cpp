@@ -657,7 +657,7 @@ TEST_F(PreviewPaneDisplay, NewPreviewOpensAFileNamedRelativeToTheTerminalsFolder
 TEST_F(PreviewPaneDisplay, FindInAllPanesFindsAWordOnAPageAndOpensThePreviewAtIt) {
   fs::create_directories(home / "site");
   std::ofstream(home / "site/index.html") << "<!doctype html><title>Seeds</title><body>spring<br>sow the marigolds";
-  // Find in All Panes has no default key: both of its places are the engine's.
+  // Find in All Panes at a key the user gave it.
   presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"window-find-all": {"array": [{"string": "ctrl+alt+y"}]}}})");
   App app(home, environment());
   const ::Window window = start(app);

@@ -434,7 +434,7 @@ TEST_F(WindowDisplay, AfterARestartWithAMaximisedWindowTheWelcomeWindowOpensInFr
 // the switcher in its three scopes a fifth of the way down the window, in
 // its middle, and the settings in the window's middle.
 TEST_F(WindowDisplay, TheSwitcherAndTheSettingsBelongToTheTerminalWindowAndOpenOverIt) {
-  // Find in All Panes has no default key.
+  // Find in All Panes at a key the user gave it.
   presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"window-find-all": {"array": [{"string": "ctrl+alt+y"}]}}})");
   App app(home);
   const ::Window terminal = start(app);

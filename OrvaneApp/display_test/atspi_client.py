@@ -10,6 +10,8 @@
 # a line (as "sensitive", "checked"); "value PID ROLE NAME" prints its
 # current value; "set PID ROLE NAME NUMBER" sets its current value, as a
 # screen reader adjusts a slider (exit 3 when it takes no value);
+# "focused PID ROLE" prints the name of the focused accessible of that
+# role (exit 1 while none has the focus);
 # "extents PID ROLE NAME" prints its x, y, width and height
 # in its window, on one line; "attributes PID ROLE NAME" prints its
 # attributes, one a line as name:value (as "placeholder-text:...");
@@ -136,7 +138,7 @@ def main():
         print("usage: atspi_client.py tree PID | press PID ROLE NAME | text PID ROLE NAME"
               " | selection PID ROLE NAME | states PID ROLE NAME | value PID ROLE NAME | set PID ROLE NAME NUMBER"
               " | extents PID ROLE NAME | boxes PID ROLE NAME | attributes PID ROLE NAME"
-              " | heard PID ROLE NAME WORD FILE | selected PID ROLE NAME FILE", file=sys.stderr)
+              " | heard PID ROLE NAME WORD FILE | selected PID ROLE NAME FILE | focused PID ROLE", file=sys.stderr)
         return 2
     listen()
     app = application(int(sys.argv[2]))
@@ -147,6 +149,12 @@ def main():
             selected = "\tselected" if node.getState().contains(pyatspi.STATE_SELECTED) else ""
             print(f"{depth}\t{node.getRoleName()}\t{one_line(node.name)}\t{one_line(node.description)}{selected}")
         return 0
+    if sys.argv[1] == "focused" and len(sys.argv) == 4:
+        for _, node in walk(app):
+            if node.getRoleName() == argument(3) and node.getState().contains(pyatspi.STATE_FOCUSED):
+                print(one_line(node.name))
+                return 0
+        return 1
     if sys.argv[1] == "boxes" and len(sys.argv) == 5:
         # Every such node's place in its window, in the tree's order.
         for _, node in walk(app):

@@ -196,10 +196,16 @@ constexpr std::array<std::pair<ShortcutAction, std::string_view>, 32> kEngineAct
 }};
 
 // Commands whose chords find both their places on this desktop held by
-// the engine's other bindings, and the key each takes here instead: Go to
-// Next Attention's J is the engine's to write the screen to a file.
-constexpr std::array<std::pair<ShortcutAction, std::string_view>, 1> kDesktopOwn = {{
+// the engine's other bindings, and the key each takes here instead, one the
+// engine leaves free: Go to Next Attention's J is the engine's to write the
+// screen to a file, Find in All Panes' F its end of search and full screen,
+// and the arrows of the workspaces' folding its split focus and the line
+// ends the shell's editor reads.
+constexpr std::array<std::pair<ShortcutAction, std::string_view>, 4> kDesktopOwn = {{
     {A::nextAttention, "ctrl+alt+shift+a"},
+    {A::findAll, "ctrl+alt+shift+h"},
+    {A::collapseAllWorkspaces, "ctrl+alt+shift+c"},
+    {A::expandAllWorkspaces, "ctrl+alt+shift+e"},
 }};
 
 // The table's chords as this desktop takes them, so that a key means what

@@ -56,15 +56,18 @@ TEST(ShortcutAction, DefaultsTakeTheDesktopsChordsEachHeldOnce) {
       // The engine's chord of the same command is the command's, held or
       // not; written without Command stays.
       {A::previousWorkspace, {"ctrl+alt+shift+[", "ctrl+shift+tab"}},
-      // Both places held by the engine's other bindings: dropped.
+      // Both places held by the engine's other bindings: dropped, but for
+      // the engine's chord of the command's own action.
       {A::previousPrompt, {"ctrl+alt+shift+up"}},
-      {A::collapseAllWorkspaces, {}},
-      // Go to Next Attention's J is held by the engine in both places, so
-      // it takes a key of this desktop's own, one the engine leaves free.
+      // Held by the engine in both places, they take a key of this
+      // desktop's own, one the engine leaves free: Next Attention's J is
+      // the engine's to write the screen to a file, Find in All Panes' F
+      // its end of search and full screen, the folding's arrows its split
+      // focus and line ends.
       {A::nextAttention, {"ctrl+alt+shift+a"}},
-      // The engine's end of search holds Ctrl+Shift+Alt+F, its full screen
-      // Ctrl+Alt+F.
-      {A::findAll, {}},
+      {A::findAll, {"ctrl+alt+shift+h"}},
+      {A::collapseAllWorkspaces, {"ctrl+alt+shift+c"}},
+      {A::expandAllWorkspaces, {"ctrl+alt+shift+e"}},
       // Full screen has the engine's full-screen chords, and not Function
       // with F, which the desktop never reports; Fit to Text goes to
       // Ctrl+Alt.
