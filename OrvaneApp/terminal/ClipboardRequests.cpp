@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <optional>
 #include <utility>
 
 #include "OrvaneApp/terminal/TerminalClipboard.h"
@@ -53,6 +54,14 @@ class Question {
   std::optional<size_t> alertLevel_;
   bool ended_ = false;
 };
+
+// While a program's read is completed: how many of its terminal's clipboard
+// questions had ended when the program asked. The engine asks for the
+// user's leave within the completion.
+std::optional<uint64_t>& completingReadAskedAt() {
+  static std::optional<uint64_t> asked;
+  return asked;
+}
 
 }  // namespace
 
@@ -119,7 +128,7 @@ plinket_clipboard_read_result_e readFor(TerminalView& view, ClipboardPasteboard&
 
 void confirmRead(TerminalView& view, std::optional<ClipboardPayload> payload, plinket_clipboard_request_e request,
                  Approval approval, std::function<void(const ClipboardPayload&)> complete,
-                 std::function<void()> deny) {
+                 std::function<void()> deny, std::optional<uint64_t> askedAt) {
   const plinket_surface_t surface = view.surface();
   if (surface == nullptr) return;
   if (!payload) {
@@ -128,8 +137,12 @@ void confirmRead(TerminalView& view, std::optional<ClipboardPayload> payload, pl
   }
   // A program that asks in a loop is refused while its question is open,
   // not queued behind it one question after another. A paste is the user's.
+  // A read asked before the question ended and read from the desktop only
+  // after it is one of the loop's too.
   std::shared_ptr<void> held;
-  if (request != PLINKET_CLIPBOARD_REQUEST_PASTE && !(held = view.holdClipboardQuestion())) {
+  const bool askedBeforeLastAnswer = askedAt && *askedAt != view.clipboardQuestionsEnded();
+  if (request != PLINKET_CLIPBOARD_REQUEST_PASTE &&
+      (askedBeforeLastAnswer || !(held = view.holdClipboardQuestion()))) {
     deny();
     return;
   }
@@ -196,9 +209,14 @@ plinket_clipboard_read_result_e answerRead(TerminalView* view, std::shared_ptr<C
     if (types[i] != nullptr) requested.emplace_back(types[i]);
   }
   const plinket_surface_t surface = view->surface();
+  const uint64_t asked = view->clipboardQuestionsEnded();
   return readFor(
       *view, *pasteboard, location, requested, list,
-      [surface, state](const ClipboardPayload& payload) { payload.complete(surface, state, false); },
+      [surface, state, asked](const ClipboardPayload& payload) {
+        completingReadAskedAt() = asked;
+        payload.complete(surface, state, false);
+        completingReadAskedAt().reset();
+      },
       [surface, state] { plinket_surface_deny_clipboard_request(surface, state); });
 }
 
@@ -211,7 +229,8 @@ void answerConfirm(TerminalView* view, const plinket_clipboard_confirm_s* confir
   confirmRead(
       *view, std::move(payload), kind, std::move(approval),
       [surface, state](const ClipboardPayload& approved) { approved.complete(surface, state, true); },
-      [surface, state] { plinket_surface_deny_clipboard_request(surface, state); });
+      [surface, state] { plinket_surface_deny_clipboard_request(surface, state); },
+      std::exchange(completingReadAskedAt(), std::nullopt));
 }
 
 void answerWrite(TerminalView* view, std::shared_ptr<ClipboardPasteboard> pasteboard, plinket_clipboard_e location,

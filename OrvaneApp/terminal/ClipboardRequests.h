@@ -48,9 +48,11 @@ plinket_clipboard_read_result_e readFor(TerminalView& view, ClipboardPasteboard&
                                         plinket_clipboard_e location, const std::vector<std::string>& requested,
                                         bool list, std::function<void(const ClipboardPayload&)> complete,
                                         std::function<void()> deny);
+// `askedAt`: how many of the view's clipboard questions had ended when the
+// program asked for the read; one asked before the last ended is refused.
 void confirmRead(TerminalView& view, std::optional<ClipboardPayload> payload, plinket_clipboard_request_e request,
                  Approval approval, std::function<void(const ClipboardPayload&)> complete,
-                 std::function<void()> deny);
+                 std::function<void()> deny, std::optional<uint64_t> askedAt = std::nullopt);
 void write(TerminalView& view, std::shared_ptr<ClipboardPasteboard> pasteboard, plinket_clipboard_e location,
            std::vector<ClipboardEntry> contents, bool confirm, Approval approval);
 

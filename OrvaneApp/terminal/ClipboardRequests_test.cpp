@@ -108,8 +108,9 @@ struct Question {
       outcome += view && view->surface() == nullptr ? "deny without a surface" : "deny";
     };
   }
-  void confirm(std::optional<ClipboardPayload> payload, plinket_clipboard_request_e kind) {
-    ClipboardRequests::confirmRead(*view, std::move(payload), kind, approval(), complete(), deny());
+  void confirm(std::optional<ClipboardPayload> payload, plinket_clipboard_request_e kind,
+               std::optional<uint64_t> askedAt = std::nullopt) {
+    ClipboardRequests::confirmRead(*view, std::move(payload), kind, approval(), complete(), deny(), askedAt);
   }
   plinket_clipboard_read_result_e readFrom(ClipboardPasteboard& board) {
     return ClipboardRequests::readFor(*view, board, PLINKET_CLIPBOARD_STANDARD, {"text/plain"}, false, complete(),
@@ -182,6 +183,28 @@ TEST(ClipboardBridge, AProgramAskingWhileItsQuestionIsOpenIsRefusedAtOnce) {
   ClipboardRequests::write(*q.view, board, PLINKET_CLIPBOARD_STANDARD, {{"text/plain", "new"}}, true, q.approval());
   MainLoop::runUntilIdle();
   EXPECT_EQ(board->contents(), (std::vector<ClipboardEntry>{{"text/plain", "new"}}));
+}
+
+// A program's reads asked together reach the question one by one, as the
+// desktop hands over the clipboard: one asked before the question was
+// answered but read only after is refused like those that came while it was
+// open, and a read asked after the answer asks again.
+TEST(ClipboardBridge, AReadAskedBeforeTheAnswerButReadAfterItIsRefused) {
+  const ClipboardPayload payload{{{"text/plain", "x"}}, {}};
+  Question q;
+  const uint64_t asked = q.view->clipboardQuestionsEnded();
+  q.confirm(payload, PLINKET_CLIPBOARD_REQUEST_OSC_52_READ, asked);
+  MainLoop::runUntilIdle();
+  ASSERT_EQ(q.asked.size(), 1u);
+  q.confirm(payload, PLINKET_CLIPBOARD_REQUEST_OSC_52_READ, asked);
+  q.confirm(payload, PLINKET_CLIPBOARD_REQUEST_KITTY_READ, asked);
+  MainLoop::runUntilIdle();
+  EXPECT_EQ(q.asked.size(), 1u) << "asked again for reads of the first question's time";
+  EXPECT_EQ(q.outcome, "complete 1denydeny");
+  q.confirm(payload, PLINKET_CLIPBOARD_REQUEST_OSC_52_READ, q.view->clipboardQuestionsEnded());
+  MainLoop::runUntilIdle();
+  EXPECT_EQ(q.asked.size(), 2u);
+  EXPECT_EQ(q.outcome, "complete 1denydenycomplete 1");
 }
 
 // A terminal that shuts down before its question is answered refuses the

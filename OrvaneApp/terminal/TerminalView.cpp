@@ -463,7 +463,10 @@ std::shared_ptr<void> TerminalView::holdClipboardQuestion() {
   clipboardQuestionHeld_ = true;
   // The token points at the view only to be non-null; it is never read.
   return std::shared_ptr<void>(static_cast<void*>(this), [weak = weakSelf()](void*) {
-    if (auto view = weak.lock()) view->clipboardQuestionHeld_ = false;
+    if (auto view = weak.lock()) {
+      view->clipboardQuestionHeld_ = false;
+      ++view->clipboardQuestionsEnded_;
+    }
   });
 }
 

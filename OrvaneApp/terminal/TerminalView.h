@@ -350,6 +350,9 @@ class TerminalView : public CanvasTerminalPane,
   // The terminal's one question about a program's clipboard access, held
   // while the token lives; none while another holds it.
   [[nodiscard]] std::shared_ptr<void> holdClipboardQuestion();
+  // How many such questions have ended: a read asked before the last one
+  // ended was asked while it was open, or before it.
+  uint64_t clipboardQuestionsEnded() const { return clipboardQuestionsEnded_; }
   // The inspector window (TerminalViewInspector.cpp): shown by the menu
   // command, and on the engine's requests for this terminal's surface.
   void showInspector();
@@ -865,6 +868,7 @@ class TerminalView : public CanvasTerminalPane,
   std::vector<uint16_t> keysDown_;
   std::vector<std::weak_ptr<std::function<void()>>> untilShutdown_;
   bool clipboardQuestionHeld_ = false;
+  uint64_t clipboardQuestionsEnded_ = 0;
   std::optional<platform::TrackingArea> tracking_;
   // The menu shown last, whose actions live while it may still be chosen.
   std::shared_ptr<platform::Menu> shownMenu_;
