@@ -2,6 +2,10 @@
 // terminal from a private home: python's prompt with its line editing,
 // history search and interrupts, git's log in its pager with the colours
 // the user set, and a program that floods the screen while the user types.
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -12,6 +16,55 @@ namespace {
 
 class WorkdayProgramsDisplay : public AutomationDisplay {
  protected:
+  void TearDown() override {
+    // Nobody listens for the panes' text after the test.
+    (void)output(
+        "gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --method "
+        "org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<false>' 2>/dev/null");
+    AutomationDisplay::TearDown();
+  }
+
+  // The test's client on the terminals' path, and GTK's bridge to AT-SPI.
+  std::map<std::string, std::string> readableEnvironment() const {
+    std::map<std::string, std::string> all = environment();
+    all["GTK_A11Y"] = "atspi";
+    return all;
+  }
+  static bool screenReadable() {
+    return output("/usr/bin/python3 -c 'import pyatspi' 2>/dev/null && echo ok") == "ok\n";
+  }
+
+  // The rows and columns of the application's one terminal, as its
+  // shell's side of the pty has them.
+  static std::pair<int, int> terminalSize(const App& app) {
+    for (pid_t shell : childrenOf(app.pid())) {
+      const int pty = ::open(("/proc/" + std::to_string(shell) + "/fd/0").c_str(), O_RDONLY | O_NOCTTY);
+      if (pty < 0) continue;
+      winsize size{};
+      const bool read = ::ioctl(pty, TIOCGWINSZ, &size) == 0;
+      ::close(pty);
+      if (read) return {size.ws_row, size.ws_col};
+    }
+    return {0, 0};
+  }
+
+  // The text of the focused terminal's pane as a screen reader reads it,
+  // whatever the program running there titled it; empty while it cannot.
+  static std::string paneText(const App& app) {
+    const std::string client = "/usr/bin/python3 '" + std::string(ORVANE_ATSPI_CLIENT) + "' ";
+    const std::string pid = std::to_string(app.pid());
+    std::istringstream tree(output(client + "tree " + pid + " 2>/dev/null"));
+    for (std::string line; std::getline(tree, line);) {
+      std::vector<std::string> fields;
+      std::istringstream split(line);
+      for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+      if (fields.size() < 3 || fields[1] != "text" || fields[2].find('\'') != std::string::npos) continue;
+      const std::string said = output(client + "text " + pid + " text '" + fields[2] + "' 2>/dev/null");
+      // The caret's offset comes first.
+      if (said.find('\n') != std::string::npos) return said.substr(said.find('\n') + 1);
+    }
+    return {};
+  }
   // The screen's text as the automation reads it from the shell.
   std::string screenText() {
     const fs::path read = home / ("screen" + std::to_string(asked_++));
@@ -112,6 +165,69 @@ TEST_F(WorkdayProgramsDisplay, KeysTypedWhileAProgramFloodsTheScreenReachItInOrd
   EXPECT_EQ(readFile(home / "heard"), typed + "!");
   const std::string shown = screenText();
   EXPECT_NE(shown.find("\nflood ended after "), std::string::npos) << shown;
+}
+
+// git's log in its pager: the colours the user set for it show, the
+// pager's search puts the commit found at the top, and when the terminal
+// narrows under it the pager keeps its place and redraws to the new size.
+TEST_F(WorkdayProgramsDisplay, GitsLogInItsPagerShowsTheUsersColoursSearchesAndFollowsAResize) {
+  if (std::system("command -v git >/dev/null && command -v less >/dev/null") != 0) GTEST_SKIP() << "needs git";
+  if (!screenReadable()) GTEST_SKIP() << "needs python3-pyatspi";
+  constexpr unsigned long kAdded = 0x12e0a4;
+  ASSERT_EQ(std::system(("cd '" + home.string() +
+                         "' && export HOME=\"$PWD\" && git init -q repo && cd repo && git config user.name User && "
+                         "git config user.email user@example.org && git config color.diff.new '#12e0a4' && "
+                         "for i in $(seq 40); do echo added-line-$i >>f && git add f && "
+                         "git commit -qm change-number-$i || exit 1; done")
+                            .c_str()),
+            0);
+  App app(home, AppOptions{.environment = readableEnvironment()});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("clear; cd ~/repo && LESSHISTFILE=- git log -p\n");
+  // What the pager's own command sees: the screen's first line, and the
+  // size of its terminal.
+  int asked = 0;
+  const auto inPager = [&](const std::string& command) {
+    const fs::path answer = home / ("pager" + std::to_string(asked++));
+    x.type("|." + command + " >" + answer.string() + ".part; mv " + answer.string() + ".part " + answer.string() +
+           "\n");
+    if (!waitFor([&] { return fs::exists(answer); })) return std::string("(no answer)");
+    // The pager waits for a key after its command.
+    x.key(XK_Return, false);
+    return readFile(answer);
+  };
+  ASSERT_TRUE(waitFor([&] { return inPager("head -1").find("commit ") != std::string::npos; }, 20s)) << "the pager did not start";
+  size_t added = 0;
+  EXPECT_TRUE(waitFor([&] {
+    added = 0;
+    for (unsigned long pixel : x.pixels(window)) added += XServer::distance(pixel, kAdded) < 60;
+    return added > 50;
+  })) << added << " pixels of the added lines' colour";
+
+  x.type("/change-number-7\n");
+  EXPECT_TRUE(waitFor([&] { return inPager("head -1") == "    change-number-7\n"; }, 20s)) << inPager("head -1");
+  std::string text;
+  EXPECT_TRUE(waitFor([&] { return (text = paneText(app)).starts_with("    change-number-7\n"); })) << text;
+
+  int rows = 0, columns = 0;
+  std::istringstream(inPager("stty size </dev/tty")) >> rows >> columns;
+  ASSERT_GT(rows, 5);
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
+  // Read from outside: a command typed into the pager while it redraws
+  // would come apart into its own keys.
+  std::pair<int, int> narrow;
+  EXPECT_TRUE(waitFor([&] {
+    narrow = terminalSize(app);
+    text = paneText(app);
+    // The pager's screen fills the rows it has now, its prompt on the last.
+    const long lines = std::count(text.begin(), text.end(), '\n');
+    return narrow.first > 0 && narrow.first < rows && text.starts_with("    change-number-7\n") &&
+           lines == narrow.first;
+  })) << narrow.first << "x" << narrow.second << " of " << rows << "x" << columns << ":\n"
+      << text;
+  x.type("q");
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_minus);
 }
 
 }  // namespace
