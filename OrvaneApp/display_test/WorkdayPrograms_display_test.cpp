@@ -58,8 +58,11 @@ class WorkdayProgramsDisplay : public AutomationDisplay {
       std::vector<std::string> fields;
       std::istringstream split(line);
       for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
-      if (fields.size() < 3 || fields[1] != "text" || fields[2].find('\'') != std::string::npos) continue;
-      const std::string said = output(client + "text " + pid + " text '" + fields[2] + "' 2>/dev/null");
+      if (fields.size() < 3 || fields[1] != "text") continue;
+      // A title is what the user typed: quoted for the shell whatever it holds.
+      std::string name;
+      for (char c : fields[2]) name += c == '\'' ? std::string("'\\''") : std::string(1, c);
+      const std::string said = output(client + "text " + pid + " text '" + name + "' 2>/dev/null");
       // The caret's offset comes first.
       if (said.find('\n') != std::string::npos) return said.substr(said.find('\n') + 1);
     }
@@ -227,6 +230,42 @@ TEST_F(WorkdayProgramsDisplay, GitsLogInItsPagerShowsTheUsersColoursSearchesAndF
   })) << narrow.first << "x" << narrow.second << " of " << rows << "x" << columns << ":\n"
       << text;
   x.type("q");
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_minus);
+}
+
+// top redraws its table every moment: the screen shows it whole at the
+// terminal's size, and again once the terminal narrows under it.
+TEST_F(WorkdayProgramsDisplay, TopFillsTheScreenAndFollowsAResize) {
+  if (std::system("command -v top >/dev/null") != 0) GTEST_SKIP() << "needs top";
+  if (!screenReadable()) GTEST_SKIP() << "needs python3-pyatspi";
+  App app(home, AppOptions{.environment = readableEnvironment()});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("clear; seq -f 'before-%g' 3; top -d 0.3\n");
+  // Its screen at the size the terminal has: the summary on top, each of
+  // its rows a line no wider than the terminal, and the summary once.
+  std::string text;
+  std::pair<int, int> size;
+  const auto whole = [&] {
+    size = terminalSize(app);
+    text = paneText(app);
+    std::istringstream lines(text);
+    long count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+      if (long(line.size()) > size.second) return false;
+    size_t summaries = 0;
+    for (size_t at = text.find("Tasks:"); at != std::string::npos; at = text.find("Tasks:", at + 1)) ++summaries;
+    return text.starts_with("top - ") && summaries == 1 && count == size.first &&
+           text.find("before-") == std::string::npos;
+  };
+  EXPECT_TRUE(waitFor(whole, 20s)) << size.first << "x" << size.second << ":\n" << text;
+  const std::pair<int, int> wide = size;
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
+  EXPECT_TRUE(waitFor([&] { return whole() && size.first < wide.first && size.second < wide.second; }, 20s))
+      << size.first << "x" << size.second << " of " << wide.first << "x" << wide.second << ":\n"
+      << text;
+  x.type("q");
+  EXPECT_TRUE(runTyped("true")) << "top did not quit";
   for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_minus);
 }
 
