@@ -9,6 +9,7 @@
 #include <string>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 
 namespace orvane::testing {
@@ -267,6 +268,58 @@ TEST_F(WorkdayProgramsDisplay, TopFillsTheScreenAndFollowsAResize) {
   x.type("q");
   EXPECT_TRUE(runTyped("true")) << "top did not quit";
   for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_minus);
+}
+
+// A manual page in its pager, which takes no pointer: a double click there
+// selects a word and a triple click the line, as the screen shows them
+// without the page's bold, and a copy puts the selection on the desktop's
+// clipboard; the pager's search then moves the page under it.
+TEST_F(WorkdayProgramsDisplay, AManualPageSelectsAndCopiesByThePointerAndSearches) {
+  if (output("man -w ls 2>/dev/null").empty()) GTEST_SKIP() << "needs man and the page of ls";
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  App app(home, AppOptions{.environment = environment()});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  x.type("clear; LESSHISTFILE=- man ls\n");
+  const auto click = [&](int column, int row, int times) {
+    const auto [atX, atY] = grid->at(column, row);
+    moveTo(x, atX, atY);
+    for (int n = 0; n < times; ++n) {
+      XTestFakeButtonEvent(x.display, Button1, True, CurrentTime);
+      XTestFakeButtonEvent(x.display, Button1, False, CurrentTime);
+    }
+    XSync(x.display, False);
+  };
+  const auto copied = [&](const std::string& wanted) {
+    std::optional<std::string> held;
+    x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+    other.pumpUntil([&] { return (held = other.readText(false)) == wanted; }, 20s);
+    return held.value_or("nothing");
+  };
+  // The page's fourth row is "       ls - list directory contents"; its
+  // headings are bold. The pager draws once the page is made.
+  ASSERT_TRUE(x.settle(window));
+  std::string held;
+  ASSERT_TRUE(waitFor([&] {
+    click(20, 3, 2);
+    return (held = copied("directory")) == "directory";
+  }, 30s)) << "the clipboard holds " << held;
+  click(1, 2, 2);
+  EXPECT_EQ(copied("NAME"), "NAME");
+  // The line without its indent.
+  click(9, 3, 3);
+  EXPECT_EQ(copied("ls - list directory contents"), "ls - list directory contents");
+
+  // The search takes the pager to the heading, now the screen's first row.
+  x.type("/^AUTHOR\n");
+  ASSERT_TRUE(x.settle(window));
+  click(2, 0, 2);
+  EXPECT_EQ(copied("AUTHOR"), "AUTHOR");
+  x.type("q");
+  EXPECT_TRUE(runTyped("true")) << "the manual did not end";
 }
 
 }  // namespace
