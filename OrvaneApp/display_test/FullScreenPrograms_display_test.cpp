@@ -190,6 +190,47 @@ TEST_F(FullScreenProgramsDisplay, TheEditorFollowsAResizeAndTheShellsScreenComes
   for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_minus);
 }
 
+// A click in the editor after the terminal's font grew under it lands on
+// the cell of the new size that it hit, and the wheel still scrolls.
+TEST_F(FullScreenProgramsDisplay, TheEditorsClicksAfterAResizeLandOnTheCellsOfTheNewSize) {
+  if (std::system("command -v vim >/dev/null") != 0) GTEST_SKIP() << "needs vim";
+  writeVimrc();
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // The cells of the larger font, measured before the editor runs.
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_minus);
+  x.type("clear; vim lines.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "vim-up"); }, 30s)) << "the editor never started";
+  int columns = 0;
+  std::istringstream(askVim("[&columns]")) >> columns;
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
+  int narrow = 0;
+  ASSERT_TRUE(waitFor([&] {
+    std::istringstream(askVim("[&columns]")) >> narrow;
+    return narrow > 0 && narrow < columns;
+  })) << "the editor kept " << narrow << " of " << columns << " columns";
+  const auto [cx, cy] = grid->at(9, 5);
+  std::string where;
+  EXPECT_TRUE(waitFor(
+      [&] {
+        moveTo(x, cx, cy);
+        tap(Button1);
+        where = askVim("[line('.') . ' ' . col('.')]");
+        return where == "6 10\n";
+      },
+      20s))
+      << "the cursor stands at " << where;
+  tap(Button5);
+  EXPECT_TRUE(waitFor([&] { return askVim("[line('w0')]") == "10\n"; }, 20s))
+      << "a notch down left the window's top at " << askVim("[line('w0')]");
+  ASSERT_TRUE(quitVim()) << "the editor never quit";
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_minus);
+}
+
 // tmux, set up as its users do, titles its terminal, copies to the
 // desktop's clipboard through it and redraws to the terminal's new size;
 // once it has ended, the shell's screen is back whole.
