@@ -69,10 +69,11 @@ class WorkdayProgramsDisplay : public AutomationDisplay {
     }
     return {};
   }
-  // The screen's text as the automation reads it from the shell.
-  std::string screenText() {
+  // The screen's text as the automation reads it from the shell, or the
+  // history's and the screen's.
+  std::string screenText(bool history = false) {
     const fs::path read = home / ("screen" + std::to_string(asked_++));
-    x.type("$Q cat id=. screen=true >" + read.string() + "\n");
+    x.type(std::string("$Q cat id=. ") + (history ? "" : "screen=true ") + ">" + read.string() + "\n");
     const std::vector<json> reply = replies(read, 1);
     return reply.size() == 1 ? reply[0].value("data", "") : "(no reply)";
   }
@@ -83,8 +84,9 @@ class WorkdayProgramsDisplay : public AutomationDisplay {
 
 // Python's prompt edits its line by the keys a user presses (the arrows,
 // Home and End, a word back with Alt), finds an earlier line by Ctrl+R,
-// leaves a running statement and a half-typed line on Ctrl+C, and ends on
-// Ctrl+D, keeping its history; the screen shows the lines as edited.
+// leaves a running statement, one flooding the screen and a half-typed line
+// on Ctrl+C, and ends on
+// Ctrl+D, keeping its history; the terminal shows the lines as edited.
 TEST_F(WorkdayProgramsDisplay, PythonsPromptEditsFindsInterruptsAndEnds) {
   if (std::system("/usr/bin/python3 -c 'import readline' 2>/dev/null") != 0) GTEST_SKIP() << "needs python3";
   App app(home, AppOptions{.environment = environment()});
@@ -124,16 +126,22 @@ TEST_F(WorkdayProgramsDisplay, PythonsPromptEditsFindsInterruptsAndEnds) {
   x.chord({XK_Control_L}, XK_c);
   x.type("w(sys.last_type.__name__)\n");
   EXPECT_TRUE(saidEnds("sleeping\nKeyboardInterrupt")) << readFile(said);
+  // And the loop that floods the screen.
+  x.type("w('printing'); [print(i) for i in range(10 ** 9)]\n");
+  ASSERT_TRUE(saidEnds("printing")) << readFile(said);
+  x.chord({XK_Control_L}, XK_c);
+  x.type("w('stopped ' + sys.last_type.__name__)\n");
+  EXPECT_TRUE(saidEnds("printing\nstopped KeyboardInterrupt")) << readFile(said);
   x.type("w('dropped')");
   x.chord({XK_Control_L}, XK_c);
   x.type("w('kept')\n");
-  EXPECT_TRUE(saidEnds("KeyboardInterrupt\nkept")) << readFile(said);
+  EXPECT_TRUE(saidEnds("stopped KeyboardInterrupt\nkept")) << readFile(said);
 
   x.chord({XK_Control_L}, XK_d);
   ASSERT_TRUE(runTyped("echo back")) << "the shell did not come back";
   EXPECT_NE(readFile(home / ".python_history").find("w('one two three')\n"), std::string::npos)
       << readFile(home / ".python_history");
-  const std::string shown = screenText();
+  const std::string shown = screenText(true);
   for (const char* line : {">>> w('abc')\n", ">>> w('one two three')\n", "KeyboardInterrupt\n",
                            ">>> w('dropped')\n", ">>> w('kept')\n"})
     EXPECT_NE(shown.find(line), std::string::npos) << line << " is not on the screen:\n" << shown;
