@@ -492,6 +492,49 @@ TEST_F(FullScreenProgramsDisplay, TmuxWithItsMouseOnCopiesADragScrollsByTheWheel
   EXPECT_TRUE(waitFor([&] { return active() == "1 0\n"; }, 20s)) << active();
 }
 
+// tmux's panes side by side: a drag of the border between them moves it by
+// the cells the pointer went, and when the terminal narrows the two panes
+// and their border share the columns it has left.
+TEST_F(FullScreenProgramsDisplay, TmuxsBorderMovesByADragAndItsPanesShareANarrowerTerminal) {
+  if (std::system("command -v tmux >/dev/null") != 0) GTEST_SKIP() << "needs tmux";
+  std::ofstream(home / ".tmux.conf") << "set -g mouse on\n"
+                                        "set -g default-command 'bash --norc --noprofile'\n";
+  const TmuxServer server{home / "tmux"};
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  const std::string tmux = server.command();
+  x.type("tmux -S $HOME/tmux new-session -s work \\; split-window -h\n");
+  const auto widths = [&] {
+    return output(tmux + "display -p -t work '#{client_width}' \\; list-panes -t work -F '#{pane_width}' 2>/dev/null");
+  };
+  int client = 0, left = 0, right = 0;
+  const auto read = [&] {
+    std::istringstream(widths()) >> client >> left >> right;
+    return client > 20 && left + 1 + right == client;
+  };
+  ASSERT_TRUE(waitFor(read, 30s)) << widths();
+  const int from = left;
+  // The border is the column right of the left pane.
+  const auto [borderX, borderY] = grid->at(from, 3);
+  moveTo(x, borderX, borderY);
+  x.button(1, true);
+  for (int step = 1; step <= 10; ++step) {
+    const auto [toX, toY] = grid->at(from - step, 3);
+    moveTo(x, toX, toY);
+  }
+  x.button(1, false);
+  EXPECT_TRUE(waitFor([&] { return read() && left == from - 10; }, 20s)) << "from " << from << ": " << widths();
+
+  const int wide = client;
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
+  EXPECT_TRUE(waitFor([&] { return read() && client < wide && left > 0 && right > 0; }, 20s))
+      << "of " << wide << ": " << widths();
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_minus);
+}
+
 // The editor knows the keys a user presses for what they are: function keys
 // with and without modifiers, and the editing keys and the arrows with
 // Shift and Ctrl.
