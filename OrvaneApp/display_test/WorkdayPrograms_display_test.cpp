@@ -147,10 +147,10 @@ TEST_F(WorkdayProgramsDisplay, PythonsPromptEditsFindsInterruptsAndEnds) {
     EXPECT_NE(shown.find(line), std::string::npos) << line << " is not on the screen:\n" << shown;
 }
 
-// While a program floods the screen, the keys typed reach it whole and in
-// order, and once it ends the screen shows its last line and the shell's
-// prompt takes the next command.
-TEST_F(WorkdayProgramsDisplay, KeysTypedWhileAProgramFloodsTheScreenReachItInOrder) {
+// While a program floods the screen, the history scrolled back to holds
+// still until a key is typed, the keys typed reach the program whole and
+// in order, and once it ends the screen shows its last line.
+TEST_F(WorkdayProgramsDisplay, AFloodingProgramLeavesTheHistoryStillAndGetsTheKeysInOrder) {
   std::ofstream(home / "flood.py")
       << "import os, select, sys, termios, tty\n"
          "saved = termios.tcgetattr(0)\n"
@@ -161,7 +161,9 @@ TEST_F(WorkdayProgramsDisplay, KeysTypedWhileAProgramFloodsTheScreenReachItInOrd
          "while not heard.endswith(b'!'):\n"
          "    n += 1\n"
          "    os.write(1, b'flood line %d \\x1b[32mgreen\\x1b[m %s\\n' % (n, b'=' * (n % 60)))\n"
-         "    if select.select([0], [], [], 0)[0]:\n"
+         // A few hundred lines a second: fast to the eye, and slower than the
+         // history turns over, which would carry off the lines scrolled back to.
+         "    if select.select([0], [], [], 0.002)[0]:\n"
          "        heard += os.read(0, 100)\n"
          "termios.tcsetattr(0, termios.TCSANOW, saved)\n"
          "open(os.environ['HOME'] + '/heard', 'wb').write(heard)\n"
@@ -169,10 +171,37 @@ TEST_F(WorkdayProgramsDisplay, KeysTypedWhileAProgramFloodsTheScreenReachItInOrd
   App app(home, AppOptions{.environment = environment()});
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
   x.type("clear; /usr/bin/python3 $HOME/flood.py\n");
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "flooding"); }, 20s)) << "the program never started";
+  // The pixels of the terminal's first twelve rows: they hold still while
+  // the history shows, and change while the screen's lines scroll by.
+  int left = 0, top = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(x.display, DefaultRootWindow(x.display), window, int(grid->left), int(grid->top), &left,
+                        &top, &child);
+  const auto rows = [&] { return x.pixels(window, left, top, int(grid->width * 30), int(grid->height * 12)); };
+  const auto still = [&] {
+    const std::vector<unsigned long> before = rows();
+    std::this_thread::sleep_for(300ms);
+    return !before.empty() && rows() == before;
+  };
+  EXPECT_FALSE(still()) << "the flood does not show";
+  // Scrolled back by the wheel, the view stays where it was as the lines
+  // come; a key typed takes it back down to them.
+  const auto [cx, cy] = grid->at(10, 5);
+  moveTo(x, cx, cy);
+  for (int notch = 0; notch < 5; ++notch) {
+    XTestFakeButtonEvent(x.display, Button4, True, CurrentTime);
+    XTestFakeButtonEvent(x.display, Button4, False, CurrentTime);
+  }
+  XSync(x.display, False);
+  EXPECT_TRUE(waitFor(still, 20s)) << "the history scrolled on with the output";
   const std::string typed = "git commit -m 'typed while it printed' && echo done\n";
-  x.type(typed + "!");
+  x.type(typed.substr(0, 1));
+  EXPECT_TRUE(waitFor([&] { return !still(); }, 20s)) << "a key left the view in the history";
+  x.type(typed.substr(1) + "!");
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "heard"); }, 60s)) << "the program never heard the end";
   EXPECT_EQ(readFile(home / "heard"), typed + "!");
   const std::string shown = screenText();
