@@ -60,6 +60,22 @@ class FullScreenProgramsDisplay : public AutomationDisplay {
     return readFile(answer);
   }
 
+  // Clicks the cell of `grid` until the editor's cursor stands on it; the
+  // line and column it stands at, as the editor counts them.
+  std::string clickInVim(const CellGrid& grid, int column, int row, std::chrono::seconds limit) {
+    const auto [cx, cy] = grid.at(column, row);
+    const std::string wanted = std::to_string(row + 1) + " " + std::to_string(column + 1) + "\n";
+    std::string where;
+    waitFor(
+        [&] {
+          moveTo(x, cx, cy);
+          tap(Button1);
+          return (where = askVim("[line('.') . ' ' . col('.')]")) == wanted;
+        },
+        limit);
+    return where;
+  }
+
   // The screen's text as the automation reads it from the shell.
   std::string screenText() {
     const fs::path read = home / ("screen" + std::to_string(asked_++));
@@ -95,17 +111,7 @@ TEST_F(FullScreenProgramsDisplay, TheEditorWithTheMouseOnMovesScrollsAndSelectsW
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "vim-up"); }, 30s)) << "the editor never started";
   // The editor turns the mouse on once it knows the terminal: a click
   // before that is the terminal's own, so it clicks until the cursor moves.
-  const auto [cx, cy] = grid->at(4, 6);
-  std::string where;
-  ASSERT_TRUE(waitFor(
-      [&] {
-        moveTo(x, cx, cy);
-        tap(Button1);
-        where = askVim("[line('.') . ' ' . col('.')]");
-        return where == "7 5\n";
-      },
-      30s))
-      << "the cursor stands at " << where;
+  ASSERT_EQ(clickInVim(*grid, 4, 6, 30s), "7 5\n");
 
   // A notch is three rows, each a wheel step the editor scrolls three
   // lines for.
@@ -213,17 +219,7 @@ TEST_F(FullScreenProgramsDisplay, TheEditorsClicksAfterAResizeLandOnTheCellsOfTh
     std::istringstream(askVim("[&columns]")) >> narrow;
     return narrow > 0 && narrow < columns;
   })) << "the editor kept " << narrow << " of " << columns << " columns";
-  const auto [cx, cy] = grid->at(9, 5);
-  std::string where;
-  EXPECT_TRUE(waitFor(
-      [&] {
-        moveTo(x, cx, cy);
-        tap(Button1);
-        where = askVim("[line('.') . ' ' . col('.')]");
-        return where == "6 10\n";
-      },
-      20s))
-      << "the cursor stands at " << where;
+  EXPECT_EQ(clickInVim(*grid, 9, 5, 20s), "6 10\n");
   tap(Button5);
   EXPECT_TRUE(waitFor([&] { return askVim("[line('w0')]") == "10\n"; }, 20s))
       << "a notch down left the window's top at " << askVim("[line('w0')]");
