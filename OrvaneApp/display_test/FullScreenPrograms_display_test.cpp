@@ -40,6 +40,12 @@ class FullScreenProgramsDisplay : public AutomationDisplay {
                                    << "autocmd VimLeave * call writefile(['down'], $HOME . '/vim-down')\n";
   }
 
+  // tmux set up with `more`, and a shell without the user's set-up in its
+  // panes.
+  void writeTmuxConf(const std::string& more = {}) {
+    std::ofstream(home / ".tmux.conf") << more << "set -g default-command 'bash --norc --noprofile'\n";
+  }
+
   // Quits the editor and waits until it has gone: keys typed before then
   // would be its own, and lost.
   bool quitVim() {
@@ -234,10 +240,10 @@ TEST_F(FullScreenProgramsDisplay, TmuxSetsTheTitleCopiesToTheClipboardAndFollows
   if (std::system("command -v tmux >/dev/null") != 0) GTEST_SKIP() << "needs tmux";
   OtherProgram other;
   if (!other.ready()) GTEST_SKIP() << "no GTK display";
-  std::ofstream(home / ".tmux.conf") << "set -g set-titles on\n"
-                                        "set -g set-titles-string 'tmux-#{session_name}-titled'\n"
-                                        "set -s set-clipboard on\n"
-                                        "set -g default-command 'bash --norc --noprofile'\n";
+  writeTmuxConf(
+      "set -g set-titles on\n"
+      "set -g set-titles-string 'tmux-#{session_name}-titled'\n"
+      "set -s set-clipboard on\n");
   const TmuxServer server{home / "tmux"};
   App app(home, AppOptions{.environment = environment()});
   const ::Window window = start(app);
@@ -305,7 +311,7 @@ TEST_F(FullScreenProgramsDisplay, LinesPastedIntoTheEditorKeepTheirIndentStraigh
       "set autoindent\n"
       "autocmd TextChangedI * call writefile(getline(1, '$'), $HOME . '/text.part') | "
       "call rename($HOME . '/text.part', $HOME . '/text')\n");
-  std::ofstream(home / ".tmux.conf") << "set -g default-command 'bash --norc --noprofile'\n";
+  writeTmuxConf();
   const TmuxServer server{home / "tmux"};
   App app(home);
   const ::Window window = start(app);
@@ -433,8 +439,7 @@ TEST_F(FullScreenProgramsDisplay, TmuxWithItsMouseOnCopiesADragScrollsByTheWheel
   if (std::system("command -v tmux >/dev/null") != 0) GTEST_SKIP() << "needs tmux";
   OtherProgram other;
   if (!other.ready()) GTEST_SKIP() << "no GTK display";
-  std::ofstream(home / ".tmux.conf") << "set -g mouse on\n"
-                                        "set -g default-command 'bash --norc --noprofile'\n";
+  writeTmuxConf("set -g mouse on\n");
   const TmuxServer server{home / "tmux"};
   App app(home);
   const ::Window window = start(app);
@@ -493,8 +498,7 @@ TEST_F(FullScreenProgramsDisplay, TmuxWithItsMouseOnCopiesADragScrollsByTheWheel
 // and their border share the columns it has left.
 TEST_F(FullScreenProgramsDisplay, TmuxsBorderMovesByADragAndItsPanesShareANarrowerTerminal) {
   if (std::system("command -v tmux >/dev/null") != 0) GTEST_SKIP() << "needs tmux";
-  std::ofstream(home / ".tmux.conf") << "set -g mouse on\n"
-                                        "set -g default-command 'bash --norc --noprofile'\n";
+  writeTmuxConf("set -g mouse on\n");
   const TmuxServer server{home / "tmux"};
   App app(home);
   const ::Window window = start(app);
