@@ -208,6 +208,55 @@ TEST_F(WorkdayProgramsDisplay, AFloodingProgramLeavesTheHistoryStillAndGetsTheKe
   EXPECT_NE(shown.find("\nflood ended after "), std::string::npos) << shown;
 }
 
+// Lines wider than the terminal pour in while its font steps up and down:
+// the history keeps every line that is still in it whole and in order,
+// each soft-wrapped line rejoined.
+TEST_F(WorkdayProgramsDisplay, LinesPouringInAsTheTerminalResizesAreKeptWholeAndInOrder) {
+  std::ofstream(home / "pour.py")
+      << "import os\n"
+         "stop = os.environ['HOME'] + '/stop'\n"
+         "open(os.environ['HOME'] + '/pouring', 'w').close()\n"
+         "n = 0\n"
+         "while n % 500 or not os.path.exists(stop):\n"
+         "    n += 1\n"
+         "    os.write(1, b'pour %d %s|\\n' % (n, b'=' * (n % 150)))\n"
+         "print('poured', n)\n"
+         "open(os.environ['HOME'] + '/poured', 'w').close()\n";
+  App app(home, AppOptions{.environment = environment()});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("clear; /usr/bin/python3 $HOME/pour.py\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "pouring"); }, 20s)) << "the program never started";
+  // Narrower, and back, while the lines come.
+  const std::pair<int, int> wide = terminalSize(app);
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
+  EXPECT_TRUE(waitFor([&] { return terminalSize(app).second < wide.second; }, 20s)) << "the terminal never narrowed";
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_minus);
+  EXPECT_TRUE(waitFor([&] { return terminalSize(app) == wide; }, 20s)) << "the terminal never widened again";
+  std::ofstream(home / "stop") << "";
+  // Keys typed before it ends would be echoed among its lines.
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "poured"); }, 20s)) << "the program never ended";
+  const std::string all = screenText(true);
+  std::istringstream lines(all);
+  long last = 0, kept = 0;
+  std::string line, wrong;
+  while (std::getline(lines, line) && wrong.empty()) {
+    long n = 0;
+    if (line.starts_with("poured ")) break;
+    if (std::sscanf(line.c_str(), "pour %ld ", &n) != 1) {
+      if (last > 0) wrong = line;
+      continue;
+    }
+    const std::string whole = "pour " + std::to_string(n) + " " + std::string(size_t(n % 150), '=') + "|";
+    if (line != whole || (last > 0 && n != last + 1)) wrong = line;
+    last = n;
+    ++kept;
+  }
+  EXPECT_TRUE(wrong.empty()) << "after line " << last << ": " << wrong;
+  EXPECT_TRUE(line.starts_with("poured " + std::to_string(last))) << line;
+  EXPECT_GT(kept, 1000);
+}
+
 // git's log in its pager: the colours the user set for it show, the
 // pager's search puts the commit found at the top, and when the terminal
 // narrows under it the pager keeps its place and redraws to the new size.
