@@ -1,7 +1,8 @@
-// The line-based programs a developer runs all day, run for real in the
-// terminal from a private home: python's prompt with its line editing,
-// history search and interrupts, git's log in its pager with the colours
-// the user set, and a program that floods the screen while the user types.
+// The programs a developer runs all day beside the editor, run for real in
+// the terminal from a private home: python's prompt with its line editing,
+// history search and interrupts, programs that flood the screen while the
+// user types, scrolls back or resizes, git's log in its pager with the
+// colours the user set, top, and a manual page under the pointer.
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
