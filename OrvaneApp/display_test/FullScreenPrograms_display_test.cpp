@@ -40,6 +40,12 @@ class FullScreenProgramsDisplay : public AutomationDisplay {
                                    << "autocmd VimLeave * call writefile(['down'], $HOME . '/vim-down')\n";
   }
 
+  // tmux set up with `more`, and a shell without the user's set-up in its
+  // panes.
+  void writeTmuxConf(const std::string& more = {}) {
+    std::ofstream(home / ".tmux.conf") << more << "set -g default-command 'bash --norc --noprofile'\n";
+  }
+
   // Quits the editor and waits until it has gone: keys typed before then
   // would be its own, and lost.
   bool quitVim() {
@@ -58,6 +64,22 @@ class FullScreenProgramsDisplay : public AutomationDisplay {
            answer.string() + ".part', '" + answer.string() + "')\n");
     if (!pumpMainContextUntil([&] { return fs::exists(answer); })) return "(no answer)";
     return readFile(answer);
+  }
+
+  // Clicks the cell of `grid` until the editor's cursor stands on it; the
+  // line and column it stands at, as the editor counts them.
+  std::string clickInVim(const CellGrid& grid, int column, int row, std::chrono::seconds limit) {
+    const auto [cx, cy] = grid.at(column, row);
+    const std::string wanted = std::to_string(row + 1) + " " + std::to_string(column + 1) + "\n";
+    std::string where;
+    waitFor(
+        [&] {
+          moveTo(x, cx, cy);
+          tap(Button1);
+          return (where = askVim("[line('.') . ' ' . col('.')]")) == wanted;
+        },
+        limit);
+    return where;
   }
 
   // The screen's text as the automation reads it from the shell.
@@ -95,17 +117,7 @@ TEST_F(FullScreenProgramsDisplay, TheEditorWithTheMouseOnMovesScrollsAndSelectsW
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "vim-up"); }, 30s)) << "the editor never started";
   // The editor turns the mouse on once it knows the terminal: a click
   // before that is the terminal's own, so it clicks until the cursor moves.
-  const auto [cx, cy] = grid->at(4, 6);
-  std::string where;
-  ASSERT_TRUE(waitFor(
-      [&] {
-        moveTo(x, cx, cy);
-        tap(Button1);
-        where = askVim("[line('.') . ' ' . col('.')]");
-        return where == "7 5\n";
-      },
-      30s))
-      << "the cursor stands at " << where;
+  ASSERT_EQ(clickInVim(*grid, 4, 6, 30s), "7 5\n");
 
   // A notch is three rows, each a wheel step the editor scrolls three
   // lines for.
@@ -190,6 +202,37 @@ TEST_F(FullScreenProgramsDisplay, TheEditorFollowsAResizeAndTheShellsScreenComes
   for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_minus);
 }
 
+// A click in the editor after the terminal's font grew under it lands on
+// the cell of the new size that it hit, and the wheel still scrolls.
+TEST_F(FullScreenProgramsDisplay, TheEditorsClicksAfterAResizeLandOnTheCellsOfTheNewSize) {
+  if (std::system("command -v vim >/dev/null") != 0) GTEST_SKIP() << "needs vim";
+  writeVimrc();
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // The cells of the larger font, measured before the editor runs.
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_minus);
+  x.type("clear; vim lines.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "vim-up"); }, 30s)) << "the editor never started";
+  int columns = 0;
+  std::istringstream(askVim("[&columns]")) >> columns;
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
+  int narrow = 0;
+  ASSERT_TRUE(waitFor([&] {
+    std::istringstream(askVim("[&columns]")) >> narrow;
+    return narrow > 0 && narrow < columns;
+  })) << "the editor kept " << narrow << " of " << columns << " columns";
+  EXPECT_EQ(clickInVim(*grid, 9, 5, 20s), "6 10\n");
+  tap(Button5);
+  EXPECT_TRUE(waitFor([&] { return askVim("[line('w0')]") == "10\n"; }, 20s))
+      << "a notch down left the window's top at " << askVim("[line('w0')]");
+  ASSERT_TRUE(quitVim()) << "the editor never quit";
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_minus);
+}
+
 // tmux, set up as its users do, titles its terminal, copies to the
 // desktop's clipboard through it and redraws to the terminal's new size;
 // once it has ended, the shell's screen is back whole.
@@ -197,10 +240,10 @@ TEST_F(FullScreenProgramsDisplay, TmuxSetsTheTitleCopiesToTheClipboardAndFollows
   if (std::system("command -v tmux >/dev/null") != 0) GTEST_SKIP() << "needs tmux";
   OtherProgram other;
   if (!other.ready()) GTEST_SKIP() << "no GTK display";
-  std::ofstream(home / ".tmux.conf") << "set -g set-titles on\n"
-                                        "set -g set-titles-string 'tmux-#{session_name}-titled'\n"
-                                        "set -s set-clipboard on\n"
-                                        "set -g default-command 'bash --norc --noprofile'\n";
+  writeTmuxConf(
+      "set -g set-titles on\n"
+      "set -g set-titles-string 'tmux-#{session_name}-titled'\n"
+      "set -s set-clipboard on\n");
   const TmuxServer server{home / "tmux"};
   App app(home, AppOptions{.environment = environment()});
   const ::Window window = start(app);
@@ -268,7 +311,7 @@ TEST_F(FullScreenProgramsDisplay, LinesPastedIntoTheEditorKeepTheirIndentStraigh
       "set autoindent\n"
       "autocmd TextChangedI * call writefile(getline(1, '$'), $HOME . '/text.part') | "
       "call rename($HOME . '/text.part', $HOME . '/text')\n");
-  std::ofstream(home / ".tmux.conf") << "set -g default-command 'bash --norc --noprofile'\n";
+  writeTmuxConf();
   const TmuxServer server{home / "tmux"};
   App app(home);
   const ::Window window = start(app);
@@ -396,8 +439,7 @@ TEST_F(FullScreenProgramsDisplay, TmuxWithItsMouseOnCopiesADragScrollsByTheWheel
   if (std::system("command -v tmux >/dev/null") != 0) GTEST_SKIP() << "needs tmux";
   OtherProgram other;
   if (!other.ready()) GTEST_SKIP() << "no GTK display";
-  std::ofstream(home / ".tmux.conf") << "set -g mouse on\n"
-                                        "set -g default-command 'bash --norc --noprofile'\n";
+  writeTmuxConf("set -g mouse on\n");
   const TmuxServer server{home / "tmux"};
   App app(home);
   const ::Window window = start(app);
@@ -449,6 +491,48 @@ TEST_F(FullScreenProgramsDisplay, TmuxWithItsMouseOnCopiesADragScrollsByTheWheel
   moveTo(x, lowerX, lowerY);
   tap(Button1);
   EXPECT_TRUE(waitFor([&] { return active() == "1 0\n"; }, 20s)) << active();
+}
+
+// tmux's panes side by side: a drag of the border between them moves it by
+// the cells the pointer went, and when the terminal narrows the two panes
+// and their border share the columns it has left.
+TEST_F(FullScreenProgramsDisplay, TmuxsBorderMovesByADragAndItsPanesShareANarrowerTerminal) {
+  if (std::system("command -v tmux >/dev/null") != 0) GTEST_SKIP() << "needs tmux";
+  writeTmuxConf("set -g mouse on\n");
+  const TmuxServer server{home / "tmux"};
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  const std::string tmux = server.command();
+  x.type("tmux -S $HOME/tmux new-session -s work \\; split-window -h\n");
+  const auto widths = [&] {
+    return output(tmux + "display -p -t work '#{client_width}' \\; list-panes -t work -F '#{pane_width}' 2>/dev/null");
+  };
+  int client = 0, left = 0, right = 0;
+  const auto read = [&] {
+    std::istringstream(widths()) >> client >> left >> right;
+    return client > 20 && left + 1 + right == client;
+  };
+  ASSERT_TRUE(waitFor(read, 30s)) << widths();
+  const int from = left;
+  // The border is the column right of the left pane.
+  const auto [borderX, borderY] = grid->at(from, 3);
+  moveTo(x, borderX, borderY);
+  x.button(1, true);
+  for (int step = 1; step <= 10; ++step) {
+    const auto [toX, toY] = grid->at(from - step, 3);
+    moveTo(x, toX, toY);
+  }
+  x.button(1, false);
+  EXPECT_TRUE(waitFor([&] { return read() && left == from - 10; }, 20s)) << "from " << from << ": " << widths();
+
+  const int wide = client;
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
+  EXPECT_TRUE(waitFor([&] { return read() && client < wide && left > 0 && right > 0; }, 20s))
+      << "of " << wide << ": " << widths();
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_minus);
 }
 
 // The editor knows the keys a user presses for what they are: function keys
