@@ -54,7 +54,9 @@ class CanvasDisplay : public OrvaneDisplay {
   }
 
   // Chooses Pan Canvas, the View menu's third line from its end.
-  void togglePanMode(App& app, ::Window window) {
+  void togglePanMode(App& app, ::Window window) { chooseViewItem(app, window, 3); }
+  // The View menu's item this many rows from its end.
+  void chooseViewItem(App& app, ::Window window, size_t fromEnd) {
     const std::vector<int> titles = x.menuTitles(window);
     ASSERT_GT(titles.size(), 3u) << "the menu bar shows " << titles.size() << " titles";
     x.click(window, titles[3], 11);
@@ -65,7 +67,7 @@ class CanvasDisplay : public OrvaneDisplay {
     std::vector<int> lines = x.menuRows(menu);
     std::erase_if(lines, [&](int line) { return line < 30 || line > height - 30; });
     ASSERT_GE(lines.size(), 3u);
-    x.click(menu, x.sizeOf(menu).width / 3, lines[lines.size() - 3]);
+    x.click(menu, x.sizeOf(menu).width / 3, lines[lines.size() - fromEnd]);
     ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty() && x.keyboardFree(); }, 20s))
         << "the menu stays open";
   }
@@ -1445,6 +1447,41 @@ TEST_F(CanvasDisplay, TheWheelsSidewaysStepsOverAPanePanTheCanvas) {
   EXPECT_TRUE(waitFor([&] { return savedCanvas().value("viewportX", 1e9) < 1; }, 20s)) << savedCanvas().dump();
 }
 
+// With Swipe to Pan turned off in the View menu, the wheel's sideways steps
+// over a pane leave the canvas where it is, and the setting is saved; held
+// with Ctrl, Shift and Alt they pan it still.
+TEST_F(CanvasDisplay, WithSwipeToPanOffTheWheelsSidewaysStepsOverAPaneLeaveTheCanvas) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithTwoColumns(app, window).second.empty()) << "no second column took the keys";
+  double start = -1;
+  auto since = std::chrono::steady_clock::now();
+  ASSERT_TRUE(waitFor([&] {
+    const double now = savedCanvas().value("viewportX", 0.0);
+    if (now != start) {
+      start = now;
+      since = std::chrono::steady_clock::now();
+    }
+    return start > 200 && std::chrono::steady_clock::now() - since > 500ms;
+  }, 20s)) << savedCanvas().dump();
+  ASSERT_TRUE(savedCanvas().value("swipeToPan", false)) << savedCanvas().dump();
+
+  ASSERT_NO_FATAL_FAILURE(chooseViewItem(app, window, 2));
+  ASSERT_TRUE(waitFor([&] { return !savedCanvas().value("swipeToPan", true); }, 20s)) << savedCanvas().dump();
+  const XServer::Size size = x.sizeOf(window);
+  for (int step = 0; step < 40; ++step) x.click(window, size.width * 3 / 4, size.height / 2, 6);
+  // Three steps held pan by three wheel lines; had the forty panned, the
+  // canvas would stand at its start.
+  const std::array<KeySym, 3> held{XK_Control_L, XK_Shift_L, XK_Alt_L};
+  for (KeySym key : held) XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, key), True, CurrentTime);
+  XSync(x.display, False);
+  for (int step = 0; step < 3; ++step) x.click(window, size.width * 3 / 4, size.height / 2, 6);
+  for (KeySym key : held) XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, key), False, CurrentTime);
+  XSync(x.display, False);
+  EXPECT_TRUE(waitFor([&] { return std::abs(savedCanvas().value("viewportX", 0.0) - (start - 60)) < 2; }, 20s))
+      << "from " << start << ": " << savedCanvas().dump();
+}
+
 // High contrast turned on in the desktop's settings (its settings portal)
 // draws the navigator's track stronger.
 TEST_F(CanvasDisplay, HighContrastOnTheDesktopDrawsTheNavigatorsTrackStronger) {
@@ -1595,6 +1632,48 @@ TEST_F(CanvasDisplay, AfterADoubleClickOnTheNavigatorItsArrowsMoveTheFocusBetwee
   EXPECT_TRUE(waitFor([&] { return viewportX() > 0; }, 20s)) << "End did not reach the bar";
   x.key(XK_Home, false);
   EXPECT_TRUE(waitFor([&] { return viewportX() == 0; }, 20s)) << "Home did not reach the bar";
+}
+
+// With the keys on the navigator, Shift and the arrows narrow and widen
+// the focused column by ten points a press.
+TEST_F(CanvasDisplay, ShiftAndTheArrowsOnTheNavigatorNarrowAndWidenTheColumn) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
+  const XServer::Size size = x.sizeOf(window);
+  std::optional<int> row;
+  ASSERT_TRUE(waitFor([&] { return (row = navigatorRow(window, size.width / 2)).has_value(); }, 20s))
+      << columnRuns(window, size.width / 2);
+  int first = -1, last = -1;
+  for (int across = size.width - 2; across > size.width / 2 && (last < 0 || last == across + 2); across -= 2) {
+    x.pointerAt(window, across, *row);
+    if (pointerShape(x) != "col-resize") continue;
+    if (first < 0) first = across;
+    last = across;
+  }
+  ASSERT_GT(first, 0) << "no boundary on the bar";
+  // A double click fits the column to the viewport and leaves the keys
+  // with the bar.
+  x.click(window, (first + last) / 2, *row);
+  x.click(window, (first + last) / 2, *row);
+  double fitted = 0;
+  auto since = std::chrono::steady_clock::now();
+  ASSERT_TRUE(waitFor([&] {
+    const double now = onlyColumnWidth();
+    if (now != fitted) {
+      fitted = now;
+      since = std::chrono::steady_clock::now();
+    }
+    return fitted > 0 && std::chrono::steady_clock::now() - since > 500ms;
+  }, 20s)) << savedCanvas().dump();
+
+  x.chord({XK_Shift_L}, XK_Left);
+  EXPECT_TRUE(waitFor([&] { return onlyColumnWidth() == fitted - 10; }, 20s))
+      << "from " << fitted << ": " << savedCanvas().dump();
+  x.chord({XK_Shift_L}, XK_Right);
+  x.chord({XK_Shift_L}, XK_Right);
+  EXPECT_TRUE(waitFor([&] { return onlyColumnWidth() == fitted + 10; }, 20s))
+      << "from " << fitted << ": " << savedCanvas().dump();
 }
 
 // With the sidebar hidden, the pointer at the window's left edge, but for
