@@ -959,6 +959,33 @@ TEST_F(CanvasDisplay, TheColumnFitsToItsTextAndBackToTheDefaultWidth) {
   EXPECT_EQ(gridOf(id).second, 80);
 }
 
+// Fit All Columns in Viewport, from its chord, gives two columns as wide
+// as the window each half of it, the gap between them aside, and shows
+// the first from the canvas's start.
+TEST_F(CanvasDisplay, FitAllColumnsInViewportSharesTheVisibleWidthBetweenTheColumns) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithTwoColumns(app, window).second.empty()) << "no second column took the keys";
+  const auto widths = [&] {
+    std::vector<double> out;
+    for (const json& column : savedCanvas().value("columns", json::array())) out.push_back(column.value("width", 0.0));
+    return out;
+  };
+  std::vector<double> before;
+  ASSERT_TRUE(waitFor([&] {
+    before = widths();
+    return before.size() == 2 && savedCanvas().value("viewportX", 0.0) > 200;
+  }, 20s)) << savedCanvas().dump();
+
+  chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_9);
+  std::vector<double> after;
+  EXPECT_TRUE(waitFor([&] {
+    after = widths();
+    return after.size() == 2 && after[0] == after[1] && after[0] < before[1] / 2 &&
+           after[0] > before[1] / 2 - 20 && savedCanvas().value("viewportX", -1.0) == 0;
+  }, 20s)) << "from " << before[0] << " and " << before[1] << ": " << savedCanvas().dump();
+}
+
 // A double click on a column's edge with Shift held fits the column to
 // the text its terminal shows, two spare columns past the widest line, and
 // with Alt held to the default width of a new terminal, as the shell then
