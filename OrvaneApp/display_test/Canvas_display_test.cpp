@@ -150,6 +150,21 @@ class CanvasDisplay : public OrvaneDisplay {
     return -1;
   }
 
+  // Whether what `read` gives comes above `least` and then stays put for
+  // half a second (a glide or a fit has ended), with the value in `value`.
+  bool settles(const std::function<double()>& read, double& value, double least) {
+    value = -1;
+    auto since = std::chrono::steady_clock::now();
+    return waitFor([&] {
+      const double now = read();
+      if (now != value) {
+        value = now;
+        since = std::chrono::steady_clock::now();
+      }
+      return value > least && std::chrono::steady_clock::now() - since > 500ms;
+    }, 20s);
+  }
+
   // The saved width of the canvas's one column; 0 while it has not one.
   double onlyColumnWidth() const {
     const json columns = savedCanvas().value("columns", json::array());
@@ -1120,15 +1135,7 @@ TEST_F(CanvasDisplay, APressOverAPaneWithSuperAndAltHeldDragsTheCanvasAlong) {
   // Once the glide to the new column has ended: the saved place stays put
   // for half a second.
   double start = -1;
-  auto since = std::chrono::steady_clock::now();
-  ASSERT_TRUE(waitFor([&] {
-    const double now = savedCanvas().value("viewportX", 0.0);
-    if (now != start) {
-      start = now;
-      since = std::chrono::steady_clock::now();
-    }
-    return start > 200 && std::chrono::steady_clock::now() - since > 500ms;
-  }, 20s)) << savedCanvas().dump();
+  ASSERT_TRUE(settles([&] { return savedCanvas().value("viewportX", 0.0); }, start, 200)) << savedCanvas().dump();
 
   // The pane under the pointer gets no click: the canvas follows the
   // pointer 200 pixels to the right, showing what lies left of it.
@@ -1482,15 +1489,7 @@ TEST_F(CanvasDisplay, WithSwipeToPanOffTheWheelsSidewaysStepsOverAPaneLeaveTheCa
   ::Window window = 0;
   ASSERT_FALSE(startWithTwoColumns(app, window).second.empty()) << "no second column took the keys";
   double start = -1;
-  auto since = std::chrono::steady_clock::now();
-  ASSERT_TRUE(waitFor([&] {
-    const double now = savedCanvas().value("viewportX", 0.0);
-    if (now != start) {
-      start = now;
-      since = std::chrono::steady_clock::now();
-    }
-    return start > 200 && std::chrono::steady_clock::now() - since > 500ms;
-  }, 20s)) << savedCanvas().dump();
+  ASSERT_TRUE(settles([&] { return savedCanvas().value("viewportX", 0.0); }, start, 200)) << savedCanvas().dump();
   ASSERT_TRUE(savedCanvas().value("swipeToPan", false)) << savedCanvas().dump();
 
   ASSERT_NO_FATAL_FAILURE(chooseViewItem(app, window, 2));
@@ -1684,15 +1683,7 @@ TEST_F(CanvasDisplay, ShiftAndTheArrowsOnTheNavigatorNarrowAndWidenTheColumn) {
   x.click(window, (first + last) / 2, *row);
   x.click(window, (first + last) / 2, *row);
   double fitted = 0;
-  auto since = std::chrono::steady_clock::now();
-  ASSERT_TRUE(waitFor([&] {
-    const double now = onlyColumnWidth();
-    if (now != fitted) {
-      fitted = now;
-      since = std::chrono::steady_clock::now();
-    }
-    return fitted > 0 && std::chrono::steady_clock::now() - since > 500ms;
-  }, 20s)) << savedCanvas().dump();
+  ASSERT_TRUE(settles([&] { return onlyColumnWidth(); }, fitted, 0)) << savedCanvas().dump();
 
   x.chord({XK_Shift_L}, XK_Left);
   EXPECT_TRUE(waitFor([&] { return onlyColumnWidth() == fitted - 10; }, 20s))
