@@ -150,6 +150,26 @@ class CanvasDisplay : public OrvaneDisplay {
     return -1;
   }
 
+  // A double click on the last column's boundary, at the bar's trailing
+  // end (the middle of the run over which the pointer says it resizes
+  // sideways), with the bar looked for at `probe` across.
+  void doubleClickTheLastBoundary(::Window window, int probe) {
+    const XServer::Size size = x.sizeOf(window);
+    std::optional<int> row;
+    ASSERT_TRUE(waitFor([&] { return (row = navigatorRow(window, probe)).has_value(); }, 20s))
+        << columnRuns(window, probe);
+    int first = -1, last = -1;
+    for (int across = size.width - 2; across > size.width / 2 && (last < 0 || last == across + 2); across -= 2) {
+      x.pointerAt(window, across, *row);
+      if (pointerShape(x) != "col-resize") continue;
+      if (first < 0) first = across;
+      last = across;
+    }
+    ASSERT_GT(first, 0) << "no boundary on the bar";
+    x.click(window, (first + last) / 2, *row);
+    x.click(window, (first + last) / 2, *row);
+  }
+
   // Whether what `read` gives comes above `least` and then stays put for
   // half a second (a glide or a fit has ended), with the value in `value`.
   bool settles(const std::function<double()>& read, double& value, double least) {
@@ -1631,23 +1651,7 @@ TEST_F(CanvasDisplay, AfterADoubleClickOnTheNavigatorItsArrowsMoveTheFocusBetwee
   App app(home);
   ::Window window = 0;
   ASSERT_FALSE(startWithTwoColumns(app, window).second.empty()) << "no second column took the keys";
-  const XServer::Size size = x.sizeOf(window);
-  std::optional<int> row;
-  ASSERT_TRUE(waitFor([&] { return (row = navigatorRow(window, size.width / 8)).has_value(); }, 20s))
-      << columnRuns(window, size.width / 8);
-  // The last column's boundary, at the bar's trailing end: the middle of
-  // the run over which the pointer says it resizes sideways.
-  int first = -1, last = -1;
-  for (int across = size.width - 2; across > size.width / 2 && (last < 0 || last == across + 2); across -= 2) {
-    x.pointerAt(window, across, *row);
-    if (pointerShape(x) != "col-resize") continue;
-    if (first < 0) first = across;
-    last = across;
-  }
-  ASSERT_GT(first, 0) << "no boundary on the bar";
-  const int boundary = (first + last) / 2;
-  x.click(window, boundary, *row);
-  x.click(window, boundary, *row);
+  ASSERT_NO_FATAL_FAILURE(doubleClickTheLastBoundary(window, x.sizeOf(window).width / 8));
 
   // A column chosen comes into view: the first at the canvas's start.
   const auto viewportX = [&] { return savedCanvas().value("viewportX", -1.0); };
@@ -1666,22 +1670,9 @@ TEST_F(CanvasDisplay, ShiftAndTheArrowsOnTheNavigatorNarrowAndWidenTheColumn) {
   App app(home);
   ::Window window = 0;
   ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
-  const XServer::Size size = x.sizeOf(window);
-  std::optional<int> row;
-  ASSERT_TRUE(waitFor([&] { return (row = navigatorRow(window, size.width / 2)).has_value(); }, 20s))
-      << columnRuns(window, size.width / 2);
-  int first = -1, last = -1;
-  for (int across = size.width - 2; across > size.width / 2 && (last < 0 || last == across + 2); across -= 2) {
-    x.pointerAt(window, across, *row);
-    if (pointerShape(x) != "col-resize") continue;
-    if (first < 0) first = across;
-    last = across;
-  }
-  ASSERT_GT(first, 0) << "no boundary on the bar";
   // A double click fits the column to the viewport and leaves the keys
   // with the bar.
-  x.click(window, (first + last) / 2, *row);
-  x.click(window, (first + last) / 2, *row);
+  ASSERT_NO_FATAL_FAILURE(doubleClickTheLastBoundary(window, x.sizeOf(window).width / 2));
   double fitted = 0;
   ASSERT_TRUE(settles([&] { return onlyColumnWidth(); }, fitted, 0)) << savedCanvas().dump();
 
