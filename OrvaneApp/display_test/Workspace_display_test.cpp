@@ -9,7 +9,8 @@
 // over one that ends, a picked-up pane's bar where it would land, a
 // terminal launched while the overview is open kept as a move made there
 // is applied, the gap between stacked tiles dragged to share their column
-// anew, and the pane focus keys going on to the next workspace when
+// anew, a click on empty space keeping the moves and giving the keys back,
+// and the pane focus keys going on to the next workspace when
 // cycling is on, also once it is turned on in the settings while the
 // application runs.
 #include <functional>
@@ -830,6 +831,30 @@ TEST_F(WorkspaceDisplay, APanePickedUpInTheOverviewGoesWhereTheArrowsTookIt) {
 
   ASSERT_NO_FATAL_FAILURE(moveInTheOverview(window, 3));
   EXPECT_TRUE(waitFor([&] { return order() == std::vector{second, first}; })) << savedSessionIn(home).dump();
+}
+
+// A click on the overview's empty space closes it, keeps the move made in
+// it and gives the keys back to the pane that had them, not to the one
+// selected last.
+TEST_F(WorkspaceDisplay, AClickOnTheOverviewsEmptySpaceKeepsItsMoveAndGivesTheKeysBack) {
+  preferLessMotion();
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto [first, second] = twoColumns(window);
+  ASSERT_TRUE(waitFor([&] { return columns() == Columns{{first}, {second}}; })) << savedSessionIn(home).dump();
+
+  ASSERT_NO_FATAL_FAILURE(openOverview(window));
+  x.key(XK_space, false);
+  for (int step = 0; step < 3; ++step) x.key(XK_Left, false);
+  x.key(XK_space, false);
+  // The selection goes on to the first terminal's tile, now on the right.
+  x.key(XK_Right, false);
+  const XServer::Size size = x.sizeOf(window);
+  x.click(window, size.width - 30, size.height / 3);
+  ASSERT_TRUE(waitFor([&] { return !overviewShows(window); }, 20s)) << "the click left the overview open";
+  EXPECT_TRUE(waitFor([&] { return columns() == Columns{{second}, {first}}; })) << savedSessionIn(home).dump();
+  EXPECT_EQ(focusedTerminal(window), second);
 }
 
 // Moved by the keys into the first workspace, the second one's only pane
