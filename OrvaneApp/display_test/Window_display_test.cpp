@@ -64,6 +64,13 @@ class WindowDisplay : public OrvaneDisplay {
     }
   }
 
+  // A double click on the title area, once the window shows one.
+  void doubleClickTheTitleArea(::Window window) {
+    std::optional<std::pair<int, int>> title;
+    ASSERT_TRUE(waitFor([&] { return (title = titleArea(window)).has_value(); })) << "no title area";
+    doubleClick(window, title->first, title->second);
+  }
+
   bool maximised(::Window window) {
     return x.hasState(window, "_NET_WM_STATE_MAXIMIZED_VERT") && x.hasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ");
   }
@@ -171,13 +178,8 @@ TEST_F(WindowDisplay, WithTheDesktopsDoubleClickSetToMinimizeTheTitleAreaHidesTh
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  std::optional<std::pair<int, int>> title;
-  ASSERT_TRUE(waitFor([&] { return (title = titleArea(window)).has_value(); })) << "no title area";
-  doubleClick(window, title->first, title->second);
-  EXPECT_TRUE(waitFor([&] {
-    const std::vector<std::string> states = x.statesOf(window);
-    return std::find(states.begin(), states.end(), "_NET_WM_STATE_HIDDEN") != states.end();
-  }, 20s)) << "the window was not minimized";
+  ASSERT_NO_FATAL_FAILURE(doubleClickTheTitleArea(window));
+  EXPECT_TRUE(waitFor([&] { return x.hasState(window, "_NET_WM_STATE_HIDDEN"); }, 20s)) << "the window was not minimized";
   EXPECT_FALSE(maximised(window));
 }
 
@@ -420,9 +422,7 @@ TEST_F(WindowDisplay, AfterARestartWithAMaximisedWindowTheWelcomeWindowOpensInFr
     App app(home);
     const ::Window window = start(app);
     ASSERT_NE(window, 0u);
-    std::optional<std::pair<int, int>> title;
-    ASSERT_TRUE(waitFor([&] { return (title = titleArea(window)).has_value(); })) << "no title area";
-    doubleClick(window, title->first, title->second);
+    ASSERT_NO_FATAL_FAILURE(doubleClickTheTitleArea(window));
     ASSERT_TRUE(waitFor([&] { return maximised(window); }, 20s)) << "the window was not maximised";
     x.settle(window);
     quit(app, window);
