@@ -54,7 +54,9 @@ class CanvasDisplay : public OrvaneDisplay {
   }
 
   // Chooses Pan Canvas, the View menu's third line from its end.
-  void togglePanMode(App& app, ::Window window) {
+  void togglePanMode(App& app, ::Window window) { chooseViewItem(app, window, 3); }
+  // The View menu's item this many rows from its end.
+  void chooseViewItem(App& app, ::Window window, size_t fromEnd) {
     const std::vector<int> titles = x.menuTitles(window);
     ASSERT_GT(titles.size(), 3u) << "the menu bar shows " << titles.size() << " titles";
     x.click(window, titles[3], 11);
@@ -65,7 +67,7 @@ class CanvasDisplay : public OrvaneDisplay {
     std::vector<int> lines = x.menuRows(menu);
     std::erase_if(lines, [&](int line) { return line < 30 || line > height - 30; });
     ASSERT_GE(lines.size(), 3u);
-    x.click(menu, x.sizeOf(menu).width / 3, lines[lines.size() - 3]);
+    x.click(menu, x.sizeOf(menu).width / 3, lines[lines.size() - fromEnd]);
     ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty() && x.keyboardFree(); }, 20s))
         << "the menu stays open";
   }
@@ -146,6 +148,41 @@ class CanvasDisplay : public OrvaneDisplay {
       if (pointerShape(x) == "col-resize") return across;
     }
     return -1;
+  }
+
+  // A double click on the last column's boundary, at the bar's trailing
+  // end (the middle of the run over which the pointer says it resizes
+  // sideways), with the bar looked for at `probe` across.
+  void doubleClickTheLastBoundary(::Window window, int probe) {
+    const XServer::Size size = x.sizeOf(window);
+    std::optional<int> row;
+    ASSERT_TRUE(waitFor([&] { return (row = navigatorRow(window, probe)).has_value(); }, 20s))
+        << columnRuns(window, probe);
+    int first = -1, last = -1;
+    for (int across = size.width - 2; across > size.width / 2 && (last < 0 || last == across + 2); across -= 2) {
+      x.pointerAt(window, across, *row);
+      if (pointerShape(x) != "col-resize") continue;
+      if (first < 0) first = across;
+      last = across;
+    }
+    ASSERT_GT(first, 0) << "no boundary on the bar";
+    x.click(window, (first + last) / 2, *row);
+    x.click(window, (first + last) / 2, *row);
+  }
+
+  // Whether what `read` gives comes above `least` and then stays put for
+  // half a second (a glide or a fit has ended), with the value in `value`.
+  bool settles(const std::function<double()>& read, double& value, double least) {
+    value = -1;
+    auto since = std::chrono::steady_clock::now();
+    return waitFor([&] {
+      const double now = read();
+      if (now != value) {
+        value = now;
+        since = std::chrono::steady_clock::now();
+      }
+      return value > least && std::chrono::steady_clock::now() - since > 500ms;
+    }, 20s);
   }
 
   // The saved width of the canvas's one column; 0 while it has not one.
@@ -957,6 +994,33 @@ TEST_F(CanvasDisplay, TheColumnFitsToItsTextAndBackToTheDefaultWidth) {
   EXPECT_EQ(gridOf(id).second, 80);
 }
 
+// Fit All Columns in Viewport, from its chord, gives two columns as wide
+// as the window each half of it, the gap between them aside, and shows
+// the first from the canvas's start.
+TEST_F(CanvasDisplay, FitAllColumnsInViewportSharesTheVisibleWidthBetweenTheColumns) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithTwoColumns(app, window).second.empty()) << "no second column took the keys";
+  const auto widths = [&] {
+    std::vector<double> out;
+    for (const json& column : savedCanvas().value("columns", json::array())) out.push_back(column.value("width", 0.0));
+    return out;
+  };
+  std::vector<double> before;
+  ASSERT_TRUE(waitFor([&] {
+    before = widths();
+    return before.size() == 2 && savedCanvas().value("viewportX", 0.0) > 200;
+  }, 20s)) << savedCanvas().dump();
+
+  chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_9);
+  std::vector<double> after;
+  EXPECT_TRUE(waitFor([&] {
+    after = widths();
+    return after.size() == 2 && after[0] == after[1] && after[0] < before[1] / 2 &&
+           after[0] > before[1] / 2 - 20 && savedCanvas().value("viewportX", -1.0) == 0;
+  }, 20s)) << "from " << before[0] << " and " << before[1] << ": " << savedCanvas().dump();
+}
+
 // A double click on a column's edge with Shift held fits the column to
 // the text its terminal shows, two spare columns past the widest line, and
 // with Alt held to the default width of a new terminal, as the shell then
@@ -1091,15 +1155,7 @@ TEST_F(CanvasDisplay, APressOverAPaneWithSuperAndAltHeldDragsTheCanvasAlong) {
   // Once the glide to the new column has ended: the saved place stays put
   // for half a second.
   double start = -1;
-  auto since = std::chrono::steady_clock::now();
-  ASSERT_TRUE(waitFor([&] {
-    const double now = savedCanvas().value("viewportX", 0.0);
-    if (now != start) {
-      start = now;
-      since = std::chrono::steady_clock::now();
-    }
-    return start > 200 && std::chrono::steady_clock::now() - since > 500ms;
-  }, 20s)) << savedCanvas().dump();
+  ASSERT_TRUE(settles([&] { return savedCanvas().value("viewportX", 0.0); }, start, 200)) << savedCanvas().dump();
 
   // The pane under the pointer gets no click: the canvas follows the
   // pointer 200 pixels to the right, showing what lies left of it.
@@ -1445,6 +1501,33 @@ TEST_F(CanvasDisplay, TheWheelsSidewaysStepsOverAPanePanTheCanvas) {
   EXPECT_TRUE(waitFor([&] { return savedCanvas().value("viewportX", 1e9) < 1; }, 20s)) << savedCanvas().dump();
 }
 
+// With Swipe to Pan turned off in the View menu, the wheel's sideways steps
+// over a pane leave the canvas where it is, and the setting is saved; held
+// with Ctrl, Shift and Alt they pan it still.
+TEST_F(CanvasDisplay, WithSwipeToPanOffTheWheelsSidewaysStepsOverAPaneLeaveTheCanvas) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithTwoColumns(app, window).second.empty()) << "no second column took the keys";
+  double start = -1;
+  ASSERT_TRUE(settles([&] { return savedCanvas().value("viewportX", 0.0); }, start, 200)) << savedCanvas().dump();
+  ASSERT_TRUE(savedCanvas().value("swipeToPan", false)) << savedCanvas().dump();
+
+  ASSERT_NO_FATAL_FAILURE(chooseViewItem(app, window, 2));
+  ASSERT_TRUE(waitFor([&] { return !savedCanvas().value("swipeToPan", true); }, 20s)) << savedCanvas().dump();
+  const XServer::Size size = x.sizeOf(window);
+  for (int step = 0; step < 40; ++step) x.click(window, size.width * 3 / 4, size.height / 2, 6);
+  // Three steps held pan by three wheel lines; had the forty panned, the
+  // canvas would stand at its start.
+  const std::array<KeySym, 3> held{XK_Control_L, XK_Shift_L, XK_Alt_L};
+  for (KeySym key : held) XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, key), True, CurrentTime);
+  XSync(x.display, False);
+  for (int step = 0; step < 3; ++step) x.click(window, size.width * 3 / 4, size.height / 2, 6);
+  for (KeySym key : held) XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, key), False, CurrentTime);
+  XSync(x.display, False);
+  EXPECT_TRUE(waitFor([&] { return std::abs(savedCanvas().value("viewportX", 0.0) - (start - 60)) < 2; }, 20s))
+      << "from " << start << ": " << savedCanvas().dump();
+}
+
 // High contrast turned on in the desktop's settings (its settings portal)
 // draws the navigator's track stronger.
 TEST_F(CanvasDisplay, HighContrastOnTheDesktopDrawsTheNavigatorsTrackStronger) {
@@ -1568,23 +1651,7 @@ TEST_F(CanvasDisplay, AfterADoubleClickOnTheNavigatorItsArrowsMoveTheFocusBetwee
   App app(home);
   ::Window window = 0;
   ASSERT_FALSE(startWithTwoColumns(app, window).second.empty()) << "no second column took the keys";
-  const XServer::Size size = x.sizeOf(window);
-  std::optional<int> row;
-  ASSERT_TRUE(waitFor([&] { return (row = navigatorRow(window, size.width / 8)).has_value(); }, 20s))
-      << columnRuns(window, size.width / 8);
-  // The last column's boundary, at the bar's trailing end: the middle of
-  // the run over which the pointer says it resizes sideways.
-  int first = -1, last = -1;
-  for (int across = size.width - 2; across > size.width / 2 && (last < 0 || last == across + 2); across -= 2) {
-    x.pointerAt(window, across, *row);
-    if (pointerShape(x) != "col-resize") continue;
-    if (first < 0) first = across;
-    last = across;
-  }
-  ASSERT_GT(first, 0) << "no boundary on the bar";
-  const int boundary = (first + last) / 2;
-  x.click(window, boundary, *row);
-  x.click(window, boundary, *row);
+  ASSERT_NO_FATAL_FAILURE(doubleClickTheLastBoundary(window, x.sizeOf(window).width / 8));
 
   // A column chosen comes into view: the first at the canvas's start.
   const auto viewportX = [&] { return savedCanvas().value("viewportX", -1.0); };
@@ -1595,6 +1662,27 @@ TEST_F(CanvasDisplay, AfterADoubleClickOnTheNavigatorItsArrowsMoveTheFocusBetwee
   EXPECT_TRUE(waitFor([&] { return viewportX() > 0; }, 20s)) << "End did not reach the bar";
   x.key(XK_Home, false);
   EXPECT_TRUE(waitFor([&] { return viewportX() == 0; }, 20s)) << "Home did not reach the bar";
+}
+
+// With the keys on the navigator, Shift and the arrows narrow and widen
+// the focused column by ten points a press.
+TEST_F(CanvasDisplay, ShiftAndTheArrowsOnTheNavigatorNarrowAndWidenTheColumn) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
+  // A double click fits the column to the viewport and leaves the keys
+  // with the bar.
+  ASSERT_NO_FATAL_FAILURE(doubleClickTheLastBoundary(window, x.sizeOf(window).width / 2));
+  double fitted = 0;
+  ASSERT_TRUE(settles([&] { return onlyColumnWidth(); }, fitted, 0)) << savedCanvas().dump();
+
+  x.chord({XK_Shift_L}, XK_Left);
+  EXPECT_TRUE(waitFor([&] { return onlyColumnWidth() == fitted - 10; }, 20s))
+      << "from " << fitted << ": " << savedCanvas().dump();
+  x.chord({XK_Shift_L}, XK_Right);
+  x.chord({XK_Shift_L}, XK_Right);
+  EXPECT_TRUE(waitFor([&] { return onlyColumnWidth() == fitted + 10; }, 20s))
+      << "from " << fitted << ": " << savedCanvas().dump();
 }
 
 // With the sidebar hidden, the pointer at the window's left edge, but for

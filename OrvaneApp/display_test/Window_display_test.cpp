@@ -3,7 +3,8 @@
 // window, from its key or from the File menu, comes to the front with the
 // keyboard, and the welcome window opens in front of a window restored at
 // the screen's size; a double click on the title area above the terminals
-// maximises the window and a second one gives it its size back; Minimize
+// maximises the window and a second one gives it its size back, or, where
+// the desktop asks a double click to minimize, hides it; Minimize
 // hides it and another start brings it back; a drag
 // there moves it; the window comes back where it was, at its size, after a
 // restart, from the saved session and, without one, from the frame it
@@ -61,6 +62,13 @@ class WindowDisplay : public OrvaneDisplay {
       XSync(x.display, False);
       std::this_thread::sleep_for(40ms);
     }
+  }
+
+  // A double click on the title area, once the window shows one.
+  void doubleClickTheTitleArea(::Window window) {
+    std::optional<std::pair<int, int>> title;
+    ASSERT_TRUE(waitFor([&] { return (title = titleArea(window)).has_value(); })) << "no title area";
+    doubleClick(window, title->first, title->second);
   }
 
   bool maximised(::Window window) {
@@ -160,6 +168,19 @@ TEST_F(WindowDisplay, DoubleClickingTheTitleAreaMaximisesTheWindowAndAgainRestor
   doubleClick(window, title->first, title->second);
   EXPECT_TRUE(waitFor([&] { return !maximised(window); }, 20s)) << "the window stayed maximised";
   EXPECT_TRUE(waitFor([&] { return x.sizeOf(window).width == before.width; }, 20s));
+}
+
+// Where the desktop's titlebar setting asks a double click to minimize,
+// one on the title area hides the window instead of maximising it.
+TEST_F(WindowDisplay, WithTheDesktopsDoubleClickSetToMinimizeTheTitleAreaHidesTheWindow) {
+  fs::create_directories(home / ".config/gtk-4.0");
+  std::ofstream(home / ".config/gtk-4.0/settings.ini") << "[Settings]\ngtk-titlebar-double-click=minimize\n";
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_NO_FATAL_FAILURE(doubleClickTheTitleArea(window));
+  EXPECT_TRUE(waitFor([&] { return x.hasState(window, "_NET_WM_STATE_HIDDEN"); }, 20s)) << "the window was not minimized";
+  EXPECT_FALSE(maximised(window));
 }
 
 // Minimize in the Window menu hides the window in the desktop; starting
@@ -401,9 +422,7 @@ TEST_F(WindowDisplay, AfterARestartWithAMaximisedWindowTheWelcomeWindowOpensInFr
     App app(home);
     const ::Window window = start(app);
     ASSERT_NE(window, 0u);
-    std::optional<std::pair<int, int>> title;
-    ASSERT_TRUE(waitFor([&] { return (title = titleArea(window)).has_value(); })) << "no title area";
-    doubleClick(window, title->first, title->second);
+    ASSERT_NO_FATAL_FAILURE(doubleClickTheTitleArea(window));
     ASSERT_TRUE(waitFor([&] { return maximised(window); }, 20s)) << "the window was not maximised";
     x.settle(window);
     quit(app, window);

@@ -5,7 +5,8 @@
 // and a header's menu (in the rail, a caret's) renames, moves, closes and
 // copies the identifier of workspaces, or moves one into a new window or
 // another one; the full list's edge dragged narrows it, and pulled far
-// enough turns it into the rail and back. What changed is read back from the session the
+// enough turns it into the rail and back, and a double click on it gives
+// it its default width back. What changed is read back from the session the
 // application saves.
 #include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
@@ -501,6 +502,21 @@ TEST_F(WorkspaceMenusDisplay, TheSidebarsEdgePulledFarEnoughSwitchesBetweenTheLi
   dragEdge(45, 95);
   EXPECT_TRUE(waitFor([&] { return savedStyle() == "full"; }, 20s)) << savedSidebar().dump();
   EXPECT_TRUE(waitFor([&] { return headers(window).size() == 3; }, 20s)) << "the full list did not come back";
+}
+
+// A double click on the full sidebar's widened edge brings it back to its
+// default width.
+TEST_F(WorkspaceMenusDisplay, ADoubleClickOnTheSidebarsEdgeGivesItItsDefaultWidthBack) {
+  App app(home);
+  ASSERT_NO_FATAL_FAILURE(openThreeInTheFullSidebar(app));
+  ASSERT_TRUE(waitFor([&] { return savedWidth() == 260; }, 20s)) << "the saved width is " << savedWidth();
+  dragEdge(259, 399);
+  ASSERT_TRUE(waitFor([&] { return savedWidth() == 400; }, 20s)) << "the saved width is " << savedWidth();
+  const int y = x.sizeOf(window).height / 2;
+  x.click(window, 399, y);
+  x.click(window, 399, y);
+  EXPECT_TRUE(waitFor([&] { return savedWidth() == 260; }, 20s)) << "the saved width is " << savedWidth();
+  EXPECT_EQ(savedStyle(), "full");
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 // pointer onto another, cancelled by Escape, ending while dragged or held
 // over one that ends, a picked-up pane's bar where it would land, a
 // terminal launched while the overview is open kept as a move made there
-// is applied, and the pane focus keys going on to the next workspace when
+// is applied, the gap between stacked tiles dragged to share their column
+// anew, a click on empty space keeping the moves and giving the keys back,
+// and the pane focus keys going on to the next workspace when
 // cycling is on, also once it is turned on in the settings while the
 // application runs.
 #include <functional>
@@ -845,6 +847,30 @@ TEST_F(WorkspaceDisplay, APanePickedUpInTheOverviewGoesWhereTheArrowsTookIt) {
   EXPECT_EQ(arranged["actor"], (json{{"kind", "user"}})) << arranged.dump();
 }
 
+// A click on the overview's empty space closes it, keeps the move made in
+// it and gives the keys back to the pane that had them, not to the one
+// selected last.
+TEST_F(WorkspaceDisplay, AClickOnTheOverviewsEmptySpaceKeepsItsMoveAndGivesTheKeysBack) {
+  preferLessMotion();
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto [first, second] = twoColumns(window);
+  ASSERT_TRUE(waitFor([&] { return columns() == Columns{{first}, {second}}; })) << savedSessionIn(home).dump();
+
+  ASSERT_NO_FATAL_FAILURE(openOverview(window));
+  x.key(XK_space, false);
+  for (int step = 0; step < 3; ++step) x.key(XK_Left, false);
+  x.key(XK_space, false);
+  // The selection goes on to the first terminal's tile, now on the right.
+  x.key(XK_Right, false);
+  const XServer::Size size = x.sizeOf(window);
+  x.click(window, size.width - 30, size.height / 3);
+  ASSERT_TRUE(waitFor([&] { return !overviewShows(window); }, 20s)) << "the click left the overview open";
+  EXPECT_TRUE(waitFor([&] { return columns() == Columns{{second}, {first}}; })) << savedSessionIn(home).dump();
+  EXPECT_EQ(focusedTerminal(window), second);
+}
+
 // Moved by the keys into the first workspace, the second one's only pane
 // leaves its workspace empty, which goes; the pane keeps the keys, above
 // the first one's pane in its column.
@@ -1070,6 +1096,58 @@ TEST_F(WorkspaceDisplay, ATileDraggedInTheOverviewStacksItsPaneUnlessEscapedOrGo
   x.key(XK_Escape, false);
   EXPECT_TRUE(waitFor([&] { return !overviewShows(window); }, 20s)) << "the overview stays";
   EXPECT_EQ(columns(), Columns{{red}});
+}
+
+// The gap between two stacked tiles in the overview says it resizes them;
+// dragged down, the upper picture grows with it, and kept with Return it
+// gives the upper pane more of the column.
+TEST_F(WorkspaceDisplay, TheGapBetweenStackedTilesDraggedDownGivesTheUpperPaneMoreOfItsColumn) {
+  preferLessMotion();
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  paint(window, "red", "220;30;30");
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  paint(window, "green", "30;200;30");
+  ASSERT_FALSE(HasFailure());
+  const auto ratio = [&] {
+    const json session = savedSessionIn(home);
+    if (!session.is_object() || !session.contains("groups")) return -1.0;
+    const json columns = session["groups"][0]["workspaces"][0]["canvas"].value("columns", json::array());
+    if (columns.size() != 1) return -1.0;
+    const json layout = columns[0].value("layout", json::object());
+    return layout.contains("split") ? layout["split"].value("ratio", -1.0) : -1.0;
+  };
+  double before = -1;
+  ASSERT_TRUE(waitFor([&] { return (before = ratio()) > 0; })) << savedSessionIn(home).dump();
+
+  ASSERT_NO_FATAL_FAILURE(openOverview(window));
+  const HueBox upper = hueBox(window, Hue::red), lower = hueBox(window, Hue::green);
+  ASSERT_GT(upper.count, 100u) << "no red tile";
+  ASSERT_GT(lower.count, 100u) << "no green tile";
+  // Each tile's badge shows the pane's icon in green, so the green tile
+  // is known by where it ends.
+  ASSERT_GT(lower.bottom, upper.bottom + 50) << "the tiles are not stacked";
+  const int across = upper.midX();
+  int gap = -1;
+  for (int down = upper.bottom - 6; down <= upper.bottom + 40 && gap < 0; ++down) {
+    x.pointerAt(window, across, down);
+    if (pointerShape(x) == "row-resize") gap = down;
+  }
+  ASSERT_GT(gap, 0) << "no resizing pointer below the red tile's " << upper.bottom;
+
+  x.button(1, true);
+  for (int step = 1; step <= 8; ++step) x.pointerAt(window, across, gap + 5 * step);
+  EXPECT_TRUE(waitFor([&] { return hueBox(window, Hue::red).bottom > upper.bottom + 10; }))
+      << "the red picture did not follow the gap: " << hueBox(window, Hue::red).bottom << " against "
+      << upper.bottom;
+  x.button(1, false);
+  x.key(XK_Return, false);
+  ASSERT_TRUE(waitFor([&] { return !overviewShows(window); }, 20s)) << "the overview stays";
+  double after = before;
+  EXPECT_TRUE(waitFor([&] { return (after = ratio()) > before + 0.05; }, 20s))
+      << "from " << before << ": " << savedSessionIn(home).dump();
+  EXPECT_LT(after, 0.99);
 }
 
 // The tile a dragged tile is held over may go while the pointer rests:
