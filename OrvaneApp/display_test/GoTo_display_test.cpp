@@ -1204,6 +1204,19 @@ TEST_F(GoToCommandsDisplay, TheRightArrowMovesTheCaretThenShowsWhereACommandRuns
   treeWith(app, {"label\t" + note});
 }
 
+// A command's details say its group, its chord or that it has none, and
+// whether it can run here.
+TEST_F(GoToCommandsDisplay, ACommandsDetailsSayItsGroupItsChordAndWhetherItRunsHere) {
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  ASSERT_TRUE(openSwitcher(app)) << "the switcher did not open";
+  x.type(">name window");
+  treeWith(app, {"list item\tName Window\u2026, Window & App"});
+  x.key(XK_Right, false);
+  treeWith(app, {"label\tGroup", "label\tWindow & App", "label\tShortcut", "label\tUnassigned", "label\tHere",
+                 "label\tAvailable"});
+}
+
 // A screen reader reads the status line under the list: the keys of the
 // selected row, then that nothing matches.
 TEST_F(GoToCommandsDisplay, AScreenReaderReadsTheStatusLine) {
