@@ -66,22 +66,19 @@ TEST_F(SplitKeysDisplay, ThePrintedSplitChordsResizeAColumnAndADividerMoveTheFoc
   ASSERT_GT(stacked, 0);
   ASSERT_LT(stacked, rows);
   // Ten points may fall within one row: the chord goes on until the rows
-  // change.
-  int moved = stacked;
-  EXPECT_TRUE(waitFor(
-      [&] {
-        press(up);
-        return (moved = size().first) != stacked;
-      },
-      20s))
-      << up.printed << " left the pane at " << stacked << " rows";
-  EXPECT_TRUE(waitFor(
-      [&] {
-        press(down);
-        return size().first != moved;
-      },
-      20s))
-      << down.printed << " left the pane at " << moved << " rows";
+  // change. The rows it brings.
+  const auto pressUntilRowsLeave = [&](const Chord& chord, int from) {
+    int now = from;
+    EXPECT_TRUE(waitFor(
+        [&] {
+          press(chord);
+          return (now = size().first) != from;
+        },
+        20s))
+        << chord.printed << " left the pane at " << from << " rows";
+    return now;
+  };
+  pressUntilRowsLeave(down, pressUntilRowsLeave(up, stacked));
 
   press(above);
   EXPECT_TRUE(waitFor([&] { return focusedShell() == top; }, 20s))
@@ -91,13 +88,7 @@ TEST_F(SplitKeysDisplay, ThePrintedSplitChordsResizeAColumnAndADividerMoveTheFoc
       << below.printed << " did not come back";
 
   // The divider moved off the middle, the equalizing chord puts it back.
-  EXPECT_TRUE(waitFor(
-      [&] {
-        press(up);
-        return size().first != stacked;
-      },
-      20s))
-      << up.printed << " left the pane at " << stacked << " rows";
+  pressUntilRowsLeave(up, stacked);
   press(equal);
   EXPECT_TRUE(waitFor([&] { return size().first == stacked; }, 20s))
       << equal.printed << " left the pane at " << size().first << " rows, not " << stacked;
