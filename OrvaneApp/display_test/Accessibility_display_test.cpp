@@ -838,6 +838,37 @@ TEST_F(AccessibilityDisplay, TheFindBarsKeysAndButtonsMoveThroughTheMatchesBothW
   EXPECT_TRUE(runTyped("true")) << "the shell did not get the keys back";
 }
 
+// Escape pressed in the terminal closes its find bar, while Escape with
+// Shift held is the program's and leaves the bar; closing the bar of a
+// terminal the keys have left leaves the keys where they are.
+TEST_F(AccessibilityDisplay, EscapeInTheTerminalClosesItsFindBarUnlessShiftIsHeld) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string pid = std::to_string(app.pid());
+  const auto barShown = [&] { return has(client("tree " + pid).first, "push button\tClose find bar"); };
+  const std::string first = focusedShell();
+  x.type("clear; printf 'nee%sdle\\n' ''; read -rsn1 k; [ \"$k\" = $'\\e' ] && : >$HOME/escape\n");
+  findInBar(app, "needle", "1 match");
+  const XServer::Size size = x.sizeOf(window);
+  x.click(window, size.width / 2, size.height / 2);
+  x.chord({XK_Shift_L}, XK_Escape);
+  EXPECT_TRUE(waitFor([&] { return fs::exists(home / "escape"); })) << "the program did not get Shift+Escape";
+  EXPECT_TRUE(barShown()) << "Shift+Escape closed the find bar";
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return !barShown(); })) << "Escape left the find bar";
+  // No Escape reached the shell, which would take the next key with it.
+  EXPECT_TRUE(runTyped("true")) << "the shell got the Escape";
+
+  findInBar(app, "needle", "1 match");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  std::string second;
+  ASSERT_TRUE(waitFor([&] { return !(second = focusedShell()).empty() && second != first; })) << "no second terminal";
+  ASSERT_EQ(pressed(pid + " 'push button' 'Close find bar'"), 0);
+  EXPECT_TRUE(waitFor([&] { return !barShown(); })) << "the find bar stays";
+  EXPECT_EQ(focusedShell(), second) << "the keys went back to the first terminal";
+}
+
 // The find bar counts, whatever their letter case, the matches far up in
 // a long history and one split by a soft wrap, adds those printed while it
 // is open, and steps from the first match back round to the last.

@@ -161,6 +161,27 @@ TEST_F(DefaultKeysDisplay, EachPrintedTabChordChoosesThatWorkspace) {
   }
 }
 
+// Each chord printed for closing the tab closes the workspace shown, whose
+// shell is idle, without a question; the workspace before it takes the keys.
+TEST_F(DefaultKeysDisplay, EachPrintedCloseTabChordClosesTheWorkspaceShown) {
+  const std::vector<Chord> close = printedChords("close_tab:this");
+  ASSERT_FALSE(close.empty()) << "nothing printed for close_tab:this";
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  const std::string one = focusedShell();
+  ASSERT_FALSE(one.empty());
+  const auto listed = [](const std::string& id) { return terminalList().find(id) != std::string::npos; };
+  for (const Chord& chord : close) {
+    x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+    std::string two;
+    ASSERT_TRUE(waitFor([&] { return !(two = focusedShell()).empty() && two != one; })) << "no second workspace";
+    press(chord);
+    EXPECT_TRUE(waitFor([&] { return !listed(two); }, 20s)) << chord.printed << " left the workspace: " << terminalList();
+    EXPECT_EQ(focusedShell(), one) << chord.printed;
+    EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << chord.printed << " asked something";
+  }
+}
+
 // A bar of pure red right below the first command's prompt, which a
 // hundred lines of the next command have scrolled out of sight.
 TEST_F(DefaultKeysDisplay, EachPrintedPromptAndScrollChordShowsThatPartOfTheScrollback) {

@@ -390,6 +390,36 @@ TEST_F(DesktopDisplay, AProgramsNotificationWithABlankTitleIsHeadedByItsTerminal
   EXPECT_EQ(sent->body, "spaced out");
 }
 
+// A terminal with an alias is named by it, the at sign in front, in its
+// notifications; one the user has given a title as well is named by that
+// title. The engine lets one notification through a second, so the
+// second terminal asks until it is heard.
+TEST_F(DesktopDisplay, ANotificationNamesItsTerminalByItsAliasOrTheTitleTheUserGaveIt) {
+  platform::NotificationTestServer server({"body"});
+  ASSERT_TRUE(server.start()) << "the test's session bus has another notification server";
+  presetEveryNotificationWithDetails();
+  App app(home, AppOptions{.environment = {{"Q", ORVANE_QUERY_CLIENT}}});
+  const ::Window window = focusedWhileServing(app);
+  ASSERT_NE(window, 0u);
+  x.type("$Q alias id=. alias=builder >$HOME/named.txt && printf '\\e]777;notify; ;by alias\\a'\n");
+  ASSERT_TRUE(other.pumpUntil([&] { return !server.received().empty(); })) << "no notification";
+  EXPECT_EQ(server.received()[0].summary, "@builder");
+  EXPECT_EQ(server.received()[0].body, "by alias");
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  x.type("$Q alias id=. alias=tester >$HOME/second.txt\n");
+  ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "second.txt"); })) << "no second terminal";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_i);
+  ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 2; })) << "no Set Title question";
+  x.type("mine\n");
+  ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 1; })) << "the question stayed";
+  x.type("n=0; until [ -e $HOME/heard ]; do n=$((n+1)); printf '\\e]777;notify; ;by title %s\\a' $n; sleep 0.3; done\n");
+  ASSERT_TRUE(other.pumpUntil([&] { return server.received().size() >= 2; })) << "no second notification";
+  std::ofstream(home / "heard");
+  EXPECT_EQ(server.received()[1].summary, "mine");
+  EXPECT_TRUE(server.received()[1].body.starts_with("by title ")) << server.received()[1].body;
+}
+
 // The extensions that share OSC 9 with notifications are not shown as
 // notifications; a form of theirs that does not fit is shown whole.
 TEST_F(DesktopDisplay, TheExtensionsSharingANotificationsSequenceAreNoNotifications) {

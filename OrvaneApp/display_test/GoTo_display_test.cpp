@@ -1038,6 +1038,40 @@ TEST_F(GoToCommandsDisplay, FindInAllPanesChosenInThePaletteOpensTheTextSearch) 
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 2u);
 }
 
+// The search across all panes says under its list what it found: how
+// many lines in how many terminals, that a terminal with more lines than
+// are listed shows only its first ones, and that nothing matches.
+TEST_F(GoToCommandsDisplay, FindInAllPanesSaysHowManyLinesItFoundInHowManyTerminals) {
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  const std::string first = focusedShell();
+  // Never typed whole, so the command lines match nothing.
+  ASSERT_TRUE(runTyped("clear; seq -f 'dam''son%g' 250"));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] {
+    const std::string now = focusedShell();
+    return !now.empty() && now != first;
+  })) << "no second terminal";
+  ASSERT_TRUE(runTyped("clear; echo dam''son-beside"));
+  findInAllPanesFromThePalette(app);
+  const std::string pid = std::to_string(app.pid());
+  const auto statusReads = [&](const std::string& status) {
+    std::string tree;
+    const bool read = waitFor([&] {
+      tree = atspi("tree " + pid);
+      return tree.find("\tlabel\t" + status) != std::string::npos;
+    });
+    EXPECT_TRUE(read) << status << " in\n" << tree;
+  };
+  x.type("damson");
+  statusReads("201 lines in 2 terminals (showing the first 200 per terminal)   ");
+  treeWith(app, {"label\tOnly the first 200 lines"});
+  x.type("-b");
+  statusReads("1 line in 1 terminal   ");
+  x.type("zz");
+  statusReads("No matches\t");
+}
+
 // Under a window manager, from the second of two windows: a line of the
 // first window's terminal found in all panes is named with its window,
 // and chosen, that window comes forward with the keys and its terminal's
@@ -1192,6 +1226,19 @@ TEST_F(GoToCommandsDisplay, TheRightArrowMovesTheCaretThenShowsWhereACommandRuns
   EXPECT_EQ(atspi("tree " + pid).find(note), std::string::npos) << "the details opened with the caret inside";
   x.key(XK_Right, false);
   treeWith(app, {"label\t" + note});
+}
+
+// A command's details say its group, its chord or that it has none, and
+// whether it can run here.
+TEST_F(GoToCommandsDisplay, ACommandsDetailsSayItsGroupItsChordAndWhetherItRunsHere) {
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  ASSERT_TRUE(openSwitcher(app)) << "the switcher did not open";
+  x.type(">name window");
+  treeWith(app, {"list item\tName Window\u2026, Window & App"});
+  x.key(XK_Right, false);
+  treeWith(app, {"label\tGroup", "label\tWindow & App", "label\tShortcut", "label\tUnassigned", "label\tHere",
+                 "label\tAvailable"});
 }
 
 // A screen reader reads the status line under the list: the keys of the

@@ -58,9 +58,10 @@ inline std::vector<Chord> printedChords(const std::string& action) {
     if (!line.starts_with(prefix)) continue;
     line = line.substr(prefix.size());
     if (line.starts_with("performable:")) line = line.substr(12);
-    // The trigger ends at the first "=" past its first character, which
-    // may be "=" itself.
-    const size_t equals = line.find('=', 1);
+    // The trigger ends at the first "=" that is not its key: the key may
+    // be "=" itself, alone or after a "+".
+    size_t equals = line.find('=', 1);
+    while (equals != std::string::npos && line[equals - 1] == '+') equals = line.find('=', equals + 1);
     if (equals == std::string::npos || line.substr(equals + 1) != action) continue;
     if (auto chord = chordOf(line.substr(0, equals))) chords.push_back(*chord);
   }

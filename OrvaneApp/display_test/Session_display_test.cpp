@@ -1896,8 +1896,9 @@ TEST_F(LayoutDisplay, ALayoutDocumentStacksZoomsAndNamesThePanesItArranges) {
 
 // Documents that cannot be applied each say why, in the words the caller
 // reads, and leave the panes as they were: a newer format, an unknown key,
-// an alias nothing has, a pane left out, more columns than the panes fill
-// and a folder other than the one the running shell is in.
+// an alias nothing has, a pane left out, more columns than the panes fill,
+// a folder other than the one the running shell is in, a workspace id cut
+// one digit short, and panes of which none is open.
 TEST_F(LayoutDisplay, ADocumentThatCannotBeAppliedSaysWhyAndChangesNothing) {
   App app(home, environment());
   const ::Window window = start(app);
@@ -1920,6 +1921,11 @@ TEST_F(LayoutDisplay, ADocumentThatCannotBeAppliedSaysWhyAndChangesNothing) {
       of(json::array({columnOf(byId(panes[0])), columnOf(byId(panes[1])), columnOf({{"kind", "terminal"}})}));
   json elsewhere = of(json::array({columnOf(byId(panes[0])), columnOf(byId(panes[1]))}));
   elsewhere["workspace"]["columns"][1]["panes"][0]["directory"] = "/nowhere";
+  const std::string workspaceID = document["workspace"].value("id", "");
+  ASSERT_EQ(workspaceID.size(), 32u) << document.dump();
+  json shortened = of(json::array({columnOf(byId(panes[0])), columnOf(byId(panes[1]))}));
+  shortened["workspace"]["id"] = workspaceID.substr(0, 31);
+  const json ghosts = of(json::array({columnOf({{"kind", "terminal"}, {"alias", "ghost"}})}));
   const struct {
     const char* file;
     json document;
@@ -1940,6 +1946,11 @@ TEST_F(LayoutDisplay, ADocumentThatCannotBeAppliedSaysWhyAndChangesNothing) {
        second.substr(0, 7) + " is in " + panes[1].value("directory", "") +
            ", not /nowhere; set cannot move a running shell. Change directory in the shell, or open a new "
            "terminal there."},
+      {"shortened.json", shortened,
+       "No open workspace has the id \"" + workspaceID.substr(0, 31) +
+           "\". Leave id out to find the workspace by its panes."},
+      {"ghosts.json", ghosts,
+       "The layout matches no open pane by ID or alias: 'orvane layout get' gives a workspace's."},
   };
   std::string run;
   for (const auto& c : cases) {

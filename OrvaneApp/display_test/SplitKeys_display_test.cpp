@@ -1,7 +1,8 @@
 // The chords `orvane +list-keybinds --default` prints for resizing and
 // moving between splits and for closing the window, pressed in the running
 // application: the column's edge and the divider move, the focus goes to
-// the pane above and back, and closing the window asks while a program
+// the pane above and back, equalizing puts the divider back in the middle,
+// and closing the window asks while a program
 // runs, keeping it all when cancelled; a line typed straight after a split
 // reaches the new terminal; the font-size chord in one pane leaves the pane
 // beside it.
@@ -31,10 +32,11 @@ class SplitKeysDisplay : public OrvaneDisplay {
   }
 };
 
-TEST_F(SplitKeysDisplay, ThePrintedSplitChordsResizeAColumnAndADividerAndMoveTheFocus) {
+TEST_F(SplitKeysDisplay, ThePrintedSplitChordsResizeAColumnAndADividerMoveTheFocusAndEqualize) {
   const Chord left = printed("resize_split:left,10"), right = printed("resize_split:right,10");
   const Chord up = printed("resize_split:up,10"), down = printed("resize_split:down,10");
   const Chord above = printed("goto_split:up"), below = printed("goto_split:down");
+  const Chord equal = printed("equalize_splits");
   ASSERT_FALSE(HasFailure());
   App app(home);
   const ::Window window = start(app);
@@ -64,22 +66,19 @@ TEST_F(SplitKeysDisplay, ThePrintedSplitChordsResizeAColumnAndADividerAndMoveThe
   ASSERT_GT(stacked, 0);
   ASSERT_LT(stacked, rows);
   // Ten points may fall within one row: the chord goes on until the rows
-  // change.
-  int moved = stacked;
-  EXPECT_TRUE(waitFor(
-      [&] {
-        press(up);
-        return (moved = size().first) != stacked;
-      },
-      20s))
-      << up.printed << " left the pane at " << stacked << " rows";
-  EXPECT_TRUE(waitFor(
-      [&] {
-        press(down);
-        return size().first != moved;
-      },
-      20s))
-      << down.printed << " left the pane at " << moved << " rows";
+  // change. The rows it brings.
+  const auto pressUntilRowsLeave = [&](const Chord& chord, int from) {
+    int now = from;
+    EXPECT_TRUE(waitFor(
+        [&] {
+          press(chord);
+          return (now = size().first) != from;
+        },
+        20s))
+        << chord.printed << " left the pane at " << from << " rows";
+    return now;
+  };
+  pressUntilRowsLeave(down, pressUntilRowsLeave(up, stacked));
 
   press(above);
   EXPECT_TRUE(waitFor([&] { return focusedShell() == top; }, 20s))
@@ -87,6 +86,12 @@ TEST_F(SplitKeysDisplay, ThePrintedSplitChordsResizeAColumnAndADividerAndMoveThe
   press(below);
   EXPECT_TRUE(waitFor([&] { return focusedShell() == bottom; }, 20s))
       << below.printed << " did not come back";
+
+  // The divider moved off the middle, the equalizing chord puts it back.
+  pressUntilRowsLeave(up, stacked);
+  press(equal);
+  EXPECT_TRUE(waitFor([&] { return size().first == stacked; }, 20s))
+      << equal.printed << " left the pane at " << size().first << " rows, not " << stacked;
 }
 
 TEST_F(SplitKeysDisplay, ThePrintedCloseWindowChordAsksWhileAProgramRunsAndCancellingKeepsIt) {
