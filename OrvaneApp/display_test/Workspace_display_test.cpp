@@ -20,6 +20,7 @@
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
+#include "OrvaneApp/display_test/ScreenText_test_util.h"
 
 namespace orvane::testing {
 namespace {
