@@ -917,5 +917,29 @@ TEST_F(SettingsPanesDisplay, AScreenReadersPressChangesASettingAsAClickDoes) {
   }
 }
 
+// A search result whose place holds nothing to show says why beside the
+// place it lands on: the font variations, which only an imported file
+// brings, and the deletion of an imported theme, done from its row.
+TEST_F(SettingsPanesDisplay, AResultWithNothingToShowSaysWhyWhereItLands) {
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Terminal");
+  ASSERT_NE(settings, 0u);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"font variations", "No additional font variations are set. Imported axes outside weight appear here."},
+      {"delete imported theme", "Use the trash button beside an imported theme to delete it."},
+  };
+  for (const auto& [query, explanation] : cases) {
+    SCOPED_TRACE(query);
+    x.focus(settings);
+    ASSERT_TRUE(x.shows(settings, [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_f); }));
+    x.chord({XK_Control_L}, XK_a);
+    ASSERT_TRUE(x.shows(settings, [&] { x.type(query); }));
+    ASSERT_FALSE(labelled(tree(app), explanation));
+    x.key(XK_Return, false);
+    std::string read;
+    EXPECT_TRUE(waitFor([&] { return labelled(read = tree(app), explanation); })) << read;
+  }
+}
+
 }  // namespace
 }  // namespace orvane::testing
