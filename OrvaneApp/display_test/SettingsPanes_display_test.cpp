@@ -941,5 +941,19 @@ TEST_F(SettingsPanesDisplay, AResultWithNothingToShowSaysWhyWhereItLands) {
   }
 }
 
+// The agents page's button for the programs allowed to automate leads to
+// the automation page, where those programs are listed.
+TEST_F(SettingsPanesDisplay, TheAgentsPagesProgramsButtonOpensTheAutomationPagesList) {
+  App app(home, environment());
+  ASSERT_NE(openPage(app, "AI Agents"), 0u);
+  const std::string programs = "Programs that control Orvane";
+  std::string read;
+  ASSERT_TRUE(waitFor([&] { return (read = tree(app)).find("Programs Allowed in Automation") != std::string::npos; }))
+      << read;
+  ASSERT_FALSE(labelled(read, programs)) << read;
+  ASSERT_TRUE(press(app, "Programs Allowed in Automation…"));
+  EXPECT_TRUE(waitFor([&] { return labelled(read = tree(app), programs); })) << read;
+}
+
 }  // namespace
 }  // namespace orvane::testing
