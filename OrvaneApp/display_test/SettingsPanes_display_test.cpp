@@ -23,7 +23,10 @@
 // imported theme in force, its file deleted, gives way to the default
 // colours at the reload chord and is named as not installed, and one
 // whose file name holds controls is listed without them; check boxes,
-// switches and buttons pressed by a screen reader change their settings.
+// switches and buttons pressed by a screen reader change their settings; a
+// search result with nothing to show at its place says why there; the
+// agents page's programs button opens the automation page's list; a
+// launcher's folder chosen from its menu is where its command runs.
 #include <regex>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -953,6 +956,65 @@ TEST_F(SettingsPanesDisplay, TheAgentsPagesProgramsButtonOpensTheAutomationPages
   ASSERT_FALSE(labelled(read, programs)) << read;
   ASSERT_TRUE(press(app, "Programs Allowed in Automation…"));
   EXPECT_TRUE(waitFor([&] { return labelled(read = tree(app), programs); })) << read;
+}
+
+// A launcher's folder chosen from its working-directory menu is where its
+// command runs, and the menu names the folder; Active Terminal gives the
+// launcher the focused terminal's folder again.
+TEST_F(SettingsPanesDisplay, ALaunchersFolderChosenFromItsMenuIsWhereItRuns) {
+  const fs::path folder = home / "site";
+  fs::create_directories(folder);
+  presetDefault(home, "terminalLaunchers",
+                R"({"array": [{"dictionary": {"name": {"string": "where"}, )"
+                R"("command": {"string": "pwd >\"$HOME/launched.txt\""}, "directory": {"string": ""}}}]})");
+  presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"launcher-1": {"array": [{"string": "ctrl+alt+k"}]}}})");
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Launchers");
+  ASSERT_NE(settings, 0u);
+  const std::string pid = std::to_string(app.pid());
+  const std::string menu = "Launcher #1 working directory";
+  const auto choose = [&](const std::string& item) {
+    std::optional<Box> picker;
+    ASSERT_TRUE(waitFor([&] { return (picker = extents(app, "push button", menu)).has_value(); })) << tree(app);
+    // Over the terminal that ran the launcher, as a click on it would.
+    XRaiseWindow(x.display, settings);
+    x.focus(settings);
+    ASSERT_TRUE(x.settle(settings));
+    x.click(settings, picker->midX(), picker->midY());
+    ASSERT_TRUE(waitFor([&] { return atspi("press " + pid + " 'menu item' '" + item + "'") == "done\n"; })) << tree(app);
+  };
+  const std::vector<::Window> before = x.managedWindows(app.pid());
+  choose("Choose Directory\xe2\x80\xa6");
+  std::optional<::Window> chooser;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window window : x.managedWindows(app.pid()))
+      if (std::find(before.begin(), before.end(), window) == before.end()) chooser = window;
+    return chooser.has_value();
+  })) << "no folder chooser";
+  x.focus(*chooser);
+  ASSERT_TRUE(x.settle(*chooser));
+  x.chord({XK_Control_L}, XK_l);
+  x.chord({XK_Control_L}, XK_a);
+  x.type(folder.string());
+  ASSERT_TRUE(x.settle(*chooser));
+  x.key(XK_Return, false);
+  const std::regex stored(R"("directory":\s*\{\s*"string":\s*")" + folder.string() + "\"");
+  const auto kept = [&] { return std::regex_search(readFile(defaultsFile(home)), stored); };
+  ASSERT_TRUE(waitFor(kept)) << readFile(defaultsFile(home));
+  // The menu shows the folder's name, and its help the whole path.
+  std::string read = treeWith(app, {"label\tsite"});
+  EXPECT_NE(read.find("\t" + menu + "\t" + folder.string() + "\n"), std::string::npos) << read;
+
+  x.focus(terminal);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_k);
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "launched.txt") == folder.string() + "\n"; }))
+      << readFile(home / "launched.txt");
+
+  choose("Active Terminal");
+  ASSERT_TRUE(waitFor([&] { return !kept(); })) << readFile(defaultsFile(home));
+  EXPECT_TRUE(waitFor([&] {
+    return (read = tree(app)).find("\t" + menu + "\tInherit the focused terminal\xe2\x80\x99s directory\n") != std::string::npos;
+  })) << read;
 }
 
 }  // namespace
