@@ -985,19 +985,7 @@ TEST_F(SettingsPanesDisplay, ALaunchersFolderChosenFromItsMenuIsWhereItRuns) {
   };
   const std::vector<::Window> before = x.managedWindows(app.pid());
   choose("Choose Directory\xe2\x80\xa6");
-  std::optional<::Window> chooser;
-  ASSERT_TRUE(waitFor([&] {
-    for (::Window window : x.managedWindows(app.pid()))
-      if (std::find(before.begin(), before.end(), window) == before.end()) chooser = window;
-    return chooser.has_value();
-  })) << "no folder chooser";
-  x.focus(*chooser);
-  ASSERT_TRUE(x.settle(*chooser));
-  x.chord({XK_Control_L}, XK_l);
-  x.chord({XK_Control_L}, XK_a);
-  x.type(folder.string());
-  ASSERT_TRUE(x.settle(*chooser));
-  x.key(XK_Return, false);
+  ASSERT_NO_FATAL_FAILURE(chooseFolder(app, before, folder));
   const std::regex stored(R"("directory":\s*\{\s*"string":\s*")" + folder.string() + "\"");
   const auto kept = [&] { return std::regex_search(readFile(defaultsFile(home)), stored); };
   ASSERT_TRUE(waitFor(kept)) << readFile(defaultsFile(home));
