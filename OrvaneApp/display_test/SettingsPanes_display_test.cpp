@@ -26,7 +26,8 @@
 // switches and buttons pressed by a screen reader change their settings; a
 // search result with nothing to show at its place says why there; the
 // agents page's programs button opens the automation page's list; a
-// launcher's folder chosen from its menu is where its command runs.
+// launcher's folder chosen from its menu is where its command runs, and a
+// custom workspace folder chosen on the Startup pane starts the next window.
 #include <regex>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -1003,6 +1004,39 @@ TEST_F(SettingsPanesDisplay, ALaunchersFolderChosenFromItsMenuIsWhereItRuns) {
   EXPECT_TRUE(waitFor([&] {
     return (read = tree(app)).find("\t" + menu + "\tInherit the focused terminal\xe2\x80\x99s directory\n") != std::string::npos;
   })) << read;
+}
+
+// A folder chosen through the Startup pane's Custom Directory… entry is
+// where the next window's terminal starts.
+TEST_F(SettingsPanesDisplay, AFolderChosenAsTheCustomWorkspaceDirectoryStartsTheNextWindowThere) {
+  const fs::path folder = home / "projects";
+  fs::create_directories(folder);
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Terminal");
+  ASSERT_NE(settings, 0u);
+  std::optional<Box> picker;
+  ASSERT_TRUE(waitFor([&] { return (picker = extents(app, "push button", "New workspace directory")).has_value(); }))
+      << tree(app);
+  const std::vector<::Window> before = x.managedWindows(app.pid());
+  x.click(settings, picker->midX(), picker->midY());
+  const std::string pid = std::to_string(app.pid());
+  ASSERT_TRUE(waitFor([&] { return atspi("press " + pid + " 'menu item' 'Custom Directory\xe2\x80\xa6'") == "done\n"; }))
+      << tree(app);
+  ASSERT_NO_FATAL_FAILURE(chooseFolder(app, before, folder));
+  const std::regex custom(R"("newWorkspaceDirectoryMode":\s*\{\s*"string":\s*"custom")");
+  const std::regex path(R"("newWorkspaceDirectoryPath":\s*\{\s*"string":\s*")" + folder.string() + "\"");
+  ASSERT_TRUE(waitFor([&] {
+    const std::string stored = readFile(defaultsFile(home));
+    return std::regex_search(stored, custom) && std::regex_search(stored, path);
+  })) << readFile(defaultsFile(home));
+
+  x.focus(terminal);
+  const ::Window next = openWindow(app);
+  ASSERT_NE(next, 0u);
+  x.focus(next);
+  const fs::path where = home / "where.txt";
+  ASSERT_TRUE(runTyped("pwd >" + where.string()));
+  EXPECT_EQ(readFile(where), folder.string() + "\n");
 }
 
 }  // namespace
