@@ -230,20 +230,20 @@ class AutomationSettingsDisplay : public AutomationDisplay {
     EXPECT_TRUE(found) << "the tree read:\n" << tree;
     return tree;
   }
-  // Answers the folder chooser that came as a window not among `before`
-  // with `folder`, typed as its location.
-  void chooseFolder(const App& app, const std::vector<::Window>& before, const fs::path& folder) {
+  // Answers the file chooser that came as a window not among `before`
+  // with `path`, typed as its location.
+  void answerChooser(const App& app, const std::vector<::Window>& before, const fs::path& path) {
     std::optional<::Window> chooser;
     ASSERT_TRUE(waitFor([&] {
       for (::Window window : x.managedWindows(app.pid()))
         if (std::find(before.begin(), before.end(), window) == before.end()) chooser = window;
       return chooser.has_value();
-    })) << "no folder chooser";
+    })) << "no file chooser";
     x.focus(*chooser);
     ASSERT_TRUE(x.settle(*chooser));
     x.chord({XK_Control_L}, XK_l);
     x.chord({XK_Control_L}, XK_a);
-    x.type(folder.string());
+    x.type(path.string());
     ASSERT_TRUE(x.settle(*chooser));
     x.key(XK_Return, false);
   }

@@ -27,7 +27,8 @@
 // search result with nothing to show at its place says why there; the
 // agents page's programs button opens the automation page's list; a
 // launcher's folder chosen from its menu is where its command runs, and a
-// custom workspace folder chosen on the Startup pane starts the next window.
+// custom workspace folder chosen on the Startup pane starts the next
+// window, as a shell chosen through Other… starts its terminal.
 #include <regex>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -986,7 +987,7 @@ TEST_F(SettingsPanesDisplay, ALaunchersFolderChosenFromItsMenuIsWhereItRuns) {
   };
   const std::vector<::Window> before = x.managedWindows(app.pid());
   choose("Choose Directory\xe2\x80\xa6");
-  ASSERT_NO_FATAL_FAILURE(chooseFolder(app, before, folder));
+  ASSERT_NO_FATAL_FAILURE(answerChooser(app, before, folder));
   const std::regex stored(R"("directory":\s*\{\s*"string":\s*")" + folder.string() + "\"");
   const auto kept = [&] { return std::regex_search(readFile(defaultsFile(home)), stored); };
   ASSERT_TRUE(waitFor(kept)) << readFile(defaultsFile(home));
@@ -1022,7 +1023,7 @@ TEST_F(SettingsPanesDisplay, AFolderChosenAsTheCustomWorkspaceDirectoryStartsThe
   const std::string pid = std::to_string(app.pid());
   ASSERT_TRUE(waitFor([&] { return atspi("press " + pid + " 'menu item' 'Custom Directory\xe2\x80\xa6'") == "done\n"; }))
       << tree(app);
-  ASSERT_NO_FATAL_FAILURE(chooseFolder(app, before, folder));
+  ASSERT_NO_FATAL_FAILURE(answerChooser(app, before, folder));
   const std::regex custom(R"("newWorkspaceDirectoryMode":\s*\{\s*"string":\s*"custom")");
   const std::regex path(R"("newWorkspaceDirectoryPath":\s*\{\s*"string":\s*")" + folder.string() + "\"");
   ASSERT_TRUE(waitFor([&] {
@@ -1037,6 +1038,37 @@ TEST_F(SettingsPanesDisplay, AFolderChosenAsTheCustomWorkspaceDirectoryStartsThe
   const fs::path where = home / "where.txt";
   ASSERT_TRUE(runTyped("pwd >" + where.string()));
   EXPECT_EQ(readFile(where), folder.string() + "\n");
+}
+
+// A shell that no list names, chosen through the Shell picker's Other…
+// entry, is offered beside the listed ones and starts the next window's
+// terminal.
+TEST_F(SettingsPanesDisplay, AShellChosenThroughOtherStartsTheNextWindowsTerminal) {
+  const fs::path shell = home / "tools" / "myshell";
+  fs::create_directories(shell.parent_path());
+  fs::copy_file("/bin/dash", shell);
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Terminal");
+  ASSERT_NE(settings, 0u);
+  std::optional<Box> picker;
+  ASSERT_TRUE(waitFor([&] { return (picker = extents(app, "push button", "Shell")).has_value(); })) << tree(app);
+  const std::vector<::Window> before = x.managedWindows(app.pid());
+  x.click(settings, picker->midX(), picker->midY());
+  const std::string pid = std::to_string(app.pid());
+  ASSERT_TRUE(waitFor([&] { return atspi("press " + pid + " 'menu item' 'Other\xe2\x80\xa6'") == "done\n"; })) << tree(app);
+  ASSERT_NO_FATAL_FAILURE(answerChooser(app, before, shell));
+  const std::regex stored(R"("startupShellPath":\s*\{\s*"string":\s*")" + shell.string() + "\"");
+  ASSERT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), stored); }))
+      << readFile(defaultsFile(home));
+  treeWith(app, {"label\tNew terminals start myshell as a login shell."});
+
+  x.focus(terminal);
+  const ::Window next = openWindow(app);
+  ASSERT_NE(next, 0u);
+  x.focus(next);
+  const fs::path ran = home / "ran.txt";
+  ASSERT_TRUE(runTyped("readlink /proc/$$/exe >" + ran.string()));
+  EXPECT_EQ(readFile(ran), shell.string() + "\n");
 }
 
 }  // namespace

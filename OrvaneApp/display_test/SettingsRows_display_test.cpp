@@ -351,7 +351,7 @@ TEST_F(SettingsRowsDisplay, AnotherCustomWorkspaceFolderIsChosenBesideTheOneStor
   openPage(app, "Terminal");
   const std::vector<::Window> before = x.managedWindows(app.pid());
   ASSERT_TRUE(press(app, "Choose\xe2\x80\xa6")) << tree(app);
-  ASSERT_NO_FATAL_FAILURE(chooseFolder(app, before, second));
+  ASSERT_NO_FATAL_FAILURE(answerChooser(app, before, second));
   const std::regex saved(R"("newWorkspaceDirectoryPath":\s*\{\s*"string":\s*")" + second.string() + "\"");
   EXPECT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), saved); }))
       << readFile(defaultsFile(home));
