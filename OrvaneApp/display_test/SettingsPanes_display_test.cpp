@@ -27,8 +27,8 @@
 // search result with nothing to show at its place says why there; the
 // agents page's programs button opens the automation page's list; a
 // launcher's folder chosen from its menu is where its command runs, and a
-// custom workspace folder chosen on the Startup pane starts the next
-// window, as a shell chosen through Other… starts its terminal.
+// workspace folder and a shell chosen on the Startup pane through the
+// file chooser start the next window's terminal.
 #include <regex>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -54,6 +54,29 @@ class SettingsPanesDisplay : public AutomationSettingsDisplay {
     if (!waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); })) return 0;
     if (!press(app, page)) return 0;
     return *settings;
+  }
+  // Chooses `item` from the settings pop-up named `popUp`, clicked as a
+  // user does; the window is raised over the terminals first.
+  void pick(const App& app, ::Window settings, const std::string& popUp, const std::string& item) {
+    std::optional<Box> picker;
+    ASSERT_TRUE(waitFor([&] { return (picker = extents(app, "push button", popUp)).has_value(); })) << tree(app);
+    XRaiseWindow(x.display, settings);
+    x.focus(settings);
+    ASSERT_TRUE(x.settle(settings));
+    x.click(settings, picker->midX(), picker->midY());
+    const std::string menuItem = std::to_string(app.pid()) + " 'menu item' '" + item + "'";
+    ASSERT_TRUE(waitFor([&] { return atspi("press " + menuItem) == "done\n"; })) << tree(app);
+  }
+  // What `command` prints in the terminal of a window opened now.
+  std::string printedInNextWindow(App& app, const std::string& command) {
+    x.focus(terminal);
+    const ::Window next = openWindow(app);
+    EXPECT_NE(next, 0u);
+    if (next == 0) return {};
+    x.focus(next);
+    const fs::path printed = home / "printed.txt";
+    EXPECT_TRUE(runTyped(command + " >" + printed.string()));
+    return readFile(printed);
   }
   // Shows `text` in the first terminal, the cursor hidden, while its shell
   // waits at its prompt, so that nothing but the letters can change.
@@ -973,20 +996,10 @@ TEST_F(SettingsPanesDisplay, ALaunchersFolderChosenFromItsMenuIsWhereItRuns) {
   App app(home, environment());
   const ::Window settings = openPage(app, "Launchers");
   ASSERT_NE(settings, 0u);
-  const std::string pid = std::to_string(app.pid());
   const std::string menu = "Launcher #1 working directory";
-  const auto choose = [&](const std::string& item) {
-    std::optional<Box> picker;
-    ASSERT_TRUE(waitFor([&] { return (picker = extents(app, "push button", menu)).has_value(); })) << tree(app);
-    // Over the terminal that ran the launcher, as a click on it would.
-    XRaiseWindow(x.display, settings);
-    x.focus(settings);
-    ASSERT_TRUE(x.settle(settings));
-    x.click(settings, picker->midX(), picker->midY());
-    ASSERT_TRUE(waitFor([&] { return atspi("press " + pid + " 'menu item' '" + item + "'") == "done\n"; })) << tree(app);
-  };
+
   const std::vector<::Window> before = x.managedWindows(app.pid());
-  choose("Choose Directory\xe2\x80\xa6");
+  ASSERT_NO_FATAL_FAILURE(pick(app, settings, menu, "Choose Directory\xe2\x80\xa6"));
   ASSERT_NO_FATAL_FAILURE(answerChooser(app, before, folder));
   const std::regex stored(R"("directory":\s*\{\s*"string":\s*")" + folder.string() + "\"");
   const auto kept = [&] { return std::regex_search(readFile(defaultsFile(home)), stored); };
@@ -1000,75 +1013,42 @@ TEST_F(SettingsPanesDisplay, ALaunchersFolderChosenFromItsMenuIsWhereItRuns) {
   EXPECT_TRUE(waitFor([&] { return readFile(home / "launched.txt") == folder.string() + "\n"; }))
       << readFile(home / "launched.txt");
 
-  choose("Active Terminal");
+  ASSERT_NO_FATAL_FAILURE(pick(app, settings, menu, "Active Terminal"));
   ASSERT_TRUE(waitFor([&] { return !kept(); })) << readFile(defaultsFile(home));
   EXPECT_TRUE(waitFor([&] {
     return (read = tree(app)).find("\t" + menu + "\tInherit the focused terminal\xe2\x80\x99s directory\n") != std::string::npos;
   })) << read;
 }
 
-// A folder chosen through the Startup pane's Custom Directory… entry is
-// where the next window's terminal starts.
-TEST_F(SettingsPanesDisplay, AFolderChosenAsTheCustomWorkspaceDirectoryStartsTheNextWindowThere) {
+// The Startup pane's choices that go through the desktop's file chooser,
+// a custom folder for new workspaces and a shell that no list names, are
+// where and with what the next window's terminal starts.
+TEST_F(SettingsPanesDisplay, AWorkspaceFolderAndAShellChosenThroughTheChooserStartTheNextWindowsTerminal) {
   const fs::path folder = home / "projects";
   fs::create_directories(folder);
-  App app(home, environment());
-  const ::Window settings = openPage(app, "Terminal");
-  ASSERT_NE(settings, 0u);
-  std::optional<Box> picker;
-  ASSERT_TRUE(waitFor([&] { return (picker = extents(app, "push button", "New workspace directory")).has_value(); }))
-      << tree(app);
-  const std::vector<::Window> before = x.managedWindows(app.pid());
-  x.click(settings, picker->midX(), picker->midY());
-  const std::string pid = std::to_string(app.pid());
-  ASSERT_TRUE(waitFor([&] { return atspi("press " + pid + " 'menu item' 'Custom Directory\xe2\x80\xa6'") == "done\n"; }))
-      << tree(app);
-  ASSERT_NO_FATAL_FAILURE(answerChooser(app, before, folder));
-  const std::regex custom(R"("newWorkspaceDirectoryMode":\s*\{\s*"string":\s*"custom")");
-  const std::regex path(R"("newWorkspaceDirectoryPath":\s*\{\s*"string":\s*")" + folder.string() + "\"");
-  ASSERT_TRUE(waitFor([&] {
-    const std::string stored = readFile(defaultsFile(home));
-    return std::regex_search(stored, custom) && std::regex_search(stored, path);
-  })) << readFile(defaultsFile(home));
-
-  x.focus(terminal);
-  const ::Window next = openWindow(app);
-  ASSERT_NE(next, 0u);
-  x.focus(next);
-  const fs::path where = home / "where.txt";
-  ASSERT_TRUE(runTyped("pwd >" + where.string()));
-  EXPECT_EQ(readFile(where), folder.string() + "\n");
-}
-
-// A shell that no list names, chosen through the Shell picker's Other…
-// entry, is offered beside the listed ones and starts the next window's
-// terminal.
-TEST_F(SettingsPanesDisplay, AShellChosenThroughOtherStartsTheNextWindowsTerminal) {
   const fs::path shell = home / "tools" / "myshell";
   fs::create_directories(shell.parent_path());
   fs::copy_file("/bin/dash", shell);
   App app(home, environment());
   const ::Window settings = openPage(app, "Terminal");
   ASSERT_NE(settings, 0u);
-  std::optional<Box> picker;
-  ASSERT_TRUE(waitFor([&] { return (picker = extents(app, "push button", "Shell")).has_value(); })) << tree(app);
-  const std::vector<::Window> before = x.managedWindows(app.pid());
-  x.click(settings, picker->midX(), picker->midY());
-  const std::string pid = std::to_string(app.pid());
-  ASSERT_TRUE(waitFor([&] { return atspi("press " + pid + " 'menu item' 'Other\xe2\x80\xa6'") == "done\n"; })) << tree(app);
-  ASSERT_NO_FATAL_FAILURE(answerChooser(app, before, shell));
-  const std::regex stored(R"("startupShellPath":\s*\{\s*"string":\s*")" + shell.string() + "\"");
-  ASSERT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), stored); }))
+  const auto choose = [&](const std::string& popUp, const std::string& item, const fs::path& path) {
+    const std::vector<::Window> before = x.managedWindows(app.pid());
+    ASSERT_NO_FATAL_FAILURE(pick(app, settings, popUp, item));
+    ASSERT_NO_FATAL_FAILURE(answerChooser(app, before, path));
+  };
+  const auto saved = [&](const std::string& key, const std::string& value) {
+    const std::regex stored("\"" + key + R"(":\s*\{\s*"string":\s*")" + value + "\"");
+    return waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), stored); });
+  };
+  ASSERT_NO_FATAL_FAILURE(choose("New workspace directory", "Custom Directory\xe2\x80\xa6", folder));
+  ASSERT_TRUE(saved("newWorkspaceDirectoryMode", "custom") && saved("newWorkspaceDirectoryPath", folder.string()))
       << readFile(defaultsFile(home));
+  ASSERT_NO_FATAL_FAILURE(choose("Shell", "Other\xe2\x80\xa6", shell));
+  ASSERT_TRUE(saved("startupShellPath", shell.string())) << readFile(defaultsFile(home));
   treeWith(app, {"label\tNew terminals start myshell as a login shell."});
 
-  x.focus(terminal);
-  const ::Window next = openWindow(app);
-  ASSERT_NE(next, 0u);
-  x.focus(next);
-  const fs::path ran = home / "ran.txt";
-  ASSERT_TRUE(runTyped("readlink /proc/$$/exe >" + ran.string()));
-  EXPECT_EQ(readFile(ran), shell.string() + "\n");
+  EXPECT_EQ(printedInNextWindow(app, "{ pwd; readlink /proc/$$/exe; }"), folder.string() + "\n" + shell.string() + "\n");
 }
 
 }  // namespace
