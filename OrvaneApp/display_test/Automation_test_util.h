@@ -230,6 +230,23 @@ class AutomationSettingsDisplay : public AutomationDisplay {
     EXPECT_TRUE(found) << "the tree read:\n" << tree;
     return tree;
   }
+  // Answers the file chooser that came as a window not among `before`
+  // with `path`, typed as its location.
+  void answerChooser(const App& app, const std::vector<::Window>& before, const fs::path& path) {
+    std::optional<::Window> chooser;
+    ASSERT_TRUE(waitFor([&] {
+      for (::Window window : x.managedWindows(app.pid()))
+        if (std::find(before.begin(), before.end(), window) == before.end()) chooser = window;
+      return chooser.has_value();
+    })) << "no file chooser";
+    x.focus(*chooser);
+    ASSERT_TRUE(x.settle(*chooser));
+    x.chord({XK_Control_L}, XK_l);
+    x.chord({XK_Control_L}, XK_a);
+    x.type(path.string());
+    ASSERT_TRUE(x.settle(*chooser));
+    x.key(XK_Return, false);
+  }
   // Presses the button named `name`, again until it is there.
   bool press(const App& app, const std::string& name) {
     return waitFor([&] { return atspi("press " + std::to_string(app.pid()) + " 'push button' '" + name + "'") == "done\n"; });

@@ -23,7 +23,12 @@
 // imported theme in force, its file deleted, gives way to the default
 // colours at the reload chord and is named as not installed, and one
 // whose file name holds controls is listed without them; check boxes,
-// switches and buttons pressed by a screen reader change their settings.
+// switches and buttons pressed by a screen reader change their settings; a
+// search result with nothing to show at its place says why there; the
+// agents page's programs button opens the automation page's list; a
+// launcher's folder chosen from its menu is where its command runs, and a
+// workspace folder and a shell chosen on the Startup pane through the
+// file chooser start the next window's terminal.
 #include <regex>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -49,6 +54,29 @@ class SettingsPanesDisplay : public AutomationSettingsDisplay {
     if (!waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); })) return 0;
     if (!press(app, page)) return 0;
     return *settings;
+  }
+  // Chooses `item` from the settings pop-up named `popUp`, clicked as a
+  // user does; the window is raised over the terminals first.
+  void pick(const App& app, ::Window settings, const std::string& popUp, const std::string& item) {
+    std::optional<Box> picker;
+    ASSERT_TRUE(waitFor([&] { return (picker = extents(app, "push button", popUp)).has_value(); })) << tree(app);
+    XRaiseWindow(x.display, settings);
+    x.focus(settings);
+    ASSERT_TRUE(x.settle(settings));
+    x.click(settings, picker->midX(), picker->midY());
+    const std::string menuItem = std::to_string(app.pid()) + " 'menu item' '" + item + "'";
+    ASSERT_TRUE(waitFor([&] { return atspi("press " + menuItem) == "done\n"; })) << tree(app);
+  }
+  // What `command` prints in the terminal of a window opened now.
+  std::string printedInNextWindow(App& app, const std::string& command) {
+    x.focus(terminal);
+    const ::Window next = openWindow(app);
+    EXPECT_NE(next, 0u);
+    if (next == 0) return {};
+    x.focus(next);
+    const fs::path printed = home / "printed.txt";
+    EXPECT_TRUE(runTyped(command + " >" + printed.string()));
+    return readFile(printed);
   }
   // Shows `text` in the first terminal, the cursor hidden, while its shell
   // waits at its prompt, so that nothing but the letters can change.
@@ -915,6 +943,112 @@ TEST_F(SettingsPanesDisplay, AScreenReadersPressChangesASettingAsAClickDoes) {
     ASSERT_EQ(status, "0\n");
     EXPECT_TRUE(waitFor(pressed.changed)) << tree(app) << readFile(defaultsFile(home));
   }
+}
+
+// A search result whose place holds nothing to show says why beside the
+// place it lands on: the font variations, which only an imported file
+// brings, and the deletion of an imported theme, done from its row.
+TEST_F(SettingsPanesDisplay, AResultWithNothingToShowSaysWhyWhereItLands) {
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Terminal");
+  ASSERT_NE(settings, 0u);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"font variations", "No additional font variations are set. Imported axes outside weight appear here."},
+      {"delete imported theme", "Use the trash button beside an imported theme to delete it."},
+  };
+  for (const auto& [query, explanation] : cases) {
+    SCOPED_TRACE(query);
+    x.focus(settings);
+    ASSERT_TRUE(x.shows(settings, [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_f); }));
+    x.chord({XK_Control_L}, XK_a);
+    ASSERT_TRUE(x.shows(settings, [&] { x.type(query); }));
+    ASSERT_FALSE(labelled(tree(app), explanation));
+    x.key(XK_Return, false);
+    std::string read;
+    EXPECT_TRUE(waitFor([&] { return labelled(read = tree(app), explanation); })) << read;
+  }
+}
+
+// The agents page's button for the programs allowed to automate leads to
+// the automation page, where those programs are listed.
+TEST_F(SettingsPanesDisplay, TheAgentsPagesProgramsButtonOpensTheAutomationPagesList) {
+  App app(home, environment());
+  ASSERT_NE(openPage(app, "AI Agents"), 0u);
+  const std::string programs = "Programs that control Orvane";
+  std::string read;
+  ASSERT_TRUE(waitFor([&] { return (read = tree(app)).find("Programs Allowed in Automation") != std::string::npos; }))
+      << read;
+  ASSERT_FALSE(labelled(read, programs)) << read;
+  ASSERT_TRUE(press(app, "Programs Allowed in Automation…"));
+  EXPECT_TRUE(waitFor([&] { return labelled(read = tree(app), programs); })) << read;
+}
+
+// A launcher's folder chosen from its working-directory menu is where its
+// command runs, and the menu names the folder; Active Terminal gives the
+// launcher the focused terminal's folder again.
+TEST_F(SettingsPanesDisplay, ALaunchersFolderChosenFromItsMenuIsWhereItRuns) {
+  const fs::path folder = home / "site";
+  fs::create_directories(folder);
+  presetDefault(home, "terminalLaunchers",
+                R"({"array": [{"dictionary": {"name": {"string": "where"}, )"
+                R"("command": {"string": "pwd >\"$HOME/launched.txt\""}, "directory": {"string": ""}}}]})");
+  presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"launcher-1": {"array": [{"string": "ctrl+alt+k"}]}}})");
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Launchers");
+  ASSERT_NE(settings, 0u);
+  const std::string menu = "Launcher #1 working directory";
+
+  const std::vector<::Window> before = x.managedWindows(app.pid());
+  ASSERT_NO_FATAL_FAILURE(pick(app, settings, menu, "Choose Directory\xe2\x80\xa6"));
+  ASSERT_NO_FATAL_FAILURE(answerChooser(app, before, folder));
+  const std::regex stored(R"("directory":\s*\{\s*"string":\s*")" + folder.string() + "\"");
+  const auto kept = [&] { return std::regex_search(readFile(defaultsFile(home)), stored); };
+  ASSERT_TRUE(waitFor(kept)) << readFile(defaultsFile(home));
+  // The menu shows the folder's name, and its help the whole path.
+  std::string read = treeWith(app, {"label\tsite"});
+  EXPECT_NE(read.find("\t" + menu + "\t" + folder.string() + "\n"), std::string::npos) << read;
+
+  x.focus(terminal);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_k);
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "launched.txt") == folder.string() + "\n"; }))
+      << readFile(home / "launched.txt");
+
+  ASSERT_NO_FATAL_FAILURE(pick(app, settings, menu, "Active Terminal"));
+  ASSERT_TRUE(waitFor([&] { return !kept(); })) << readFile(defaultsFile(home));
+  EXPECT_TRUE(waitFor([&] {
+    return (read = tree(app)).find("\t" + menu + "\tInherit the focused terminal\xe2\x80\x99s directory\n") != std::string::npos;
+  })) << read;
+}
+
+// The Startup pane's choices that go through the desktop's file chooser,
+// a custom folder for new workspaces and a shell that no list names, are
+// where and with what the next window's terminal starts.
+TEST_F(SettingsPanesDisplay, AWorkspaceFolderAndAShellChosenThroughTheChooserStartTheNextWindowsTerminal) {
+  const fs::path folder = home / "projects";
+  fs::create_directories(folder);
+  const fs::path shell = home / "tools" / "myshell";
+  fs::create_directories(shell.parent_path());
+  fs::copy_file("/bin/dash", shell);
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Terminal");
+  ASSERT_NE(settings, 0u);
+  const auto choose = [&](const std::string& popUp, const std::string& item, const fs::path& path) {
+    const std::vector<::Window> before = x.managedWindows(app.pid());
+    ASSERT_NO_FATAL_FAILURE(pick(app, settings, popUp, item));
+    ASSERT_NO_FATAL_FAILURE(answerChooser(app, before, path));
+  };
+  const auto saved = [&](const std::string& key, const std::string& value) {
+    const std::regex stored("\"" + key + R"(":\s*\{\s*"string":\s*")" + value + "\"");
+    return waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), stored); });
+  };
+  ASSERT_NO_FATAL_FAILURE(choose("New workspace directory", "Custom Directory\xe2\x80\xa6", folder));
+  ASSERT_TRUE(saved("newWorkspaceDirectoryMode", "custom") && saved("newWorkspaceDirectoryPath", folder.string()))
+      << readFile(defaultsFile(home));
+  ASSERT_NO_FATAL_FAILURE(choose("Shell", "Other\xe2\x80\xa6", shell));
+  ASSERT_TRUE(saved("startupShellPath", shell.string())) << readFile(defaultsFile(home));
+  treeWith(app, {"label\tNew terminals start myshell as a login shell."});
+
+  EXPECT_EQ(printedInNextWindow(app, "{ pwd; readlink /proc/$$/exe; }"), folder.string() + "\n" + shell.string() + "\n");
 }
 
 }  // namespace

@@ -351,19 +351,7 @@ TEST_F(SettingsRowsDisplay, AnotherCustomWorkspaceFolderIsChosenBesideTheOneStor
   openPage(app, "Terminal");
   const std::vector<::Window> before = x.managedWindows(app.pid());
   ASSERT_TRUE(press(app, "Choose\xe2\x80\xa6")) << tree(app);
-  std::optional<::Window> chooser;
-  ASSERT_TRUE(waitFor([&] {
-    for (::Window window : x.managedWindows(app.pid()))
-      if (std::find(before.begin(), before.end(), window) == before.end()) chooser = window;
-    return chooser.has_value();
-  })) << "no folder chooser";
-  x.focus(*chooser);
-  ASSERT_TRUE(x.settle(*chooser));
-  x.chord({XK_Control_L}, XK_l);
-  x.chord({XK_Control_L}, XK_a);
-  x.type(second.string());
-  ASSERT_TRUE(x.settle(*chooser));
-  x.key(XK_Return, false);
+  ASSERT_NO_FATAL_FAILURE(answerChooser(app, before, second));
   const std::regex saved(R"("newWorkspaceDirectoryPath":\s*\{\s*"string":\s*")" + second.string() + "\"");
   EXPECT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), saved); }))
       << readFile(defaultsFile(home));
