@@ -799,8 +799,9 @@ TEST_F(ClipboardDisplay, AProgramsOneReadOfTheClipboardIsAnsweredOnceAllowed) {
 }
 
 // A program that asks for the clipboard fifty times without waiting is
-// asked about once: the reads that come while the question is open are
-// answered at once with nothing, and the one allowed gets the text.
+// asked about once: the reads that come while the question is open, or
+// before it was answered, are answered with nothing, and the one allowed
+// gets the text.
 TEST_F(ClipboardDisplay, AProgramAskingForTheClipboardInALoopIsAskedAboutOnce) {
   App app(home);
   const ::Window window = start(app);
@@ -820,9 +821,18 @@ os.rename(os.environ['HOME'] + '/replies.tmp', os.environ['HOME'] + '/replies.tx
   x.key(XK_Return, false);
   ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "replies.txt"); }, 20s))
       << x.windowsOf(app.pid()).size() << " windows: the program waits for answers";
-  std::string refused;
-  for (int i = 0; i < 49; ++i) refused += "~]52;c;~\\";
-  EXPECT_EQ(readFile(home / "replies.txt"), refused + "~]52;c;YXNrZWQtaW4tYS1sb29w~\\");
+  // The desktop may hand some of the reads over only after the answer, so
+  // their refusals may follow the text.
+  const std::string replies = readFile(home / "replies.txt");
+  const std::string refused = "~]52;c;~\\", allowed = "~]52;c;YXNrZWQtaW4tYS1sb29w~\\";
+  const auto count = [&](const std::string& reply) {
+    size_t n = 0;
+    for (size_t at = replies.find(reply); at != std::string::npos; at = replies.find(reply, at + reply.size())) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(refused), 49u) << replies;
+  EXPECT_EQ(count(allowed), 1u) << replies;
+  EXPECT_EQ(replies.size(), 49 * refused.size() + allowed.size()) << replies;
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a question is still open";
 }
 
