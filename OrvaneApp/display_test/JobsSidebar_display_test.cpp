@@ -7,7 +7,8 @@
 // from its button, and a program's notification opened from the desktop
 // is no longer told as unread. A stalled upload's line cancels it. The
 // list scrolls under the wheel with the heading of the workspace under its
-// top pinned there. A job's row follows its states while
+// top pinned there, and scrolls under a row dragged to its bottom edge. A
+// job's row follows its states while
 // reports the application cannot read change nothing; a row dropped on a
 // row of another workspace moves its terminal there; and a restart shows
 // each workspace unfolded or folded as it was. In the minimal style
@@ -1985,6 +1986,63 @@ TEST_F(JobsSidebarDisplay, TheListScrollsAndPinsTheHeadingOfTheWorkspaceUnderIts
     ASSERT_TRUE(first) << "the first workspace's heading went";
     EXPECT_EQ(first->y, top->y) << "the first workspace's heading scrolled away with its row";
   }
+}
+
+// A row dragged to the list's bottom edge scrolls the list on towards the
+// rows below, step by step as the pointer moves there.
+TEST_F(JobsSidebarDisplay, ARowDraggedToTheListsBottomEdgeScrollsTheList) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  constexpr int kWorkspaces = 8;
+  for (int i = 2; i <= kWorkspaces; ++i) x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(showsButtons(app, {"Expand Workspace " + std::to_string(kWorkspaces)}));
+  ASSERT_NO_FATAL_FAILURE(chooseFromWorkspaceMenu(app, window, "Expand All Workspaces"));
+  const std::string lastHeading = "Collapse Workspace " + std::to_string(kWorkspaces);
+  ASSERT_TRUE(showsButtons(app, {"Collapse Workspace 1", lastHeading}));
+  const XServer::Size size = x.sizeOf(window);
+  std::optional<Spot> top, last;
+  ASSERT_TRUE(waitFor([&] {
+    return x.settle(window, 0, 0, kSidebarWidth, size.height) &&
+           (top = spot(app, "push button", "Collapse Workspace 1")) && (last = spot(app, "push button", lastHeading));
+  })) << "no headings of the first and last workspaces";
+  ASSERT_GT(last->y, size.height) << "the list fits the window: nothing to scroll";
+  // The first workspace's terminal row, under its heading.
+  std::optional<Spot> row;
+  for (const std::string& name : named(app, "label")) {
+    const std::optional<Spot> at = spot(app, "label", name);
+    if (at && at->y > top->y + 8 && (!row || at->y < row->y)) row = at;
+  }
+  ASSERT_TRUE(row) << "no terminal row under the first heading:\n" << joined(named(app, "label"));
+
+  // Down past the list's foot, then back up until a move scrolls the list:
+  // that is its bottom edge.
+  const auto lastY = [&] {
+    const std::optional<Spot> at = spot(app, "push button", lastHeading);
+    return at ? at->y : last->y;
+  };
+  x.pointerAt(window, row->x, row->y);
+  x.button(1, true);
+  for (int y = row->y; y < size.height; y += 16) x.pointerAt(window, row->x, y);
+  // What scrolled on the way down has shown before the way up starts.
+  ASSERT_TRUE(x.settle(window, 0, 0, kSidebarWidth, size.height));
+  std::optional<int> edge;
+  int seen = lastY();
+  for (int y = size.height - 1; y > row->y && !edge; y -= 3) {
+    x.pointerAt(window, row->x, y);
+    const int now = lastY();
+    if (now < seen) edge = y;
+    seen = now;
+  }
+  ASSERT_TRUE(edge) << "no move of the dragged row scrolled the list";
+  // Each further move there scrolls it on.
+  EXPECT_TRUE(waitFor([&] {
+    x.pointerAt(window, row->x + 1, *edge);
+    x.pointerAt(window, row->x, *edge);
+    return lastY() < seen - 48;
+  }, 30s)) << "the list stopped scrolling at the edge";
+  x.key(XK_Escape, false);
+  x.button(1, false);
 }
 
 // A terminal's row dragged onto another workspace's header moves the
