@@ -20,6 +20,7 @@
 // as a screen reader reads them, through AT-SPI on the session's bus.
 #include <glib.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <regex>
 
@@ -438,6 +439,57 @@ TEST_F(JobsSidebarDisplay, ATerminalClosedWithItsFailureListedTakesItAlong) {
       << joined(named(app, "push button"));
   x.type("echo left >~/left.txt\n");
   EXPECT_TRUE(waitFor([&] { return readFile(home / "left.txt") == "left\n"; })) << "the terminal left took no keys";
+}
+
+// In a dark window a terminal's row tells its title and, in grey, its
+// program in light letters on its dark card.
+TEST_F(JobsSidebarDisplay, InADarkWindowARowsWordsStandOutLightFromItsCard) {
+  presetSettings(home, {"--window-theme=dark"});
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  fs::create_directories(home / "shade");
+  x.type("cd ~/shade\n");
+  ASSERT_TRUE(press(app, "Expand Workspace 1"));
+  std::string row;
+  ASSERT_TRUE(waitFor([&] {
+    for (const std::string& name : named(app, "label"))
+      if (name.find("shade") != std::string::npos) row = name;
+    return !row.empty() && x.settle(window, 0, 0, kSidebarWidth, x.sizeOf(window).height);
+  })) << "no row in its folder:\n" << joined(named(app, "label"));
+  int left = 0, top = 0, width = 0, height = 0;
+  std::istringstream(client("extents " + std::to_string(app.pid()) + " 'label' '" + row + "'")) >> left >> top >> width >>
+      height;
+  ASSERT_GT(width, 80) << row;
+  ASSERT_GT(height, 20) << row;
+  // WCAG's relative luminance of a pixel.
+  const auto luminance = [](unsigned long pixel) {
+    const auto linear = [](unsigned long byte) {
+      const double c = double(byte & 0xff) / 255;
+      return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(pixel >> 16) + 0.7152 * linear(pixel >> 8) + 0.0722 * linear(pixel);
+  };
+  // Right of the tile and inside the card's edge.
+  const int from = left + 50, across = width - 60, down = height - 12;
+  const std::vector<unsigned long> box = x.pixels(window, from, top + 6, across, down);
+  ASSERT_EQ(box.size(), size_t(across) * size_t(down));
+  std::map<unsigned long, size_t> seen;
+  for (unsigned long p : box) ++seen[p & 0xffffff];
+  const unsigned long card = std::ranges::max_element(seen, {}, [](const auto& e) { return e.second; })->first;
+  EXPECT_LT(luminance(card), 0.05) << std::hex << "a light card 0x" << card;
+  // The columns that hold light letters, and the runs of them that gaps
+  // part: the title, then the grey dot and program.
+  std::vector<bool> lit(size_t(across), false);
+  for (int column = 0; column < across; ++column)
+    for (int line = 0; line < down; ++line)
+      lit[size_t(column)] = lit[size_t(column)] || luminance(box[size_t(line * across + column)]) > 0.3;
+  int words = 0;
+  for (int column = 0, gap = 3; column < across; ++column) {
+    if (lit[size_t(column)] && gap >= 3) ++words;
+    gap = lit[size_t(column)] ? 0 : gap + 1;
+  }
+  EXPECT_GE(words, 3) << "the row's title, dot and program do not all stand out light";
 }
 
 // A screen reader reads the sidebar's list as it shows: each workspace's
