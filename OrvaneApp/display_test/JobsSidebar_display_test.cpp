@@ -112,6 +112,14 @@ class JobsSidebarDisplay : public OrvaneDisplay {
   }
   // Waits until push buttons of every name show; says which there were
   // when they do not.
+  // Opens workspaces up to `count` and unfolds them all, so that the list
+  // outgrows the window.
+  void unfoldWorkspaces(const App& app, ::Window window, int count) {
+    for (int i = 2; i <= count; ++i) x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+    ASSERT_TRUE(showsButtons(app, {"Expand Workspace " + std::to_string(count)}));
+    ASSERT_NO_FATAL_FAILURE(chooseFromWorkspaceMenu(app, window, "Expand All Workspaces"));
+    ASSERT_TRUE(showsButtons(app, {"Collapse Workspace 1", "Collapse Workspace " + std::to_string(count)}));
+  }
   bool showsButtons(const App& app, const std::vector<std::string>& wanted) {
     std::vector<std::string> buttons;
     const bool all = waitFor([&] {
@@ -2012,10 +2020,7 @@ TEST_F(JobsSidebarDisplay, TheListScrollsAndPinsTheHeadingOfTheWorkspaceUnderIts
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   constexpr int kWorkspaces = 8;
-  for (int i = 2; i <= kWorkspaces; ++i) x.chord({XK_Control_L, XK_Shift_L}, XK_t);
-  ASSERT_TRUE(showsButtons(app, {"Expand Workspace " + std::to_string(kWorkspaces)}));
-  ASSERT_NO_FATAL_FAILURE(chooseFromWorkspaceMenu(app, window, "Expand All Workspaces"));
-  ASSERT_TRUE(showsButtons(app, {"Collapse Workspace 1", "Collapse Workspace " + std::to_string(kWorkspaces)}));
+  ASSERT_NO_FATAL_FAILURE(unfoldWorkspaces(app, window, kWorkspaces));
   std::optional<Spot> top, last;
   ASSERT_TRUE(waitFor([&] { return (top = spot(app, "push button", "Collapse Workspace 1")).has_value(); }));
   ASSERT_TRUE(waitFor([&] {
@@ -2047,11 +2052,8 @@ TEST_F(JobsSidebarDisplay, ARowDraggedToTheListsBottomEdgeScrollsTheList) {
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   constexpr int kWorkspaces = 8;
-  for (int i = 2; i <= kWorkspaces; ++i) x.chord({XK_Control_L, XK_Shift_L}, XK_t);
-  ASSERT_TRUE(showsButtons(app, {"Expand Workspace " + std::to_string(kWorkspaces)}));
-  ASSERT_NO_FATAL_FAILURE(chooseFromWorkspaceMenu(app, window, "Expand All Workspaces"));
+  ASSERT_NO_FATAL_FAILURE(unfoldWorkspaces(app, window, kWorkspaces));
   const std::string lastHeading = "Collapse Workspace " + std::to_string(kWorkspaces);
-  ASSERT_TRUE(showsButtons(app, {"Collapse Workspace 1", lastHeading}));
   const XServer::Size size = x.sizeOf(window);
   std::optional<Spot> top, last;
   ASSERT_TRUE(waitFor([&] {
