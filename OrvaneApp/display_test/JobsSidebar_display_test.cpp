@@ -16,8 +16,10 @@
 // the rail's workspace and count buttons are buttons a screen reader
 // presses, as is each terminal row's and job row's way to its terminal in
 // the full sidebar. The list that Show Activity's key opens beside the rail
-// is walked with the arrows and chosen from with Return. The rows are read
-// as a screen reader reads them, through AT-SPI on the session's bus.
+// is walked with the arrows and chosen from with Return. In a dark window
+// the rows' words and the card's Show More are light on their dark cards.
+// The rows are read as a screen reader reads them, through AT-SPI on the
+// session's bus.
 #include <glib.h>
 
 #include <cmath>
@@ -112,6 +114,14 @@ class JobsSidebarDisplay : public OrvaneDisplay {
   }
   // Waits until push buttons of every name show; says which there were
   // when they do not.
+  // WCAG's relative luminance of a pixel.
+  static double luminance(unsigned long pixel) {
+    const auto linear = [](unsigned long byte) {
+      const double c = double(byte & 0xff) / 255;
+      return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(pixel >> 16) + 0.7152 * linear(pixel >> 8) + 0.0722 * linear(pixel);
+  }
   // Opens workspaces up to `count` and unfolds them all, so that the list
   // outgrows the window.
   void unfoldWorkspaces(const App& app, ::Window window, int count) {
@@ -470,14 +480,6 @@ TEST_F(JobsSidebarDisplay, InADarkWindowARowsWordsStandOutLightFromItsCard) {
       height;
   ASSERT_GT(width, 80) << row;
   ASSERT_GT(height, 20) << row;
-  // WCAG's relative luminance of a pixel.
-  const auto luminance = [](unsigned long pixel) {
-    const auto linear = [](unsigned long byte) {
-      const double c = double(byte & 0xff) / 255;
-      return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(pixel >> 16) + 0.7152 * linear(pixel >> 8) + 0.0722 * linear(pixel);
-  };
   // Right of the tile and inside the card's edge.
   const int from = left + 50, across = width - 60, down = height - 12;
   const std::vector<unsigned long> box = x.pixels(window, from, top + 6, across, down);
@@ -1155,6 +1157,27 @@ TEST_F(JobsSidebarDisplay, TheCardsShowMoreButtonTurnsIntoShowLessAndBack) {
   ASSERT_TRUE(less) << "the click did not unfold the list:\n" << joined(named(app, "push button"));
   x.click(window, less->x, less->y);
   EXPECT_TRUE(settled("Show 1 More")) << "the click did not fold the list:\n" << joined(named(app, "push button"));
+}
+
+// In a dark window the card's Show More button says so in light letters.
+TEST_F(JobsSidebarDisplay, InADarkWindowTheCardsShowMoreButtonIsLight) {
+  presetSettings(home, {"--window-theme=dark"});
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("for n in 1 2 3 4 5 6; do printf '\\e]7501;state=working:id=job%s:app=make\\a' $n; done; read line\n");
+  std::optional<Spot> at;
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && (at = spot(app, "push button", "Show activity")); }))
+      << "no activity card:\n" << joined(named(app, "push button"));
+  x.click(window, at->x, at->y);
+  std::optional<Spot> more;
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && (more = spot(app, "push button", "Show 1 More")); }))
+      << joined(named(app, "push button"));
+  // Its words, across the card.
+  const std::vector<unsigned long> words = x.pixels(window, 0, more->y - 7, kSidebarWidth, 14);
+  ASSERT_FALSE(words.empty());
+  EXPECT_GT(std::ranges::count_if(words, [](unsigned long p) { return luminance(p) > 0.3; }), 20)
+      << "Show 1 More is not written light";
 }
 
 // A job whose tasks fold shows its disclosure triangle on its line in the
