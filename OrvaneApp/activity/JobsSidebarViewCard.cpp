@@ -196,6 +196,7 @@ std::optional<double> JobsSidebarView::prepareCard(double width, double listTop,
     card_->moreButton()->title = showsAllActivity_
                                      ? "Show Less"
                                      : "Show " + std::to_string(entries_.size() - activityRowLimit) + " More";
+    card_->moreButton()->contentTint = TerminalSidebarView::secondaryColor(sidebarDrawsDark(*this));
     card_->moreButton()->setNeedsDisplay();
   }
   return card_->preferredHeight();

@@ -261,7 +261,8 @@ void PowerIndicatorView::placePanel(bool showing) {
   double h = std::ceil(measure_(explanationText(), 12, labelWidth) + 2);
   explanationLabel_->setFrame({{12, 10}, {labelWidth, h}});
   const Rect screen = window()->convertRectToScreen(convertRectTo(bounds(), nullptr));
-  panel_->show(*window(), {{screen.maxX() + RailSidePanel::gap, screen.minY()}, {panelWidth, h + 20}});
+  panel_->show(*window(), {{screen.maxX() + RailSidePanel::gap, screen.minY()}, {panelWidth, h + 20}},
+               sidebarDrawsDark(*this));
 }
 
 void PowerIndicatorView::viewDidHide() {

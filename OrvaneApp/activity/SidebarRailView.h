@@ -133,6 +133,7 @@ class SidebarRailView : public platform::View, public RailPaneButtonOwner {
   // pane's button, left of them.
   void draw(const platform::Rect& dirtyRect) override;
   void viewDidMoveToWindow() override;
+  void viewDidChangeEffectiveAppearance() override;
   void viewDidHide() override;
 
   std::vector<std::shared_ptr<RailPaneButton>> paneButtons() const override;

@@ -12,6 +12,7 @@
 #include "OrvaneApp/activity/RailPaneStrip.h"
 #include "OrvaneApp/activity/SidebarRailView.h"
 #include "OrvaneApp/ui/RailSidePanel.h"
+#include "OrvaneApp/ui/SidebarColor.h"
 #include "platform/appkit/Window.h"
 #include "platform/dispatch/DispatchQueue.h"
 
@@ -215,7 +216,12 @@ void SidebarRailView::watchKeyWindow() {
 void SidebarRailView::viewDidMoveToWindow() {
   closeStrip();
   resignObserver_.reset();
+  if (window() != nullptr) setDark(sidebarDrawsDark(*this));
 }
+
+// The pane buttons' icons and the panels beside the rail follow the
+// window's light or dark look.
+void SidebarRailView::viewDidChangeEffectiveAppearance() { setDark(sidebarDrawsDark(*this)); }
 
 void SidebarRailView::viewDidHide() { closeStrip(); }
 

@@ -7,7 +7,8 @@
 // from its button, and a program's notification opened from the desktop
 // is no longer told as unread. A stalled upload's line cancels it. The
 // list scrolls under the wheel with the heading of the workspace under its
-// top pinned there. A job's row follows its states while
+// top pinned there, and scrolls under a row dragged to its bottom edge. A
+// job's row follows its states while
 // reports the application cannot read change nothing; a row dropped on a
 // row of another workspace moves its terminal there; and a restart shows
 // each workspace unfolded or folded as it was. In the minimal style
@@ -15,10 +16,13 @@
 // the rail's workspace and count buttons are buttons a screen reader
 // presses, as is each terminal row's and job row's way to its terminal in
 // the full sidebar. The list that Show Activity's key opens beside the rail
-// is walked with the arrows and chosen from with Return. The rows are read
-// as a screen reader reads them, through AT-SPI on the session's bus.
+// is walked with the arrows and chosen from with Return. In a dark window
+// the rows' words and the card's Show More are light on their dark cards.
+// The rows are read as a screen reader reads them, through AT-SPI on the
+// session's bus.
 #include <glib.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <regex>
 
@@ -110,6 +114,22 @@ class JobsSidebarDisplay : public OrvaneDisplay {
   }
   // Waits until push buttons of every name show; says which there were
   // when they do not.
+  // WCAG's relative luminance of a pixel.
+  static double luminance(unsigned long pixel) {
+    const auto linear = [](unsigned long byte) {
+      const double c = double(byte & 0xff) / 255;
+      return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(pixel >> 16) + 0.7152 * linear(pixel >> 8) + 0.0722 * linear(pixel);
+  }
+  // Opens workspaces up to `count` and unfolds them all, so that the list
+  // outgrows the window.
+  void unfoldWorkspaces(const App& app, ::Window window, int count) {
+    for (int i = 2; i <= count; ++i) x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+    ASSERT_TRUE(showsButtons(app, {"Expand Workspace " + std::to_string(count)}));
+    ASSERT_NO_FATAL_FAILURE(chooseFromWorkspaceMenu(app, window, "Expand All Workspaces"));
+    ASSERT_TRUE(showsButtons(app, {"Collapse Workspace 1", "Collapse Workspace " + std::to_string(count)}));
+  }
   bool showsButtons(const App& app, const std::vector<std::string>& wanted) {
     std::vector<std::string> buttons;
     const bool all = waitFor([&] {
@@ -437,6 +457,49 @@ TEST_F(JobsSidebarDisplay, ATerminalClosedWithItsFailureListedTakesItAlong) {
       << joined(named(app, "push button"));
   x.type("echo left >~/left.txt\n");
   EXPECT_TRUE(waitFor([&] { return readFile(home / "left.txt") == "left\n"; })) << "the terminal left took no keys";
+}
+
+// In a dark window a terminal's row tells its title and, in grey, its
+// program in light letters on its dark card.
+TEST_F(JobsSidebarDisplay, InADarkWindowARowsWordsStandOutLightFromItsCard) {
+  presetSettings(home, {"--window-theme=dark"});
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  fs::create_directories(home / "shade");
+  x.type("cd ~/shade\n");
+  ASSERT_TRUE(press(app, "Expand Workspace 1"));
+  std::string row;
+  ASSERT_TRUE(waitFor([&] {
+    for (const std::string& name : named(app, "label"))
+      if (name.find("shade") != std::string::npos) row = name;
+    return !row.empty() && x.settle(window, 0, 0, kSidebarWidth, x.sizeOf(window).height);
+  })) << "no row in its folder:\n" << joined(named(app, "label"));
+  int left = 0, top = 0, width = 0, height = 0;
+  std::istringstream(client("extents " + std::to_string(app.pid()) + " 'label' '" + row + "'")) >> left >> top >> width >>
+      height;
+  ASSERT_GT(width, 80) << row;
+  ASSERT_GT(height, 20) << row;
+  // Right of the tile and inside the card's edge.
+  const int from = left + 50, across = width - 60, down = height - 12;
+  const std::vector<unsigned long> box = x.pixels(window, from, top + 6, across, down);
+  ASSERT_EQ(box.size(), size_t(across) * size_t(down));
+  std::map<unsigned long, size_t> seen;
+  for (unsigned long p : box) ++seen[p & 0xffffff];
+  const unsigned long card = std::ranges::max_element(seen, {}, [](const auto& e) { return e.second; })->first;
+  EXPECT_LT(luminance(card), 0.05) << std::hex << "a light card 0x" << card;
+  // The columns that hold light letters, and the runs of them that gaps
+  // part: the title, then the grey dot and program.
+  std::vector<bool> lit(size_t(across), false);
+  for (int column = 0; column < across; ++column)
+    for (int line = 0; line < down; ++line)
+      lit[size_t(column)] = lit[size_t(column)] || luminance(box[size_t(line * across + column)]) > 0.3;
+  int words = 0;
+  for (int column = 0, gap = 3; column < across; ++column) {
+    if (lit[size_t(column)] && gap >= 3) ++words;
+    gap = lit[size_t(column)] ? 0 : gap + 1;
+  }
+  EXPECT_GE(words, 3) << "the row's title, dot and program do not all stand out light";
 }
 
 // A screen reader reads the sidebar's list as it shows: each workspace's
@@ -1094,6 +1157,27 @@ TEST_F(JobsSidebarDisplay, TheCardsShowMoreButtonTurnsIntoShowLessAndBack) {
   ASSERT_TRUE(less) << "the click did not unfold the list:\n" << joined(named(app, "push button"));
   x.click(window, less->x, less->y);
   EXPECT_TRUE(settled("Show 1 More")) << "the click did not fold the list:\n" << joined(named(app, "push button"));
+}
+
+// In a dark window the card's Show More button says so in light letters.
+TEST_F(JobsSidebarDisplay, InADarkWindowTheCardsShowMoreButtonIsLight) {
+  presetSettings(home, {"--window-theme=dark"});
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("for n in 1 2 3 4 5 6; do printf '\\e]7501;state=working:id=job%s:app=make\\a' $n; done; read line\n");
+  std::optional<Spot> at;
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && (at = spot(app, "push button", "Show activity")); }))
+      << "no activity card:\n" << joined(named(app, "push button"));
+  x.click(window, at->x, at->y);
+  std::optional<Spot> more;
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && (more = spot(app, "push button", "Show 1 More")); }))
+      << joined(named(app, "push button"));
+  // Its words, across the card.
+  const std::vector<unsigned long> words = x.pixels(window, 0, more->y - 7, kSidebarWidth, 14);
+  ASSERT_FALSE(words.empty());
+  EXPECT_GT(std::ranges::count_if(words, [](unsigned long p) { return luminance(p) > 0.3; }), 20)
+      << "Show 1 More is not written light";
 }
 
 // A job whose tasks fold shows its disclosure triangle on its line in the
@@ -1977,10 +2061,7 @@ TEST_F(JobsSidebarDisplay, TheListScrollsAndPinsTheHeadingOfTheWorkspaceUnderIts
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   constexpr int kWorkspaces = 8;
-  for (int i = 2; i <= kWorkspaces; ++i) x.chord({XK_Control_L, XK_Shift_L}, XK_t);
-  ASSERT_TRUE(showsButtons(app, {"Expand Workspace " + std::to_string(kWorkspaces)}));
-  ASSERT_NO_FATAL_FAILURE(chooseFromWorkspaceMenu(app, window, "Expand All Workspaces"));
-  ASSERT_TRUE(showsButtons(app, {"Collapse Workspace 1", "Collapse Workspace " + std::to_string(kWorkspaces)}));
+  ASSERT_NO_FATAL_FAILURE(unfoldWorkspaces(app, window, kWorkspaces));
   std::optional<Spot> top, last;
   ASSERT_TRUE(waitFor([&] { return (top = spot(app, "push button", "Collapse Workspace 1")).has_value(); }));
   ASSERT_TRUE(waitFor([&] {
@@ -2003,6 +2084,60 @@ TEST_F(JobsSidebarDisplay, TheListScrollsAndPinsTheHeadingOfTheWorkspaceUnderIts
     ASSERT_TRUE(first) << "the first workspace's heading went";
     EXPECT_EQ(first->y, top->y) << "the first workspace's heading scrolled away with its row";
   }
+}
+
+// A row dragged to the list's bottom edge scrolls the list on towards the
+// rows below, step by step as the pointer moves there.
+TEST_F(JobsSidebarDisplay, ARowDraggedToTheListsBottomEdgeScrollsTheList) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  constexpr int kWorkspaces = 8;
+  ASSERT_NO_FATAL_FAILURE(unfoldWorkspaces(app, window, kWorkspaces));
+  const std::string lastHeading = "Collapse Workspace " + std::to_string(kWorkspaces);
+  const XServer::Size size = x.sizeOf(window);
+  std::optional<Spot> top, last;
+  ASSERT_TRUE(waitFor([&] {
+    return x.settle(window, 0, 0, kSidebarWidth, size.height) &&
+           (top = spot(app, "push button", "Collapse Workspace 1")) && (last = spot(app, "push button", lastHeading));
+  })) << "no headings of the first and last workspaces";
+  ASSERT_GT(last->y, size.height) << "the list fits the window: nothing to scroll";
+  // The first workspace's terminal row, under its heading.
+  std::optional<Spot> row;
+  for (const std::string& name : named(app, "label")) {
+    const std::optional<Spot> at = spot(app, "label", name);
+    if (at && at->y > top->y + 8 && (!row || at->y < row->y)) row = at;
+  }
+  ASSERT_TRUE(row) << "no terminal row under the first heading:\n" << joined(named(app, "label"));
+
+  // Down past the list's foot, then back up until a move scrolls the list:
+  // that is its bottom edge.
+  const auto lastY = [&] {
+    const std::optional<Spot> at = spot(app, "push button", lastHeading);
+    return at ? at->y : last->y;
+  };
+  x.pointerAt(window, row->x, row->y);
+  x.button(1, true);
+  for (int y = row->y; y < size.height; y += 16) x.pointerAt(window, row->x, y);
+  // What scrolled on the way down has shown before the way up starts.
+  ASSERT_TRUE(x.settle(window, 0, 0, kSidebarWidth, size.height));
+  std::optional<int> edge;
+  int seen = lastY();
+  for (int y = size.height - 1; y > row->y && !edge; y -= 3) {
+    x.pointerAt(window, row->x, y);
+    const int now = lastY();
+    if (now < seen) edge = y;
+    seen = now;
+  }
+  ASSERT_TRUE(edge) << "no move of the dragged row scrolled the list";
+  // Each further move there scrolls it on.
+  EXPECT_TRUE(waitFor([&] {
+    x.pointerAt(window, row->x + 1, *edge);
+    x.pointerAt(window, row->x, *edge);
+    return lastY() < seen - 48;
+  }, 30s)) << "the list stopped scrolling at the edge";
+  x.key(XK_Escape, false);
+  x.button(1, false);
 }
 
 // A terminal's row dragged onto another workspace's header moves the

@@ -14,7 +14,7 @@
 // opens a terminal in the panel's workspace; an Alt-click on a caret folds
 // or unfolds every workspace; and a pane button's
 // ring turns while its command runs and stands still once it has ended,
-// asking for no more frames.
+// asking for no more frames. In a dark window the rail's panels are dark.
 #include <gio/gio.h>
 
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
@@ -326,6 +326,50 @@ TEST_F(RailPanelsDisplay, LowPowerModeShowsATileAtTheRailsFootThatExplainsItself
   // Leaving power saving takes the tile away.
   profiles.set(g_variant_new_string("balanced"));
   EXPECT_TRUE(pumpUntil([&] { return yellowAtFoot(window) == 0; }, 30s)) << "the tile stayed";
+}
+
+// In a dark window the panels beside the rail are dark as well: a folded
+// workspace's panes, and the explanation of Low Power Mode, whose words
+// stand out light from their sheet.
+TEST_F(RailPanelsDisplay, InADarkWindowThePanelsBesideTheRailAreDark) {
+  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (bus == nullptr) GTEST_SKIP() << "needs a session bus";
+  platform::PowerService profiles = platform::powerProfilesService("power-saver");
+  ASSERT_TRUE(profiles.start()) << "the test's bus has another power-profiles service";
+  presetSettings(home, {"--window-theme=dark"});
+  App app(home, {{"DBUS_SYSTEM_BUS_ADDRESS", bus}});
+  std::optional<::Window> shown;
+  ASSERT_TRUE(pumpUntil([&] { return (shown = x.windowOf(app.pid())).has_value(); })) << "no window appeared";
+  const ::Window window = *shown;
+  x.focus(window);
+  const auto darkSheet = [&](::Window panel) {
+    const std::vector<unsigned long> sheet = x.pixels(panel, 4, x.sizeOf(panel).height / 2, 1, 1);
+    if (sheet.empty()) return false;
+    const unsigned long p = sheet.front();
+    return std::max({(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff}) < 90;
+  };
+
+  std::optional<int> caret;
+  ASSERT_TRUE(pumpUntil([&] { return (caret = caretMiddle(window)).has_value(); })) << "no caret in the rail";
+  x.pointerAt(window, kRailWidth / 2, *caret);
+  ASSERT_TRUE(pumpUntil([&] { return !x.popUpWindows(app.pid()).empty(); }, 20s)) << "no panel beside the caret";
+  const ::Window strip = x.popUpWindows(app.pid()).front();
+  EXPECT_TRUE(pumpUntil([&] { return darkSheet(strip); }, 20s)) << "the panes' panel is light in a dark window";
+  x.pointerAt(window, x.sizeOf(window).width / 2, x.sizeOf(window).height / 2);
+  ASSERT_TRUE(pumpUntil([&] { return x.popUpWindows(app.pid()).empty(); }, 20s)) << "the panel stayed";
+
+  ASSERT_TRUE(pumpUntil([&] { return yellowAtFoot(window) > 10; }, 30s)) << "no low-power tile at the rail's foot";
+  x.click(window, kRailWidth / 2, x.sizeOf(window).height - 12 - 13);
+  ASSERT_TRUE(pumpUntil([&] { return !x.popUpWindows(app.pid()).empty(); }, 20s)) << "no explanation";
+  const ::Window panel = x.popUpWindows(app.pid()).front();
+  EXPECT_TRUE(pumpUntil([&] { return darkSheet(panel); }, 20s)) << "the explanation is light in a dark window";
+  const auto lightPixels = [&] {
+    const std::vector<unsigned long> all = x.pixels(panel);
+    return size_t(std::count_if(all.begin(), all.end(), [](unsigned long p) {
+      return std::min({(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff}) > 170;
+    }));
+  };
+  EXPECT_TRUE(pumpUntil([&] { return lightPixels() > 300; }, 20s)) << "the explanation's words do not stand out";
 }
 
 TEST_F(RailPanelsDisplay, TheRailsMenuShowsTheSidebarsShortcutBesideHideSidebar) {

@@ -96,7 +96,7 @@ class StatusLineView : public platform::View, public SidebarAppearanceSource {
   const std::optional<std::string>& markIdentity() const { return markIdentity_; }
   const Action& action() const { return action_; }
   SidebarColor markerColor() const { return markerColor_; }
-  bool drawsDark() const override { return sidebarIsLightColor(foreground_); }
+  bool drawsDark() const override { return sidebarDrawsDarkFor(*this, foreground_); }
 
   const std::shared_ptr<StatusRingView>& mark() const { return mark_; }
   const std::shared_ptr<SidebarStackView>& indicators() const { return indicators_; }

@@ -112,7 +112,7 @@ class TerminalCellView : public platform::View, public SidebarAppearanceSource {
   }
   std::vector<platform::AccessibilityElement> accessibilityElements() const override;
   std::string toolTipAt(platform::Point) const override { return toolTip_; }
-  bool drawsDark() const override { return sidebarIsLightColor(foreground_); }
+  bool drawsDark() const override { return sidebarDrawsDarkFor(*this, foreground_); }
 
   // Geometry.
   static double cardIconCenter(double edge) {

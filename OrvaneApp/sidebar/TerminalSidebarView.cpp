@@ -8,6 +8,7 @@
 
 #include "OrvaneApp/sidebar/SidebarRowView.h"
 #include "OrvaneApp/sidebar/TerminalSidebarViewItem.h"
+#include "OrvaneApp/ui/SidebarColor.h"
 #include "OrvaneApp/ui/SidebarLayoutMetrics.h"
 #include "OrvaneApp/ui/WorkspaceCard.h"
 
@@ -246,7 +247,7 @@ bool TerminalSidebarView::headerActiveCollapsed(const Item& item) const {
 
 void TerminalSidebarView::configure(platform::View& cell, const Item& item) {
   TerminalSidebarCellConfiguration c;
-  c.dark = darkAppearance;
+  c.dark = sidebarDrawsDark(*this);
   c.icon = PaneIcon::icon(item.content.iconSource());
   c.leadingInset = SidebarLayoutMetrics::terminalLeadingInset;
   c.sidebarCard = true;
@@ -293,7 +294,7 @@ void TerminalSidebarView::configure(platform::View& cell, const Item& item) {
 
 void TerminalSidebarView::configureHeader(platform::View& cell, const Item& item) {
   TerminalSidebarHeaderConfiguration c;
-  c.dark = darkAppearance;
+  c.dark = sidebarDrawsDark(*this);
   c.title = item.content.title;
   c.active = item.index == selected_;
   c.collapsed = item.collapsed;

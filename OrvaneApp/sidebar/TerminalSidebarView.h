@@ -157,7 +157,6 @@ class TerminalSidebarView : public platform::View, public TerminalSidebarTable::
   std::function<bool()> isWindowVisible;
   std::function<bool()> reducesMotion;
   std::function<uint32_t()> currentModifiers;
-  bool darkAppearance = false;
 
   // Read by the owner and the rail.
   std::vector<WorkspaceSummary> workspaceSummaries() const;

@@ -59,7 +59,7 @@ class WorkspaceHeaderCell : public platform::View, public SidebarAppearanceSourc
   void setToolTip(std::string toolTip) { toolTip_ = std::move(toolTip); }
   std::string toolTipAt(platform::Point) const override { return toolTip_; }
   bool isAccessibilityElement() const { return false; }
-  bool drawsDark() const override { return sidebarIsLightColor(neutralDotColor_); }
+  bool drawsDark() const override { return sidebarDrawsDarkFor(*this, neutralDotColor_); }
 
   void layout() override;
 

@@ -74,6 +74,12 @@ bool sidebarDrawsDark(const platform::View& view) {
   return view.window() != nullptr && view.window()->drawsDark();
 }
 
+bool sidebarDrawsDarkFor(const platform::View& cell, const SidebarColor& foreground) {
+  if (foreground.name == SidebarColor::Name::custom) return sidebarIsLightColor(foreground);
+  if (cell.superview() != nullptr) return sidebarDrawsDark(*cell.superview());
+  return cell.window() != nullptr && cell.window()->drawsDark();
+}
+
 bool sidebarIsLightColor(const SidebarColor& color) {
   const SidebarColor::RGBA c = color.resolved(false);
   return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2] > 0.5;

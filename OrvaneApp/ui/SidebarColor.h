@@ -74,6 +74,10 @@ class SidebarAppearanceSource {
 bool sidebarDrawsDark(const platform::View& view);
 // Light text means a dark background.
 bool sidebarIsLightColor(const SidebarColor& color);
+// Whether a cell whose text takes `foreground` draws dark: a colour of the
+// caller's own tells the background it stands on, a system colour follows
+// the appearance around the cell.
+bool sidebarDrawsDarkFor(const platform::View& cell, const SidebarColor& foreground);
 
 // Fills a rounded rectangle in the colour as the appearance resolves it.
 void sidebarFillRoundedRect(cairo_t* cr, const platform::Rect& rect, double radius, const SidebarColor& color,
