@@ -410,7 +410,12 @@ TEST_F(DesktopDisplay, ANotificationNamesItsTerminalByItsAliasOrTheTitleTheUserG
   x.type("$Q alias id=. alias=tester >$HOME/second.txt\n");
   ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "second.txt"); })) << "no second terminal";
   x.chord({XK_Control_L, XK_Shift_L}, XK_i);
-  ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 2; })) << "no Set Title question";
+  // Typed before the question has the keys, the title's first letters go to the terminal.
+  ASSERT_TRUE(other.pumpUntil([&] {
+    for (::Window shown : x.managedWindows(app.pid()))
+      if (shown != window && x.focusIsIn(shown)) return true;
+    return false;
+  })) << "no Set Title question with the keys";
   x.type("mine\n");
   ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 1; })) << "the question stayed";
   x.type("n=0; until [ -e $HOME/heard ]; do n=$((n+1)); printf '\\e]777;notify; ;by title %s\\a' $n; sleep 0.3; done\n");
