@@ -34,7 +34,10 @@ TEST_F(OrvaneDisplay, ASecondStartHandsOverToTheRunningApplication) {
   App second(home);
   EXPECT_EQ(second.waitForExit(30s), 0) << "the second start ends once the first has it";
   EXPECT_TRUE(alive(first.pid()));
-  EXPECT_EQ(x.windowsOf(first.pid()).size(), 1u) << "the running one keeps its window";
+  // Its windows, not a tool tip it shows over them where the pointer rests.
+  std::string titles;
+  for (::Window shown : x.windowsOf(first.pid())) titles += " \"" + x.titleOf(shown) + "\"";
+  EXPECT_EQ(x.managedWindows(first.pid()).size(), 1u) << "the running one keeps its window:" << titles;
   EXPECT_TRUE(x.windowsOf(second.pid()).empty());
 }
 
