@@ -187,22 +187,26 @@ TEST_F(LongDayDisplay, ThirtyTerminalsOpenedAndClosedLeaveWhatTheFirstThreeLeft)
   ASSERT_NE(window, 0u);
   const std::vector<pid_t> shell = childrenOf(app.pid());
   ASSERT_EQ(shell.size(), 1u);
-  // Caches fill and pools grow in the first round; what it leaves is the
-  // mark. It has left once the closed terminals' shells are gone.
+  // Caches fill and pools grow in the first rounds; what the second leaves
+  // is the mark. On a busy machine the first round's preview may close
+  // before its page's filters are stored, which then holds their file from
+  // the second on. A round has left once the closed terminals' shells are
+  // gone.
   ASSERT_NO_FATAL_FAILURE(round(app, window));
   ASSERT_TRUE(waitFor([&] { return childrenOf(app.pid()) == shell; })) << Holdings::of(app.pid());
-  const Holdings first = Holdings::of(app.pid());
   const uint64_t firstIdle = idleWakeUps(app.pid());
 
   // The allocator's arenas have grown to their size by the end of the
   // second round.
   ASSERT_NO_FATAL_FAILURE(round(app, window)) << "round 2";
+  ASSERT_TRUE(waitFor([&] { return childrenOf(app.pid()) == shell; })) << Holdings::of(app.pid());
+  const Holdings first = Holdings::of(app.pid());
   const size_t memory = residentAnonymousKiB(app.pid());
   for (int i = 0; i < 8; ++i) ASSERT_NO_FATAL_FAILURE(round(app, window)) << "round " << i + 3;
 
   Holdings now;
   EXPECT_TRUE(waitFor([&] { return (now = Holdings::of(app.pid())).within(first); }))
-      << "after the first round\n" << first << "\nafter the last\n" << now;
+      << "after the second round\n" << first << "\nafter the last\n" << now;
   // A process still busy when it is first counted sleeps less, not more:
   // the allowance is for that, far below what a timer per closed terminal
   // adds.
