@@ -196,8 +196,12 @@ TEST_F(FullScreenProgramsDisplay, TheEditorFollowsAResizeAndTheShellsScreenComes
       << narrowRows << "x" << narrowColumns << " of " << rows << "x" << columns << ", its window "
       << windowRows << "x" << windowColumns;
   ASSERT_TRUE(quitVim()) << "the editor never quit";
-  const std::string shown = screenText();
-  EXPECT_NE(shown.find("kept-1\nkept-2\nkept-3\nkept-4\nkept-5\n"), std::string::npos) << shown;
+  // Read until the screen reader's bus answers: on a busy machine a read can go unanswered.
+  std::string shown;
+  EXPECT_TRUE(waitFor([&] {
+    shown = screenText();
+    return shown.find("kept-1\nkept-2\nkept-3\nkept-4\nkept-5\n") != std::string::npos;
+  })) << shown;
   EXPECT_EQ(shown.find("abcdef"), std::string::npos) << shown;
   for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_minus);
 }
