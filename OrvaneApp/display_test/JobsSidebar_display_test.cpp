@@ -106,8 +106,12 @@ class JobsSidebarDisplay : public OrvaneDisplay {
   void chooseFromWorkspaceMenu(const App& app, ::Window window, const std::string& item) {
     std::vector<int> titles;
     ASSERT_TRUE(waitFor([&] { return (titles = x.menuTitles(window)).size() >= 6; })) << titles.size();
-    x.click(window, titles[5], 11);
+    // A click the busy menu bar lost is made again once no menu has come.
     ASSERT_TRUE(waitFor([&] {
+      if (x.popUpWindows(app.pid()).empty()) {
+        x.click(window, titles[5], 11);
+        waitFor([&] { return !x.popUpWindows(app.pid()).empty(); }, 10s);
+      }
       return client("press " + std::to_string(app.pid()) + " 'menu item' '" + item + "'", " && echo done") == "done\n";
     })) << "no " << item << " in the Workspace menu";
     ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s)) << "the menu stayed";
