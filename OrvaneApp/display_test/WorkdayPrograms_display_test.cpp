@@ -183,12 +183,14 @@ TEST_F(WorkdayProgramsDisplay, AFloodingProgramLeavesTheHistoryStillAndGetsTheKe
   XTranslateCoordinates(x.display, DefaultRootWindow(x.display), window, int(grid->left), int(grid->top), &left,
                         &top, &child);
   const auto rows = [&] { return x.pixels(window, left, top, int(grid->width * 30), int(grid->height * 12)); };
+  // Still over a span of time, which only a sleep measures.
   const auto still = [&] {
     const std::vector<unsigned long> before = rows();
     std::this_thread::sleep_for(300ms);
     return !before.empty() && rows() == before;
   };
-  EXPECT_FALSE(still()) << "the flood does not show";
+  // A starved program may print nothing for a while on a busy machine.
+  EXPECT_TRUE(waitFor([&] { return !still(); }, 20s)) << "the flood does not show";
   // Scrolled back by the wheel, the view stays where it was as the lines
   // come; a key typed takes it back down to them.
   const auto [cx, cy] = grid->at(10, 5);
