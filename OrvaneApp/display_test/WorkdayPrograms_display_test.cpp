@@ -245,6 +245,10 @@ TEST_F(WorkdayProgramsDisplay, LinesPouringInAsTheTerminalResizesAreKeptWholeAnd
   std::string line, wrong;
   while (std::getline(lines, line) && wrong.empty()) {
     long n = 0;
+    // A resize that lands between a line's carriage return and its line
+    // feed keeps the cursor at its cell of the rejoined line above, so the
+    // next line may begin right of the first column.
+    line.erase(0, line.find_first_not_of(' ') == std::string::npos ? 0 : line.find_first_not_of(' '));
     if (line.starts_with("poured ")) break;
     if (std::sscanf(line.c_str(), "pour %ld ", &n) != 1) {
       if (last > 0) wrong = line;
