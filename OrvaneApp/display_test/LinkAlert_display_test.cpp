@@ -17,28 +17,7 @@
 namespace orvane::testing {
 namespace {
 
-// A process of the application's tree runs `command` (its words joined
-// by NULs, as /proc gives them).
-bool runs(pid_t app, std::string_view command) {
-  const auto parentOf = [](pid_t pid) {
-    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos) return pid_t{0};
-    std::istringstream fields(stat.substr(close + 2));
-    std::string state;
-    pid_t parent = 0;
-    fields >> state >> parent;
-    return parent;
-  };
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    if (readFile(entry.path() / "cmdline") != command) continue;
-    for (pid_t pid = std::stoi(name); pid > 1; pid = parentOf(pid))
-      if (pid == app) return true;
-  }
-  return false;
-}
+bool runs(pid_t app, std::string_view command) { return !runningBelow(app, command).empty(); }
 
 using namespace std::string_view_literals;
 
@@ -164,9 +143,8 @@ TEST_F(CloseQuestionDisplay, CloseWindowAsksOnceAndUndoCloseBringsTheWindowBack)
   const std::vector<::Window> both = shown();
   // The busy terminal as its program's environment names it.
   std::string busy;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    if (readFile(entry.path() / "cmdline") != "sleep\0" "600\0"sv) continue;
-    std::istringstream environ(readFile(entry.path() / "environ"));
+  for (const pid_t pid : runningBelow(app.pid(), "sleep\0" "600\0"sv)) {
+    std::istringstream environ(readFile("/proc/" + std::to_string(pid) + "/environ"));
     for (std::string variable; std::getline(environ, variable, '\0');)
       if (variable.starts_with("ORVANE_TERMINAL_ID=")) busy = variable.substr(variable.find('=') + 1);
   }

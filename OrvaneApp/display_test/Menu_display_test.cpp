@@ -99,15 +99,6 @@ class MenuDisplay : public OrvaneDisplay {
     return window;
   }
 
-  // The shell of the first terminal and the programs it started.
-  std::vector<pid_t> descendants(pid_t pid) {
-    std::vector<pid_t> out;
-    for (pid_t child : childrenOf(pid)) {
-      out.push_back(child);
-      for (pid_t grandchild : descendants(child)) out.push_back(grandchild);
-    }
-    return out;
-  }
 
   // The question that `ask` brings up beside the application's one window.
   // The window once `sleep 300` runs in its terminal and the application
@@ -137,7 +128,7 @@ class MenuDisplay : public OrvaneDisplay {
   }
 
   bool runs(pid_t pid, const std::string& command) {
-    const std::vector<pid_t> all = descendants(pid);
+    const std::vector<pid_t> all = descendantsOf(pid);
     return std::any_of(all.begin(), all.end(), [&](pid_t p) {
       std::string line = readFile("/proc/" + std::to_string(p) + "/cmdline");
       std::replace(line.begin(), line.end(), '\0', ' ');
@@ -292,7 +283,7 @@ TEST_F(MenuDisplay, QuittingWithAProgramRunningAsksAndEndsEveryChildOnlyWhenTold
   EXPECT_TRUE(runs(app.pid(), "sleep 300")) << "the program was ended";
 
   // Asked again, Quit ends the program and the application.
-  const std::vector<pid_t> children = descendants(app.pid());
+  const std::vector<pid_t> children = descendantsOf(app.pid());
   x.focus(window);
   x.chord({XK_Control_L, XK_Shift_L}, XK_q);
   ASSERT_TRUE(waitFor([&] { return managedWindows(app.pid()).size() == 2; }))
@@ -366,7 +357,7 @@ TEST_F(MenuDisplay, TheSessionsEndAfterATurnedDownQuestionQuitsTheApplication) {
     const ::Window window = startBusy(app);
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(session.registered()) << "the application did not join the session";
-    const std::vector<pid_t> children = descendants(app.pid());
+    const std::vector<pid_t> children = descendantsOf(app.pid());
     const std::optional<::Window> question = questionAfter(app.pid(), window, [&] { session.askToEnd(); });
     ASSERT_TRUE(question) << "the log-out asked nothing";
     if (endsWhileAsking) {
@@ -406,7 +397,7 @@ TEST_F(MenuDisplay, ClosingAWindowWithAProgramRunningAsksFirst) {
   EXPECT_EQ(managedWindows(app.pid()), std::vector<::Window>{window});
   EXPECT_TRUE(runs(app.pid(), "sleep 300")) << "the program was ended";
 
-  const std::vector<pid_t> children = descendants(app.pid());
+  const std::vector<pid_t> children = descendantsOf(app.pid());
   asked = question();
   ASSERT_TRUE(asked) << "no question the second time";
   x.focus(*asked);
@@ -493,7 +484,7 @@ TEST_F(MenuDisplay, ClosingAWindowEndsAShellThatIgnoresTheHangUp) {
   ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep 300"); }));
   ASSERT_TRUE(commandsRunning(1)) << terminalList();
   ASSERT_EQ(readFile(home / "trap.txt"), "trap -- '' SIGHUP\n") << "the shell heeds the hang-up";
-  const std::vector<pid_t> children = descendants(app.pid());
+  const std::vector<pid_t> children = descendantsOf(app.pid());
   const std::optional<::Window> asked = questionAfter(app.pid(), window, [&] { x.closeWindow(window); });
   ASSERT_TRUE(asked) << "no question";
   x.focus(*asked);

@@ -27,6 +27,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -121,6 +122,26 @@ inline std::vector<pid_t> childrenOf(pid_t pid) {
     }
   }
   return children;
+}
+
+// Every process below `pid`: a terminal's shell and the programs it started.
+inline std::vector<pid_t> descendantsOf(pid_t pid) {
+  std::vector<pid_t> out;
+  for (pid_t child : childrenOf(pid)) {
+    out.push_back(child);
+    for (pid_t grandchild : descendantsOf(child)) out.push_back(grandchild);
+  }
+  return out;
+}
+
+// The processes below `app` whose command line is `command` (its words
+// joined by NULs, as /proc gives them). Other tests' applications may run
+// the same command beside this one.
+inline std::vector<pid_t> runningBelow(pid_t app, std::string_view command) {
+  std::vector<pid_t> found;
+  for (pid_t pid : descendantsOf(app))
+    if (readFile("/proc/" + std::to_string(pid) + "/cmdline") == command) found.push_back(pid);
+  return found;
 }
 
 // Waits until each of the application's shells has run for longer than the

@@ -391,11 +391,7 @@ TEST_F(WorkspaceDisplay, ALauncherStoppedWithCtrlCSaysItsStatusAndKeepsItsTermin
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   const std::string first = focusedTerminal(window);
-  const auto sleeping = [&] {
-    for (const auto& entry : fs::directory_iterator("/proc"))
-      if (readFile(entry.path() / "cmdline") == std::string("sleep\0" "600\0", 10)) return true;
-    return false;
-  };
+  const auto sleeping = [&] { return !runningBelow(app.pid(), std::string_view("sleep\0" "600\0", 10)).empty(); };
 
   x.chord({XK_Control_L, XK_Alt_L}, XK_k);
   ASSERT_TRUE(waitFor([&] { return readFile(home / "waits.txt").ends_with('\n') && sleeping(); }))
