@@ -2,9 +2,7 @@
 
 #include "OrvaneApp/terminal/TerminalLink.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cmath>
+#include <utility>
 
 namespace orvane {
 
@@ -14,17 +12,10 @@ TerminalSettings::TerminalSettings(std::string sshPath, std::string remoteDownlo
       remoteDownloads_(std::move(remoteDownloads)),
       scrollback_(std::move(scrollback)) {}
 
-void TerminalSettings::applyFont(double size, std::string_view family, std::string_view paddingX) {
+void TerminalSettings::applyFont(double size, std::string fontKey) {
   fontSize = size;
-  previewFontScale = std::isfinite(size) && size > 0 ? size * 0.0625 : 1.0;
-  std::string key(family);
-  key += '\x1f';
-  char number[32];
-  const auto written = std::to_chars(number, number + sizeof number, size);
-  key.append(number, written.ptr);
-  key += '\x1f';
-  key += paddingX;
-  cellWidths.setFont(std::move(key));
+  previewFontScale = PreviewScale::fontScale(size);
+  cellWidths.setFont(std::move(fontKey));
 }
 
 }  // namespace orvane

@@ -131,8 +131,9 @@ class TerminalSettings {
   // 1, 2, 3 ... across every terminal.
   uint64_t nextTransferRevision() { return ++transferRevision_; }
 
-  // After an engine configuration was applied.
-  void applyFont(double size, std::string_view family, std::string_view paddingX);
+  // After an engine configuration was applied: its font size, and the key
+  // of what decides a cell's width (a new key forgets the measured cells).
+  void applyFont(double size, std::string fontKey);
 
  private:
   std::string sshPath_;

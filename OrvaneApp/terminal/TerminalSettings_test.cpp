@@ -32,16 +32,16 @@ TEST(TerminalSettings, TransferRevisionsCountFromOne) {
 
 TEST(TerminalSettings, ANewFontForgetsTheMeasuredCells) {
   TerminalSettings s("ssh", "", "");
-  s.applyFont(13, "JetBrains Mono", "2");
+  s.applyFont(13, "JetBrains Mono 13");
   s.cellWidths.record({8.0, 4.0}, 2.0);
-  s.applyFont(13, "JetBrains Mono", "2");
+  s.applyFont(13, "JetBrains Mono 13");
   EXPECT_TRUE(s.cellWidths.cell(2.0).has_value()) << "the same font keeps them";
-  s.applyFont(16, "JetBrains Mono", "2");
+  s.applyFont(16, "JetBrains Mono 16");
   EXPECT_FALSE(s.cellWidths.cell(2.0).has_value());
   EXPECT_DOUBLE_EQ(s.previewFontScale, 1.0);
-  s.applyFont(0, "JetBrains Mono", "2");
+  s.applyFont(0, "JetBrains Mono 0");
   EXPECT_DOUBLE_EQ(s.previewFontScale, 1.0);
-  s.applyFont(32, "JetBrains Mono", "2");
+  s.applyFont(32, "JetBrains Mono 32");
   EXPECT_DOUBLE_EQ(s.previewFontScale, 2.0);
 }
 

@@ -1,6 +1,5 @@
 #include "OrvaneApp/window/EngineSettings.h"
 
-#include "OrvaneApp/settings/model/PaneZoom.h"
 #include "OrvaneApp/settings/model/SettingsConfig.h"
 #include "OrvaneApp/settings/model/ShortcutAction.h"
 #include "OrvaneApp/terminal/SecureInput.h"
@@ -54,14 +53,11 @@ plinket_config_t EngineSettings::makeRuntime(plinket_config_t explicitConfig) {
 // configuration, secure input, and the window theme of the user's.
 void EngineSettings::applyToTerminals(plinket_config_t runtime) {
   TerminalSettings& settings = terminalSettings();
-  const double size = TerminalCellEstimate::fontSize(runtime);
-  settings.previewFontScale = PreviewScale::fontScale(size);
-  settings.fontSize = size;
+  settings.applyFont(TerminalCellEstimate::fontSize(runtime), TerminalCellEstimate::fontKey(runtime));
   uint32_t abnormal = 0;
   static constexpr std::string_view kAbnormal = "abnormal-command-exit-runtime";
   if (plinket_config_get(runtime, &abnormal, kAbnormal.data(), kAbnormal.size()))
     settings.abnormalExitRuntimeMs = abnormal;
-  settings.cellWidths.setFont(TerminalCellEstimate::fontKey(runtime));
   registry_->setPreviewFontScale(settings.previewFontScale);
   SecureInput::shared().configure(runtime);
   settings.windowTheme = SettingsConfig::windowTheme(explicit_);

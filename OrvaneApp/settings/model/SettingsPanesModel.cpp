@@ -102,8 +102,6 @@ bool SettingsPanesModel::setNewWorkspaceDirectory(const NewWorkspaceDirectory& d
   newWorkspaceDirectory_ = directory;
   workspaceDirectoryError_.reset();
   newWorkspaceDirectory_.save(defaults_);
-  if (callbacks_.onNewWorkspaceDirectoryChange)
-    callbacks_.onNewWorkspaceDirectoryChange(newWorkspaceDirectory_);
   return true;
 }
 
@@ -229,8 +227,6 @@ void SettingsPanesModel::resetToDefaults() {
   newWorkspaceDirectory_ = NewWorkspaceDirectory();
   workspaceDirectoryError_.reset();
   NewWorkspaceDirectory::reset(defaults_);
-  if (callbacks_.onNewWorkspaceDirectoryChange)
-    callbacks_.onNewWorkspaceDirectoryChange(newWorkspaceDirectory_);
 
   outputRestoration_ = OutputRestoration();
   outputRestoration_.save(&defaults_);

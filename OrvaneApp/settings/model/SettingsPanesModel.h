@@ -55,7 +55,6 @@ struct SettingsPanesCallbacks {
   std::function<void(const ShortcutSettings&)> onShortcutsChange;
   std::function<void(const std::vector<TerminalLauncher>&)> onLaunchersChange;  // the saved list
   std::function<void(const StartupShell&)> onStartupShellChange;
-  std::function<void(const NewWorkspaceDirectory&)> onNewWorkspaceDirectoryChange;
   std::function<void(const NotificationSettings&)> onNotificationsChange;
   std::function<void(const OutputRestoration&, bool fromSettings)> onOutputRestorationChange;
   NotificationSettingsActions notificationActions = NotificationSettingsActions::unavailable();
