@@ -170,6 +170,18 @@ class AccessibilityDisplay : public OrvaneDisplay {
     fs::create_directories(home / folder);
     x.type("cd ~/" + folder + "\n");
   }
+  // The slider of the column the shell's folder "first" names, once the
+  // bus lists it.
+  std::string firstColumnSlider(const App& app) {
+    enter("first");
+    treeWith(app, {"slider\t~/first"});
+    return std::to_string(app.pid()) + " slider '~/first'";
+  }
+  // A slider's value, rounded; -1 while the bus does not answer.
+  static long sliderValue(const std::string& slider) {
+    const auto [out, status] = client("value " + slider);
+    return status == 0 && !out.empty() ? std::lround(std::stod(out)) : -1L;
+  }
   std::string listenWhile(const std::string& arguments, const std::function<void()>& act);
 };
 
@@ -369,13 +381,8 @@ TEST_F(AccessibilityDisplay, ANavigatorsColumnSetThroughTheBusTakesThatWidth) {
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  enter("first");
-  treeWith(app, {"slider\t~/first"});
-  const std::string slider = std::to_string(app.pid()) + " slider '~/first'";
-  const auto width = [&] {
-    const auto [out, status] = client("value " + slider);
-    return status == 0 && !out.empty() ? std::lround(std::stod(out)) : -1L;
-  };
+  const std::string slider = firstColumnSlider(app);
+  const auto width = [&] { return sliderValue(slider); };
   const long before = width();
   ASSERT_GT(before, 400) << "the column's width is not its slider's value";
   const auto textColumns = [&] {
@@ -403,13 +410,8 @@ TEST_F(AccessibilityDisplay, ANavigatorsColumnStepsByTenPointsAsAScreenReaderInc
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  enter("first");
-  treeWith(app, {"slider\t~/first"});
-  const std::string slider = std::to_string(app.pid()) + " slider '~/first'";
-  const auto width = [&] {
-    const auto [out, status] = client("value " + slider);
-    return status == 0 && !out.empty() ? std::lround(std::stod(out)) : -1L;
-  };
+  const std::string slider = firstColumnSlider(app);
+  const auto width = [&] { return sliderValue(slider); };
   long before = -1;
   ASSERT_TRUE(waitFor([&] { return (before = width()) > 400; })) << before;
   const auto act = [&](const std::string& action) {
