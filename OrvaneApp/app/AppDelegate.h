@@ -311,7 +311,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   bool pendingWelcome() const { return pendingWelcome_; }
   bool readyToOpenFiles() const { return readyToOpenFiles_; }
   void setPreservingFailedSession(bool value) { preservingFailedSession_ = value; }
-  void holdTerminals(std::set<std::string> ids) { closedItems_.hold(std::move(ids)); }
 
   // ---- Terminal, pane, window and workspace commands ----
   // Every terminal pane is made here.

@@ -366,14 +366,22 @@ TEST(AppDelegateTerminate, TheQuitQuestionsCheckboxDecidesWhatOutputIsKept) {
     ASSERT_NE(terminal, nullptr);
     ASSERT_TRUE(waitFor([&] { return terminal->outputHistory(0).value_or("").ends_with("out"); }));
     const auto live = *SessionUUID::parse(terminal->terminalID().text());
-    const auto held = *SessionUUID::parse(paneUUID(7));
     ASSERT_TRUE(l.kept->save("old\n", live, ScrollbackStore::Clock::now(), false));
-    ASSERT_TRUE(l.kept->save("held for undo\n", held, ScrollbackStore::Clock::now(), false));
-    l.delegate->holdTerminals({paneUUID(7)});
+    // A closed pane that Undo Close could bring back holds its output.
+    l.delegate->paneCommands().split(*terminal, PLINKET_SPLIT_DIRECTION_DOWN);
+    const auto views = l.delegate->terminalWindows().at(0)->terminalViews();
+    ASSERT_EQ(views.size(), 2u);
+    const auto closed = views[0] == terminal ? views[1] : views[0];
+    ASSERT_TRUE(waitFor([&] { return closed->outputHistory(0).value_or("").ends_with("out"); }));
+    const auto held = *SessionUUID::parse(closed->terminalID().text());
+    l.delegate->closeTerminal(*closed);
+    ASSERT_TRUE(l.kept->saved().contains(held)) << "the closed pane's output is kept for Undo Close";
     l.application->quitAnswer = {true, checked};
+    const size_t asked = l.application->alerts.size();
 
     EXPECT_EQ(l.delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::now);
-    EXPECT_TRUE(l.application->alerts.at(0).checked) << "preset from the stored choice (true when absent)";
+    ASSERT_EQ(l.application->alerts.size(), asked + 1);
+    EXPECT_TRUE(l.application->alerts.at(asked).checked) << "preset from the stored choice (true when absent)";
     EXPECT_EQ(l.defaults->boolean(KeptOutputController::kQuitChoiceKey), checked);
     EXPECT_EQ(l.delegate->keptOutput().restoresAtQuit(), checked);
     if (checked) {

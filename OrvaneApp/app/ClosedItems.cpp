@@ -12,13 +12,12 @@
 namespace orvane {
 
 std::set<std::string> ClosedItems::heldTerminals() const {
-  std::set<std::string> held = held_;
+  std::set<std::string> held;
   for (const auto& id : history_.heldTerminals()) held.insert(id.lowercase());
   return held;
 }
 
 void ClosedItems::forget() {
-  held_.clear();
   history_.removeAll();
 }
 

@@ -40,10 +40,8 @@ class ClosedItems {
   // terminal or another item still names it.
   void releaseOutput(const std::vector<ClosedItem>& items);
 
-  // The terminals whose kept output stays: the history's, and those a
-  // restore still holds.
+  // The terminals whose kept output stays: those the history's items name.
   std::set<std::string> heldTerminals() const;
-  void hold(std::set<std::string> ids) { held_ = std::move(ids); }
   void forget();
   std::string undoTitle() const;
 
@@ -54,7 +52,6 @@ class ClosedItems {
   std::shared_ptr<WindowRegistry> registry_;
   std::shared_ptr<KeptOutputShared> kept_;
   CloseHistory history_;
-  std::set<std::string> held_;
 };
 
 }  // namespace orvane

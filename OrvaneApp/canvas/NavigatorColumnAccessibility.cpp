@@ -115,6 +115,10 @@ std::vector<platform::AccessibilityElement> CanvasNavigationView::accessibilityE
          },
          [weak](double width) {
            if (const auto element = weak.lock()) element->setValue(width);
+         },
+         [weak](int direction) {
+           const auto element = weak.lock();
+           return element && (direction > 0 ? element->performIncrement() : element->performDecrement());
          }});
   }
   return elements;

@@ -9,7 +9,7 @@
 // buttons move through them, a question's buttons listed once, the
 // alerts a link that could run code or is refused brings up, the
 // overview's panes and the navigator's columns as elements a press goes
-// to, the workspaces sidebar's rows folded and unfolded all at once from
+// to and the columns as sliders it steps wider and narrower, the workspaces sidebar's rows folded and unfolded all at once from
 // the command palette, and presses buttons of
 // the settings window, whose page shown and highlighted search result it
 // hears as selected, with no node of its pages named after its class;
@@ -169,6 +169,18 @@ class AccessibilityDisplay : public OrvaneDisplay {
   void enter(const std::string& folder) {
     fs::create_directories(home / folder);
     x.type("cd ~/" + folder + "\n");
+  }
+  // The slider of the column the shell's folder "first" names, once the
+  // bus lists it.
+  std::string firstColumnSlider(const App& app) {
+    enter("first");
+    treeWith(app, {"slider\t~/first"});
+    return std::to_string(app.pid()) + " slider '~/first'";
+  }
+  // A slider's value, rounded; -1 while the bus does not answer.
+  static long sliderValue(const std::string& slider) {
+    const auto [out, status] = client("value " + slider);
+    return status == 0 && !out.empty() ? std::lround(std::stod(out)) : -1L;
   }
   std::string listenWhile(const std::string& arguments, const std::function<void()>& act);
 };
@@ -369,13 +381,8 @@ TEST_F(AccessibilityDisplay, ANavigatorsColumnSetThroughTheBusTakesThatWidth) {
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  enter("first");
-  treeWith(app, {"slider\t~/first"});
-  const std::string slider = std::to_string(app.pid()) + " slider '~/first'";
-  const auto width = [&] {
-    const auto [out, status] = client("value " + slider);
-    return status == 0 && !out.empty() ? std::lround(std::stod(out)) : -1L;
-  };
+  const std::string slider = firstColumnSlider(app);
+  const auto width = [&] { return sliderValue(slider); };
   const long before = width();
   ASSERT_GT(before, 400) << "the column's width is not its slider's value";
   const auto textColumns = [&] {
@@ -395,6 +402,29 @@ TEST_F(AccessibilityDisplay, ANavigatorsColumnSetThroughTheBusTakesThatWidth) {
   int narrow = 0;
   EXPECT_TRUE(waitFor([&] { return (narrow = textColumns()) > 0 && narrow < wide * 3 / 4; }))
       << wide << " text columns became " << narrow;
+}
+
+// A screen reader's increment and decrement widen and narrow a
+// navigator's column by a step of ten points each.
+TEST_F(AccessibilityDisplay, ANavigatorsColumnStepsByTenPointsAsAScreenReaderIncrementsAndDecrementsIt) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string slider = firstColumnSlider(app);
+  const auto width = [&] { return sliderValue(slider); };
+  long before = -1;
+  ASSERT_TRUE(waitFor([&] { return (before = width()) > 400; })) << before;
+  const auto act = [&](const std::string& action) {
+    int status = 1;
+    waitFor([&] { return (status = client("act " + slider + " " + action).second) != 1; });
+    return status;
+  };
+  for (const auto& [action, change] : {std::pair{"increment", 10L}, {"decrement", -10L}, {"decrement", -10L}}) {
+    const long from = width();
+    ASSERT_EQ(act(action), 0) << "the column's slider offers no " << action;
+    EXPECT_TRUE(waitFor([&] { return width() == from + change; })) << action << ": " << from << " became " << width();
+  }
+  EXPECT_EQ(width(), before - 10);
 }
 
 // A command that fails out of sight is told on its column, beside the

@@ -4,7 +4,9 @@
 # accessibles, one a line as depth, role, name and description, then
 # "selected" for a selected one (tab separated); "press PID ROLE NAME"
 # runs the first action of the first accessible with that role and name
-# (exit 3 when the action refuses); "text PID ROLE NAME" prints its
+# (exit 3 when the action refuses); "act PID ROLE NAME ACTION" runs its
+# action of that name, as a screen reader picks one from its list (exit 3
+# when it has none such or it refuses); "text PID ROLE NAME" prints its
 # caret offset on a line and then its text; "selection PID ROLE NAME"
 # prints its selected text; "states PID ROLE NAME" prints its states, one
 # a line (as "sensitive", "checked"); "value PID ROLE NAME" prints its
@@ -136,7 +138,7 @@ def selection_heard(app, role, name, ready):
 def main():
     if len(sys.argv) < 3:
         print("usage: atspi_client.py tree PID | press PID ROLE NAME | text PID ROLE NAME"
-              " | selection PID ROLE NAME | states PID ROLE NAME | value PID ROLE NAME | set PID ROLE NAME NUMBER"
+              " | act PID ROLE NAME ACTION | selection PID ROLE NAME | states PID ROLE NAME | value PID ROLE NAME | set PID ROLE NAME NUMBER"
               " | extents PID ROLE NAME | boxes PID ROLE NAME | attributes PID ROLE NAME"
               " | heard PID ROLE NAME WORD FILE | selected PID ROLE NAME FILE | focused PID ROLE", file=sys.stderr)
         return 2
@@ -162,7 +164,7 @@ def main():
                 box = node.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
                 print(box.x, box.y, box.width, box.height)
         return 0
-    if sys.argv[1] in ("press", "set") and len(sys.argv) == (5 if sys.argv[1] == "press" else 6):
+    if sys.argv[1] in ("press", "set", "act") and len(sys.argv) == (5 if sys.argv[1] == "press" else 6):
         try:
             node = next((n for _, n in walk(app) if n.getRoleName() == argument(3) and n.name == argument(4)), None)
         except GLib.Error:
@@ -177,6 +179,11 @@ def main():
             node.queryValue().currentValue = float(sys.argv[5])
             return 0
         action = node.queryAction()
+        if sys.argv[1] == "act":
+            names = [action.getName(i) for i in range(action.nActions)]
+            if sys.argv[5] not in names:
+                return 3
+            return 0 if action.doAction(names.index(sys.argv[5])) else 3
         return 0 if action.nActions > 0 and action.doAction(0) else 3
     if sys.argv[1] == "heard" and len(sys.argv) == 7:
         return heard(app, argument(3), argument(4), argument(5), sys.argv[6])

@@ -23,10 +23,13 @@ void collect(View& view, std::optional<size_t> parent, double height, std::vecto
   for (AccessibilityElement& element : view.accessibilityElements()) {
     if (element.properties.role == AccessibilityRole::none) continue;
     // Only a slider, with a range to show, takes a value.
-    if (!element.properties.range) element.setValue = nullptr;
+    if (!element.properties.range) {
+      element.setValue = nullptr;
+      element.step = nullptr;
+    }
     into.push_back({&view, std::move(element.key), std::move(element.properties),
                     topDown(view.convertRectTo(element.frame, nullptr), height), inner, std::move(element.press),
-                    std::move(element.setValue)});
+                    std::move(element.setValue), std::move(element.step)});
     into.back().properties.pressable = into.back().properties.pressable && into.back().press != nullptr;
   }
   for (const std::shared_ptr<View>& child : view.subviews()) collect(*child, inner, height, into);

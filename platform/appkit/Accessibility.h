@@ -86,6 +86,9 @@ struct AccessibilityElement {
   // A slider's answer to a new value asked for it; the element shows the
   // value it then takes through its range at the next collection.
   std::function<void(double)> setValue;
+  // A slider's answer to a step up (+1) or down (-1), its own step: a
+  // screen reader's increment and decrement.
+  std::function<bool(int)> step;
 };
 
 // One element of a window, as collected.
@@ -101,6 +104,7 @@ struct AccessibilityNode {
   std::optional<size_t> parent;
   std::function<bool()> press;
   std::function<void(double)> setValue;
+  std::function<bool(int)> step;
 };
 
 // The elements under `content` in tree order (a parent before its

@@ -49,6 +49,7 @@ struct GtkAccessibilityMirror::Proxy {
   Rect frame;
   std::function<bool()> press;
   std::function<void(double)> setValue;
+  std::function<bool(int)> step;
   // A text view that carries the element's text.
   const AccessibleText* text = nullptr;
   std::optional<AccessibleText::Content> content;
@@ -57,7 +58,7 @@ struct GtkAccessibilityMirror::Proxy {
   bool standsFor(const AccessibilityNode& node) const {
     return view == node.view && key == node.key && properties.role == node.properties.role &&
            properties.pressable == node.properties.pressable && text == textOf(node) &&
-           (setValue != nullptr) == (node.setValue != nullptr) &&
+           (setValue != nullptr) == (node.setValue != nullptr) && (step != nullptr) == (node.step != nullptr) &&
            (!owned || !owner.expired());
   }
   static const AccessibleText* textOf(const AccessibilityNode& node) {
@@ -297,9 +298,12 @@ std::unique_ptr<GtkAccessibilityMirror::Proxy> GtkAccessibilityMirror::make(cons
   proxy->key = node.key;
   proxy->properties = node.properties;
   proxy->setValue = node.setValue;
+  proxy->step = node.step;
   if (node.setValue) {
     g_signal_connect(proxy->widget, "value-changed", G_CALLBACK(valueAsked), nullptr);
     gtk_widget_action_set_enabled(proxy->widget, "click", node.properties.pressable);
+    gtk_widget_action_set_enabled(proxy->widget, "increment", node.step != nullptr);
+    gtk_widget_action_set_enabled(proxy->widget, "decrement", node.step != nullptr);
   }
   apply(proxy->widget, proxy->properties);
   if (node.properties.pressable && !node.setValue) {
@@ -357,6 +361,7 @@ std::optional<double> GtkAccessibilityMirror::update(View* content, double heigh
     proxy.frame = node.frame;
     proxy.press = node.press;
     proxy.setValue = node.setValue;
+    proxy.step = node.step;
     if (proxy.text != nullptr) {
       const double since =
           proxy.read ? std::chrono::duration<double>(now - *proxy.read).count() : kTextInterval;
@@ -453,6 +458,18 @@ static void orvane_accessible_slider_init(OrvaneAccessibleSlider* self) {
 }
 
 static void orvane_accessible_slider_class_init(OrvaneAccessibleSliderClass* klass) {
+  // GTK lists a class's actions last installed first: the press stays the
+  // first action, the one a screen reader runs by default.
+  gtk_widget_class_install_action(GTK_WIDGET_CLASS(klass), "decrement", nullptr,
+                                  [](GtkWidget* self, const char*, GVariant*) {
+                                    auto* proxy = orvane::platform::proxyOf(self);
+                                    if (proxy != nullptr && proxy->viewAlive() && proxy->step) proxy->step(-1);
+                                  });
+  gtk_widget_class_install_action(GTK_WIDGET_CLASS(klass), "increment", nullptr,
+                                  [](GtkWidget* self, const char*, GVariant*) {
+                                    auto* proxy = orvane::platform::proxyOf(self);
+                                    if (proxy != nullptr && proxy->viewAlive() && proxy->step) proxy->step(1);
+                                  });
   gtk_widget_class_install_action(GTK_WIDGET_CLASS(klass), "click", nullptr, [](GtkWidget* self, const char*, GVariant*) {
     auto* proxy = orvane::platform::proxyOf(self);
     // A press that comes after its view is gone does nothing.

@@ -4,7 +4,8 @@
 // widget, nested as the elements are, placed at the element's frame and
 // never drawn, picked or focused. A pressable element's widget is a button,
 // whose AT-SPI action ("click") presses the element; a slider that takes
-// a value is a range, whose value AT-SPI sets, with the same action; a
+// a value is a range, whose value AT-SPI sets, with the same action and,
+// when it has a step, the actions "increment" and "decrement"; a
 // text area with text to read (AccessibleText.h) gets a read-only text
 // view, the only widget AT-SPI's text interface reaches in GTK 4.8.
 // Widgets are kept from
