@@ -520,6 +520,43 @@ TEST_F(UpdateDisplay, TheDownloadShowsWhileItRunsAndCancelStopsIt) {
   quitIdle(app, terminal);
 }
 
+// The download's window tells how much of the archive has come: while the
+// server has sent a quarter of it and holds the rest, its bar, read as a
+// screen reader reads it, stands at a quarter. Let through, the archive
+// (signed by another key) is refused.
+TEST_F(UpdateDisplay, TheDownloadsBarTellsHowMuchHasCome) {
+  writeInfo(root, "1.4.1");
+  const std::string archive(4096, 'x');
+  server.route("/feed.xml", [this, archive] {
+    return FeedServer::http(200, feed("99.0", server.url("/a"), archive.size(), key.sign("x")));
+  });
+  server.streamedRoute("/a", [this, archive](const auto& send) {
+    send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(archive.size()) + "\r\n\r\n" +
+         archive.substr(0, 1024));
+    waitAtGate();
+    send(archive.substr(1024));
+  });
+  App app = launch(true);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const auto offer = alertBeside(app.pid(), terminal);
+  ASSERT_TRUE(offer.has_value()) << "no update was offered; " << output();
+  answerWithReturn(app.pid(), *offer);  // Install Update
+  ASSERT_TRUE(windowTitled(app.pid(), "Downloading Update")) << "the download showed nothing; " << output();
+  std::string value;
+  EXPECT_TRUE(waitFor([&] {
+    value = atspi("value " + std::to_string(app.pid()) + " 'progress bar' 'Download progress'");
+    return std::strtod(value.c_str(), nullptr) == 0.25;
+  })) << "the bar reads " << value << atspi("tree " + std::to_string(app.pid()));
+  openGate();
+  const auto refused = alertBeside(app.pid(), terminal);
+  ASSERT_TRUE(refused.has_value()) << output();
+  treeWith(app, {"dialog\tUpdate Error!"});
+  answerWithReturn(app.pid(), *refused);
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; })) << "the download's window stayed";
+  quitIdle(app, terminal);
+}
+
 // Skip This Version is kept over a relaunch: the check at the next start
 // offers that version no more, and the menu's check, which the user asks
 // for, still does.
