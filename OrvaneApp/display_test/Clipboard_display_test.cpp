@@ -580,6 +580,35 @@ TEST_F(ClipboardDisplay, AProgramWritesTheClipboardAndThePrimarySelection) {
   EXPECT_EQ(other.readText(), "hi");
 }
 
+// With the setting that program writes are asked about, a program's write
+// of the clipboard waits for the user's answer: allowed with Return, the
+// clipboard holds the program's text; refused with Escape, it keeps the
+// text it held.
+TEST_F(ClipboardDisplay, AProgramsWriteOfTheClipboardAsksWhenTheSettingSaysSo) {
+  presetSettings(home, {"--clipboard-write=ask"});
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  struct Case {
+    KeySym answer;
+    const char* written;
+    const char* held;
+  };
+  other.offer("before");
+  for (const Case& c : {Case{XK_Return, "allowed", "allowed"}, Case{XK_Escape, "refused", "allowed"}}) {
+    SCOPED_TRACE(c.written);
+    x.type(std::string("printf '\\e]52;c;%s\\a' $(printf ") + c.written + " | base64)\n");
+    ASSERT_TRUE(questionHasTheKeys(app)) << "no question appeared";
+    EXPECT_NE(other.readText(), c.written) << "written before the answer";
+    x.key(c.answer, false);
+    ASSERT_TRUE(other.pumpUntil([&] { return x.managedWindows(app.pid()).size() == 1; }, 20s))
+        << "the question stayed";
+    // The application answers a query on a later turn of its main loop
+    // than the one that took the answer, and wrote, if it did.
+    ASSERT_NE(terminalList(), "");
+    EXPECT_EQ(other.readText(), c.held);
+  }
+}
+
 // A copy changes the clipboard's owner once: a program that reads the
 // clipboard as its owner changes never finds it empty in between.
 TEST_F(ClipboardDisplay, ACopyChangesTheClipboardsOwnerOnce) {
