@@ -5,7 +5,8 @@
 // first while a bracketed one arrives at once, wrapped, and a large one
 // reaches a slow reader whole and in order, with keys typed while it waits
 // behind it, or goes with a terminal that closes while it is still written, a program's writes
-// to the clipboard and to the primary selection and its reads of the
+// to the clipboard and to the primary selection (asked about first when the
+// settings say so) and its reads of the
 // clipboard once the user allows them (and its empty answers when the user
 // refuses, or when its terminal closes while they are asked about), by OSC
 // 52 and by the kitty protocol, a paste into a program that asked for paste

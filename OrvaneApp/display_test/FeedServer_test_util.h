@@ -1,6 +1,7 @@
 // An HTTP server on the loopback address for the display tests that fetch
 // an update feed: it answers each request by its path from the routes the
-// test sets, and keeps the requests it read.
+// test sets (whole, or in pieces a route sends as it likes), and keeps the
+// requests it read.
 #pragma once
 
 #include <poll.h>

@@ -3,7 +3,7 @@
 // and a key the test makes. A newer release with a good signature is
 // offered at launch, installed over the tree and relaunched into; the
 // user's check and the download show while they run and can be canceled
-// there; a bad
+// there, the download with a bar that tells how much has come; a bad
 // signature, a truncated archive and a feed over the size bound are
 // refused with their messages and leave the tree as it was. A version the
 // user skipped is offered again, and a feed out of reach is told, only when
@@ -127,6 +127,15 @@ class UpdateDisplay : public AutomationSettingsDisplay {
     ASSERT_TRUE(offer.has_value()) << "the held update was not offered; " << output();
     EXPECT_EQ(feedRequests(), 2u) << "offered without the check that presents a held update";
     clickButton(pid, *offer, 0, 3);  // Remind Me Later
+  }
+
+  // Install Update chosen in the offer at start; returns once the
+  // download's window shows.
+  void installTheOffer(const App& app, ::Window terminal) {
+    const auto offer = alertBeside(app.pid(), terminal);
+    ASSERT_TRUE(offer.has_value()) << "no update was offered; " << output();
+    answerWithReturn(app.pid(), *offer);
+    ASSERT_TRUE(windowTitled(app.pid(), "Downloading Update")) << "the download showed nothing; " << output();
   }
 
   // The stage's tree at `to`, its files linked, not copied.
@@ -485,10 +494,7 @@ TEST_F(UpdateDisplay, TheDownloadShowsWhileItRunsAndCancelStopsIt) {
   App app = launch(true);
   const ::Window terminal = start(app);
   ASSERT_NE(terminal, 0u);
-  const auto offer = alertBeside(app.pid(), terminal);
-  ASSERT_TRUE(offer.has_value()) << "no update was offered; " << output();
-  answerWithReturn(app.pid(), *offer);  // Install Update
-  ASSERT_TRUE(windowTitled(app.pid(), "Downloading Update")) << "the download showed nothing; " << output();
+  ASSERT_NO_FATAL_FAILURE(installTheOffer(app, terminal));
   treeWith(app, {"dialog\tDownloading Update", "label\tDownloading Update\u2026",
                  "label\tOrvane 99.0 is being downloaded.", "push button\tCancel"});
   ASSERT_TRUE(waitFor([&] { return archiveFetched(); })) << output();
@@ -539,10 +545,7 @@ TEST_F(UpdateDisplay, TheDownloadsBarTellsHowMuchHasCome) {
   App app = launch(true);
   const ::Window terminal = start(app);
   ASSERT_NE(terminal, 0u);
-  const auto offer = alertBeside(app.pid(), terminal);
-  ASSERT_TRUE(offer.has_value()) << "no update was offered; " << output();
-  answerWithReturn(app.pid(), *offer);  // Install Update
-  ASSERT_TRUE(windowTitled(app.pid(), "Downloading Update")) << "the download showed nothing; " << output();
+  ASSERT_NO_FATAL_FAILURE(installTheOffer(app, terminal));
   std::string value;
   EXPECT_TRUE(waitFor([&] {
     value = atspi("value " + std::to_string(app.pid()) + " 'progress bar' 'Download progress'");
