@@ -1186,10 +1186,10 @@ TEST_F(JobsSidebarDisplay, InADarkWindowTheCardsShowMoreButtonIsLight) {
       << "Show 1 More is not written light";
 }
 
-// The open card on a light desktop that turns dark: the card darkens, and
-// its rows' second lines, its fold and its Show More turn light with it,
-// readable on the dark card as the terminal rows' words are.
-TEST_F(JobsSidebarDisplay, TheOpenCardTurnsDarkWithTheDesktop) {
+// The open card on a light desktop that turns dark and light again: the
+// card follows, and its rows' second lines, its fold and its Show More
+// turn with it, readable on the card as the terminal rows' words are.
+TEST_F(JobsSidebarDisplay, TheOpenCardFollowsTheDesktopToDarkAndBack) {
   SettingsPortal portal;
   ASSERT_TRUE(portal.owned()) << "the test's session bus has another settings portal";
   portal.setScheme(SettingsPortal::kPreferLight);
@@ -1229,16 +1229,24 @@ TEST_F(JobsSidebarDisplay, TheOpenCardTurnsDarkWithTheDesktop) {
       return (std::max(l, card) + 0.05) / (std::min(l, card) + 0.05) >= 3;
     });
   };
-  for (const Box& b : boxes) {
-    EXPECT_GT(luminance(ground(b)), 0.6) << b.name << " is not on a light card";
-    EXPECT_GE(readable(b), b.least) << b.name << " is not readable on the light card";
-  }
-  portal.setScheme(SettingsPortal::kPreferDark);
-  for (const Box& b : boxes) {
-    EXPECT_TRUE(waitFor([&] { return luminance(ground(b)) < 0.05; })) << b.name << " is not on a dark card";
-    long read = 0;
-    EXPECT_TRUE(waitFor([&] { return (read = readable(b)) >= b.least; }))
-        << b.name << " is not readable on the dark card: " << read << " pixels";
+  // The desktop as it turns, and whether the card is then light.
+  const struct Turn {
+    SettingsPortal::Scheme scheme;
+    bool light;
+  } turns[] = {{SettingsPortal::kPreferLight, true}, {SettingsPortal::kPreferDark, false},
+               {SettingsPortal::kPreferLight, true}};
+  for (const Turn& turn : turns) {
+    SCOPED_TRACE(turn.light ? "light" : "dark");
+    portal.setScheme(turn.scheme);
+    for (const Box& b : boxes) {
+      EXPECT_TRUE(waitFor([&] {
+        const double card = luminance(ground(b));
+        return turn.light ? card > 0.6 : card < 0.05;
+      })) << b.name << " is not on a card of the desktop's appearance";
+      long read = 0;
+      EXPECT_TRUE(waitFor([&] { return (read = readable(b)) >= b.least; }))
+          << b.name << " is not readable on its card: " << read << " pixels";
+    }
   }
 }
 
