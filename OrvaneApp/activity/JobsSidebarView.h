@@ -95,6 +95,7 @@ class JobsSidebarView : public platform::View {
   void updateAges();
   void layout() override;
   void viewDidMoveToWindow() override { updateAnimation(); }
+  void viewDidChangeEffectiveAppearance() override;
 
   void clear(const ActivityList::Entry& entry);
   void clearAll(ActivityUrgency urgency);
@@ -139,6 +140,7 @@ class JobsSidebarView : public platform::View {
   void makeCard();
   void applyEntries(std::vector<ActivityList::Entry> next);
   void refreshVisibility();
+  void configureHeader();
   void configure(JobCellView& cell, int row);
   void scheduleAgeTick(uint64_t timer, double interval);
 

@@ -137,20 +137,37 @@ void JobsSidebarView::refreshVisibility() {
   card_->setHidden(empty || style == Style::minimal);
   setHidden(card_->isHidden());
   scroll_->setHidden(empty || (style == Style::full && mode_ == Mode::terminals));
-  const bool dark = sidebarDrawsDark(*this);
+  configureHeader();
+  setNeedsLayout();
+  if (onEntriesChange) onEntriesChange();
+  updateAnimation();
+}
+
+void JobsSidebarView::configureHeader() {
   const int count = int(entries_.size());
   WorkspaceHeaderCell& header = *card_->header();
-  header.configure("Activity", foreground, TerminalSidebarView::secondaryColor(dark), false, mode_ != Mode::jobs,
-                   count, headerStatus(ActivityList::status(entries_)), std::to_string(count));
+  header.configure("Activity", foreground, TerminalSidebarView::secondaryColor(sidebarDrawsDark(*this)), false,
+                   mode_ != Mode::jobs, count, headerStatus(ActivityList::status(entries_)), std::to_string(count));
   header.setToolTip("Activity reported across all windows and workspaces");
   header.title()->toolTip = header.toolTip();
   header.title()->accessibilityHelp = std::to_string(count) + (count == 1 ? " item" : " items");
   const std::string fold = mode_ == Mode::jobs ? "Hide activity" : "Show activity";
   header.disclosureButton()->toolTip = fold;
   header.disclosureButton()->accessibilityLabel = fold;
-  setNeedsLayout();
-  if (onEntriesChange) onEntriesChange();
-  updateAnimation();
+}
+
+// The rows, the header and the button took the secondary colour of the
+// appearance they were made in; they are made again in the new one. The
+// entries stay, so nothing above hears of a change.
+void JobsSidebarView::viewDidChangeEffectiveAppearance() {
+  configureHeader();
+  card_->moreButton()->contentTint = TerminalSidebarView::secondaryColor(sidebarDrawsDark(*this));
+  sizeActivityPopover();
+  if (tableShown()) {
+    table_->reloadData();
+  } else {
+    tableStale_ = true;
+  }
 }
 
 bool JobsSidebarView::tableShown() const {

@@ -5,7 +5,8 @@
 // first while a bracketed one arrives at once, wrapped, and a large one
 // reaches a slow reader whole and in order, with keys typed while it waits
 // behind it, or goes with a terminal that closes while it is still written, a program's writes
-// to the clipboard and to the primary selection and its reads of the
+// to the clipboard and to the primary selection (asked about first when the
+// settings say so) and its reads of the
 // clipboard once the user allows them (and its empty answers when the user
 // refuses, or when its terminal closes while they are asked about), by OSC
 // 52 and by the kitty protocol, a paste into a program that asked for paste
@@ -578,6 +579,35 @@ TEST_F(ClipboardDisplay, AProgramWritesTheClipboardAndThePrimarySelection) {
   x.type("printf '\\e]52;c;a\\a\\e]52;c;aGk=x\\a\\e]52;p;ZG9uZQ==\\a'\n");
   EXPECT_TRUE(other.pumpUntil([&] { return other.readText(true) == "done"; }, 20s));
   EXPECT_EQ(other.readText(), "hi");
+}
+
+// With the setting that program writes are asked about, a program's write
+// of the clipboard waits for the user's answer: allowed with Return, the
+// clipboard holds the program's text; refused with Escape, it keeps the
+// text it held.
+TEST_F(ClipboardDisplay, AProgramsWriteOfTheClipboardAsksWhenTheSettingSaysSo) {
+  presetSettings(home, {"--clipboard-write=ask"});
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  struct Case {
+    KeySym answer;
+    const char* written;
+    const char* held;
+  };
+  other.offer("before");
+  for (const Case& c : {Case{XK_Return, "allowed", "allowed"}, Case{XK_Escape, "refused", "allowed"}}) {
+    SCOPED_TRACE(c.written);
+    x.type(std::string("printf '\\e]52;c;%s\\a' $(printf ") + c.written + " | base64)\n");
+    ASSERT_TRUE(questionHasTheKeys(app)) << "no question appeared";
+    EXPECT_NE(other.readText(), c.written) << "written before the answer";
+    x.key(c.answer, false);
+    ASSERT_TRUE(other.pumpUntil([&] { return x.managedWindows(app.pid()).size() == 1; }, 20s))
+        << "the question stayed";
+    // The application answers a query on a later turn of its main loop
+    // than the one that took the answer, and wrote, if it did.
+    ASSERT_NE(terminalList(), "");
+    EXPECT_EQ(other.readText(), c.held);
+  }
 }
 
 // A copy changes the clipboard's owner once: a program that reads the

@@ -1,6 +1,7 @@
 // An HTTP server on the loopback address for the display tests that fetch
 // an update feed: it answers each request by its path from the routes the
-// test sets, and keeps the requests it read.
+// test sets (whole, or in pieces a route sends as it likes), and keeps the
+// requests it read.
 #pragma once
 
 #include <poll.h>
@@ -26,6 +27,8 @@ namespace orvane::testing {
 class FeedServer {
  public:
   using Route = std::function<std::string()>;
+  // An answer sent in pieces, each through `send` as the route gives it.
+  using Writer = std::function<void(const std::function<void(std::string_view)>& send)>;
   FeedServer() {
     std::tie(fd_, port_) = platform::updater_test::listenOnLoopback(8);
     thread_ = std::thread([this] { serve(); });
@@ -36,8 +39,11 @@ class FeedServer {
     ::close(fd_);
   }
   void route(const std::string& path, Route answer) {
+    streamedRoute(path, [answer = std::move(answer)](const auto& send) { send(answer()); });
+  }
+  void streamedRoute(const std::string& path, Writer write) {
     std::lock_guard guard(mutex_);
-    routes_[path] = std::move(answer);
+    routes_[path] = std::move(write);
   }
   std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
   std::vector<std::string> requests() const {
@@ -59,18 +65,24 @@ class FeedServer {
       const std::string request = platform::updater_test::readRequestHead(client);
       const size_t space = request.find(' ');
       const std::string path = request.substr(space + 1, request.find(' ', space + 1) - space - 1);
-      Route answer;
+      Writer answer;
       {
         std::lock_guard guard(mutex_);
         requests_.push_back(request);
         if (auto found = routes_.find(path); found != routes_.end()) answer = found->second;
       }
-      const std::string response = answer ? answer() : http(404, "");
-      size_t sent = 0;
-      while (sent < response.size()) {
-        const ssize_t n = ::send(client, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<size_t>(n);
+      const auto send = [client](std::string_view piece) {
+        size_t sent = 0;
+        while (sent < piece.size()) {
+          const ssize_t n = ::send(client, piece.data() + sent, piece.size() - sent, MSG_NOSIGNAL);
+          if (n <= 0) break;
+          sent += static_cast<size_t>(n);
+        }
+      };
+      if (answer) {
+        answer(send);
+      } else {
+        send(http(404, ""));
       }
       ::shutdown(client, SHUT_WR);
       // The client hangs up once it has read the answer.
@@ -89,7 +101,7 @@ class FeedServer {
   std::atomic<size_t> ended_{0};
   std::thread thread_;
   mutable std::mutex mutex_;
-  std::map<std::string, Route> routes_;
+  std::map<std::string, Writer> routes_;
   std::vector<std::string> requests_;
 };
 

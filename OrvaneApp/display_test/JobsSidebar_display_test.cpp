@@ -17,7 +17,8 @@
 // presses, as is each terminal row's and job row's way to its terminal in
 // the full sidebar. The list that Show Activity's key opens beside the rail
 // is walked with the arrows and chosen from with Return. In a dark window
-// the rows' words and the card's Show More are light on their dark cards.
+// the rows' words and the card's Show More are light on their dark cards,
+// also once the desktop turned dark with the card open.
 // The rows are read as a screen reader reads them, through AT-SPI on the
 // session's bus.
 #include <glib.h>
@@ -29,6 +30,7 @@
 #include "OrvaneApp/display_test/LoopbackSSHD_test_util.h"
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
+#include "OrvaneApp/display_test/SettingsPortal_test_util.h"
 #include "platform/iokit/PowerTestService.h"
 #include "platform/usernotifications/NotificationTestServer.h"
 
@@ -1182,6 +1184,70 @@ TEST_F(JobsSidebarDisplay, InADarkWindowTheCardsShowMoreButtonIsLight) {
   ASSERT_FALSE(words.empty());
   EXPECT_GT(std::ranges::count_if(words, [](unsigned long p) { return luminance(p) > 0.3; }), 20)
       << "Show 1 More is not written light";
+}
+
+// The open card on a light desktop that turns dark and light again: the
+// card follows, and its rows' second lines, its fold and its Show More
+// turn with it, readable on the card as the terminal rows' words are.
+TEST_F(JobsSidebarDisplay, TheOpenCardFollowsTheDesktopToDarkAndBack) {
+  SettingsPortal portal;
+  ASSERT_TRUE(portal.owned()) << "the test's session bus has another settings portal";
+  portal.setScheme(SettingsPortal::kPreferLight);
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("for n in 1 2 3 4 5 6; do printf '\\e]7501;state=working:id=job%s:app=make\\a' $n; done; read line\n");
+  ASSERT_NO_FATAL_FAILURE(showActivity(app));
+  std::optional<Spot> more, first;
+  ASSERT_TRUE(waitFor([&] {
+    return x.settle(window) && (more = spot(app, "push button", "Show 1 More")) &&
+           (first = spot(app, "push button", "Go to job1"));
+  })) << joined(named(app, "push button"));
+  std::optional<Spot> fold;
+  ASSERT_TRUE(fold = spot(app, "push button", "Hide activity"));
+  // Boxes of the card that hold words or marks drawn in the secondary
+  // colour: the first row's second line, the Show More button, the fold's
+  // triangle.
+  struct Box {
+    const char* name;
+    int left, top, width, height;
+    long least;  // readable pixels
+  };
+  const Box boxes[] = {{"the first row's second line", 50, first->y + 2, 180, 10, 20},
+                       {"Show 1 More", 12, more->y - 7, kSidebarWidth - 24, 14, 20},
+                       {"the card's fold", fold->x - 8, fold->y - 8, 16, 16, 3}};
+  const auto ground = [&](const Box& b) {
+    std::map<unsigned long, size_t> seen;
+    for (unsigned long p : x.pixels(window, b.left, b.top, b.width, b.height)) ++seen[p & 0xffffff];
+    return seen.empty() ? 0ul : std::ranges::max_element(seen, {}, [](const auto& e) { return e.second; })->first;
+  };
+  // Pixels that stand out from the card as readable text does.
+  const auto readable = [&](const Box& b) {
+    const double card = luminance(ground(b));
+    return std::ranges::count_if(x.pixels(window, b.left, b.top, b.width, b.height), [&](unsigned long p) {
+      const double l = luminance(p);
+      return (std::max(l, card) + 0.05) / (std::min(l, card) + 0.05) >= 3;
+    });
+  };
+  // The desktop as it turns, and whether the card is then light.
+  const struct Turn {
+    SettingsPortal::Scheme scheme;
+    bool light;
+  } turns[] = {{SettingsPortal::kPreferLight, true}, {SettingsPortal::kPreferDark, false},
+               {SettingsPortal::kPreferLight, true}};
+  for (const Turn& turn : turns) {
+    SCOPED_TRACE(turn.light ? "light" : "dark");
+    portal.setScheme(turn.scheme);
+    for (const Box& b : boxes) {
+      EXPECT_TRUE(waitFor([&] {
+        const double card = luminance(ground(b));
+        return turn.light ? card > 0.6 : card < 0.05;
+      })) << b.name << " is not on a card of the desktop's appearance";
+      long read = 0;
+      EXPECT_TRUE(waitFor([&] { return (read = readable(b)) >= b.least; }))
+          << b.name << " is not readable on its card: " << read << " pixels";
+    }
+  }
 }
 
 // A job whose tasks fold shows its disclosure triangle on its line in the

@@ -3,7 +3,7 @@
 // and a key the test makes. A newer release with a good signature is
 // offered at launch, installed over the tree and relaunched into; the
 // user's check and the download show while they run and can be canceled
-// there; a bad
+// there, the download with a bar that tells how much has come; a bad
 // signature, a truncated archive and a feed over the size bound are
 // refused with their messages and leave the tree as it was. A version the
 // user skipped is offered again, and a feed out of reach is told, only when
@@ -127,6 +127,15 @@ class UpdateDisplay : public AutomationSettingsDisplay {
     ASSERT_TRUE(offer.has_value()) << "the held update was not offered; " << output();
     EXPECT_EQ(feedRequests(), 2u) << "offered without the check that presents a held update";
     clickButton(pid, *offer, 0, 3);  // Remind Me Later
+  }
+
+  // Install Update chosen in the offer at start; returns once the
+  // download's window shows.
+  void installTheOffer(const App& app, ::Window terminal) {
+    const auto offer = alertBeside(app.pid(), terminal);
+    ASSERT_TRUE(offer.has_value()) << "no update was offered; " << output();
+    answerWithReturn(app.pid(), *offer);
+    ASSERT_TRUE(windowTitled(app.pid(), "Downloading Update")) << "the download showed nothing; " << output();
   }
 
   // The stage's tree at `to`, its files linked, not copied.
@@ -485,10 +494,7 @@ TEST_F(UpdateDisplay, TheDownloadShowsWhileItRunsAndCancelStopsIt) {
   App app = launch(true);
   const ::Window terminal = start(app);
   ASSERT_NE(terminal, 0u);
-  const auto offer = alertBeside(app.pid(), terminal);
-  ASSERT_TRUE(offer.has_value()) << "no update was offered; " << output();
-  answerWithReturn(app.pid(), *offer);  // Install Update
-  ASSERT_TRUE(windowTitled(app.pid(), "Downloading Update")) << "the download showed nothing; " << output();
+  ASSERT_NO_FATAL_FAILURE(installTheOffer(app, terminal));
   treeWith(app, {"dialog\tDownloading Update", "label\tDownloading Update\u2026",
                  "label\tOrvane 99.0 is being downloaded.", "push button\tCancel"});
   ASSERT_TRUE(waitFor([&] { return archiveFetched(); })) << output();
@@ -517,6 +523,40 @@ TEST_F(UpdateDisplay, TheDownloadShowsWhileItRunsAndCancelStopsIt) {
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; })) << "the download's window stayed";
   EXPECT_EQ(snapshot(root), before) << "the install tree changed";
   EXPECT_FALSE(leftovers());
+  quitIdle(app, terminal);
+}
+
+// The download's window tells how much of the archive has come: while the
+// server has sent a quarter of it and holds the rest, its bar, read as a
+// screen reader reads it, stands at a quarter. Let through, the archive
+// (signed by another key) is refused.
+TEST_F(UpdateDisplay, TheDownloadsBarTellsHowMuchHasCome) {
+  writeInfo(root, "1.4.1");
+  const std::string archive(4096, 'x');
+  server.route("/feed.xml", [this, archive] {
+    return FeedServer::http(200, feed("99.0", server.url("/a"), archive.size(), key.sign("x")));
+  });
+  server.streamedRoute("/a", [this, archive](const auto& send) {
+    send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(archive.size()) + "\r\n\r\n" +
+         archive.substr(0, 1024));
+    waitAtGate();
+    send(archive.substr(1024));
+  });
+  App app = launch(true);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  ASSERT_NO_FATAL_FAILURE(installTheOffer(app, terminal));
+  std::string value;
+  EXPECT_TRUE(waitFor([&] {
+    value = atspi("value " + std::to_string(app.pid()) + " 'progress bar' 'Download progress'");
+    return std::strtod(value.c_str(), nullptr) == 0.25;
+  })) << "the bar reads " << value << atspi("tree " + std::to_string(app.pid()));
+  openGate();
+  const auto refused = alertBeside(app.pid(), terminal);
+  ASSERT_TRUE(refused.has_value()) << output();
+  treeWith(app, {"dialog\tUpdate Error!"});
+  answerWithReturn(app.pid(), *refused);
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; })) << "the download's window stayed";
   quitIdle(app, terminal);
 }
 

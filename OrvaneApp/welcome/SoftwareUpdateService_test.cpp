@@ -36,9 +36,7 @@ struct Driver : platform::UserDriver {
   std::function<void()> showChecking(std::function<void()>) override {
     return [] {};
   }
-  std::function<void()> showDownloading(const UpdateFeedItem&, std::function<void()>) override {
-    return [] {};
-  }
+  DownloadWindow showDownloading(const UpdateFeedItem&, std::function<void()>) override { return {}; }
 };
 
 struct Installer : platform::UpdateInstaller {

@@ -1,5 +1,9 @@
 #include "OrvaneApp/welcome/UpdateAlertDriver.h"
 
+#include <glib.h>
+
+#include <algorithm>
+
 #include "platform/appkit/Alert.h"
 
 namespace orvane {
@@ -53,11 +57,33 @@ std::function<void()> UpdateAlertDriver::showChecking(std::function<void()> canc
                       std::move(cancel));
 }
 
-std::function<void()> UpdateAlertDriver::showDownloading(const platform::UpdateFeedItem& item,
-                                                         std::function<void()> cancel) {
+UpdateAlertDriver::Shown UpdateAlertDriver::downloaded(uint64_t received, std::optional<uint64_t> length) {
+  const auto size = [](uint64_t bytes) {
+    gchar* text = g_format_size(bytes);
+    std::string out(text);
+    g_free(text);
+    return out;
+  };
+  if (!length || *length == 0) return {std::nullopt, size(received)};
+  return {std::min(1.0, double(received) / double(*length)), size(received) + " of " + size(*length)};
+}
+
+platform::UserDriver::DownloadWindow UpdateAlertDriver::showDownloading(const platform::UpdateFeedItem& item,
+                                                                        std::function<void()> cancel) {
   const std::string& version = item.shortVersion.empty() ? item.version : item.shortVersion;
-  return showUnderWay(kDownloadingTitle, "Downloading Update\u2026", "Orvane " + version + " is being downloaded.",
-                      std::move(cancel));
+  Alert alert;
+  alert.style = Alert::Style::informational;
+  alert.title = std::string(kDownloadingTitle);
+  alert.messageText = "Downloading Update\u2026";
+  alert.informativeText = "Orvane " + version + " is being downloaded.";
+  alert.buttons = {"Cancel"};
+  alert.progressName = "Download progress";
+  Alert::Shown shown = alert.beginShowing([cancel = std::move(cancel)](size_t, const Alert&) { cancel(); });
+  return {[progress = std::move(shown.progress)](uint64_t received, std::optional<uint64_t> length) {
+            const Shown now = downloaded(received, length);
+            progress(now.fraction, now.words);
+          },
+          std::move(shown.end)};
 }
 
 void UpdateAlertDriver::showUpdateNotFound() {

@@ -1,6 +1,6 @@
 // The updater's own windows on the desktop: the user's check under way, a
-// release found, its download under way, none found, and a failed update,
-// each an alert.
+// release found, its download under way (with a bar that follows the
+// bytes as they come), none found, and a failed update, each an alert.
 #pragma once
 
 #include <string>
@@ -25,7 +25,14 @@ class UpdateAlertDriver final : public platform::UserDriver {
 
   platform::UpdateChoice showUpdateFound(const platform::UpdateFeedItem& item, bool userInitiated) override;
   std::function<void()> showChecking(std::function<void()> cancel) override;
-  std::function<void()> showDownloading(const platform::UpdateFeedItem& item, std::function<void()> cancel) override;
+  DownloadWindow showDownloading(const platform::UpdateFeedItem& item, std::function<void()> cancel) override;
+  // What the download's bar shows: the fraction done, when the length is
+  // known, and the amounts in words.
+  struct Shown {
+    std::optional<double> fraction;
+    std::string words;
+  };
+  static Shown downloaded(uint64_t received, std::optional<uint64_t> length);
   void showUpdateNotFound() override;
   void showError(const platform::UpdaterError& error) override;
 

@@ -3,6 +3,7 @@
 #include <adwaita.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,6 +118,7 @@ struct ShownAlert {
   AdwMessageDialog* dialog = nullptr;
   GtkWidget* checkbox = nullptr;
   GtkWidget* field = nullptr;
+  GtkWidget* bar = nullptr;
   std::function<void(size_t, const Alert&)> done;
   Alert copy;  // what a sheet's completion reads
   GMainLoop* loop = nullptr;
@@ -238,8 +240,16 @@ ShownAlert* show(Alert& alert, Window* parent) {
     adw_message_dialog_set_response_appearance(dialog, responseID(*alert.destructiveButton).c_str(),
                                                ADW_RESPONSE_DESTRUCTIVE);
   }
-  if (alert.checkboxTitle || alert.fieldText || alert.preview) {
+  if (alert.checkboxTitle || alert.fieldText || alert.preview || alert.progressName) {
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+    if (alert.progressName) {
+      shown->bar = gtk_progress_bar_new();
+      gtk_progress_bar_set_show_text(GTK_PROGRESS_BAR(shown->bar), TRUE);
+      gtk_progress_bar_set_text(GTK_PROGRESS_BAR(shown->bar), "");
+      gtk_accessible_update_property(GTK_ACCESSIBLE(shown->bar), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                     alert.progressName->c_str(), -1);
+      gtk_box_append(GTK_BOX(box), shown->bar);
+    }
     if (alert.preview) {
       GtkWidget* text = gtk_text_view_new();
       gtk_text_view_set_editable(GTK_TEXT_VIEW(text), FALSE);
@@ -324,12 +334,12 @@ ShownAlert* show(Alert& alert, Window* parent) {
 }
 
 // Shown over `parent`, or the key window when none; answers later.
-std::function<void()> beginOver(Alert& alert, Window* parent, std::function<void(size_t, const Alert&)> done) {
+Alert::Shown beginOver(Alert& alert, Window* parent, std::function<void(size_t, const Alert&)> done) {
   if (!Alert::canShow()) {
     Alert declined = alert;
     done(unanswered(alert), declined);
     announceEnded();
-    return [] {};
+    return {[] {}, [](std::optional<double>, const std::string&) {}};
   }
   ShownAlert* shown = show(alert, parent);
   // Over no window of its own, it holds none up.
@@ -342,7 +352,7 @@ std::function<void()> beginOver(Alert& alert, Window* parent, std::function<void
     delete ref;
   });
   g_weak_ref_init(dialog.get(), shown->dialog);
-  return [dialog] {
+  const auto end = [dialog] {
     auto* window = static_cast<GtkWindow*>(g_weak_ref_get(dialog.get()));
     if (window == nullptr) return;
     auto* record = static_cast<ShownAlert*>(g_object_get_data(G_OBJECT(window), "orvane-alert"));
@@ -350,6 +360,22 @@ std::function<void()> beginOver(Alert& alert, Window* parent, std::function<void
     gtk_window_destroy(window);
     g_object_unref(window);
   };
+  const auto progress = [dialog](std::optional<double> fraction, const std::string& words) {
+    auto* window = static_cast<GtkWindow*>(g_weak_ref_get(dialog.get()));
+    if (window == nullptr) return;
+    auto* record = static_cast<ShownAlert*>(g_object_get_data(G_OBJECT(window), "orvane-alert"));
+    if (record != nullptr && record->bar != nullptr) {
+      GtkProgressBar* bar = GTK_PROGRESS_BAR(record->bar);
+      if (fraction) {
+        gtk_progress_bar_set_fraction(bar, std::clamp(*fraction, 0.0, 1.0));
+      } else {
+        gtk_progress_bar_pulse(bar);
+      }
+      gtk_progress_bar_set_text(bar, words.c_str());
+    }
+    g_object_unref(window);
+  };
+  return {end, progress};
 }
 
 }  // namespace
@@ -404,10 +430,14 @@ void Alert::endModal(size_t level) {
 }
 
 std::function<void()> Alert::beginSheet(Window& parent, std::function<void(size_t, const Alert&)> done) {
-  return beginOver(*this, &parent, std::move(done));
+  return beginOver(*this, &parent, std::move(done)).end;
 }
 
 std::function<void()> Alert::begin(std::function<void(size_t, const Alert&)> done) {
+  return beginOver(*this, nullptr, std::move(done)).end;
+}
+
+Alert::Shown Alert::beginShowing(std::function<void(size_t, const Alert&)> done) {
   return beginOver(*this, nullptr, std::move(done));
 }
 

@@ -42,6 +42,9 @@ class Alert {
   // Text to review below the message, read-only in a monospaced font,
   // scrolling past a height of 240.
   std::optional<std::string> preview;
+  // A bar below the text for work under way, with its name for a screen
+  // reader; a begun alert's `progress` moves it.
+  std::optional<std::string> progressName;
   // The button whose action is destructive, drawn as such.
   std::optional<size_t> destructiveButton;
   // False: no key answers (neither Return nor Escape), only a click; an
@@ -62,6 +65,15 @@ class Alert {
   // The same over the key window, attached to none and modal to none: the
   // windows below still take the keys and the pointer.
   std::function<void()> begin(std::function<void(size_t button, const Alert& answered)> done);
+  // Begun so, the alert as the program holds it while it shows: `end` as
+  // begin's result; `progress` moves its bar to a fraction (none: under
+  // way, how far unknown) with the words it shows. Neither does anything
+  // once the alert has gone.
+  struct Shown {
+    std::function<void()> end;
+    std::function<void(std::optional<double> fraction, const std::string& words)> progress;
+  };
+  Shown beginShowing(std::function<void(size_t button, const Alert& answered)> done);
 
   // Whether alerts reach a desktop (a display is open).
   static bool canShow();

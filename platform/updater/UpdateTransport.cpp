@@ -25,8 +25,12 @@ size_t collect(char* bytes, size_t size, size_t count, void* user) {
   return length;
 }
 
-int stopWhenCanceled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+int watchTransfer(void* user, curl_off_t declared, curl_off_t received, curl_off_t, curl_off_t) {
+  const UpdateRequest& request = *static_cast<const UpdateRequest*>(user);
+  if (request.canceled && request.canceled->load()) return 1;
+  if (request.progress)
+    request.progress(uint64_t(received), declared > 0 ? std::optional(uint64_t(declared)) : std::nullopt);
+  return 0;
 }
 
 }  // namespace
@@ -63,10 +67,10 @@ std::expected<UpdateResponse, TransportError> CurlTransport::get(const UpdateReq
   library->easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maximumBytes));
   library->easy_setopt(c, CURLOPT_WRITEFUNCTION, &collect);
   library->easy_setopt(c, CURLOPT_WRITEDATA, &body);
-  if (request.canceled) {
+  if (request.canceled || request.progress) {
     library->easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    library->easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &stopWhenCanceled);
-    library->easy_setopt(c, CURLOPT_XFERINFODATA, request.canceled.get());
+    library->easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &watchTransfer);
+    library->easy_setopt(c, CURLOPT_XFERINFODATA, &request);
   }
   const CURLcode result = library->easy_perform(c);
   if (body.tooLarge || result == CURLE_FILESIZE_EXCEEDED) return std::unexpected(TransportError{"The server sent more data than expected."});

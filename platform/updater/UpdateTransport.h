@@ -7,8 +7,10 @@
 #include <chrono>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace orvane::platform {
@@ -21,6 +23,10 @@ struct UpdateRequest {
   // Once set, the transfer ends within a second or so, even while the
   // server sends nothing.
   std::shared_ptr<const std::atomic<bool>> canceled;
+  // Told on the transfer's thread as the body comes, and at least once a
+  // second while it stalls: the bytes so far and the length the server
+  // declared, when it did.
+  std::function<void(uint64_t received, std::optional<uint64_t> declared)> progress;
 };
 
 struct UpdateResponse {

@@ -23,6 +23,22 @@ TEST(UpdateTransportTest, GetsStatusBodyAndSendsHeaders) {
       << "a header that would split the request is left out";
 }
 
+// The body's progress is told as it comes, ending at its whole length,
+// with the length the server declared.
+TEST(UpdateTransportTest, TellsTheBodysProgress) {
+  const std::string body(300000, 'x');
+  LoopbackServer server(LoopbackServer::http(200, body), 1);
+  UpdateRequest request{server.url()};
+  std::vector<std::pair<uint64_t, std::optional<uint64_t>>> told;
+  request.progress = [&](uint64_t received, std::optional<uint64_t> declared) { told.emplace_back(received, declared); };
+  auto response = CurlTransport().get(request);
+  ASSERT_TRUE(response) << response.error().message;
+  ASSERT_FALSE(told.empty());
+  EXPECT_TRUE(std::ranges::is_sorted(told, {}, [](const auto& t) { return t.first; }));
+  EXPECT_EQ(told.back().first, body.size());
+  EXPECT_EQ(told.back().second, body.size());
+}
+
 TEST(UpdateTransportTest, ErrorStatusAndLimits) {
   {
     LoopbackServer server(LoopbackServer::http(503, "busy"), 1);

@@ -354,10 +354,40 @@ void Updater::showProgress(UpdateRequest& request, const UpdateFeedItem* item) {
   request.canceled = canceled;
   canceled_ = canceled;
   auto cancel = [canceled] { canceled->store(true); };
-  hideProgress_ = item != nullptr ? driver_->showDownloading(*item, cancel) : driver_->showChecking(cancel);
+  if (item == nullptr) {
+    hideProgress_ = driver_->showChecking(cancel);
+    return;
+  }
+  UserDriver::DownloadWindow shown = driver_->showDownloading(*item, cancel);
+  hideProgress_ = std::move(shown.hide);
+  downloadProgress_ = std::move(shown.progress);
+  if (!downloadProgress_) return;
+  // The feed's length over the server's: it is the one the archive is
+  // held to. A change reaches the window ten times a second at most, a
+  // held one once the transfer tells it again, and the whole body at once.
+  struct Told {
+    std::optional<uint64_t> received;
+    std::chrono::steady_clock::time_point at;
+  };
+  const std::optional<uint64_t> length = item->enclosureLength;
+  auto told = std::make_shared<Told>();
+  request.progress = [weak = weak_from_this(), main = executor_.main, canceled, length, told](
+                         uint64_t received, std::optional<uint64_t> declared) {
+    const std::optional<uint64_t> whole = length ? length : declared;
+    const auto now = std::chrono::steady_clock::now();
+    if (told->received == received) return;
+    if (now - told->at < std::chrono::milliseconds(100) && !(whole && received >= *whole)) return;
+    *told = {received, now};
+    main([weak, canceled, received, whole] {
+      auto self = weak.lock();
+      // Only while this download's window shows.
+      if (self && self->canceled_ == canceled && self->downloadProgress_) self->downloadProgress_(received, whole);
+    });
+  };
 }
 
 bool Updater::endProgress() {
+  downloadProgress_ = nullptr;
   if (auto hide = std::exchange(hideProgress_, nullptr)) hide();
   const auto canceled = std::exchange(canceled_, nullptr);
   return canceled && canceled->load();

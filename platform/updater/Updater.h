@@ -82,7 +82,14 @@ class UserDriver {
   // user chose to install downloads: shows that it does, with a way to
   // `cancel` it; the result takes that away again.
   virtual std::function<void()> showChecking(std::function<void()> cancel) = 0;
-  virtual std::function<void()> showDownloading(const UpdateFeedItem& item, std::function<void()> cancel) = 0;
+  // The download's window as the updater holds it: `progress` tells it the
+  // bytes received and the archive's length, when known; `hide` takes it
+  // away.
+  struct DownloadWindow {
+    std::function<void(uint64_t received, std::optional<uint64_t> length)> progress;
+    std::function<void()> hide;
+  };
+  virtual DownloadWindow showDownloading(const UpdateFeedItem& item, std::function<void()> cancel) = 0;
   virtual void showUpdateNotFound() {}
   virtual void showError(const UpdaterError& error) { (void)error; }
 };
@@ -211,6 +218,7 @@ class Updater : public std::enable_shared_from_this<Updater> {
   // it.
   std::shared_ptr<std::atomic<bool>> canceled_;
   std::function<void()> hideProgress_;
+  std::function<void(uint64_t, std::optional<uint64_t>)> downloadProgress_;
   std::chrono::system_clock::time_point startedAt_;
   std::optional<std::chrono::system_clock::time_point> lastCheck_;
   uint64_t schedule_ = 0;  // a timer of an earlier schedule does nothing

@@ -15,10 +15,15 @@ using updater_test::SigningKey;
 struct FakeTransport : UpdateTransport {
   std::map<std::string, std::expected<UpdateResponse, TransportError>> answers;
   std::vector<UpdateRequest> requests;
+  // The body's progress as the transfer tells it: bytes so far, and the
+  // length the server declares.
+  std::vector<std::pair<uint64_t, std::optional<uint64_t>>> told;
   std::expected<UpdateResponse, TransportError> get(const UpdateRequest& request) override {
     requests.push_back(request);
     auto it = answers.find(request.url);
     if (it == answers.end()) return std::unexpected(TransportError{"no route"});
+    if (request.progress)
+      for (const auto& [received, declared] : told) request.progress(received, declared);
     return it->second;
   }
 };
@@ -41,10 +46,13 @@ struct FakeDriver : UserDriver {
     if (cancelCheck) cancel();
     return [this] { progress.push_back("check hidden"); };
   }
-  std::function<void()> showDownloading(const UpdateFeedItem& item, std::function<void()> cancel) override {
+  DownloadWindow showDownloading(const UpdateFeedItem& item, std::function<void()> cancel) override {
     progress.push_back("downloading " + item.version);
     if (cancelDownload) cancel();
-    return [this] { progress.push_back("download hidden"); };
+    return {[this](uint64_t received, std::optional<uint64_t> length) {
+              progress.push_back(std::to_string(received) + " of " + (length ? std::to_string(*length) : "?"));
+            },
+            [this] { progress.push_back("download hidden"); }};
   }
 };
 
@@ -215,6 +223,22 @@ TEST_F(UpdaterTest, TheUsersCheckAndDownloadShowWhileTheyRunAndCanBeCanceled) {
   updater->checkForUpdatesInBackground();
   EXPECT_EQ(driver->shown.size(), 1u);
   EXPECT_TRUE(driver->progress.empty()) << "a check the user did not ask for showed itself";
+}
+
+// The download's window hears how much of the archive has come, against
+// the feed's length whatever the server declares; the first report and
+// the whole body always reach it, those close behind another and those
+// that tell nothing new do not. The check tells no progress.
+TEST_F(UpdaterTest, TheDownloadsWindowHearsHowMuchHasCome) {
+  serve("the new build", key.sign("the new build"));
+  transport->told = {{0, std::nullopt}, {0, std::nullopt}, {4, 999}, {9, 999}, {13, 999}, {13, 999}};
+  make();
+  updater->checkForUpdates();
+  EXPECT_EQ(driver->progress, (std::vector<std::string>{"checking", "check hidden", "downloading 2.0", "0 of 13",
+                                                        "13 of 13", "download hidden"}));
+  ASSERT_EQ(transport->requests.size(), 2u);
+  EXPECT_FALSE(transport->requests[0].progress) << "the check's request tells progress";
+  EXPECT_EQ(installer->installed.size(), 1u);
 }
 
 TEST_F(UpdaterTest, ArchivesElsewhereGetNoIdentifyingHeaders) {

@@ -175,7 +175,8 @@ bool SettingsConfig::isSupportedKey(std::string_view key) {
   return SettingSpec::isKey(key) || isThemeKey(key) ||
          std::find(kPictureKeys.begin(), kPictureKeys.end(), key) != kPictureKeys.end() ||
          std::find(kTextWidthKeys.begin(), kTextWidthKeys.end(), key) != kTextWidthKeys.end() ||
-         std::find(kUpdateKeys.begin(), kUpdateKeys.end(), key) != kUpdateKeys.end();
+         std::find(kUpdateKeys.begin(), kUpdateKeys.end(), key) != kUpdateKeys.end() ||
+         std::find(kClipboardKeys.begin(), kClipboardKeys.end(), key) != kClipboardKeys.end();
 }
 
 std::optional<std::string> SettingsConfig::supported(const std::optional<std::string>& snapshot) {

@@ -44,6 +44,10 @@ inline constexpr std::array<std::string_view, 1> kTextWidthKeys = {"grapheme-wid
 // editor either, set from a file.
 inline constexpr std::array<std::string_view, 2> kUpdateKeys = {"auto-update", "auto-update-channel"};
 
+// Whether a program's write of the clipboard is allowed, refused or asked
+// about: no editor either, set from a file.
+inline constexpr std::array<std::string_view, 1> kClipboardKeys = {"clipboard-write"};
+
 // What the runtime configuration needs from the fonts and the shortcuts,
 // which other modules own.
 struct SettingsRuntimeSources {

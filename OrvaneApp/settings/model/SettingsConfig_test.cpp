@@ -89,12 +89,14 @@ TEST(SettingsConfigTest, OverridesOutOfRangeAreLeftOutAndNamed) {
 TEST(SettingsConfigTest, SnapshotFilters) {
   const std::string all =
       R"(["--font-size=12", "--palette=1=#000000", "--background-image=/a.png", "--custom-shader=/b.glsl", )"
-      R"("--grapheme-width-method=legacy", "--auto-update=off", "--auto-update-channel=stable"])";
+      R"("--grapheme-width-method=legacy", "--auto-update=off", "--auto-update-channel=stable", )"
+      R"("--clipboard-write=ask"])";
   EXPECT_EQ(SettingsConfig::supported(all), all);
   plinket_config_t loaded = SettingsConfig::load({}, all, false);
   EXPECT_EQ(SettingsConfig::value("grapheme-width-method", loaded), "legacy");
   EXPECT_EQ(SettingsConfig::value("auto-update", loaded), "off");
   EXPECT_EQ(SettingsConfig::value("auto-update-channel", loaded), "stable");
+  EXPECT_EQ(SettingsConfig::value("clipboard-write", loaded), "ask");
   plinket_config_free(loaded);
   EXPECT_EQ(SettingsConfig::supported(R"(["--keybind=a=b","font-size=3","--font-size=12"])"), R"(["--font-size=12"])");
   EXPECT_EQ(SettingsConfig::supported("not json"), "not json");

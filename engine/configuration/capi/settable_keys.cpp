@@ -59,8 +59,11 @@ constexpr SettableKey kSettable[] = {
     // How the application updates itself, also from an imported file.
     {"auto-update", K::auto_update},
     {"auto-update-channel", K::auto_update_channel},
+    // Whether programs' clipboard writes are asked about, from an imported
+    // file too: without it the question is never asked.
+    {"clipboard-write", K::clipboard_write},
 };
-static_assert(std::size(kSettable) == 50);
+static_assert(std::size(kSettable) == 51);
 
 }  // namespace
 
