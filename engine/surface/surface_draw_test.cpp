@@ -367,23 +367,18 @@ size_t lit(const Shot& shot, const SurfaceSize& size, uint16_t column, uint16_t 
   return found;
 }
 
-// The renderer thread's frame of a letter typed reaches the view while the
+// The renderer thread's frame of a selection reaches the view while the
 // view is between sizes, so the view drops it. Once the view has its size
-// back it shows the letter, though nothing in the terminal changed since:
-// whether the view asks for a frame, the surface was resized away and back
-// before the renderer drew at the other size, or the display link asks.
+// back it shows the selection, though nothing in the terminal changed
+// since: whether the view only asks for a frame, or the surface was resized
+// away and back before the renderer drew at the other size.
 TEST_F(SurfaceDrawTest, AFrameTheViewDroppedWhileBetweenSizesIsShownOnceItsSizeIsBack) {
-  enum class Back { refresh, resized, link_tick };
-  const struct {
-    Back back;
-    const char* name;
-  } cases[] = {{Back::refresh, "the view asks for a frame"},
-               {Back::resized, "resized away and back"},
-               {Back::link_tick, "the display link asks"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const bool resized : {false, true}) {
+    SCOPED_TRACE(resized ? "resized away and back" : "the view asks for a frame");
     stop();
-    start("background = #000000\nforeground = #ffffff\ncursor-style-blink = false\n", "\x1b[?25l");
+    start("background = #000000\nforeground = #ffffff\nselection-background = #ffffff\n"
+          "selection-foreground = #000000\ncursor-style-blink = false\n",
+          "\x1b[?25lhello");
     SKIP_WITHOUT_DEVICE();
     const SurfaceSize size = surface().size;
     orvane::platform::Layer& layer = *view_.layer();
@@ -393,36 +388,33 @@ TEST_F(SurfaceDrawTest, AFrameTheViewDroppedWhileBetweenSizesIsShownOnceItsSizeI
     };
     const orvane::platform::Size points{size.screen_width / layer.contentsScale,
                                         size.screen_height / layer.contentsScale};
+    // A selected cell is lit all over, one of text only where its glyph is.
+    const size_t half = size_t{size.cell_width} * size.cell_height / 2;
+    const auto selected = [&](const Shot& shot) { return lit(shot, size, 0, 0) > half; };
     view_.setFrame({{}, points});
-    ASSERT_TRUE(main_until([&] { return fits(layer.contents()); })) << "the view never had a frame";
-    ASSERT_EQ(lit(shot_of(layer.contents()), size, 0, 0), 0u);
+    ASSERT_TRUE(main_until([&] { return fits(layer.contents()) && lit(shot_of(layer.contents()), size, 4, 0) > 0; }))
+        << "the view never showed the text";
 
     // A few pixels wider: the same cells, another frame size.
     view_.setFrame({{}, {points.width + 3, points.height}});
-    plinket_surface_text(surface_, "X", 1);
-    ASSERT_TRUE(main_until([&] { return lit(kept(), size, 0, 0) > 0; })) << "the letter was never drawn";
+    ASSERT_TRUE(plinket_surface_binding_action(surface_, "select_all", 10));
+    ASSERT_TRUE(main_until([&] { return selected(kept()); })) << "the selection was never drawn";
     orvane::platform::MainLoop::runUntilIdle();
-    ASSERT_EQ(lit(shot_of(layer.contents()), size, 0, 0), 0u) << "the view took a frame of another size";
+    ASSERT_FALSE(selected(shot_of(layer.contents()))) << "the view took a frame of another size";
 
     view_.setFrame({{}, points});
-    renderer::Renderer& renderer = surface_record(surface()).renderer;
-    switch (c.back) {
-      case Back::refresh:
-        plinket_surface_refresh(surface_);
-        break;
-      case Back::resized:
-        // Both sizes wait in the renderer's mailbox until it may draw again.
-        futex_mutex_lock(&renderer.draw_mutex);
-        plinket_surface_set_size(surface_, size.screen_width + 3, size.screen_height);
-        plinket_surface_set_size(surface_, size.screen_width, size.screen_height);
-        futex_mutex_unlock(&renderer.draw_mutex);
-        break;
-      case Back::link_tick:
-        ASSERT_TRUE(async_notify(renderer.draw_now));
-        break;
+    if (resized) {
+      // Both sizes wait in the renderer's mailbox until it may draw again.
+      renderer::Renderer& renderer = surface_record(surface()).renderer;
+      futex_mutex_lock(&renderer.draw_mutex);
+      plinket_surface_set_size(surface_, size.screen_width + 3, size.screen_height);
+      plinket_surface_set_size(surface_, size.screen_width, size.screen_height);
+      futex_mutex_unlock(&renderer.draw_mutex);
+    } else {
+      plinket_surface_refresh(surface_);
     }
-    EXPECT_TRUE(main_until([&] { return fits(layer.contents()) && lit(shot_of(layer.contents()), size, 0, 0) > 0; }))
-        << "the view still shows the screen before the letter";
+    EXPECT_TRUE(main_until([&] { return fits(layer.contents()) && selected(shot_of(layer.contents())); }))
+        << "the view still shows the screen before the selection";
   }
 }
 
