@@ -408,6 +408,11 @@ std::optional<gl::TargetRows> rows_to_draw(const FrameRows& held, const FrameRow
   return gl::TargetRows{std::min(band->top, height), std::min(std::max(band->bottom, band->top), height)};
 }
 
+// The size the renderer's frames are made for, in pixels.
+LayerGeometry geometry_of(const Renderer& renderer) {
+  return {static_cast<double>(renderer.size.screen_width), static_cast<double>(renderer.size.screen_height), 1};
+}
+
 // Hands the slot's frame to the layer, saying where it differs from the
 // frame shown before when the rows of both are known.
 void show(FrameDraw& draw, Renderer& renderer, FrameState& slot, bool synchronous) {
@@ -422,9 +427,7 @@ void show(FrameDraw& draw, Renderer& renderer, FrameState& slot, bool synchronou
   iosurface::frame_set_damage(frame, damage);
   if (synchronous) {
     frame_layer_set_contents(draw.layer, frame);
-  } else if (!frame_layer_present(draw.layer, frame,
-                                  LayerGeometry{static_cast<double>(renderer.size.screen_width),
-                                                static_cast<double>(renderer.size.screen_height), 1})) {
+  } else if (!frame_layer_present(draw.layer, frame, geometry_of(renderer))) {
     return;
   }
   const uint64_t serial = iosurface::frame_serial(frame);
@@ -680,6 +683,9 @@ Result<DrawResult> renderer_draw_frame(FrameDraw& draw, Renderer& renderer, bool
   if (width == draw.width && height == draw.height && existed && !renderer.marks.cells_rebuilt &&
       !renderer.marks.images_changed && !frame_custom_animation_active(renderer) && !deadline_pending(renderer) &&
       !synchronous) {
+    // Once a view that was between sizes asks again, it gets the frame it
+    // dropped meanwhile, though nothing changed.
+    frame_layer_offer_dropped(draw.layer, geometry_of(renderer));
     post_surface_report(renderer);
     return DrawResult{.skipped = true};
   }

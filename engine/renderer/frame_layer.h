@@ -5,6 +5,7 @@
 // is never drawn over by the renderer.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -18,10 +19,20 @@ class Layer;
 
 namespace plinket::renderer {
 
+// What the main thread did with the frames handed to it. Its tasks hold
+// this, and may run after the surface is gone.
+struct FrameHandoff {
+  // The hand-off whose frame the host's layer last dropped, as it no longer
+  // had the frame's size; 0 for none.
+  std::atomic<uint64_t> dropped{0};
+};
+
 struct FrameLayer {
   std::mutex mutex;
   orvane::iosurface::Frame* contents = nullptr;  // one reference
   uint64_t presented = 0;                        // times the contents changed
+  uint64_t handed = 0;  // frames handed to the host's layer, counted
+  std::shared_ptr<FrameHandoff> handoff = std::make_shared<FrameHandoff>();
   // The host view's layer; none for a surface without a view of ours. Set
   // once at surface set-up, read on the renderer thread, touched only on
   // the main thread.
@@ -35,8 +46,14 @@ void frame_layer_set_contents(FrameLayer& layer, orvane::iosurface::Frame* frame
 // From the renderer thread: keeps the frame when it fits the renderer's
 // geometry, and hands it to the host's layer on the main thread, which
 // shows it only while it still fits the view's bounds x scale there; a
-// frame made for an earlier size is dropped. True when kept.
+// frame made for an earlier size is dropped, and handed over again when
+// presented again. True when kept.
 bool frame_layer_present(FrameLayer& layer, orvane::iosurface::Frame* frame, const LayerGeometry& geometry);
+// From the renderer thread, with nothing new to draw: hands the kept frame
+// to the host's layer again when the layer dropped it and it still fits
+// the renderer's geometry. A view back at its size then shows it though
+// the screen has not changed since.
+void frame_layer_offer_dropped(FrameLayer& layer, const LayerGeometry& geometry);
 // Whether `frame` is the one kept now.
 bool frame_layer_holds(FrameLayer& layer, const orvane::iosurface::Frame* frame);
 // The frame kept now, with a reference for the caller; null when none.

@@ -1,7 +1,8 @@
 // What a real surface draws, read from the frames the host's draw call
 // shows: kitty images at their cells and layers, the configured background
 // image behind the text, custom shaders over the frame, and the content
-// scale. Each test skips where EGL gives no OpenGL device.
+// scale; and the frames the renderer thread hands the view on the main
+// queue. Each test skips where EGL gives no OpenGL device.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -23,8 +24,10 @@
 #include "engine/surface/surface_new.h"
 #include "engine/surface/surface_record.h"
 #include "platform/appkit/View.h"
+#include "platform/dispatch/MainLoop.h"
 #include "platform/iosurface/frame.h"
 #include "platform/metal/device_test_util.h"
+#include "platform/quartzcore/Layer.h"
 
 namespace plinket::runtime {
 namespace {
@@ -86,13 +89,20 @@ class SurfaceDrawTest : public ::testing::Test {
     dir_ = mkdtemp(pattern.data());
   }
   void TearDown() override {
-    if (surface_ != nullptr) plinket_surface_free(surface_);
-    if (app_ != nullptr) plinket_app_free(app_);
-    if (config_ != nullptr) plinket_config_free(config_);
+    stop();
     global_state().log_destinations = saved_log_;
     signal(SIGPIPE, SIG_DFL);
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
+  }
+
+  void stop() {
+    if (surface_ != nullptr) plinket_surface_free(surface_);
+    if (app_ != nullptr) plinket_app_free(app_);
+    if (config_ != nullptr) plinket_config_free(config_);
+    surface_ = nullptr;
+    app_ = nullptr;
+    config_ = nullptr;
   }
 
   std::string file(std::string_view name, std::string_view bytes) {
@@ -135,18 +145,40 @@ class SurfaceDrawTest : public ::testing::Test {
 
   bool has_device() { return surface_record(surface()).cells.gpu.draw.device.device != nullptr; }
 
-  Shot draw() {
-    plinket_surface_draw(surface_);
+  static Shot shot_of(const orvane::iosurface::Frame* frame) {
     Shot shot;
-    orvane::iosurface::Frame* frame =
-        renderer::frame_layer_copy_contents(surface_record(surface()).cells.gpu.draw.layer);
     if (frame == nullptr) return shot;
     std::span<const uint8_t> pixels = orvane::iosurface::frame_pixels(frame);
     shot.bgra.assign(pixels.begin(), pixels.end());
     shot.width = orvane::iosurface::frame_width(frame);
     shot.height = orvane::iosurface::frame_height(frame);
-    orvane::iosurface::frame_release(frame);
     return shot;
+  }
+
+  // The frame the renderer keeps now, whether or not the view shows it.
+  Shot kept() {
+    orvane::iosurface::Frame* frame =
+        renderer::frame_layer_copy_contents(surface_record(surface()).cells.gpu.draw.layer);
+    Shot shot = shot_of(frame);
+    if (frame != nullptr) orvane::iosurface::frame_release(frame);
+    return shot;
+  }
+
+  Shot draw() {
+    plinket_surface_draw(surface_);
+    return kept();
+  }
+
+  // Runs the main queue, where the renderer thread's frames reach the view,
+  // until `done`.
+  bool main_until(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + kLimit;
+    for (;;) {
+      orvane::platform::MainLoop::runUntilIdle();
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   }
 
   // Draws until a frame satisfies `done` (the program's output arrives on
@@ -321,6 +353,69 @@ TEST_F(SurfaceDrawTest, AtScaleTwoCellsAndGlyphsTakeTwiceThePixels) {
   EXPECT_EQ(shot.width, two.screen_width);
   EXPECT_EQ(count(shot, 1, 0, kRed), size_t{two.cell_width} * two.cell_height);
   EXPECT_NEAR(glyph_rows(shot), 2.0 * tall, 2.0);
+}
+
+// Pixels of cell (column, row) lit in a frame of white on black.
+size_t lit(const Shot& shot, const SurfaceSize& size, uint16_t column, uint16_t row) {
+  size_t found = 0;
+  for (uint32_t y = 0; y < size.cell_height; ++y) {
+    for (uint32_t x = 0; x < size.cell_width; ++x) {
+      found += shot.at(size.padding_left + column * size.cell_width + x,
+                       size.padding_top + row * size.cell_height + y).g > 128;
+    }
+  }
+  return found;
+}
+
+// The renderer thread's frame of a selection reaches the view while the
+// view is between sizes, so the view drops it. Once the view has its size
+// back it shows the selection, though nothing in the terminal changed
+// since: whether the view only asks for a frame, or the surface was resized
+// away and back before the renderer drew at the other size.
+TEST_F(SurfaceDrawTest, AFrameTheViewDroppedWhileBetweenSizesIsShownOnceItsSizeIsBack) {
+  for (const bool resized : {false, true}) {
+    SCOPED_TRACE(resized ? "resized away and back" : "the view asks for a frame");
+    stop();
+    start("background = #000000\nforeground = #ffffff\nselection-background = #ffffff\n"
+          "selection-foreground = #000000\ncursor-style-blink = false\n",
+          "\x1b[?25lhello");
+    SKIP_WITHOUT_DEVICE();
+    const SurfaceSize size = surface().size;
+    orvane::platform::Layer& layer = *view_.layer();
+    const auto fits = [&](const orvane::iosurface::Frame* frame) {
+      return frame != nullptr && orvane::iosurface::frame_width(frame) == size.screen_width &&
+             orvane::iosurface::frame_height(frame) == size.screen_height;
+    };
+    const orvane::platform::Size points{size.screen_width / layer.contentsScale,
+                                        size.screen_height / layer.contentsScale};
+    // A selected cell is lit all over, one of text only where its glyph is.
+    const size_t half = size_t{size.cell_width} * size.cell_height / 2;
+    const auto selected = [&](const Shot& shot) { return lit(shot, size, 0, 0) > half; };
+    view_.setFrame({{}, points});
+    ASSERT_TRUE(main_until([&] { return fits(layer.contents()) && lit(shot_of(layer.contents()), size, 4, 0) > 0; }))
+        << "the view never showed the text";
+
+    // A few pixels wider: the same cells, another frame size.
+    view_.setFrame({{}, {points.width + 3, points.height}});
+    ASSERT_TRUE(plinket_surface_binding_action(surface_, "select_all", 10));
+    ASSERT_TRUE(main_until([&] { return selected(kept()); })) << "the selection was never drawn";
+    orvane::platform::MainLoop::runUntilIdle();
+    ASSERT_FALSE(selected(shot_of(layer.contents()))) << "the view took a frame of another size";
+
+    view_.setFrame({{}, points});
+    if (resized) {
+      // Both sizes wait in the renderer's mailbox until it may draw again.
+      renderer::Renderer& renderer = surface_record(surface()).renderer;
+      futex_mutex_lock(&renderer.draw_mutex);
+      plinket_surface_set_size(surface_, size.screen_width + 3, size.screen_height);
+      plinket_surface_set_size(surface_, size.screen_width, size.screen_height);
+      futex_mutex_unlock(&renderer.draw_mutex);
+    } else {
+      plinket_surface_refresh(surface_);
+    }
+    EXPECT_TRUE(main_until([&] { return fits(layer.contents()) && selected(shot_of(layer.contents())); }))
+        << "the view still shows the screen before the selection";
+  }
 }
 
 }  // namespace
