@@ -109,6 +109,15 @@ TEST_F(MoreProgramsDisplay, NanoPlacesTheCursorByAClickSearchesUndoesAndFollowsA
     return t.find("Yfourth") == std::string::npos && t.find("fourth line") != std::string::npos;
   };
   EXPECT_TRUE(undone(screenOnceIt(app, undone))) << paneText(app);
+  // ^/ goes to the line asked for; Alt+6 copies it and ^U pastes it there.
+  x.chord({XK_Control_L}, XK_slash);
+  x.type("2\n");
+  x.chord({XK_Alt_L}, XK_6);
+  x.chord({XK_Control_L}, XK_u);
+  const auto copied = [](const std::string& t) {
+    return t.find("second line\nsecond line\nthZird line") != std::string::npos;
+  };
+  EXPECT_TRUE(copied(screenOnceIt(app, copied))) << paneText(app);
 
   const std::pair<int, int> wide = terminalSize(app);
   stepFont(3);
@@ -127,7 +136,7 @@ TEST_F(MoreProgramsDisplay, NanoPlacesTheCursorByAClickSearchesUndoesAndFollowsA
   EXPECT_TRUE(waitFor([&] { return readFile(home / "notes.txt").find("thZird") != std::string::npos; }, 20s));
   x.chord({XK_Control_L}, XK_x);
   EXPECT_TRUE(runTyped("true")) << "nano did not quit: " << paneText(app);
-  EXPECT_EQ(readFile(home / "notes.txt"), "first line\nsecond line\nthZird line\nfourth line\n");
+  EXPECT_EQ(readFile(home / "notes.txt"), "first line\nsecond line\nsecond line\nthZird line\nfourth line\n");
   stepFont(-3);
 }
 
@@ -152,6 +161,9 @@ TEST_F(MoreProgramsDisplay, HtopsColoursKeysClicksAndResize) {
   const pid_t sleeper = std::stoi(readFile(home / "sleeper"));
 
   // The heading's row is black on green.
+  const auto shows = [&](const std::string& what) {
+    return screenOnceIt(app, [&](const std::string& t) { return t.find(what) != std::string::npos; });
+  };
   const auto [heading, pidColumn] = whereIs(text, "PID");
   size_t green = 0;
   EXPECT_TRUE(waitFor([&] {
@@ -183,6 +195,13 @@ TEST_F(MoreProgramsDisplay, HtopsColoursKeysClicksAndResize) {
     return t.find("MEM%▽") != std::string::npos || t.find("MEM%△") != std::string::npos;
   };
   EXPECT_TRUE(byMemory(text = screenOnceIt(app, byMemory))) << text;
+  // Its keys' labels at the foot take clicks too: the list, and by F5 the tree again.
+  const auto [foot, listColumn] = whereIs(text, "F5List");
+  ASSERT_GT(foot, 0) << text;
+  click(*grid, listColumn + 2, foot);
+  EXPECT_NE(shows("F5Tree").find("F5Tree"), std::string::npos) << paneText(app);
+  x.key(XK_F5, false);
+  EXPECT_NE(shows("F5List").find("F5List"), std::string::npos) << paneText(app);
 
   // The row clicked is the one F9 ends, by the signal its menu offers first.
   const auto [row, column] = whereIs(paneText(app), std::to_string(sleeper) + " ");
@@ -236,6 +255,37 @@ TEST_F(MoreProgramsDisplay, MidnightCommanderDrawsItsFramesAndTakesFKeysClicksEs
   ASSERT_TRUE(panels(text)) << text;
   for (const char* piece : {"┌", "┐", "└", "┘", "─", "│"})
     EXPECT_NE(text.find(piece), std::string::npos) << piece << " is not drawn:\n" << text;
+  // The frame's lines join from cell to cell: down the left panel's edge
+  // and along the rule above its mini status.
+  {
+    int wx = 0, wy = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(x.display, DefaultRootWindow(x.display), window, int(grid->left), int(grid->top), &wx, &wy,
+                          &child);
+    const auto [rule, ruleColumn] = whereIs(text, "├");
+    ASSERT_GT(rule, 4) << text;
+    const int cw = int(grid->width), ch = int(grid->height);
+    const auto [bx, by] = grid->at(8, 5);
+    int bwx = 0, bwy = 0;
+    XTranslateCoordinates(x.display, DefaultRootWindow(x.display), window, bx, by, &bwx, &bwy, &child);
+    const unsigned long background = x.pixels(window, bwx, bwy, 1, 1).at(0);
+    const auto gaps = [&](int left, int top, int width, int height, bool down) {
+      const std::vector<unsigned long> shown = x.pixels(window, left, top, width, height);
+      int missing = 0;
+      for (int along = 0; along < (down ? height : width); ++along) {
+        bool drawn = false;
+        for (int across = 0; across < (down ? width : height) && !drawn; ++across) {
+          const int px = down ? across : along, py = down ? along : across;
+          drawn = XServer::distance(shown.at(size_t(py * width + px)), background) > 200;
+        }
+        missing += !drawn;
+      }
+      return missing;
+    };
+    EXPECT_EQ(gaps(wx, wy + 2 * ch, cw, (rule - 2) * ch, true), 0) << "rows of pixels missing down the edge";
+    EXPECT_EQ(gaps(wx + (ruleColumn + 1) * cw, wy + int(rule * grid->height), 20 * cw, ch, false), 0)
+        << "columns of pixels missing along the rule";
+  }
   const auto shows = [&](const std::string& what) {
     return screenOnceIt(app, [&](const std::string& t) { return t.find(what) != std::string::npos; });
   };
@@ -284,8 +334,31 @@ TEST_F(MoreProgramsDisplay, MidnightCommanderDrawsItsFramesAndTakesFKeysClicksEs
   x.type("by-f7\n");
   EXPECT_NE(shows("files/by-f7").find("files/by-f7"), std::string::npos) << paneText(app);
 
+  // A double click on the folder above goes up to it.
+  const auto [up, upColumn] = whereIs(paneText(app), "/..");
+  ASSERT_GT(up, 0) << paneText(app);
+  for (int press = 0; press < 2; ++press) click(*grid, upColumn + 1, up);
+  EXPECT_TRUE(panels(text = shows("/by-escape"))) << text;
+
+  // Narrower, the panels are drawn whole again in the rows there are now.
+  const std::pair<int, int> wide = terminalSize(app);
+  stepFont(3);
+  std::pair<int, int> narrow;
+  text = screenOnceIt(app, [&](const std::string& t) {
+    narrow = terminalSize(app);
+    std::istringstream lines(t);
+    std::string line;
+    std::getline(lines, line);
+    std::getline(lines, line);
+    return narrow.first < wide.first && fits(t, narrow, "1Help") && line.starts_with("┌") && line.ends_with("┐") &&
+           glyphs(line) == size_t(narrow.second);
+  });
+  EXPECT_TRUE(narrow.first < wide.first && fits(text, narrow, "1Help"))
+      << narrow.first << "x" << narrow.second << " of " << wide.first << "x" << wide.second << ":\n"
+      << text;
   x.key(XK_F10, false);
   EXPECT_TRUE(runTyped("true")) << "mc did not quit: " << paneText(app);
+  stepFont(-3);
 }
 
 // bash's own line editing: Ctrl+R finds an earlier line, Ctrl+W and Ctrl+U
@@ -499,6 +572,8 @@ TEST_F(MoreProgramsDisplay, APythonCursesProgramGetsColoursKeysTheMouseAndTheRes
 log = open(os.environ['HOME'] + '/heard', 'w', buffering=1)
 def main(s):
     curses.mousemask(curses.ALL_MOUSE_EVENTS | curses.REPORT_MOUSE_POSITION)
+    # The terminal's description asks for presses only; moves are asked for by hand.
+    print('\033[?1003h', end='', flush=True)
     curses.mouseinterval(0)
     curses.start_color()
     curses.init_pair(1, curses.COLOR_YELLOW, curses.COLOR_BLUE)
@@ -516,7 +591,7 @@ def main(s):
         k = s.getch()
         if k == curses.KEY_MOUSE:
             _, mx, my, _, b = curses.getmouse()
-            for name in ('BUTTON1_PRESSED', 'BUTTON1_RELEASED', 'BUTTON4_PRESSED', 'BUTTON5_PRESSED'):
+            for name in ('BUTTON1_PRESSED', 'BUTTON1_RELEASED', 'BUTTON4_PRESSED', 'REPORT_MOUSE_POSITION'):
                 if b & getattr(curses, name):
                     log.write('%s %d %d\n' % (name, mx, my))
         elif k == curses.KEY_RESIZE:
@@ -578,7 +653,17 @@ log.write('ended\n')
   XSync(x.display, False);
   // A notch scrolls a few rows, each reported.
   EXPECT_TRUE(heardEnds("BUTTON4_PRESSED 12 7")) << readFile(heard);
-  EXPECT_NE(readFile(heard).find("key KEY_BACKSPACE\nBUTTON1_PRESSED 12 7\nBUTTON1_RELEASED 12 7\nBUTTON4_PRESSED 12 7\n"),
+  // A drag reports where it went, and the pointer's moves without a button.
+  const auto [dx, dy] = grid->at(20, 9);
+  XTestFakeButtonEvent(x.display, Button1, True, CurrentTime);
+  moveTo(x, dx, dy);
+  XTestFakeButtonEvent(x.display, Button1, False, CurrentTime);
+  XSync(x.display, False);
+  EXPECT_TRUE(heardEnds("REPORT_MOUSE_POSITION 20 9\nBUTTON1_RELEASED 20 9")) << readFile(heard);
+  const auto [mx, my] = grid->at(25, 11);
+  moveTo(x, mx, my);
+  EXPECT_TRUE(heardEnds("REPORT_MOUSE_POSITION 25 11")) << readFile(heard);
+  EXPECT_NE(readFile(heard).find("BUTTON1_PRESSED 12 7\nBUTTON1_RELEASED 12 7\nBUTTON4_PRESSED 12 7\n"),
             std::string::npos)
       << readFile(heard);
 
