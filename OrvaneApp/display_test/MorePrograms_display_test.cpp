@@ -591,7 +591,7 @@ def main(s):
         k = s.getch()
         if k == curses.KEY_MOUSE:
             _, mx, my, _, b = curses.getmouse()
-            for name in ('BUTTON1_PRESSED', 'BUTTON1_RELEASED', 'BUTTON4_PRESSED', 'REPORT_MOUSE_POSITION'):
+            for name in ('BUTTON1_PRESSED', 'BUTTON1_RELEASED', 'BUTTON1_CLICKED', 'BUTTON4_PRESSED', 'REPORT_MOUSE_POSITION'):
                 if b & getattr(curses, name):
                     log.write('%s %d %d\n' % (name, mx, my))
         elif k == curses.KEY_RESIZE:
@@ -644,28 +644,33 @@ log.write('ended\n')
     EXPECT_TRUE(heardEnds(std::string("key ") + key.name)) << key.name << ":\n" << readFile(heard);
   }
 
+  // One event at a time: curses makes a click of a press and a release it
+  // reads together.
   const auto [cx, cy] = grid->at(12, 7);
   moveTo(x, cx, cy);
-  XTestFakeButtonEvent(x.display, Button1, True, CurrentTime);
-  XTestFakeButtonEvent(x.display, Button1, False, CurrentTime);
-  XTestFakeButtonEvent(x.display, Button4, True, CurrentTime);
-  XTestFakeButtonEvent(x.display, Button4, False, CurrentTime);
-  XSync(x.display, False);
-  // A notch scrolls a few rows, each reported.
-  EXPECT_TRUE(heardEnds("BUTTON4_PRESSED 12 7")) << readFile(heard);
+  EXPECT_TRUE(heardEnds("REPORT_MOUSE_POSITION 12 7")) << readFile(heard);
+  for (const auto& [button, press, heardAs] :
+       {std::tuple{Button1, true, "BUTTON1_PRESSED 12 7"}, std::tuple{Button1, false, "BUTTON1_RELEASED 12 7"},
+        // A notch scrolls a few rows, each reported.
+        std::tuple{Button4, true, "BUTTON4_PRESSED 12 7"}}) {
+    XTestFakeButtonEvent(x.display, button, press ? True : False, CurrentTime);
+    if (button == Button4) XTestFakeButtonEvent(x.display, button, False, CurrentTime);
+    XSync(x.display, False);
+    EXPECT_TRUE(heardEnds(heardAs)) << heardAs << ":\n" << readFile(heard);
+  }
   // A drag reports where it went, and the pointer's moves without a button.
   const auto [dx, dy] = grid->at(20, 9);
   XTestFakeButtonEvent(x.display, Button1, True, CurrentTime);
+  XSync(x.display, False);
+  EXPECT_TRUE(heardEnds("BUTTON1_PRESSED 12 7")) << readFile(heard);
   moveTo(x, dx, dy);
+  EXPECT_TRUE(heardEnds("REPORT_MOUSE_POSITION 20 9")) << readFile(heard);
   XTestFakeButtonEvent(x.display, Button1, False, CurrentTime);
   XSync(x.display, False);
-  EXPECT_TRUE(heardEnds("REPORT_MOUSE_POSITION 20 9\nBUTTON1_RELEASED 20 9")) << readFile(heard);
+  EXPECT_TRUE(heardEnds("BUTTON1_RELEASED 20 9")) << readFile(heard);
   const auto [mx, my] = grid->at(25, 11);
   moveTo(x, mx, my);
   EXPECT_TRUE(heardEnds("REPORT_MOUSE_POSITION 25 11")) << readFile(heard);
-  EXPECT_NE(readFile(heard).find("BUTTON1_PRESSED 12 7\nBUTTON1_RELEASED 12 7\nBUTTON4_PRESSED 12 7\n"),
-            std::string::npos)
-      << readFile(heard);
 
   const std::pair<int, int> wide = terminalSize(app);
   stepFont(3);
