@@ -63,6 +63,21 @@ class MoreProgramsDisplay : public ProgramsDisplay {
     return {-1, -1};
   }
 
+  // The colour of the ink in the cell of `grid`: the pixel furthest from
+  // the cell's background, which its corner shows.
+  unsigned long ink(::Window window, const CellGrid& grid, int column, int row) {
+    int wx = 0, wy = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(x.display, DefaultRootWindow(x.display), window, int(grid.left + column * grid.width),
+                          int(grid.top + row * grid.height), &wx, &wy, &child);
+    const std::vector<unsigned long> cell = x.pixels(window, wx + 1, wy + 1, int(grid.width) - 2, int(grid.height) - 2);
+    if (cell.empty()) return 0;
+    unsigned long furthest = cell[0];
+    for (unsigned long pixel : cell)
+      if (XServer::distance(pixel, cell[0]) > XServer::distance(furthest, cell[0])) furthest = pixel;
+    return furthest & 0xffffff;
+  }
+
   void stepFont(int steps) {
     for (int step = 0; step < std::abs(steps); ++step)
       x.chord({XK_Control_L, XK_Shift_L}, steps > 0 ? XK_equal : XK_minus);
