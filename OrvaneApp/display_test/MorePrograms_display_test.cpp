@@ -66,16 +66,42 @@ class MoreProgramsDisplay : public ProgramsDisplay {
   // The colour of the ink in the cell of `grid`: the pixel furthest from
   // the cell's background, which its corner shows.
   unsigned long ink(::Window window, const CellGrid& grid, int column, int row) {
-    int wx = 0, wy = 0;
-    ::Window child = 0;
-    XTranslateCoordinates(x.display, DefaultRootWindow(x.display), window, int(grid.left + column * grid.width),
-                          int(grid.top + row * grid.height), &wx, &wy, &child);
+    const auto [wx, wy] =
+        inWindow(window, int(grid.left + column * grid.width), int(grid.top + row * grid.height));
     const std::vector<unsigned long> cell = x.pixels(window, wx + 1, wy + 1, int(grid.width) - 2, int(grid.height) - 2);
     if (cell.empty()) return 0;
     unsigned long furthest = cell[0];
     for (unsigned long pixel : cell)
       if (XServer::distance(pixel, cell[0]) > XServer::distance(furthest, cell[0])) furthest = pixel;
     return furthest & 0xffffff;
+  }
+
+  // The pixels through the middle of `columns` cells from the one of
+  // `grid` given whose colour leans to the channel (the shift of its byte).
+  size_t tinted(::Window window, const CellGrid& grid, int column, int row, int columns, int channel) {
+    const int rootY = grid.at(column, row).second;
+    const auto [wx, wy] = inWindow(window, int(grid.left + column * grid.width), rootY);
+    size_t count = 0;
+    for (unsigned long p : x.pixels(window, wx, wy, int(grid.width * columns), 1)) {
+      int others = 0;
+      for (int shift : {16, 8, 0})
+        if (shift != channel) others = std::max(others, int(p >> shift & 0xff));
+      count += int(p >> channel & 0xff) > others + 40;
+    }
+    return count;
+  }
+
+  // Waits until the file in the home ends with the line.
+  bool endsWith(const std::string& file, const std::string& line) {
+    return waitFor([&] { return readFile(home / file).ends_with(line + "\n"); }, 20s);
+  }
+
+  // The point of the window at the root's point.
+  std::pair<int, int> inWindow(::Window window, int rootX, int rootY) {
+    int wx = 0, wy = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(x.display, DefaultRootWindow(x.display), window, rootX, rootY, &wx, &wy, &child);
+    return {wx, wy};
   }
 
   void stepFont(int steps) {
@@ -182,15 +208,7 @@ TEST_F(MoreProgramsDisplay, HtopsColoursKeysClicksAndResize) {
   const auto [heading, pidColumn] = whereIs(text, "PID");
   size_t green = 0;
   EXPECT_TRUE(waitFor([&] {
-    const auto [hx, hy] = grid->at(0, heading);
-    int wx = 0, wy = 0;
-    ::Window child = 0;
-    XTranslateCoordinates(x.display, DefaultRootWindow(x.display), window, hx, hy, &wx, &wy, &child);
-    green = 0;
-    for (unsigned long p : x.pixels(window, 0, wy, int(grid->width * 40), 1)) {
-      const int r = int(p >> 16 & 0xff), g = int(p >> 8 & 0xff), b = int(p & 0xff);
-      green += g > r + 60 && g > b + 60;
-    }
+    green = tinted(window, *grid, 0, heading, 40, 8);
     return green > size_t(grid->width * 20);
   })) << green << " green pixels on the heading's row";
 
@@ -273,16 +291,12 @@ TEST_F(MoreProgramsDisplay, MidnightCommanderDrawsItsFramesAndTakesFKeysClicksEs
   // The frame's lines join from cell to cell: down the left panel's edge
   // and along the rule above its mini status.
   {
-    int wx = 0, wy = 0;
-    ::Window child = 0;
-    XTranslateCoordinates(x.display, DefaultRootWindow(x.display), window, int(grid->left), int(grid->top), &wx, &wy,
-                          &child);
+    const auto [wx, wy] = inWindow(window, int(grid->left), int(grid->top));
     const auto [rule, ruleColumn] = whereIs(text, "├");
     ASSERT_GT(rule, 4) << text;
     const int cw = int(grid->width), ch = int(grid->height);
     const auto [bx, by] = grid->at(8, 5);
-    int bwx = 0, bwy = 0;
-    XTranslateCoordinates(x.display, DefaultRootWindow(x.display), window, bx, by, &bwx, &bwy, &child);
+    const auto [bwx, bwy] = inWindow(window, bx, by);
     const unsigned long background = x.pixels(window, bwx, bwy, 1, 1).at(0);
     const auto gaps = [&](int left, int top, int width, int height, bool down) {
       const std::vector<unsigned long> shown = x.pixels(window, left, top, width, height);
@@ -384,9 +398,7 @@ TEST_F(MoreProgramsDisplay, BashsLineEditingSearchesDeletesMovesByWordsAndGoesTh
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   const fs::path said = home / "said";
-  const auto saidEnds = [&](const std::string& line) {
-    return waitFor([&] { return readFile(said).ends_with(line + "\n"); }, 20s);
-  };
+  const auto saidEnds = [&](const std::string& line) { return endsWith("said", line); };
   x.type("clear; echo needle-one >>~/said\n");
   ASSERT_TRUE(saidEnds("needle-one")) << readFile(said);
   x.type("echo other >>~/said\n");
@@ -490,9 +502,7 @@ TEST_F(MoreProgramsDisplay, FishsSuggestionIsTakenWholeByRightAndByTheWordByAltR
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   const fs::path said = home / "said";
-  const auto saidEnds = [&](const std::string& line) {
-    return waitFor([&] { return readFile(said).ends_with(line + "\n"); }, 20s);
-  };
+  const auto saidEnds = [&](const std::string& line) { return endsWith("said", line); };
   x.type("clear; fish\n");
   x.type("echo suggested words here >>~/said\n");
   ASSERT_TRUE(saidEnds("suggested words here")) << readFile(said) << paneText(app);
@@ -625,23 +635,13 @@ log.write('ended\n')
   const std::optional<CellGrid> grid = measureCells(x, window);
   ASSERT_TRUE(grid);
   const fs::path heard = home / "heard";
-  const auto heardEnds = [&](const std::string& line) {
-    return waitFor([&] { return readFile(heard).ends_with(line + "\n"); }, 20s);
-  };
+  const auto heardEnds = [&](const std::string& line) { return endsWith("heard", line); };
   x.type("clear; /usr/bin/python3 ~/cursed.py\n");
   ASSERT_TRUE(heardEnds("ready")) << "the program never started";
 
   size_t blue = 0;
   EXPECT_TRUE(waitFor([&] {
-    const auto [px, py] = grid->at(4, 2);
-    int wx = 0, wy = 0;
-    ::Window child = 0;
-    XTranslateCoordinates(x.display, DefaultRootWindow(x.display), window, px, py, &wx, &wy, &child);
-    blue = 0;
-    for (unsigned long p : x.pixels(window, wx, wy, int(grid->width * 15), 1)) {
-      const int r = int(p >> 16 & 0xff), g = int(p >> 8 & 0xff), b = int(p & 0xff);
-      blue += b > r + 60 && b > g + 40;
-    }
+    blue = tinted(window, *grid, 4, 2, 15, 0);
     return blue > size_t(grid->width * 8);
   })) << blue << " blue pixels under the painted words";
 
@@ -714,9 +714,7 @@ TEST_F(MoreProgramsDisplay, NodesPromptEditsRecallsCompletesAndEnds) {
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   const fs::path said = home / "said";
-  const auto saidEnds = [&](const std::string& line) {
-    return waitFor([&] { return readFile(said).ends_with(line + "\n"); }, 20s);
-  };
+  const auto saidEnds = [&](const std::string& line) { return endsWith("said", line); };
   x.type("clear; NODE_REPL_HISTORY= node\n");
   x.type("const w = (s) => require('fs').appendFileSync(process.env.HOME + '/said', s + '\\n')\n");
   x.type("w('up')\n");
