@@ -46,7 +46,8 @@ class MoreProgramsDisplay : public ProgramsDisplay {
       if (long(glyphs(line)) > size.second) return false;
     const size_t last = text.rfind('\n', text.size() - 2);
     return count > 0 && count <= size.first &&
-           (foot.empty() || (count == size.first && text.find(foot, last == std::string::npos ? 0 : last) != std::string::npos));
+           (foot.empty() || (count == size.first &&
+                             text.find(foot, last == std::string::npos ? 0 : last) != std::string::npos));
   }
   // The characters of UTF-8 text.
   static size_t glyphs(const std::string& text) {
@@ -59,7 +60,8 @@ class MoreProgramsDisplay : public ProgramsDisplay {
     std::istringstream lines(text);
     int row = 0;
     for (std::string line; std::getline(lines, line); ++row)
-      if (const size_t at = line.find(what); at != std::string::npos) return {row, int(glyphs(line.substr(0, at)))};
+      if (const size_t at = line.find(what); at != std::string::npos)
+        return {row, int(glyphs(line.substr(0, at)))};
     return {-1, -1};
   }
 
@@ -68,7 +70,8 @@ class MoreProgramsDisplay : public ProgramsDisplay {
   unsigned long ink(::Window window, const CellGrid& grid, int column, int row) {
     const auto [wx, wy] =
         inWindow(window, int(grid.left + column * grid.width), int(grid.top + row * grid.height));
-    const std::vector<unsigned long> cell = x.pixels(window, wx + 1, wy + 1, int(grid.width) - 2, int(grid.height) - 2);
+    const std::vector<unsigned long> cell =
+        x.pixels(window, wx + 1, wy + 1, int(grid.width) - 2, int(grid.height) - 2);
     if (cell.empty()) return 0;
     unsigned long furthest = cell[0];
     for (unsigned long pixel : cell)
@@ -110,9 +113,10 @@ class MoreProgramsDisplay : public ProgramsDisplay {
   }
 };
 
-// nano: a click puts its cursor on the cell clicked, its ^-keys search and
-// write the file, an Alt key undoes, and a resize while it is open redraws
-// its title on top and its menu of ^-keys on the last rows.
+// nano: a click puts its cursor on the cell clicked, its ^-keys search, go
+// to a line, paste and write the file, its Alt keys undo and copy, and a
+// resize while it is open redraws its title on top and its menu of ^-keys
+// on the last rows.
 TEST_F(MoreProgramsDisplay, NanoPlacesTheCursorByAClickSearchesUndoesAndFollowsAResize) {
   if (std::system("command -v nano >/dev/null") != 0) GTEST_SKIP() << "needs nano";
   std::ofstream(home / "notes.txt") << "first line\nsecond line\nthird line\nfourth line\n";
@@ -182,9 +186,9 @@ TEST_F(MoreProgramsDisplay, NanoPlacesTheCursorByAClickSearchesUndoesAndFollowsA
 }
 
 // htop: its header of columns shows in its colours; F5 turns the tree on,
-// a click on a column's heading sorts by it, both kept in its settings,
-// a click on a process's row picks it for F9 to end, and a resize redraws
-// it whole.
+// a click on a column's heading sorts by it, both kept in its settings, a
+// click on a key's label at the foot works as the key, a click on a
+// process's row picks it for F9 to end, and a resize redraws it whole.
 TEST_F(MoreProgramsDisplay, HtopsColoursKeysClicksAndResize) {
   if (std::system("command -v htop >/dev/null") != 0) GTEST_SKIP() << "needs htop";
   App app(home, AppOptions{.environment = readableEnvironment()});
@@ -210,7 +214,8 @@ TEST_F(MoreProgramsDisplay, HtopsColoursKeysClicksAndResize) {
   EXPECT_TRUE(waitFor([&] {
     green = tinted(window, *grid, 0, heading, 40, 8);
     return green > size_t(grid->width * 20);
-  })) << green << " green pixels on the heading's row";
+  })) << green
+      << " green pixels on the heading's row";
 
   // In the tree its key offers the list back, and the sleeper hangs from
   // its shell by a line.
@@ -266,10 +271,11 @@ TEST_F(MoreProgramsDisplay, HtopsColoursKeysClicksAndResize) {
   stepFont(-3);
 }
 
-// Midnight Commander: its panels in frames of line-drawing characters,
-// F7 and Esc then 7 making a folder, a click on its menu bar opening the
-// menu, a click on a file picking it for F8, Alt+C for its quick cd, and
-// Ctrl+O handing the terminal to its shell and back.
+// Midnight Commander: its panels in frames of line-drawing characters that
+// join from cell to cell, F7 and Esc then 7 making a folder, a click on its
+// menu bar opening the menu, a click on a file picking it for F8, Ctrl+O
+// handing the terminal to its shell and back, Alt+C for its quick cd, a
+// double click going up a folder, and its panels redrawn at a new size.
 TEST_F(MoreProgramsDisplay, MidnightCommanderDrawsItsFramesAndTakesFKeysClicksEscapesAndItsShell) {
   if (std::system("command -v mc >/dev/null") != 0) GTEST_SKIP() << "needs mc";
   fs::create_directories(home / "files");
@@ -327,7 +333,8 @@ TEST_F(MoreProgramsDisplay, MidnightCommanderDrawsItsFramesAndTakesFKeysClicksEs
     } else {
       x.key(XK_F7, false);
     }
-    EXPECT_NE(shows("Create a new Directory").find("Create a new Directory"), std::string::npos) << paneText(app);
+    EXPECT_NE(shows("Create a new Directory").find("Create a new Directory"), std::string::npos)
+        << paneText(app);
     x.type(name + "\n");
     EXPECT_TRUE(waitFor([&] { return fs::is_directory(home / "files" / name); }, 20s)) << name;
     EXPECT_TRUE(panels(text = shows(name))) << text;
@@ -339,7 +346,8 @@ TEST_F(MoreProgramsDisplay, MidnightCommanderDrawsItsFramesAndTakesFKeysClicksEs
   EXPECT_NE(shows("Directory tree").find("Directory tree"), std::string::npos) << paneText(app);
   x.key(XK_Escape, false);
   x.key(XK_Escape, false);
-  text = screenOnceIt(app, [&](const std::string& t) { return panels(t) && t.find("Directory tree") == std::string::npos; });
+  text = screenOnceIt(
+      app, [&](const std::string& t) { return panels(t) && t.find("Directory tree") == std::string::npos; });
   EXPECT_EQ(text.find("Directory tree"), std::string::npos) << text;
 
   const auto [row, column] = whereIs(text, "a3");
@@ -379,8 +387,8 @@ TEST_F(MoreProgramsDisplay, MidnightCommanderDrawsItsFramesAndTakesFKeysClicksEs
     std::string line;
     std::getline(lines, line);
     std::getline(lines, line);
-    return narrow.first < wide.first && fits(t, narrow, "1Help") && line.starts_with("┌") && line.ends_with("┐") &&
-           glyphs(line) == size_t(narrow.second);
+    return narrow.first < wide.first && fits(t, narrow, "1Help") && line.starts_with("┌") &&
+           line.ends_with("┐") && glyphs(line) == size_t(narrow.second);
   });
   EXPECT_TRUE(narrow.first < wide.first && fits(text, narrow, "1Help"))
       << narrow.first << "x" << narrow.second << " of " << wide.first << "x" << wide.second << ":\n"
@@ -472,7 +480,8 @@ TEST_F(MoreProgramsDisplay, ZshsMenuChoosesACompletionByTheArrowKeys) {
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   x.type("clear; cd ~ && zsh -f\n");
-  ASSERT_TRUE(runTyped("autoload -U compinit && compinit -u && zstyle ':completion:*' menu select && PS1='zsh> '"));
+  ASSERT_TRUE(
+      runTyped("autoload -U compinit && compinit -u && zstyle ':completion:*' menu select && PS1='zsh> '"));
   x.type("clear\n");
   x.type("echo pick-");
   x.key(XK_Tab, false);
@@ -483,19 +492,21 @@ TEST_F(MoreProgramsDisplay, ZshsMenuChoosesACompletionByTheArrowKeys) {
   EXPECT_TRUE(listed(text)) << text;
   x.key(XK_Tab, false);
   const auto inLine = [&](const std::string& word) {
-    return screenOnceIt(app, [&](const std::string& t) { return t.find("zsh> echo " + word) != std::string::npos; });
+    return screenOnceIt(
+        app, [&](const std::string& t) { return t.find("zsh> echo " + word) != std::string::npos; });
   };
   EXPECT_NE(inLine("pick-apple").find("zsh> echo pick-apple"), std::string::npos) << paneText(app);
   x.key(XK_Right, false);
   EXPECT_NE(inLine("pick-banana").find("zsh> echo pick-banana"), std::string::npos) << paneText(app);
   x.key(XK_Return, false);
   x.type(">~/said\n");
-  EXPECT_TRUE(waitFor([&] { return readFile(home / "said") == "pick-banana\n"; }, 20s)) << readFile(home / "said");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "said") == "pick-banana\n"; }, 20s))
+      << readFile(home / "said");
   x.type("exit\n");
 }
 
-// fish suggests the line from its history as the user types: Right takes
-// all of it, Alt+Right its next word.
+// fish suggests the line from its history as the user types, in its grey:
+// Right takes all of it, Alt+Right its next word.
 TEST_F(MoreProgramsDisplay, FishsSuggestionIsTakenWholeByRightAndByTheWordByAltRight) {
   if (std::system("command -v fish >/dev/null") != 0) GTEST_SKIP() << "needs fish";
   App app(home, AppOptions{.environment = readableEnvironment()});
@@ -506,7 +517,9 @@ TEST_F(MoreProgramsDisplay, FishsSuggestionIsTakenWholeByRightAndByTheWordByAltR
   x.type("clear; fish\n");
   x.type("echo suggested words here >>~/said\n");
   ASSERT_TRUE(saidEnds("suggested words here")) << readFile(said) << paneText(app);
-  const auto suggests = [](const std::string& t) { return t.find("echo suggested words here >>~/said") != std::string::npos; };
+  const auto suggests = [](const std::string& t) {
+    return t.find("echo suggested words here >>~/said") != std::string::npos;
+  };
 
   x.type("clear\n");
   x.type("echo sug");
@@ -539,8 +552,9 @@ TEST_F(MoreProgramsDisplay, WatchRedrawsInPlaceAndAtTheNewSize) {
   const auto once = [&](const std::string& t) {
     size = terminalSize(app);
     const size_t at = t.find("watched\n");
-    if (!t.starts_with("Every 1.0s: ") || at == std::string::npos || t.find("watched", at + 1) != std::string::npos ||
-        t.find("before-") != std::string::npos || t.find("Every", 1) != std::string::npos || !fits(t, size))
+    if (!t.starts_with("Every 1.0s: ") || at == std::string::npos ||
+        t.find("watched", at + 1) != std::string::npos || t.find("before-") != std::string::npos ||
+        t.find("Every", 1) != std::string::npos || !fits(t, size))
       return false;
     stamp = t.substr(at + 8, t.find('\n', at + 8) - at - 8);
     return true;
@@ -565,18 +579,22 @@ TEST_F(MoreProgramsDisplay, WatchRedrawsInPlaceAndAtTheNewSize) {
 TEST_F(MoreProgramsDisplay, GitsHunkPickerTakesSingleKeyAnswers) {
   if (std::system("command -v git >/dev/null && perl -MTerm::ReadKey -e1 2>/dev/null") != 0)
     GTEST_SKIP() << "needs git and Term::ReadKey";
-  ASSERT_EQ(std::system(("cd '" + home.string() +
-                         "' && export HOME=\"$PWD\" && git init -q repo && cd repo && git config user.name User && "
-                         "git config user.email user@example.org && git config interactive.singleKey true && "
-                         "seq 30 >f && git add f && git commit -qm first && sed -i 's/^2$/two/; s/^28$/twenty-eight/' f")
-                            .c_str()),
-            0);
+  ASSERT_EQ(
+      std::system(
+          ("cd '" + home.string() +
+           "' && export HOME=\"$PWD\" && git init -q repo && cd repo && git config user.name User && "
+           "git config user.email user@example.org && git config interactive.singleKey true && "
+           "seq 30 >f && git add f && git commit -qm first && sed -i 's/^2$/two/; s/^28$/twenty-eight/' f")
+              .c_str()),
+      0);
   App app(home, AppOptions{.environment = readableEnvironment()});
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   x.type("clear; cd ~/repo && git add -p\n");
   const auto asks = [&](const std::string& which) {
-    return screenOnceIt(app, [&](const std::string& t) { return t.find("(" + which + ") Stage this hunk") != std::string::npos; });
+    return screenOnceIt(app, [&](const std::string& t) {
+      return t.find("(" + which + ") Stage this hunk") != std::string::npos;
+    });
   };
   EXPECT_NE(asks("1/2").find("+two"), std::string::npos) << paneText(app);
   x.type("y");
@@ -589,8 +607,9 @@ TEST_F(MoreProgramsDisplay, GitsHunkPickerTakesSingleKeyAnswers) {
 }
 
 // A curses program of python's: it draws in the colours it set, hears
-// the keys by their names, the pointer's presses, releases and wheel at
-// the cells they were on, and a resize as KEY_RESIZE with the new size.
+// the keys by their names, the pointer's presses, releases, wheel, drags
+// and moves at the cells they were on, and a resize as KEY_RESIZE with the
+// new size.
 TEST_F(MoreProgramsDisplay, APythonCursesProgramGetsColoursKeysTheMouseAndTheResize) {
   if (std::system("/usr/bin/python3 -c 'import curses' 2>/dev/null") != 0) GTEST_SKIP() << "needs python3";
   std::ofstream(home / "cursed.py") << R"(import curses, os
@@ -643,16 +662,22 @@ log.write('ended\n')
   EXPECT_TRUE(waitFor([&] {
     blue = tinted(window, *grid, 4, 2, 15, 0);
     return blue > size_t(grid->width * 8);
-  })) << blue << " blue pixels under the painted words";
+  })) << blue
+      << " blue pixels under the painted words";
 
   const struct {
     KeySym key;
     std::vector<KeySym> modifiers;
     const char* name;
   } keys[] = {
-      {XK_F5, {}, "KEY_F(5)"},       {XK_Up, {}, "KEY_UP"},          {XK_Home, {}, "KEY_HOME"},
-      {XK_Delete, {}, "KEY_DC"},     {XK_Next, {}, "KEY_NPAGE"},     {XK_Left, {XK_Control_L}, "kLFT5"},
-      {XK_F2, {XK_Shift_L}, "KEY_F(14)"}, {XK_BackSpace, {}, "KEY_BACKSPACE"},
+      {XK_F5, {}, "KEY_F(5)"},
+      {XK_Up, {}, "KEY_UP"},
+      {XK_Home, {}, "KEY_HOME"},
+      {XK_Delete, {}, "KEY_DC"},
+      {XK_Next, {}, "KEY_NPAGE"},
+      {XK_Left, {XK_Control_L}, "kLFT5"},
+      {XK_F2, {XK_Shift_L}, "KEY_F(14)"},
+      {XK_BackSpace, {}, "KEY_BACKSPACE"},
   };
   for (const auto& key : keys) {
     x.chord(key.modifiers, key.key);
@@ -664,10 +689,10 @@ log.write('ended\n')
   const auto [cx, cy] = grid->at(12, 7);
   moveTo(x, cx, cy);
   EXPECT_TRUE(heardEnds("REPORT_MOUSE_POSITION 12 7")) << readFile(heard);
-  for (const auto& [button, press, heardAs] :
-       {std::tuple{Button1, true, "BUTTON1_PRESSED 12 7"}, std::tuple{Button1, false, "BUTTON1_RELEASED 12 7"},
-        // A notch scrolls a few rows, each reported.
-        std::tuple{Button4, true, "BUTTON4_PRESSED 12 7"}}) {
+  for (const auto& [button, press, heardAs] : {std::tuple{Button1, true, "BUTTON1_PRESSED 12 7"},
+                                               std::tuple{Button1, false, "BUTTON1_RELEASED 12 7"},
+                                               // A notch scrolls a few rows, each reported.
+                                               std::tuple{Button4, true, "BUTTON4_PRESSED 12 7"}}) {
     XTestFakeButtonEvent(x.display, button, press ? True : False, CurrentTime);
     if (button == Button4) XTestFakeButtonEvent(x.display, button, False, CurrentTime);
     XSync(x.display, False);
@@ -690,13 +715,18 @@ log.write('ended\n')
   const std::pair<int, int> wide = terminalSize(app);
   stepFont(3);
   std::pair<int, int> narrow;
-  EXPECT_TRUE(waitFor([&] {
-    narrow = terminalSize(app);
-    return narrow.first < wide.first &&
-           readFile(heard).ends_with("resize " + std::to_string(narrow.first) + " " + std::to_string(narrow.second) + "\n");
-  }, 20s)) << readFile(heard);
+  EXPECT_TRUE(waitFor(
+      [&] {
+        narrow = terminalSize(app);
+        return narrow.first < wide.first &&
+               readFile(heard).ends_with("resize " + std::to_string(narrow.first) + " " +
+                                         std::to_string(narrow.second) + "\n");
+      },
+      20s))
+      << readFile(heard);
   std::string text = screenOnceIt(app, [&](const std::string& t) {
-    return t.starts_with("size " + std::to_string(narrow.first) + " " + std::to_string(narrow.second) + "\n") &&
+    return t.starts_with("size " + std::to_string(narrow.first) + " " + std::to_string(narrow.second) +
+                         "\n") &&
            fits(t, narrow, "bottom");
   });
   EXPECT_TRUE(fits(text, narrow, "bottom") && text.starts_with("size ")) << text;
