@@ -3391,6 +3391,35 @@ TEST_F(ScaleDisplay, AChangeOfScaleRedrawsTheTerminalAtTheNewScale) {
                      }));
 }
 
+// At twice the scale a program's pixels are the screen's: the size the
+// terminal gives it in pixels is its cells' on the screen, an image given
+// its cells fills them, and one given none shows a pixel of its own as one
+// of the screen's.
+TEST_F(ScaleDisplay, AtScaleTwoAProgramsPixelsAreTheScreens) {
+  importSettings({"--background=#102030", "--foreground=#ffffff"});
+  App app(home, {{"GDK_SCALE", "2"}});
+  const ::Window window = showing(app, kBackground);
+  ASSERT_NE(window, 0u);
+  constexpr unsigned long kYellow = 0xffff00;
+  const std::string own = base64(png(16, 8, [](uint32_t, uint32_t) { return kYellow; }));
+  run("python3 -c 'import fcntl, struct, termios; print(*struct.unpack(\"4H\", fcntl.ioctl(0, termios.TIOCGWINSZ, "
+      "bytes(8))))' >\"$HOME/winsize\"\nprintf '\\e[?25l\\e[2J\\e[3;3H" +
+      std::string(kBlock) + std::string(kBlock) + "\\e[6;3H'\n" + placeAtCursor(solidImage(kGreen), "") +
+      "printf '\\e[6;10H'\n" + placeAtCursor(own, "", 0, 0));
+  const Picture now = shownWhen(window, [](const Picture& p) {
+    return p.solid(kText) && p.near(kGreen).count > 0 && p.near(kYellow).count > 0;
+  });
+  const Region blocks = now.near(kText, 6), green = now.near(kGreen), yellow = now.near(kYellow);
+  EXPECT_NEAR(green.width(), blocks.width(), 1) << "not two columns wide";
+  EXPECT_NEAR(green.height(), 2 * blocks.height(), 1) << "not two rows high";
+  EXPECT_EQ(std::pair(yellow.width(), yellow.height()), std::pair(16, 8)) << "not its own pixels";
+  int rows = 0, columns = 0, width = 0, height = 0;
+  std::istringstream(readFile(home / "winsize")) >> rows >> columns >> width >> height;
+  ASSERT_GT(rows * columns, 0) << readFile(home / "winsize");
+  EXPECT_EQ(width / columns, blocks.width() / 2) << "the program's cell is not the screen's";
+  EXPECT_EQ(height / rows, blocks.height()) << "the program's cell is not the screen's";
+}
+
 // Two panes of yellow blocks on #102030, one above the other: the
 // unfocused one shows them through a veil of that background, as strong as
 // the "inactive terminals" setting.
