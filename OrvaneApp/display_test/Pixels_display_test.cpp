@@ -3420,6 +3420,39 @@ TEST_F(ScaleDisplay, AtScaleTwoAProgramsPixelsAreTheScreens) {
   EXPECT_EQ(height / rows, blocks.height()) << "the program's cell is not the screen's";
 }
 
+// At twice the scale a drag from the second block's left part to the
+// fifth's right part selects those four cells whole, where they are drawn.
+TEST_F(ScaleDisplay, AtScaleTwoADragSelectsTheWholeCellsUnderThePointer) {
+  importSettings({"--background=#102030", "--foreground=#ffffff", "--selection-background=#000080",
+                  "--selection-foreground=#ff0000"});
+  App app(home, {{"GDK_SCALE", "2"}});
+  const ::Window window = showing(app, kBackground);
+  ASSERT_NE(window, 0u);
+  std::string blocks;
+  for (int i = 0; i < 6; ++i) blocks += kBlock;
+  run("printf '\\e[?25l\\e[2J\\e[3;3H" + blocks + "'");
+  Region white = shownWhen(window, [](const Picture& now) { return now.solid(kText); }).near(kText, 6);
+  const double cell = (white.width()) / 6.0;
+  const int middle = (white.top + white.bottom) / 2;
+  x.pointerAt(window, int(white.left + 1.25 * cell), middle);
+  x.button(1, true);
+  x.pointerAt(window, int(white.left + 3 * cell), middle);
+  x.pointerAt(window, int(white.left + 4.75 * cell), middle);
+  x.button(1, false);
+  Region red;
+  const Picture shown = shownWhen(window, [&](const Picture& now) {
+    red = now.near(kRed, 12);
+    return red.count > 0 && red.width() > 3 * cell;
+  });
+  EXPECT_EQ(red.count, size_t(red.width()) * red.height()) << "the selection is not one rectangle";
+  EXPECT_NEAR(red.left, white.left + cell, 1);
+  EXPECT_NEAR(red.width(), 4 * cell, 1);
+  EXPECT_EQ(std::pair(red.top, red.bottom), std::pair(white.top, white.bottom));
+  // The first and the last blocks stay as they were.
+  white = shown.near(kText, 6);
+  EXPECT_NEAR(double(white.count), 2 * cell * red.height(), 2.0 * red.height()) << "not two cells unselected";
+}
+
 // Two panes of yellow blocks on #102030, one above the other: the
 // unfocused one shows them through a veil of that background, as strong as
 // the "inactive terminals" setting.
