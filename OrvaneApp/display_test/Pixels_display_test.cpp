@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "OrvaneApp/display_test/MouseRecorder_test_util.h"
+#include "OrvaneApp/display_test/ScreenText_test_util.h"
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
 namespace orvane::testing {
@@ -3451,6 +3453,59 @@ TEST_F(ScaleDisplay, AtScaleTwoADragSelectsTheWholeCellsUnderThePointer) {
   // The first and the last blocks stay as they were.
   white = shown.near(kText, 6);
   EXPECT_NEAR(double(white.count), 2 * cell * red.height(), 2.0 * red.height()) << "not two cells unselected";
+}
+
+// After the desktop goes to twice the scale the window, twice the pixels,
+// keeps its rows and columns, and a click is heard at the cell under the
+// pointer, its cells now twice the pixels.
+TEST_F(ScaleDisplay, AfterAChangeOfScaleAClickIsHeardAtTheCellUnderThePointer) {
+  ScaleSettings settings(x.display);
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto gridSize = [&] {
+    std::pair<int, int> size;
+    if (runTyped("stty size >$HOME/size")) std::istringstream(readFile(home / "size")) >> size.first >> size.second;
+    return size;
+  };
+  const std::pair<int, int> before = gridSize();
+  ASSERT_GT(before.first * before.second, 0);
+  const std::optional<CellGrid> single = measureCells(x, window);
+  ASSERT_TRUE(single);
+  const int width = x.sizeOf(window).width;
+
+  settings.set(2);
+  ASSERT_TRUE(waitFor([&] { return x.sizeOf(window).width == 2 * width; })) << "the window kept its scale";
+  std::optional<CellGrid> grid;
+  ASSERT_TRUE(waitFor([&] { return (grid = measureCells(x, window, 2)) && grid->width > 1.5 * single->width; }))
+      << "the cells kept their pixels";
+  EXPECT_NEAR(grid->width, 2 * single->width, 0.2);
+  EXPECT_NEAR(grid->height, 2 * single->height, 0.2);
+  EXPECT_EQ(gridSize(), before) << "rows and columns";
+
+  writeMouseRecorder(home);
+  const fs::path heard = home / "heard.txt";
+  x.type("python3 $HOME/mouse.py " + heard.string() + " $(printf '\\e[?1000h\\e[?1006h')\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(heard); }));
+  // The window, twice as large, reaches past the screen's right edge: the
+  // lowest row on the screen, in a column well inside it.
+  const int lastRow =
+      std::min(before.first, int((DisplayHeight(x.display, DefaultScreen(x.display)) - grid->top) / grid->height)) - 1;
+  std::string clicks;
+  for (const auto& [column, row] : {std::pair(5, 3), std::pair(60, 5), std::pair(40, lastRow)}) {
+    const auto [atX, atY] = grid->at(column, row);
+    SCOPED_TRACE(std::to_string(column) + "," + std::to_string(row));
+    XTestFakeMotionEvent(x.display, -1, atX, atY, CurrentTime);
+    XTestFakeButtonEvent(x.display, Button1, True, CurrentTime);
+    XTestFakeButtonEvent(x.display, Button1, False, CurrentTime);
+    XSync(x.display, False);
+    const std::string at = std::to_string(column + 1) + ";" + std::to_string(row + 1);
+    clicks += "\x1b[<0;" + at + "M\x1b[<0;" + at + "m";
+    EXPECT_TRUE(waitFor([&] { return readFile(heard) == clicks; }, 20s)) << "the program heard: " << readFile(heard);
+    clicks = readFile(heard);
+  }
+  x.type("q");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(heard.string() + ".done"); }));
 }
 
 // Two panes of yellow blocks on #102030, one above the other: the
