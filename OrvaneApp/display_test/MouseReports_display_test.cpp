@@ -292,5 +292,99 @@ TEST_F(MouseReportsDisplay, AProgramThatAsksForShiftHearsAShiftClick) {
   ASSERT_TRUE(waitFor([&] { return fs::exists(heard.string() + ".done"); }));
 }
 
+// At twice the scale a window started afresh has the rows it has at scale
+// one, and the columns that fit the screen, its cells twice the pixels; a click anywhere on the grid, the
+// last cell too, is heard at the cell under the pointer, and a drag moves
+// from cell to cell as the pointer does.
+TEST_F(MouseReportsDisplay, AtScaleTwoAClickIsHeardAtTheCellUnderThePointer) {
+  // The pixels from the grid's left edge to the window's right edge.
+  const auto across = [&](::Window window, const CellGrid& grid) {
+    int left = 0, top = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), 0, 0, &left, &top, &child);
+    return x.sizeOf(window).width - (grid.left - left);
+  };
+  std::optional<CellGrid> single;
+  std::pair<int, int> singleSize;
+  double singleAcross = 0;
+  {
+    App app(home, {{"GDK_SCALE", "1"}});
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(runTyped("stty size >$HOME/size"));
+    std::istringstream(readFile(home / "size")) >> singleSize.first >> singleSize.second;
+    single = measureCells(x, window);
+    ASSERT_TRUE(single);
+    singleAcross = across(window, *single);
+  }
+  // Started afresh, not from the frame the first one left.
+  ASSERT_TRUE(fs::remove(defaultsFile(home)));
+  presetBoolean(home, "OrvaneWelcomeDontShowAgain", true);
+
+  App app(home, {{"GDK_SCALE", "2"}});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(runTyped("stty size >$HOME/size"));
+  std::pair<int, int> size;
+  std::istringstream(readFile(home / "size")) >> size.first >> size.second;
+  const std::optional<CellGrid> grid = measureCells(x, window, 2);
+  ASSERT_TRUE(grid);
+  EXPECT_EQ(size.first, singleSize.first) << "rows";
+  // The screen, half as wide in points, may take columns away; those left
+  // fill the window's width, with what is beside them (the scrollbar, the
+  // padding) twice the pixels.
+  EXPECT_LE(size.second, singleSize.second);
+  EXPECT_NEAR(across(window, *grid) - size.second * grid->width,
+              2 * (singleAcross - singleSize.second * single->width), grid->width)
+      << size.second << " columns";
+  EXPECT_NEAR(grid->width, 2 * single->width, 0.2);
+  EXPECT_NEAR(grid->height, 2 * single->height, 0.2);
+
+  writeMouseRecorder(home);
+  const std::string esc = "\x1b";
+  const auto report = [&](int code, int column, int row, char final) {
+    return esc + "[<" + std::to_string(code) + ";" + std::to_string(column + 1) + ";" + std::to_string(row + 1) + final;
+  };
+  const fs::path clicks = home / "clicks.txt";
+  x.type("python3 $HOME/mouse.py " + clicks.string() + " $(printf '\\e[?1000h\\e[?1006h')\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(clicks); }));
+  std::string heard;
+  for (const auto& [column, row] : {std::pair(5, 3), std::pair(41, 17), std::pair(size.second - 1, size.first - 1)}) {
+    SCOPED_TRACE(std::to_string(column) + "," + std::to_string(row));
+    const auto [atX, atY] = grid->at(column, row);
+    moveTo(x, atX, atY);
+    click(Button1);
+    heard += report(0, column, row, 'M') + report(0, column, row, 'm');
+    EXPECT_TRUE(waitFor([&] { return readFile(clicks) == heard; }, 20s)) << "the program heard: " << readFile(clicks);
+    heard = readFile(clicks);
+  }
+  x.type("q");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(clicks.string() + ".done"); }));
+
+  const fs::path drag = home / "drag.txt";
+  x.type("python3 $HOME/mouse.py " + drag.string() + " $(printf '\\e[?1002h\\e[?1006h')\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(drag); }));
+  const auto [fromX, fromY] = grid->at(2, 5);
+  moveTo(x, fromX, fromY);
+  XTestFakeButtonEvent(x.display, Button1, True, CurrentTime);
+  XSync(x.display, False);
+  std::string dragged = report(0, 2, 5, 'M');
+  ASSERT_TRUE(waitFor([&] { return readFile(drag) == dragged; })) << "the program heard: " << readFile(drag);
+  // Each move once the one before was heard: the toolkit merges moves.
+  for (const auto& [column, row] : {std::pair(3, 5), std::pair(9, 6)}) {
+    const auto [toX, toY] = grid->at(column, row);
+    moveTo(x, toX, toY);
+    dragged += report(32, column, row, 'M');
+    EXPECT_TRUE(waitFor([&] { return readFile(drag) == dragged; })) << "the program heard: " << readFile(drag);
+    dragged = readFile(drag);
+  }
+  XTestFakeButtonEvent(x.display, Button1, False, CurrentTime);
+  XSync(x.display, False);
+  dragged += report(0, 9, 6, 'm');
+  EXPECT_TRUE(waitFor([&] { return readFile(drag) == dragged; })) << "the program heard: " << readFile(drag);
+  x.type("q");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(drag.string() + ".done"); }));
+}
+
 }  // namespace
 }  // namespace orvane::testing

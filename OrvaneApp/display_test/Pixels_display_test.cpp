@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "OrvaneApp/display_test/MouseRecorder_test_util.h"
+#include "OrvaneApp/display_test/ScreenText_test_util.h"
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
 namespace orvane::testing {
@@ -3389,6 +3391,121 @@ TEST_F(ScaleDisplay, AChangeOfScaleRedrawsTheTerminalAtTheNewScale) {
   expectDrawnAtTwice(single, shownWhen(window, [before](const Picture& now) {
                        return drawn(now) && now.near(kText, 6).width() > before && blockEdgesSharp(now);
                      }));
+}
+
+// At twice the scale a program's pixels are the screen's: the size the
+// terminal gives it in pixels is its cells' on the screen, an image given
+// its cells fills them, and one given none shows a pixel of its own as one
+// of the screen's.
+TEST_F(ScaleDisplay, AtScaleTwoAProgramsPixelsAreTheScreens) {
+  importSettings({"--background=#102030", "--foreground=#ffffff"});
+  App app(home, {{"GDK_SCALE", "2"}});
+  const ::Window window = showing(app, kBackground);
+  ASSERT_NE(window, 0u);
+  constexpr unsigned long kYellow = 0xffff00;
+  const std::string own = base64(png(16, 8, [](uint32_t, uint32_t) { return kYellow; }));
+  run("python3 -c 'import fcntl, struct, termios; print(*struct.unpack(\"4H\", fcntl.ioctl(0, termios.TIOCGWINSZ, "
+      "bytes(8))))' >\"$HOME/winsize\"\nprintf '\\e[?25l\\e[2J\\e[3;3H" +
+      std::string(kBlock) + std::string(kBlock) + "\\e[6;3H'\n" + placeAtCursor(solidImage(kGreen), "") +
+      "printf '\\e[6;10H'\n" + placeAtCursor(own, "", 0, 0));
+  const Picture now = shownWhen(window, [](const Picture& p) {
+    return p.solid(kText) && p.near(kGreen).count > 0 && p.near(kYellow).count > 0;
+  });
+  const Region blocks = now.near(kText, 6), green = now.near(kGreen), yellow = now.near(kYellow);
+  EXPECT_NEAR(green.width(), blocks.width(), 1) << "not two columns wide";
+  EXPECT_NEAR(green.height(), 2 * blocks.height(), 1) << "not two rows high";
+  EXPECT_EQ(std::pair(yellow.width(), yellow.height()), std::pair(16, 8)) << "not its own pixels";
+  int rows = 0, columns = 0, width = 0, height = 0;
+  std::istringstream(readFile(home / "winsize")) >> rows >> columns >> width >> height;
+  ASSERT_GT(rows * columns, 0) << readFile(home / "winsize");
+  EXPECT_EQ(width / columns, blocks.width() / 2) << "the program's cell is not the screen's";
+  EXPECT_EQ(height / rows, blocks.height()) << "the program's cell is not the screen's";
+}
+
+// At twice the scale a drag from the second block's left part to the
+// fifth's right part selects those four cells whole, where they are drawn.
+TEST_F(ScaleDisplay, AtScaleTwoADragSelectsTheWholeCellsUnderThePointer) {
+  importSettings({"--background=#102030", "--foreground=#ffffff", "--selection-background=#000080",
+                  "--selection-foreground=#ff0000"});
+  App app(home, {{"GDK_SCALE", "2"}});
+  const ::Window window = showing(app, kBackground);
+  ASSERT_NE(window, 0u);
+  std::string blocks;
+  for (int i = 0; i < 6; ++i) blocks += kBlock;
+  run("printf '\\e[?25l\\e[2J\\e[3;3H" + blocks + "'");
+  Region white = shownWhen(window, [](const Picture& now) { return now.solid(kText); }).near(kText, 6);
+  const double cell = (white.width()) / 6.0;
+  const int middle = (white.top + white.bottom) / 2;
+  x.pointerAt(window, int(white.left + 1.25 * cell), middle);
+  x.button(1, true);
+  x.pointerAt(window, int(white.left + 3 * cell), middle);
+  x.pointerAt(window, int(white.left + 4.75 * cell), middle);
+  x.button(1, false);
+  Region red;
+  const Picture shown = shownWhen(window, [&](const Picture& now) {
+    red = now.near(kRed, 12);
+    return red.count > 0 && red.width() > 3 * cell;
+  });
+  EXPECT_EQ(red.count, size_t(red.width()) * red.height()) << "the selection is not one rectangle";
+  EXPECT_NEAR(red.left, white.left + cell, 1);
+  EXPECT_NEAR(red.width(), 4 * cell, 1);
+  EXPECT_EQ(std::pair(red.top, red.bottom), std::pair(white.top, white.bottom));
+  // The first and the last blocks stay as they were.
+  white = shown.near(kText, 6);
+  EXPECT_NEAR(double(white.count), 2 * cell * red.height(), 2.0 * red.height()) << "not two cells unselected";
+}
+
+// After the desktop goes to twice the scale the window, twice the pixels,
+// keeps its rows and columns, and a click is heard at the cell under the
+// pointer, its cells now twice the pixels.
+TEST_F(ScaleDisplay, AfterAChangeOfScaleAClickIsHeardAtTheCellUnderThePointer) {
+  ScaleSettings settings(x.display);
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto gridSize = [&] {
+    std::pair<int, int> size;
+    if (runTyped("stty size >$HOME/size")) std::istringstream(readFile(home / "size")) >> size.first >> size.second;
+    return size;
+  };
+  const std::pair<int, int> before = gridSize();
+  ASSERT_GT(before.first * before.second, 0);
+  const std::optional<CellGrid> single = measureCells(x, window);
+  ASSERT_TRUE(single);
+  const int width = x.sizeOf(window).width;
+
+  settings.set(2);
+  ASSERT_TRUE(waitFor([&] { return x.sizeOf(window).width == 2 * width; })) << "the window kept its scale";
+  std::optional<CellGrid> grid;
+  ASSERT_TRUE(waitFor([&] { return (grid = measureCells(x, window, 2)) && grid->width > 1.5 * single->width; }))
+      << "the cells kept their pixels";
+  EXPECT_NEAR(grid->width, 2 * single->width, 0.2);
+  EXPECT_NEAR(grid->height, 2 * single->height, 0.2);
+  EXPECT_EQ(gridSize(), before) << "rows and columns";
+
+  writeMouseRecorder(home);
+  const fs::path heard = home / "heard.txt";
+  x.type("python3 $HOME/mouse.py " + heard.string() + " $(printf '\\e[?1000h\\e[?1006h')\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(heard); }));
+  // The window, twice as large, reaches past the screen's right edge: the
+  // lowest row on the screen, in a column well inside it.
+  const int lastRow =
+      std::min(before.first, int((DisplayHeight(x.display, DefaultScreen(x.display)) - grid->top) / grid->height)) - 1;
+  std::string clicks;
+  for (const auto& [column, row] : {std::pair(5, 3), std::pair(60, 5), std::pair(40, lastRow)}) {
+    const auto [atX, atY] = grid->at(column, row);
+    SCOPED_TRACE(std::to_string(column) + "," + std::to_string(row));
+    XTestFakeMotionEvent(x.display, -1, atX, atY, CurrentTime);
+    XTestFakeButtonEvent(x.display, Button1, True, CurrentTime);
+    XTestFakeButtonEvent(x.display, Button1, False, CurrentTime);
+    XSync(x.display, False);
+    const std::string at = std::to_string(column + 1) + ";" + std::to_string(row + 1);
+    clicks += "\x1b[<0;" + at + "M\x1b[<0;" + at + "m";
+    EXPECT_TRUE(waitFor([&] { return readFile(heard) == clicks; }, 20s)) << "the program heard: " << readFile(heard);
+    clicks = readFile(heard);
+  }
+  x.type("q");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(heard.string() + ".done"); }));
 }
 
 // Two panes of yellow blocks on #102030, one above the other: the

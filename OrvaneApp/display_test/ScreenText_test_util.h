@@ -22,8 +22,9 @@ inline std::string pointerShape(XServer& x) {
 }
 
 // The first pixel of text from the top of the terminal's area, in root
-// coordinates: on a cleared screen, the first line printed.
-inline std::optional<std::pair<int, int>> topText(XServer& x, ::Window window) {
+// coordinates: on a cleared screen, the first line printed; `scale` is the
+// desktop's, which widens the rail.
+inline std::optional<std::pair<int, int>> topText(XServer& x, ::Window window, int scale = 1) {
   const XServer::Size size = x.sizeOf(window);
   const std::vector<unsigned long> all = x.pixels(window, 0, 0, size.width, size.height);
   if (all.empty()) return std::nullopt;
@@ -34,9 +35,9 @@ inline std::optional<std::pair<int, int>> topText(XServer& x, ::Window window) {
   while (top < size.height - 8 && XServer::distance(at(size.width - 20, top), background) > 200) ++top;
   // Right of the minimal sidebar's rail, whose carets stand level with
   // the terminal's card.
-  constexpr int kRail = 44;
+  const int rail = 44 * scale;
   for (int py = top; py < size.height - 8; ++py) {
-    for (int px = kRail + 4; px < size.width - 8; ++px) {
+    for (int px = rail + 4; px < size.width - 8; ++px) {
       if (XServer::distance(at(px, py), background) <= 200) continue;
       int rootX = 0, rootY = 0;
       ::Window child = 0;
@@ -48,11 +49,11 @@ inline std::optional<std::pair<int, int>> topText(XServer& x, ::Window window) {
 }
 
 // Waits for the screen to hold still, then for its first line.
-inline std::optional<std::pair<int, int>> settledTopText(XServer& x, ::Window window) {
+inline std::optional<std::pair<int, int>> settledTopText(XServer& x, ::Window window, int scale = 1) {
   std::optional<std::pair<int, int>> now, before;
   waitFor([&] {
     std::this_thread::sleep_for(300ms);
-    before = std::exchange(now, topText(x, window));
+    before = std::exchange(now, topText(x, window, scale));
     return now && now == before;
   });
   return now;
@@ -115,9 +116,9 @@ struct CellGrid {
 // Measures the cells from full blocks printed on the cleared screen, in
 // rows 8 and 18 of column 1 and row 8 of column 11 (1-based), then ends
 // the program that printed them.
-inline std::optional<CellGrid> measureCells(XServer& x, ::Window window) {
+inline std::optional<CellGrid> measureCells(XServer& x, ::Window window, int scale = 1) {
   x.type("clear; printf '\\e[8;1H\\342\\226\\210\\e[8;11H\\342\\226\\210\\e[18;1H\\342\\226\\210'; sleep 600\n");
-  const auto first = settledTopText(x, window);
+  const auto first = settledTopText(x, window, scale);
   if (!first) return std::nullopt;
   int wx = 0, wy = 0;
   ::Window child = 0;
