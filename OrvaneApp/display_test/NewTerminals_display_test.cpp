@@ -175,8 +175,9 @@ TEST_F(NewTerminalsDisplay, ANewWindowAndWorkspaceStartInTheFolderTheFocusedShel
   EXPECT_EQ(answer.substr(answer.find(' ') + 1), went.string());
 }
 
-// The folder the focused shell went to, removed since: a new window's
-// shell starts at home, not in a folder that is gone.
+// The folder the focused shell went to, removed since: a new window's,
+// a split's and a new workspace's shell start at home, not in a folder
+// that is gone.
 TEST_F(NewTerminalsDisplay, ANewWindowFromAShellWhoseFolderWasRemovedStartsAtHome) {
   const fs::path gone = home / "gone";
   fs::create_directories(gone);
@@ -190,6 +191,29 @@ TEST_F(NewTerminalsDisplay, ANewWindowFromAShellWhoseFolderWasRemovedStartsAtHom
   const ::Window next = openWindow(app);
   ASSERT_NE(next, 0u);
   EXPECT_EQ(shellWrote(next, "pwd", "next.txt"), home.string());
+
+  x.focus(first);
+  std::string shown = shellWrote(first, "echo $ORVANE_TERMINAL_ID", "before.txt");
+  const struct {
+    const char* what;
+    std::vector<KeySym> modifiers;
+    KeySym key;
+  } opened[] = {
+      {"a split", {XK_Control_L, XK_Shift_L}, XK_d},
+      {"a new workspace", {XK_Control_L, XK_Shift_L}, XK_t},
+  };
+  for (const auto& c : opened) {
+    SCOPED_TRACE(c.what);
+    x.focus(first);
+    x.chord(c.modifiers, c.key);
+    std::string answer;
+    ASSERT_TRUE(waitFor([&] {
+      answer = shellWrote(first, "echo $ORVANE_TERMINAL_ID $PWD", "opened.txt");
+      return !answer.starts_with(shown + " ");
+    })) << "no new terminal answers";
+    EXPECT_EQ(answer.substr(answer.find(' ') + 1), home.string());
+    shown = answer.substr(0, answer.find(' '));
+  }
 }
 
 // A folder a program reports is taken only when it is this machine's:
