@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <glib.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -446,6 +447,38 @@ TEST_F(ProgramRepliesDisplay, KittyGraphicsAnswersSayWhatBecameOfEachImage) {
                 kEsc + "_Gi=40;ENOENT: image not found" + kSt},
                {"there again once the main screen is back", kEsc + "[?1049l" + kEsc + "_Ga=p,i=40" + kSt,
                 kEsc + "_Gi=40;OK" + kSt},
+           });
+}
+
+// Image data a program damaged, or a file named for it that holds no
+// image: each is refused with its error (a payload that is not base64
+// fails the whole command, which gets no answer), and the terminal goes on
+// answering, a named pipe never waited on.
+TEST_F(ProgramRepliesDisplay, KittyImagesOfDamagedDataAreRefusedWithTheirErrors) {
+  const std::string g = kEsc + "_G";
+  const auto answer = [&](const std::string& ids, const std::string& text) { return g + ids + ";" + text + kSt; };
+  const auto base64 = [](const std::string& bytes) {
+    gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
+    std::string text(encoded);
+    g_free(encoded);
+    return text;
+  };
+  const fs::path pipe = home / "image.pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8);
+  App app(home);
+  ask(app, {
+               {"not base64", g + "a=t,i=30,s=1,v=1,f=24;!!!!" + kSt, ""},
+               {"too little data", g + "a=t,i=31,s=2,v=2,f=24;AAAA" + kSt, answer("i=31", "EINVAL: invalid data")},
+               {"not a PNG", g + "a=t,i=32,f=100;" + base64("not an image at all") + kSt, answer("i=32", "EINVAL: invalid data")},
+               {"a PNG cut after its signature", g + "a=t,i=33,f=100;" + base64(png + "\0\0\0\rIHDR") + kSt,
+                answer("i=33", "EINVAL: invalid data")},
+               {"not zlib", g + "a=t,i=34,s=1,v=1,f=24,o=z;" + base64("plainly not zlib") + kSt, answer("i=34", "EINVAL: decompression failed")},
+               {"a named pipe", g + "a=t,i=35,s=1,v=1,f=24,t=f;" + base64(pipe.string()) + kSt,
+                answer("i=35", "EINVAL: invalid data")},
+               {"a folder", g + "a=t,i=36,s=1,v=1,f=24,t=f;" + base64(home.string()) + kSt, answer("i=36", "EINVAL: invalid data")},
+               {"a missing file", g + "a=t,i=37,s=1,v=1,f=24,t=f;" + base64((home / "nothing").string()) + kSt,
+                answer("i=37", "EINVAL: invalid data")},
            });
 }
 
