@@ -482,6 +482,20 @@ TEST_F(ClipboardDisplay, ALargePasteReachesASlowReaderWholeAndInOrder) {
   expectRead("\x1b[200~" + text + "\x1b[201~");
 }
 
+// Another program's text that is not UTF-8 arrives with each damaged byte
+// as a replacement character, the rest of the text around it whole.
+TEST_F(ClipboardDisplay, PastedTextThatIsNotUTF8ArrivesWithReplacementCharacters) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_NO_FATAL_FAILURE(startReader("", "\\x1b[201~", "0"));
+  other.offerBytes("caf\xe9 \xff\xfe ok\xc3");
+  other.pumpUntil([] { return false; }, 1s);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_v);
+  ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "pasted.bin"); }, 20s)) << "nothing arrived";
+  expectRead("\x1b[200~caf\uFFFD \uFFFD\uFFFD ok\uFFFD\x1b[201~");
+}
+
 // A paste far larger than the terminal's input buffer, into a program that
 // has read its first bytes and nothing since, waits in the application
 // while its window still answers; keys typed meanwhile reach the program

@@ -144,6 +144,40 @@ open(os.environ['HOME'] + '/piled-' + which, 'w').close()
   closeIdle(window);
 }
 
+// A megabyte inside each string sequence a program may send, far past what
+// any of them holds: each is dropped or cut, and the shell runs the next
+// command with the application's memory bounded.
+TEST_F(HostileOutputDisplay, AMegabyteInsideEachStringSequenceLeavesTheTerminalAnswering) {
+  App app(home, bounded());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "long.py") << R"(import os, sys
+fd = os.open('/dev/tty', os.O_RDWR)
+os.write(fd, sys.argv[1].encode() + b'z' * (1 << 20) + b'\x1b\\')
+open(os.environ['HOME'] + '/sent', 'w').close()
+)";
+  const std::string sequences[] = {
+      "\\x1b]7;file://localhost/", "\\x1b]8;;https://e.example/", "\\x1b]9;",     "\\x1b]777;notify;t;",
+      "\\x1b]99;;",                "\\x1b]7501;",                 "\\x1b]3008;start=", "\\x1b]1337;SetUserVar=a=",
+      "\\x1b]133;A;",              "\\x1b]12345;",                "\\x1bP",         "\\x1b_",
+      "\\x1b]4;1;",                "\\x1b]22;",
+  };
+  for (const std::string& sequence : sequences) {
+    SCOPED_TRACE(sequence);
+    fs::remove(home / "sent");
+    const long before = resident(app.pid());
+    x.type("python3 $HOME/long.py $'" + sequence + "'\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "sent"); }, 120s));
+    x.type("echo done >$HOME/alive.txt\n");
+    ASSERT_TRUE(waitFor([&] { return readFile(home / "alive.txt") == "done\n"; }));
+    fs::remove(home / "alive.txt");
+    EXPECT_FALSE(terminalList().empty()) << "the application stopped answering";
+    const long after = resident(app.pid());
+    EXPECT_LT(after - before, 32L * 1024) << "kB resident before: " << before << ", after: " << after;
+  }
+  closeIdle(window);
+}
+
 // Output without end, as the user meets it: Ctrl+C reaches the program
 // and stops it, the shell runs the next command, and while another flood
 // runs the application quits once the user confirms.

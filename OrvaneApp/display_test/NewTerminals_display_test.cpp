@@ -38,6 +38,19 @@ class NewTerminalsDisplay : public OrvaneDisplay {
     if (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
   }
+  // The folder of the shell that answers in `window` once it is another
+  // terminal's than `before` (its id), after what the caller pressed; the
+  // new terminal's id goes to `before`. Empty when none answers.
+  std::string newShellsFolder(::Window window, std::string& before) {
+    std::string answer;
+    if (!waitFor([&] {
+          answer = shellWrote(window, "echo $ORVANE_TERMINAL_ID $PWD", "opened.txt");
+          return !answer.starts_with(before + " ");
+        }))
+      return {};
+    before = answer.substr(0, answer.find(' '));
+    return answer.substr(answer.find(' ') + 1);
+  }
   // The terminal's columns as its shell reads them from the pty.
   int columns(::Window terminal, const std::string& name) {
     const std::string size = shellWrote(terminal, "stty size", name);
@@ -164,19 +177,15 @@ TEST_F(NewTerminalsDisplay, ANewWindowAndWorkspaceStartInTheFolderTheFocusedShel
   ASSERT_NE(next, 0u);
   EXPECT_EQ(shellWrote(next, "pwd", "next.txt"), went.string());
   // The new workspace's shell, known by its terminal's own id, answers.
-  const std::string before = shellWrote(next, "echo $ORVANE_TERMINAL_ID", "before.txt");
+  std::string before = shellWrote(next, "echo $ORVANE_TERMINAL_ID", "before.txt");
   ASSERT_TRUE(commandRunningIs(false, reported)) << terminalList();
   x.chord({XK_Control_L, XK_Shift_L}, XK_t);
-  std::string answer;
-  EXPECT_TRUE(waitFor([&] {
-    answer = shellWrote(next, "echo $ORVANE_TERMINAL_ID $PWD", "workspace.txt");
-    return !answer.starts_with(before + " ");
-  })) << "no new terminal answers";
-  EXPECT_EQ(answer.substr(answer.find(' ') + 1), went.string());
+  EXPECT_EQ(newShellsFolder(next, before), went.string());
 }
 
-// The folder the focused shell went to, removed since: a new window's
-// shell starts at home, not in a folder that is gone.
+// The folder the focused shell went to, removed since: a new window's,
+// a split's and a new workspace's shell start at home, not in a folder
+// that is gone.
 TEST_F(NewTerminalsDisplay, ANewWindowFromAShellWhoseFolderWasRemovedStartsAtHome) {
   const fs::path gone = home / "gone";
   fs::create_directories(gone);
@@ -190,6 +199,23 @@ TEST_F(NewTerminalsDisplay, ANewWindowFromAShellWhoseFolderWasRemovedStartsAtHom
   const ::Window next = openWindow(app);
   ASSERT_NE(next, 0u);
   EXPECT_EQ(shellWrote(next, "pwd", "next.txt"), home.string());
+
+  x.focus(first);
+  std::string shown = shellWrote(first, "echo $ORVANE_TERMINAL_ID", "before.txt");
+  const struct {
+    const char* what;
+    std::vector<KeySym> modifiers;
+    KeySym key;
+  } opened[] = {
+      {"a split", {XK_Control_L, XK_Shift_L}, XK_d},
+      {"a new workspace", {XK_Control_L, XK_Shift_L}, XK_t},
+  };
+  for (const auto& c : opened) {
+    SCOPED_TRACE(c.what);
+    x.focus(first);
+    x.chord(c.modifiers, c.key);
+    EXPECT_EQ(newShellsFolder(first, shown), home.string());
+  }
 }
 
 // A folder a program reports is taken only when it is this machine's:

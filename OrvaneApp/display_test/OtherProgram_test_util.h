@@ -36,6 +36,16 @@ class OtherProgram {
     gdk_clipboard_set_text(primary ? primary_ : clipboard_, text.c_str());
   }
 
+  // Takes the clipboard with `bytes` offered as UTF-8 text, as a program
+  // that holds damaged text offers it.
+  void offerBytes(const std::string& bytes) {
+    GBytes* data = g_bytes_new(bytes.data(), bytes.size());
+    GdkContentProvider* content = gdk_content_provider_new_for_bytes("text/plain;charset=utf-8", data);
+    g_bytes_unref(data);
+    gdk_clipboard_set_content(clipboard_, content);
+    g_object_unref(content);
+  }
+
   // Takes in everything the X server sent so far: after it this program
   // knows whether it still owns what it offered, so that a read asks
   // whoever took the clipboard since.

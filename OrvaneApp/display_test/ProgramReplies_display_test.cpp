@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <glib.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -449,6 +450,40 @@ TEST_F(ProgramRepliesDisplay, KittyGraphicsAnswersSayWhatBecameOfEachImage) {
            });
 }
 
+// Image data a program damaged, or a file named for it that holds no
+// image: each is refused with its error, and the terminal goes on
+// answering, a named pipe never waited on.
+TEST_F(ProgramRepliesDisplay, KittyImagesOfDamagedDataAreRefusedWithTheirErrors) {
+  const std::string g = kEsc + "_G";
+  const auto answer = [&](const std::string& ids, const std::string& text) { return g + ids + ";" + text + kSt; };
+  const auto base64 = [](const std::string& bytes) {
+    gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
+    std::string text(encoded);
+    g_free(encoded);
+    return text;
+  };
+  const fs::path pipe = home / "image.pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8);
+  App app(home);
+  ask(app, {
+               {"not base64", g + "a=t,i=30,s=1,v=1,f=24;!!!!" + kSt, answer("i=30", "EINVAL: invalid data")},
+               {"too little data", g + "a=t,i=31,s=2,v=2,f=24;AAAA" + kSt, answer("i=31", "EINVAL: invalid data")},
+               {"not a PNG", g + "a=t,i=32,f=100;" + base64("not an image at all") + kSt,
+                answer("i=32", "EINVAL: invalid data")},
+               {"a PNG cut after its signature", g + "a=t,i=33,f=100;" + base64(png + "\0\0\0\rIHDR") + kSt,
+                answer("i=33", "EINVAL: invalid data")},
+               {"not zlib", g + "a=t,i=34,s=1,v=1,f=24,o=z;" + base64("plainly not zlib") + kSt,
+                answer("i=34", "EINVAL: decompression failed")},
+               {"a named pipe", g + "a=t,i=35,s=1,v=1,f=24,t=f;" + base64(pipe.string()) + kSt,
+                answer("i=35", "EINVAL: invalid data")},
+               {"a folder", g + "a=t,i=36,s=1,v=1,f=24,t=f;" + base64(home.string()) + kSt,
+                answer("i=36", "EINVAL: invalid data")},
+               {"a missing file", g + "a=t,i=37,s=1,v=1,f=24,t=f;" + base64((home / "nothing").string()) + kSt,
+                answer("i=37", "EINVAL: invalid data")},
+           });
+}
+
 // Answers that name an image by its number or a placement by its id, and
 // the error of each request that cannot be carried out: the two ids
 // together, a bad format, missing sizes, parents that are wrong or absent,
@@ -500,7 +535,8 @@ TEST_F(ProgramRepliesDisplay, KittyGraphicsAnswersNameNumbersAndPlacementsAndEac
 }
 
 // Sequences that are faulty or too long are dropped whole or cut where
-// their fault begins, and the terminal answers the next question as ever.
+// their fault begins (an image whose data is no base64 is answered with
+// its error), and the terminal answers the next question as ever.
 TEST_F(ProgramRepliesDisplay, FaultyAndOversizedSequencesAreRefusedAndTheTerminalGoesOn) {
   presetColours(home);
   std::string manyKeys;
@@ -531,7 +567,8 @@ TEST_F(ProgramRepliesDisplay, FaultyAndOversizedSequencesAreRefusedAndTheTermina
                {"image with an unknown action", g + "a=Z,i=5,s=1,v=1,f=24;AAAA" + kSt, ""},
                {"image whose key has no value", g + "i" + kSt, ""},
                {"image with a medium that does not exist", g + "i=5,s=1,v=1,t=x;AAAA" + kSt, ""},
-               {"image whose data is no base64", g + "i=5,s=1,v=1,f=24;!!!!" + kSt, ""},
+               {"image whose data is no base64", g + "i=5,s=1,v=1,f=24;!!!!" + kSt,
+                g + "i=5;EINVAL: invalid data" + kSt},
                {"image with an overlong number, which is passed over", g + "i=123456789012345,s=1,v=1,f=24;AAAA" + kSt,
                 ""},
                {"image far larger than its data", g + "i=6,s=100000,v=100000,f=24;AAAA" + kSt,

@@ -58,6 +58,40 @@ TEST_F(UserThemesDisplay, AThemesFontSizeOutOfRangeIsNamedAndItsOtherLinesKept) 
       << readFile(home / "output.log");
 }
 
+// Colours no one can read, in a theme the user wrote or damaged, are each
+// named on standard error with their file and line, and the theme's
+// background still colours the terminal.
+TEST_F(UserThemesDisplay, AThemesUnreadableColoursAreNamedAndItsBackgroundKept) {
+  const struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> named;  // each after the file's path
+  } cases[] = {
+      {"words for colours", "foreground = not-a-colour\npalette = 3=#12345z\nbackground = #a04020\n",
+       {":1:foreground", ":2:palette"}},
+      {"a palette index past the last", "palette = 300=#ffffff\nbackground = #a04020\n",
+       {":1:palette: invalid value \"300=#ffffff\": the palette index must be between 0 and 255"}},
+      {"bytes that are no text", std::string("\xff\xfe\x00\x01 = \x80\nbackground = #a04020\n", 30),
+       {":1:\\xff\\xfe\\x00\\x01: unknown field\n"}},
+      {"a line cut short", "cursor-color = #a0\nbackground = #a04020\nselection-background =", {":1:cursor-color"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeTheme("Damaged", c.text);
+    importSettings({"--theme=Damaged"});
+    fs::remove(home / "output.log");
+    App app(home, {.output = home / "output.log"});
+    std::optional<::Window> window;
+    ASSERT_TRUE(waitFor([&] { return (window = x.windowOf(app.pid())).has_value(); }));
+    EXPECT_TRUE(waitFor([&] { return shows(*window, 0xa04020); })) << readFile(home / "output.log");
+    const std::string file = "Plinket config: " + (home / ".config/plinket/themes/Damaged").string();
+    for (const std::string& named : c.named) {
+      EXPECT_TRUE(waitFor([&] { return readFile(home / "output.log").find(file + named) != std::string::npos; }))
+          << named << "\n" << readFile(home / "output.log");
+    }
+  }
+}
+
 // A theme found in neither folder is named on standard error once for each
 // folder tried, the user's first, and the terminal starts without it.
 TEST_F(UserThemesDisplay, AThemeFoundNowhereIsReportedForEachFolderAndTheTerminalStarts) {

@@ -81,7 +81,18 @@ struct StreamRead {
   size_t index;
   GInputStream* stream = nullptr;
   std::string data;
+  // Read as the owner's UTF-8 bytes: what is not UTF-8 in them becomes
+  // replacement characters, where GDK's own text read writes such bytes
+  // out as backslash escapes and drops a character cut at the end.
+  bool text = false;
 };
+
+std::string validText(const std::string& bytes) {
+  char* valid = g_utf8_make_valid(bytes.data(), gssize(bytes.size()));
+  std::string text(valid);
+  g_free(valid);
+  return text;
+}
 
 void readChunk(StreamRead* chunked);
 
@@ -107,7 +118,9 @@ void chunkArrived(GObject* source, GAsyncResult* result, gpointer data) {
     return;
   }
   // A type that failed or went past the limit is left out, never cut.
-  if (next == Next::end) read->results[chunked->index] = std::move(chunked->data);
+  if (next == Next::end) {
+    read->results[chunked->index] = chunked->text ? validText(chunked->data) : std::move(chunked->data);
+  }
   g_object_unref(chunked->stream);
   delete chunked;
   read->finishOne();
@@ -242,9 +255,13 @@ void readTypes(GdkClipboard* clipboard, std::vector<std::string> types, Pasteboa
         return G_SOURCE_REMOVE;
       },
       read);
+  const bool utf8Offered =
+      gdk_content_formats_contain_mime_type(gdk_clipboard_get_formats(clipboard), kPasteboardTypeString.data());
   for (size_t i = 0; i < read->types.size(); ++i) {
     auto* chunked = new StreamRead{read, i};
-    if (read->types[i] == kPasteboardTypeString) {
+    chunked->text = read->types[i] == kPasteboardTypeString;
+    // Text in another character set is GDK's to convert.
+    if (chunked->text && !utf8Offered) {
       gdk_clipboard_read_text_async(clipboard, read->cancellable, textArrived, chunked);
     } else {
       const char* mime[] = {read->types[i].c_str(), nullptr};

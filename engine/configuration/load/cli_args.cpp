@@ -57,6 +57,15 @@ Result<std::string_view> error_message(const Allocator& arena, std::string_view 
       return invalid_value_message(arena, value, [](ByteWriter& w) {
         return byte_writer_write_text(w, ": no such action; +list-actions lists them");
       });
+    // Only a palette index overflows; the bare error name told the user
+    // nothing of what to change.
+    case Error::Overflow:
+      if (key == "palette") {
+        return invalid_value_message(arena, value, [](ByteWriter& w) {
+          return byte_writer_write_text(w, ": the palette index must be between 0 and 255");
+        });
+      }
+      return unknown_error_message(arena, error);
     default: return unknown_error_message(arena, error);
   }
 }

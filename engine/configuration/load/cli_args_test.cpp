@@ -33,8 +33,9 @@ TEST(CliArgsParse, MessagesByError) {
       {"--font-size=abc", "cli:1:font-size: invalid value \"abc\""},
       {"--cursor-style=x", "cli:1:cursor-style: invalid value \"x\", valid values are: bar, block, underline, block_hollow"},
       {"--scrollbar", "cli:1:scrollbar: value required, valid values are: system, never"},
-      {"--palette=256=red", "cli:1:palette: unknown error error.Overflow"},
+      {"--palette=256=red", "cli:1:palette: invalid value \"256=red\": the palette index must be between 0 and 255"},
       {"--link=x", "cli:1:link: unknown error error.NotImplemented"},
+      {std::string_view("--\xff\x00\x01=1", 6), "cli:1:\\xff\\x00\\x01: unknown field"},
   };
   for (const Case& row : cases) {
     TestConfig record;

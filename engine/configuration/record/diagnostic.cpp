@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/config/values/text_copy.h"
+#include "engine/input/action_format.h"
 
 namespace plinket::config {
 
@@ -50,7 +51,9 @@ Result<std::string_view> joined_text(const Allocator& arena, std::string_view fi
 Result<void> diagnostic_format(const Diagnostic& diagnostic, ByteWriter& writer) {
   if (auto r = write_location(diagnostic.location, writer); !r) return r;
   if (!diagnostic.key.empty()) {
-    if (auto r = byte_writer_write_text(writer, diagnostic.key); !r) return r;
+    // A key read from a damaged file may hold a NUL, which would end the
+    // message there, or bytes no terminal shows: they are written escaped.
+    if (auto r = input::format_escaped_text(diagnostic.key, writer); !r) return r;
     if (auto r = byte_writer_write_text(writer, ": "); !r) return r;
   } else if (diagnostic.location.kind != DiagnosticLocationKind::none) {
     if (auto r = byte_writer_write_byte(writer, ' '); !r) return r;

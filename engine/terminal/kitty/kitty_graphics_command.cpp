@@ -342,7 +342,11 @@ Result<KittyGraphicsCommand> kitty_gfx_command_parser_complete(KittyGraphicsComm
   }
   KittyGraphicsCommand command;
   if (Result<void> records = parse_records(Keys{parser}, command); !records) return fail(records.error());
-  if (Result<void> decoded = decode_payload(parser); !decoded) return fail(decoded.error());
+  if (Result<void> decoded = decode_payload(parser); !decoded) {
+    byte_list_free(parser.payload, parser.allocator);
+    command.payload_invalid = true;
+    return command;
+  }
   command.payload = parser.payload;
   parser.payload = ByteList{};
   return command;

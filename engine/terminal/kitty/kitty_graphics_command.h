@@ -163,6 +163,9 @@ struct KittyGraphicsCommand {
   KittyAnimationFrame frame;
   KittyAnimationControl control;
   KittyCompose compose;
+  // The payload was not base64: the command does nothing but answer so,
+  // for a program that waits on its id.
+  bool payload_invalid = false;
 };
 
 KittyGraphicsCommandParser kitty_gfx_command_parser_init(const Allocator& allocator, uint64_t payload_limit);

@@ -213,9 +213,10 @@ TEST(KittyGraphicsCommand, InvalidBase64IsLogged) {
   global_state().log_destinations = LogDestinations{LogDestinations::kStderr};
   ::testing::internal::CaptureStderr();
   {
-    Parse parse(";!!!!");
-    ASSERT_FALSE(parse.command);
-    EXPECT_EQ(parse.command.error(), Error::InvalidData);
+    Parse parse("i=3;!!!!");
+    ASSERT_TRUE(parse.command);
+    EXPECT_TRUE(parse.command->payload_invalid);
+    EXPECT_EQ(parse.command->payload.length, 0u);
   }
   std::string log = ::testing::internal::GetCapturedStderr();
   global_state().log_destinations = saved;

@@ -108,6 +108,13 @@ std::optional<KittyGraphicsResponse> kitty_gfx_execute(Terminal& terminal, const
     return ids;
   }
   KittyQuiet quiet = command.quiet;
+  if (command.payload_invalid) {
+    // What was loading cannot be whole without this chunk.
+    if (transmits(command.action)) kitty_gfx_abort_loading(allocator, terminal);
+    ids.message = kitty_reply::kInvalidData;
+    kitty_gfx_log_error_response(ids.message);
+    return kitty_gfx_reply_filter(ids, quiet);
+  }
   if (transmits(command.action) && storage.loading != nullptr) {
     if (command.transmission.medium != KittyMedium::direct) {
       kitty_gfx_abort_loading(allocator, terminal);

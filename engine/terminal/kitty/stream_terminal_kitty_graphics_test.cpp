@@ -96,6 +96,30 @@ TEST(StreamTerminalKittyGraphics, DeleteOrOtherMediumDropsThePartialImage) {
   EXPECT_NE(host.take_written().find("i=6;EINVAL"), std::string::npos);
 }
 
+// A payload that is not base64 is answered by its id, quiet aside, and a
+// chunk of it ends the image it was part of.
+TEST(StreamTerminalKittyGraphics, APayloadThatIsNotBase64IsAnsweredAndEndsItsImage) {
+  KittyGraphicsHost host;
+  const struct {
+    const char* keys;
+    std::string answer;
+  } cases[] = {
+      {"a=t,i=9,f=24,s=1,v=1", "\x1b_Gi=9;EINVAL: invalid data\x1b\\"},
+      {"a=T,I=4,f=24,s=1,v=1", "\x1b_GI=4;EINVAL: invalid data\x1b\\"},
+      {"a=t,i=9,f=24,s=1,v=1,q=1", "\x1b_Gi=9;EINVAL: invalid data\x1b\\"},
+      {"a=t,i=9,f=24,s=1,v=1,q=2", ""},
+  };
+  for (const auto& c : cases) {
+    host.gfx(c.keys, "!!!!");
+    EXPECT_EQ(host.take_written(), c.answer) << c.keys;
+  }
+  host.gfx("a=t,i=1,f=24,s=1,v=2,m=1", "AAAA");
+  host.gfx("m=1", "!!!!");
+  EXPECT_EQ(host.storage().loading, nullptr);
+  host.gfx("m=0", "AAAA");
+  EXPECT_EQ(host.image(1), nullptr);
+}
+
 TEST(StreamTerminalKittyGraphics, RetransmittingAShownImageRemovesItsPlacements) {
   KittyGraphicsHost host;
   const size_t pins = test_tracked_pins(host.screen());
