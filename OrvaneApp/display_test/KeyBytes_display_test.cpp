@@ -509,10 +509,7 @@ TEST_F(KeyBytesDisplay, KittyReportsCapsLockAsItsLockChanges) {
 class Layout {
  public:
   explicit Layout(const std::string& name)
-      : set_(std::system(("setxkbmap -layout " + name + " 2>/dev/null").c_str()) == 0) {
-    // The application hears of the new keymap.
-    std::this_thread::sleep_for(1s);
-  }
+      : set_(std::system(("setxkbmap -layout " + name + " 2>/dev/null").c_str()) == 0) {}
   ~Layout() {
     if (set_) std::system("setxkbmap -layout us");
   }
@@ -545,7 +542,6 @@ TEST_F(KeyBytesDisplay, OtherLayouts) {
   Layout russian("us,ru");
   XkbLockGroup(x.display, XkbUseCoreKbd, 1);
   XSync(x.display, False);
-  std::this_thread::sleep_for(500ms);
   constexpr KeyCode kKeyC = 54, kKeyK = 45;  // evdev's KEY_C and KEY_K + 8
   expectBytes(
       {
@@ -818,7 +814,9 @@ constexpr KeyCode kKey1 = 10, kKey2 = 11, kKey3 = 12, kKey4 = 13, kKey5 = 14, kK
 const KeySym kAltGr = XK_ISO_Level3_Shift;
 
 // Other keyboard layouts as a program in the terminal meets them. The
-// server's layout is set for the test's life and put back to US after it.
+// server's layout is set for the test's life and put back to US after it;
+// the server tells the application of a new keymap before any key pressed
+// after it, so nothing waits for the change.
 class LayoutKeyBytesDisplay : public KeyBytesDisplay {
  protected:
   void TearDown() override {
