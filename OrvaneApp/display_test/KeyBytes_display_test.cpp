@@ -960,6 +960,16 @@ TEST_F(LayoutKeyBytesDisplay, ComposeKeySequences) {
 
 // The layout changed while the application runs: the next key already
 // types what the new layout prints there.
+// With the keyboard protocol reporting releases too, a dead key is heard
+// neither going down nor coming up; the letter it composes with is, both
+// ways, with the composed text.
+TEST_F(LayoutKeyBytesDisplay, KittyHearsNothingOfADeadKey) {
+  if (!layout("-layout de")) GTEST_SKIP() << "needs setxkbmap";
+  record("\x1b[>31u");
+  expectBytesOf({{{}, XK_VoidSymbol, "", kKeyEqual}, {{}, XK_VoidSymbol, "", kKeyE}},
+                "\x1b[101;;233u\x1b[101;1:3u", hex("\x1b[46;;46u"));
+}
+
 TEST_F(LayoutKeyBytesDisplay, ALayoutChangedWhileRunningTypesAtOnce) {
   if (!layout("-layout us")) GTEST_SKIP() << "needs setxkbmap";
   record("");
@@ -988,12 +998,16 @@ TEST_F(LayoutKeyBytesDisplay, KittyReportsTheUsKeyOfAnotherLayout) {
           {{}, 0, "\x1b[97;;97u", kKeyA},
       },
       hex("\x1b[46;;46u"));
+  // A dead key composes, unreported, and its letter carries the text.
+  expectBytesOf({{{}, XK_VoidSymbol, "", kKeyEqual}, {{}, XK_VoidSymbol, "", kKeyE}}, "\x1b[101;;233u",
+                hex("\x1b[46;;46u"));
   ASSERT_TRUE(layout("-layout fr"));
   expectKeys(
       {
           {{}, 0, "\x1b[97::113;;97u", kKeyQ},
           {{}, 0, "\x1b[38::49;;38u", kKey1},
           {{kShift}, 0, "\x1b[57441;2u\x1b[38:49;2;49u", kKey1},
+          {{kCtrl}, 0, "\x1b[57442;5u\x1b[97::113;5u", kKeyQ},
       },
       hex("\x1b[59::44;;59u"));
   ASSERT_TRUE(layout("-layout us,ru"));
