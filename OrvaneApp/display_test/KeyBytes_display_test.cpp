@@ -939,9 +939,10 @@ TEST_F(LayoutKeyBytesDisplay, DeadKeysCompose) {
       {"fr", kKeyBracketLeft, false, kKeySpace, "^"},
       {"fr", kKeyBracketLeft, true, kKeySpace, "\""},
   };
+  if (!layout("-layout de")) GTEST_SKIP() << "needs setxkbmap";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layout + " " + std::string(c.text));
-    ASSERT_TRUE(layout("-layout " + c.layout)) << "needs setxkbmap";
+    ASSERT_TRUE(layout("-layout " + c.layout));
     if (!app_) record("");
     const std::vector<KeySym> shift = c.shift ? std::vector<KeySym>{kShift} : std::vector<KeySym>{};
     ASSERT_NO_FATAL_FAILURE(expectBytesOf({{shift, XK_VoidSymbol, "", c.dead}, {{}, XK_VoidSymbol, "", c.letter}},
