@@ -509,10 +509,7 @@ TEST_F(KeyBytesDisplay, KittyReportsCapsLockAsItsLockChanges) {
 class Layout {
  public:
   explicit Layout(const std::string& name)
-      : set_(std::system(("setxkbmap -layout " + name + " 2>/dev/null").c_str()) == 0) {
-    // The application hears of the new keymap.
-    std::this_thread::sleep_for(1s);
-  }
+      : set_(std::system(("setxkbmap -layout " + name + " 2>/dev/null").c_str()) == 0) {}
   ~Layout() {
     if (set_) std::system("setxkbmap -layout us");
   }
@@ -545,7 +542,6 @@ TEST_F(KeyBytesDisplay, OtherLayouts) {
   Layout russian("us,ru");
   XkbLockGroup(x.display, XkbUseCoreKbd, 1);
   XSync(x.display, False);
-  std::this_thread::sleep_for(500ms);
   constexpr KeyCode kKeyC = 54, kKeyK = 45;  // evdev's KEY_C and KEY_K + 8
   expectBytes(
       {
@@ -800,6 +796,252 @@ TEST_F(KeyBytesDisplay, KittyModifiersOfAChordThatOpensAWindowComeUpOnce) {
   ASSERT_TRUE(waitFor([&] { return (all = readFile(home / "keys")).find(marker) != std::string::npos; }));
   EXPECT_EQ(all.substr(seen_), hex("\x1b[57442;5u\x1b[57443;7u\x1b[57441;8u\x1b[57441;7:3u\x1b[57443;5:3u"
                                    "\x1b[57442;1:3u\x1b[46u\x1b[46;1:3u"));
+}
+
+}  // namespace
+}  // namespace orvane::testing
+
+namespace orvane::testing {
+namespace {
+
+// Keys by their codes: evdev's KEY_ codes + 8, the same keys whatever the
+// layout prints on them.
+constexpr KeyCode kKey1 = 10, kKey2 = 11, kKey3 = 12, kKey4 = 13, kKey5 = 14, kKey7 = 16, kKey8 = 17, kKey9 = 18,
+                  kKey0 = 19, kKeyMinus = 20, kKeyEqual = 21, kKeyQ = 24, kKeyW = 25, kKeyE = 26, kKeyY = 29,
+                  kKeyO = 32, kKeyBracketLeft = 34, kKeyBracketRight = 35, kKeyA = 38, kKeySemicolon = 47,
+                  kKeyGrave = 49, kKeyZ = 52, kKeyC = 54, kKeyM = 58, kKeyComma = 59, kKeySlash = 61,
+                  kKeySpace = 65, kKeyLess = 94;
+const KeySym kAltGr = XK_ISO_Level3_Shift;
+
+// Other keyboard layouts as a program in the terminal meets them. The
+// server's layout is set for the test's life and put back to US after it;
+// the server tells the application of a new keymap before any key pressed
+// after it, so nothing waits for the change.
+class LayoutKeyBytesDisplay : public KeyBytesDisplay {
+ protected:
+  void TearDown() override {
+    if (set_) std::system("setxkbmap -layout us -option ''");
+    KeyBytesDisplay::TearDown();
+  }
+  // Sets the layouts (and options), before the application starts or
+  // while it runs.
+  bool layout(const std::string& arguments) {
+    set_ = std::system(("setxkbmap " + arguments + " 2>/dev/null").c_str()) == 0;
+    return set_;
+  }
+  // Each key by its code, with the text the program receives.
+  void expectKeys(const std::vector<Chord>& chords, std::string_view marker = "2e") {
+    std::vector<Chord> coded = chords;
+    for (Chord& chord : coded) chord.key = XK_VoidSymbol;
+    expectBytes(coded, marker);
+  }
+
+ private:
+  bool set_ = false;
+};
+
+// German: letters where the layout has them, digits with Shift, AltGr's
+// characters, and Ctrl with the letter the key prints.
+TEST_F(LayoutKeyBytesDisplay, GermanKeysTypeWhatTheLayoutPrints) {
+  if (!layout("-layout de")) GTEST_SKIP() << "needs setxkbmap";
+  record("");
+  expectKeys({
+      {{}, 0, "z", kKeyY},
+      {{}, 0, "y", kKeyZ},
+      {{kShift}, 0, "Z", kKeyY},
+      {{}, 0, "\u00df", kKeyMinus},
+      {{}, 0, "\u00fc", kKeyBracketLeft},
+      {{}, 0, "+", kKeyBracketRight},
+      {{}, 0, "-", kKeySlash},
+      {{kShift}, 0, "\"", kKey2},
+      {{kShift}, 0, "\u00a7", kKey3},
+      {{kShift}, 0, "/", kKey7},
+      {{kShift}, 0, "_", kKeySlash},
+      {{kShift}, 0, ";", kKeyComma},
+      {{kAltGr}, 0, "@", kKeyQ},
+      {{kAltGr}, 0, "{", kKey7},
+      {{kAltGr}, 0, "[", kKey8},
+      {{kAltGr}, 0, "]", kKey9},
+      {{kAltGr}, 0, "}", kKey0},
+      {{kAltGr}, 0, "\\", kKeyMinus},
+      {{kAltGr}, 0, "|", kKeyLess},
+      {{kAltGr}, 0, "~", kKeyBracketRight},
+      {{kCtrl}, 0, "\x1a", kKeyY},
+      {{kCtrl}, 0, "\x19", kKeyZ},
+  });
+}
+
+// French AZERTY: the digit row types its symbols and, with Shift, its
+// digits; the letters and punctuation are where the layout puts them, and
+// Ctrl with the key that prints A sends Ctrl+A's byte.
+TEST_F(LayoutKeyBytesDisplay, FrenchKeysTypeWhatTheLayoutPrints) {
+  if (!layout("-layout fr")) GTEST_SKIP() << "needs setxkbmap";
+  record("");
+  // The full stop's key types ";" on this layout.
+  const std::string marker = hex(";");
+  expectKeys(
+      {
+          {{}, 0, "&", kKey1},
+          {{}, 0, "\u00e9", kKey2},
+          {{}, 0, "\"", kKey3},
+          {{}, 0, "'", kKey4},
+          {{}, 0, "(", kKey5},
+          {{}, 0, "\u00e8", kKey7},
+          {{}, 0, "_", kKey8},
+          {{}, 0, "\u00e7", kKey9},
+          {{}, 0, "\u00e0", kKey0},
+          {{kShift}, 0, "1", kKey1},
+          {{kShift}, 0, "2", kKey2},
+          {{kShift}, 0, "5", kKey5},
+          {{kShift}, 0, "9", kKey9},
+          {{kShift}, 0, "0", kKey0},
+          {{}, 0, "a", kKeyQ},
+          {{}, 0, "q", kKeyA},
+          {{}, 0, "z", kKeyW},
+          {{}, 0, "w", kKeyZ},
+          {{}, 0, "m", kKeySemicolon},
+          {{}, 0, ",", kKeyM},
+          {{kShift}, 0, "?", kKeyM},
+          {{}, 0, "!", kKeySlash},
+          {{kAltGr}, 0, "@", kKey0},
+          {{kAltGr}, 0, "[", kKey5},
+          {{kAltGr}, 0, "{", kKey4},
+          {{kCtrl}, 0, "\x01", kKeyQ},
+          {{kCtrl}, 0, "\x11", kKeyA},
+          {{kCtrl}, 0, "\x1a", kKeyW},
+          {{kCtrl}, 0, "\x17", kKeyZ},
+      },
+      marker);
+}
+
+// Dead keys compose with the next letter and give their accent alone
+// before a space, as the desktop's compose table has it: a spacing
+// circumflex and grave, but the ASCII apostrophe and quote for acute and
+// diaeresis, whose own characters the dead key pressed twice types.
+TEST_F(LayoutKeyBytesDisplay, DeadKeysCompose) {
+  struct Case {
+    std::string layout;
+    KeyCode dead;
+    bool shift;
+    KeyCode letter;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {"de", kKeyEqual, false, kKeyE, "\u00e9"},
+      {"de", kKeyEqual, true, kKeyE, "\u00e8"},
+      {"de", kKeyGrave, false, kKeyO, "\u00f4"},
+      {"de", kKeyGrave, false, kKeySpace, "^"},
+      {"de", kKeyEqual, false, kKeySpace, "'"},
+      {"de", kKeyEqual, false, kKeyEqual, "\u00b4"},
+      {"de", kKeyEqual, true, kKeySpace, "`"},
+      {"fr", kKeyBracketLeft, false, kKeyE, "\u00ea"},
+      {"fr", kKeyBracketLeft, true, kKeyE, "\u00eb"},
+      {"fr", kKeyBracketLeft, false, kKeySpace, "^"},
+      {"fr", kKeyBracketLeft, true, kKeySpace, "\""},
+  };
+  if (!layout("-layout de")) GTEST_SKIP() << "needs setxkbmap";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout + " " + std::string(c.text));
+    ASSERT_TRUE(layout("-layout " + c.layout));
+    if (!app_) record("");
+    const std::vector<KeySym> shift = c.shift ? std::vector<KeySym>{kShift} : std::vector<KeySym>{};
+    ASSERT_NO_FATAL_FAILURE(expectBytesOf({{shift, XK_VoidSymbol, "", c.dead}, {{}, XK_VoidSymbol, "", c.letter}},
+                                          c.text, hex(c.layout == "fr" ? ";" : ".")));
+  }
+}
+
+// A compose key: its sequences type their character.
+TEST_F(LayoutKeyBytesDisplay, ComposeKeySequences) {
+  if (!layout("-layout us -option compose:ralt")) GTEST_SKIP() << "needs setxkbmap";
+  record("");
+  expectBytesOf({{{}, XK_Multi_key, ""}, {{}, XK_apostrophe, ""}, {{}, XK_e, ""}}, "\u00e9");
+  expectBytesOf({{{}, XK_Multi_key, ""}, {{}, XK_o, ""}, {{}, XK_c, ""}}, "\u00a9");
+  expectBytesOf({{{}, XK_Multi_key, ""}, {{kShift}, XK_quotedbl, ""}, {{}, XK_u, ""}}, "\u00fc");
+}
+
+// The layout changed while the application runs: the next key already
+// types what the new layout prints there.
+// With the keyboard protocol reporting releases too, a dead key is heard
+// neither going down nor coming up; the letter it composes with is, both
+// ways, with the composed text.
+TEST_F(LayoutKeyBytesDisplay, KittyHearsNothingOfADeadKey) {
+  if (!layout("-layout de")) GTEST_SKIP() << "needs setxkbmap";
+  record("\x1b[>31u");
+  expectBytesOf({{{}, XK_VoidSymbol, "", kKeyEqual}, {{}, XK_VoidSymbol, "", kKeyE}},
+                "\x1b[101;;233u\x1b[101;1:3u", hex("\x1b[46;;46u"));
+}
+
+TEST_F(LayoutKeyBytesDisplay, ALayoutChangedWhileRunningTypesAtOnce) {
+  if (!layout("-layout us")) GTEST_SKIP() << "needs setxkbmap";
+  record("");
+  struct Case {
+    std::string layout;
+    KeyCode key;
+    std::string_view text;
+  };
+  for (const auto& [name, key, text] : {Case{"us", kKeyY, "y"}, Case{"de", kKeyY, "z"}, Case{"us", kKeyY, "y"},
+                                        Case{"fr", kKeyQ, "a"}, Case{"de", kKeySemicolon, "\u00f6"}}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(layout("-layout " + name));
+    ASSERT_NO_FATAL_FAILURE(expectKeys({{{}, 0, text, key}}, hex(name == "fr" ? ";" : ".")));
+  }
+}
+
+// With the keyboard protocol's alternate keys, a key of another layout
+// reports the key a US layout has in its place.
+TEST_F(LayoutKeyBytesDisplay, KittyReportsTheUsKeyOfAnotherLayout) {
+  if (!layout("-layout de")) GTEST_SKIP() << "needs setxkbmap";
+  record("\x1b[>29u");
+  expectKeys(
+      {
+          {{}, 0, "\x1b[122::121;;122u", kKeyY},
+          {{}, 0, "\x1b[252::91;;252u", kKeyBracketLeft},
+          {{}, 0, "\x1b[97;;97u", kKeyA},
+      },
+      hex("\x1b[46;;46u"));
+  // A dead key composes, unreported, and its letter carries the text.
+  expectBytesOf({{{}, XK_VoidSymbol, "", kKeyEqual}, {{}, XK_VoidSymbol, "", kKeyE}}, "\x1b[101;;233u",
+                hex("\x1b[46;;46u"));
+  ASSERT_TRUE(layout("-layout fr"));
+  expectKeys(
+      {
+          {{}, 0, "\x1b[97::113;;97u", kKeyQ},
+          {{}, 0, "\x1b[38::49;;38u", kKey1},
+          {{kShift}, 0, "\x1b[57441;2u\x1b[38:49;2;49u", kKey1},
+          {{kCtrl}, 0, "\x1b[57442;5u\x1b[97::113;5u", kKeyQ},
+      },
+      hex("\x1b[59::44;;59u"));
+  ASSERT_TRUE(layout("-layout us,ru"));
+  XkbLockGroup(x.display, XkbUseCoreKbd, 1);
+  XSync(x.display, False);
+  expectKeys({{{}, 0, "\x1b[1089::99;;1089u", kKeyC}}, hex("\x1b[1102::46;;1102u"));
+}
+
+}  // namespace
+}  // namespace orvane::testing
+
+namespace orvane::testing {
+namespace {
+
+// Ctrl+Shift with a key of the digit row goes to that workspace whatever
+// the layout types there (German's "!" and the quote, AZERTY's "&" and
+// "é" that Shift makes digits): the binding is on the key itself.
+TEST_F(LayoutKeyBytesDisplay, CtrlShiftWithTheDigitKeysGoesToTheirWorkspacesOnEveryLayout) {
+  if (!layout("-layout fr")) GTEST_SKIP() << "needs setxkbmap";
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  const std::string one = focusedShell();
+  ASSERT_FALSE(one.empty());
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  std::string two;
+  ASSERT_TRUE(waitFor([&] { return !(two = focusedShell()).empty() && two != one; })) << "no second workspace";
+  for (const std::string name : {"fr", "de", "us"}) {
+    ASSERT_TRUE(layout("-layout " + name));
+    for (const auto& [key, shell] : {std::pair{kKey1, one}, std::pair{kKey2, two}}) {
+      press({{kCtrl, kShift}, 0, "", key});
+      EXPECT_TRUE(waitFor([&] { return focusedShell() == shell; })) << name << ": the digit key " << int(key);
+    }
+  }
 }
 
 }  // namespace
