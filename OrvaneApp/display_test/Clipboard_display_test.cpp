@@ -596,9 +596,9 @@ TEST_F(ClipboardDisplay, AProgramWritesTheClipboardAndThePrimarySelection) {
 }
 
 // With the setting that program writes are asked about, a program's write
-// of the clipboard waits for the user's answer: allowed with Return, the
-// clipboard holds the program's text; refused with Escape, it keeps the
-// text it held.
+// of the clipboard waits for the user's answer: refused with Escape, the
+// clipboard keeps the text it held, which the next question finds; allowed
+// with Return, the clipboard comes to hold the program's text.
 TEST_F(ClipboardDisplay, AProgramsWriteOfTheClipboardAsksWhenTheSettingSaysSo) {
   presetSettings(home, {"--clipboard-write=ask"});
   App app(home);
@@ -609,19 +609,22 @@ TEST_F(ClipboardDisplay, AProgramsWriteOfTheClipboardAsksWhenTheSettingSaysSo) {
     const char* held;
   };
   other.offer("before");
-  for (const Case& c : {Case{XK_Return, "allowed", "allowed"}, Case{XK_Escape, "refused", "allowed"}}) {
+  std::string held = "before";
+  for (const Case& c : {Case{XK_Escape, "refused", "before"}, Case{XK_Return, "allowed", "allowed"}}) {
     SCOPED_TRACE(c.written);
     x.type(std::string("printf '\\e]52;c;%s\\a' $(printf ") + c.written + " | base64)\n");
     ASSERT_TRUE(questionHasTheKeys(app)) << "no question appeared";
-    EXPECT_NE(other.readText(), c.written) << "written before the answer";
+    EXPECT_EQ(other.readText(), held) << "written before the answer, or written though refused";
     x.key(c.answer, false);
     ASSERT_TRUE(other.pumpUntil([&] { return x.managedWindows(app.pid()).size() == 1; }, 20s))
         << "the question stayed";
-    // The application answers a query on a later turn of its main loop
-    // than the one that took the answer, and wrote, if it did.
-    ASSERT_NE(terminalList(), "");
-    EXPECT_EQ(other.readText(), c.held);
+    held = c.held;
   }
+  std::optional<std::string> now;
+  EXPECT_TRUE(other.pumpUntil([&] {
+    now = other.readText();
+    return now == held;
+  }, 20s)) << "it holds: " << now.value_or("nothing");
 }
 
 // A copy changes the clipboard's owner once: a program that reads the
