@@ -127,6 +127,38 @@ TEST(Window, TheDisplayCycleLaysOutTopDownThenDrawsWhatIsDirty) {
   EXPECT_FALSE(window.displayIfNeeded());
 }
 
+// A view's new frame that comes while a pass of layouts is due, before or
+// after the layout asks, is shown by that pass: the toolkit is asked to
+// paint though the layouts draw nothing.
+TEST(Window, ANewFrameJoiningAPassOfLayoutsIsShown) {
+  for (const bool frameFirst : {false, true}) {
+    SCOPED_TRACE(frameFirst ? "the frame first" : "the layout first");
+    std::vector<std::string> log;
+    Window window(makeRect(0, 0, 200, 100));
+    auto shown = std::make_shared<RecordingView>("shown", makeRect(0, 0, 100, 100), log);
+    auto other = std::make_shared<RecordingView>("other", makeRect(100, 0, 100, 100), log);
+    window.contentView()->addSubview(shown);
+    window.contentView()->addSubview(other);
+    auto layer = std::make_shared<Layer>();
+    shown->setLayer(layer);
+    iosurface::Frame* first = iosurface::frame_create(4, 4);
+    iosurface::Frame* second = iosurface::frame_create(4, 4);
+    layer->setContents(first);
+    ASSERT_TRUE(window.displayIfNeeded());
+    ASSERT_FALSE(window.displayIfNeeded());
+    log.clear();
+    if (frameFirst) layer->setContents(second);
+    other->setNeedsLayout();
+    if (!frameFirst) layer->setContents(second);
+    EXPECT_TRUE(window.displayIfNeeded());
+    EXPECT_EQ(log, (std::vector<std::string>{"layout other"}));
+    EXPECT_FALSE(window.displayIfNeeded());
+    layer->setContents(nullptr);
+    iosurface::frame_release(first);
+    iosurface::frame_release(second);
+  }
+}
+
 // Layouts run ahead of the cycle lay out top-down and draw nothing; the
 // cycle then draws without laying out again.
 TEST(Window, LayoutsRunAheadOfTheCycleAreNotRunAgain) {

@@ -477,6 +477,9 @@ void Window::requestCycle() {
 }
 
 void Window::requestFrameCycle() {
+  // A frame that joins a cycle due for layouts is shown by it too, though
+  // the layouts draw nothing.
+  newFrames_ = true;
   if (needsCycle_) return;
   needsCycle_ = true;
   if (backend_) backend_->frameCycleRequested();
@@ -484,6 +487,7 @@ void Window::requestFrameCycle() {
 
 bool Window::displayIfNeeded() {
   if (!needsCycle_ || !contentView_) return false;
+  const bool frames = std::exchange(newFrames_, false);
   // New frames alone: nothing to lay out or draw, only to show.
   if (!needsWalk_) {
     needsCycle_ = false;
@@ -493,7 +497,8 @@ bool Window::displayIfNeeded() {
   // What drawing asks for goes to the next cycle.
   needsCycle_ = false;
   needsWalk_ = false;
-  return drawTree(*contentView_, {});
+  const bool drew = drawTree(*contentView_, {});
+  return drew || frames;
 }
 
 void Window::layoutIfNeeded() {

@@ -339,6 +339,7 @@ class Window : public Responder {
   bool showsMainMenu_ = false;
   bool needsCycle_ = false;
   bool needsWalk_ = false;  // layouts or drawing, not only new frames
+  bool newFrames_ = false;  // a view's new frame waits to be shown
   uint64_t treeChanges_ = 0;
   bool visible_ = false;
   bool acceptsMouseMoved_ = false;
