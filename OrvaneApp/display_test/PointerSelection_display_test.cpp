@@ -574,5 +574,51 @@ TEST_F(PointerSelectionDisplay, ADoubleClickTakesTheWordTheWordCharactersBound) 
   x.chord({XK_Control_L}, XK_c);
 }
 
+// A selection stays on the screen it was made on: the alternate screen a
+// full-screen program takes has none to copy, and once the program leaves
+// it the selection made before is gone, so Copy leaves the clipboard as it
+// was each time.
+TEST_F(PointerSelectionDisplay, ASelectionIsGoneOnceAFullScreenProgramHasComeAndGone) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  // The reply to each position request is read once the terminal has
+  // taken in all printed before it.
+  const std::string taken = "printf '\\e[6n'; read -rs -d R";
+  std::ofstream(home / "program.sh")
+      << "printf '\\e[8;1Halpha beta gamma\\n'\n"
+      << "until [ -e $HOME/enter ]; do sleep 0.1; done\n"
+      << "printf '\\e[?1049h\\e[Hfull screen'; " << taken << "; : >$HOME/entered\n"
+      << "read -r typed; printf '\\e[?1049l'; " << taken << "; : >$HOME/left\n";
+  x.chord({XK_Control_L}, XK_c);
+  x.type("clear; bash $HOME/program.sh\n");
+  ASSERT_TRUE(x.settle(window));
+  const auto [atX, atY] = grid->at(7, 7);
+  moveTo(x, atX, atY);
+  press(Button1);
+  press(Button1);
+  ASSERT_EQ(primaryBecomes("beta"), "beta");
+  other.offer("before");
+  ASSERT_TRUE(other.pumpUntil([&] { return other.readText() == "before"; }));
+
+  std::ofstream(home / "enter");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "entered"); }));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+  // Keys are taken in order: once the program read the line, a copy would
+  // have taken the clipboard.
+  x.type("x\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "left"); }));
+  other.catchUp();
+  EXPECT_EQ(other.readText(), "before") << "the alternate screen copied";
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+  x.type(": >$HOME/after\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "after"); }));
+  other.catchUp();
+  EXPECT_EQ(other.readText(), "before") << "the selection outlived the program";
+}
+
 }  // namespace
 }  // namespace orvane::testing
