@@ -482,7 +482,8 @@ TEST_F(PointerSelectionDisplay, TheTerminalsMenuOpensTheSelectionInTheOutputTool
 
 // A drag takes a cell it starts in only when it starts in the cell's left
 // part, and a cell it ends in only when it ends in the right part, either
-// way round; a line copies without the blanks after its text and without
+// way round (so one that stops at the start of a row ends with the row
+// above); a line copies without the blanks after its text and without
 // a line break where it only wrapped.
 TEST_F(PointerSelectionDisplay, ADragTakesTheCellsItCrossesByWhereInTheEndCellsItStartsAndStops) {
   App app(home);
@@ -512,6 +513,7 @@ TEST_F(PointerSelectionDisplay, ADragTakesTheCellsItCrossesByWhereInTheEndCellsI
       {"backwards, neither end cell", 5, 7, 0.2, 3, 7, 0.8, "e"},
       {"neither end cell", 2, 7, 0.8, 5, 7, 0.3, "de"},
       {"within one cell", 8, 7, 0.1, 8, 7, 0.9, "i"},
+      {"to the left part of the next row's first cell", 0, 7, 0.2, 0, 8, 0.2, "abcdefghij"},
       {"past the blanks to the next line", 0, 8, 0.2, 20, 9, 0.8, "one\ntwo"},
       {"across the wrap", columns - 3, 10, 0.2, 3, 11, 0.8, "wrapped"},
   };
@@ -618,6 +620,48 @@ TEST_F(PointerSelectionDisplay, ASelectionIsGoneOnceAFullScreenProgramHasComeAnd
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "after"); }));
   other.catchUp();
   EXPECT_EQ(other.readText(), "before") << "the selection outlived the program";
+}
+
+// A word selected on the screen of a full-screen program goes up with its
+// line as the program scrolls the screen or a region of it under the
+// word, and a copy then takes that word.
+TEST_F(PointerSelectionDisplay, AWordSelectedInAFullScreenProgramGoesUpWithItsLine) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  const std::string taken = "printf '\\e[6n'; read -rs -d R";
+  struct Case {
+    const char* what;
+    std::string enter, scroll;
+  } cases[] = {
+      {"alternate screen", "\\e[?1049h", "\\e[99;1H\\n\\n\\n"},
+      {"region of the alternate screen", "\\e[?1049h\\e[3;15r", "\\e[15;1H\\n\\n\\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* file : {"shown", "go", "scrolled", "copied"}) fs::remove(home / file);
+    std::ofstream(home / "program.sh")
+        << "printf '" << c.enter << "\\e[H'; seq -f 'row-%g' 14; printf 'row-15'; " << taken << "; : >$HOME/shown\n"
+        << "until [ -e $HOME/go ]; do sleep 0.1; done\n"
+        << "printf '" << c.scroll << "'; " << taken << "; : >$HOME/scrolled\n"
+        << "until [ -e $HOME/copied ]; do sleep 0.1; done; printf '\\e[r\\e[?1049l'\n";
+    x.chord({XK_Control_L}, XK_c);
+    x.type("clear; bash $HOME/program.sh\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); }));
+    ASSERT_TRUE(x.settle(window));
+    const auto [atX, atY] = grid->at(2, 9);
+    moveTo(x, atX, atY);
+    press(Button1);
+    press(Button1);
+    ASSERT_EQ(primaryBecomes("row-10"), "row-10");
+    std::ofstream(home / "go");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "scrolled"); }));
+    x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+    EXPECT_EQ(clipboardBecomes("row-10"), "row-10");
+    std::ofstream(home / "copied");
+  }
 }
 
 }  // namespace
