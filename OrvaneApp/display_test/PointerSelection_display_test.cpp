@@ -484,7 +484,8 @@ TEST_F(PointerSelectionDisplay, TheTerminalsMenuOpensTheSelectionInTheOutputTool
 // part, and a cell it ends in only when it ends in the right part, either
 // way round (so one that stops at the start of a row ends with the row
 // above); a line copies without the blanks after its text and without
-// a line break where it only wrapped.
+// a line break where it only wrapped, and each row of a block drawn with
+// Alt held without the blanks at its end.
 TEST_F(PointerSelectionDisplay, ADragTakesTheCellsItCrossesByWhereInTheEndCellsItStartsAndStops) {
   App app(home);
   const ::Window window = start(app);
@@ -508,6 +509,7 @@ TEST_F(PointerSelectionDisplay, ADragTakesTheCellsItCrossesByWhereInTheEndCellsI
     int toColumn, toRow;
     double toFraction;
     std::string taken;
+    bool block = false;  // Alt held
   } cases[] = {
       {"both end cells", 2, 7, 0.2, 5, 7, 0.8, "cdef"},
       {"backwards, neither end cell", 5, 7, 0.2, 3, 7, 0.8, "e"},
@@ -516,10 +518,13 @@ TEST_F(PointerSelectionDisplay, ADragTakesTheCellsItCrossesByWhereInTheEndCellsI
       {"to the left part of the next row's first cell", 0, 7, 0.2, 0, 8, 0.2, "abcdefghij"},
       {"past the blanks to the next line", 0, 8, 0.2, 20, 9, 0.8, "one\ntwo"},
       {"across the wrap", columns - 3, 10, 0.2, 3, 11, 0.8, "wrapped"},
+      {"a block over the blanks", 1, 7, 0.2, 4, 9, 0.8, "bcde\nne\nwo", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.block) holdKey(x, XK_Alt_L, true);
     drag(*grid, c.column, c.row, c.fraction, c.toColumn, c.toRow, c.toFraction);
+    if (c.block) holdKey(x, XK_Alt_L, false);
     EXPECT_EQ(primaryBecomes(c.taken), c.taken);
   }
 }
