@@ -497,7 +497,6 @@ TEST_F(PointerSelectionDisplay, ADragTakesTheCellsItCrossesByWhereInTheEndCellsI
   std::ofstream(home / "cells.sh") << "w=$(stty size | cut -d' ' -f2)\n"
                                    << "printf '\\e[8;1Habcdefghij\\none      \\ntwo\\n%*swrapped\\n' $((w - 3)) ''\n"
                                    << "echo $w >$HOME/columns\n";
-  x.chord({XK_Control_L}, XK_c);
   x.type("clear; bash $HOME/cells.sh\n");
   ASSERT_TRUE(waitFor([&] { return readFile(home / "columns").ends_with('\n'); }));
   ASSERT_TRUE(x.settle(window));
@@ -559,7 +558,6 @@ TEST_F(PointerSelectionDisplay, ADoubleClickTakesTheWordTheWordCharactersBound) 
   for (const char* screen : {"main", "alternate"}) {
     SCOPED_TRACE(screen);
     fs::remove(home / "columns");
-    x.chord({XK_Control_L}, XK_c);
     x.type(std::string(screen) == "main" ? "clear; bash $HOME/words.sh\n"
                                          : "printf '\\e[?1049h'; bash $HOME/words.sh; sleep 600\n");
     ASSERT_TRUE(waitFor([&] { return readFile(home / "columns").ends_with('\n'); }));
@@ -599,7 +597,6 @@ TEST_F(PointerSelectionDisplay, ASelectionIsGoneOnceAFullScreenProgramHasComeAnd
       << "until [ -e $HOME/enter ]; do sleep 0.1; done\n"
       << "printf '\\e[?1049h\\e[Hfull screen'; " << taken << "; : >$HOME/entered\n"
       << "read -r typed; printf '\\e[?1049l'; " << taken << "; : >$HOME/left\n";
-  x.chord({XK_Control_L}, XK_c);
   x.type("clear; bash $HOME/program.sh\n");
   ASSERT_TRUE(x.settle(window));
   const auto [atX, atY] = grid->at(7, 7);
@@ -646,13 +643,12 @@ TEST_F(PointerSelectionDisplay, AWordSelectedInAFullScreenProgramGoesUpWithItsLi
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const char* file : {"shown", "go", "scrolled", "copied"}) fs::remove(home / file);
+    for (const char* file : {"shown", "go", "scrolled", "copied", "ended"}) fs::remove(home / file);
     std::ofstream(home / "program.sh")
         << "printf '" << c.enter << "\\e[H'; seq -f 'row-%g' 14; printf 'row-15'; " << taken << "; : >$HOME/shown\n"
         << "until [ -e $HOME/go ]; do sleep 0.1; done\n"
         << "printf '" << c.scroll << "'; " << taken << "; : >$HOME/scrolled\n"
-        << "until [ -e $HOME/copied ]; do sleep 0.1; done; printf '\\e[r\\e[?1049l'\n";
-    x.chord({XK_Control_L}, XK_c);
+        << "until [ -e $HOME/copied ]; do sleep 0.1; done; printf '\\e[r\\e[?1049l'; : >$HOME/ended\n";
     x.type("clear; bash $HOME/program.sh\n");
     ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); }));
     ASSERT_TRUE(x.settle(window));
@@ -666,6 +662,7 @@ TEST_F(PointerSelectionDisplay, AWordSelectedInAFullScreenProgramGoesUpWithItsLi
     x.chord({XK_Control_L, XK_Shift_L}, XK_c);
     EXPECT_EQ(clipboardBecomes("row-10"), "row-10");
     std::ofstream(home / "copied");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ended"); }));
   }
 }
 
