@@ -62,6 +62,22 @@ class PointerSelectionDisplay : public OrvaneDisplay {
     return grid;
   }
   std::optional<CellGrid> printWords(::Window window) { return printFromRow8(window, "alpha beta gamma delta"); }
+  // Drags from `fraction` of a cell's width into the cell (column, row)
+  // to `toFraction` into the cell (toColumn, toRow), 0-based.
+  void drag(const CellGrid& grid, int column, int row, double fraction, int toColumn, int toRow, double toFraction) {
+    const auto point = [&](int c, int r, double f) {
+      return std::pair{int(grid.left + (c + f) * grid.width), int(grid.top + (r + 0.5) * grid.height)};
+    };
+    const auto [fromX, fromY] = point(column, row, fraction);
+    const auto [toX, toY] = point(toColumn, toRow, toFraction);
+    moveTo(x, fromX, fromY);
+    XTestFakeButtonEvent(x.display, Button1, True, CurrentTime);
+    XSync(x.display, False);
+    moveTo(x, (fromX + toX) / 2, (fromY + toY) / 2);
+    moveTo(x, toX, toY);
+    XTestFakeButtonEvent(x.display, Button1, False, CurrentTime);
+    XSync(x.display, False);
+  }
 
   OtherProgram other;
 };
@@ -462,6 +478,192 @@ TEST_F(PointerSelectionDisplay, TheTerminalsMenuOpensTheSelectionInTheOutputTool
 
   ASSERT_TRUE(choose(kExportImage));
   EXPECT_TRUE(shown("Export Selection as Image")) << "no image export";
+}
+
+// A drag takes a cell it starts in only when it starts in the cell's left
+// part, and a cell it ends in only when it ends in the right part, either
+// way round (so one that stops at the start of a row ends with the row
+// above); a line copies without the blanks after its text and without
+// a line break where it only wrapped, and each row of a block drawn with
+// Alt held without the blanks at its end.
+TEST_F(PointerSelectionDisplay, ADragTakesTheCellsItCrossesByWhereInTheEndCellsItStartsAndStops) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  // Row 7 "abcdefghij"; row 8 "one" and blanks; row 9 "two"; from row 10 a
+  // line that wraps three columns into "wrapped".
+  std::ofstream(home / "cells.sh") << "w=$(stty size | cut -d' ' -f2)\n"
+                                   << "printf '\\e[8;1Habcdefghij\\none      \\ntwo\\n%*swrapped\\n' $((w - 3)) ''\n"
+                                   << "echo $w >$HOME/columns\n";
+  x.type("clear; bash $HOME/cells.sh\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "columns").ends_with('\n'); }));
+  ASSERT_TRUE(x.settle(window));
+  const int columns = std::stoi(readFile(home / "columns"));
+  struct Case {
+    const char* what;
+    int column, row;
+    double fraction;
+    int toColumn, toRow;
+    double toFraction;
+    std::string taken;
+    bool block = false;  // Alt held
+  } cases[] = {
+      {"both end cells", 2, 7, 0.2, 5, 7, 0.8, "cdef"},
+      {"backwards, neither end cell", 5, 7, 0.2, 3, 7, 0.8, "e"},
+      {"neither end cell", 2, 7, 0.8, 5, 7, 0.3, "de"},
+      {"within one cell", 8, 7, 0.1, 8, 7, 0.9, "i"},
+      {"to the left part of the next row's first cell", 0, 7, 0.2, 0, 8, 0.2, "abcdefghij"},
+      {"past the blanks to the next line", 0, 8, 0.2, 20, 9, 0.8, "one\ntwo"},
+      {"across the wrap", columns - 3, 10, 0.2, 3, 11, 0.8, "wrapped"},
+      {"a block over the blanks", 1, 7, 0.2, 4, 9, 0.8, "bcde\nne\nwo", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.block) holdKey(x, XK_Alt_L, true);
+    drag(*grid, c.column, c.row, c.fraction, c.toColumn, c.toRow, c.toFraction);
+    if (c.block) holdKey(x, XK_Alt_L, false);
+    EXPECT_EQ(primaryBecomes(c.taken), c.taken);
+  }
+}
+
+// A double click takes the run of letters around the cell that no word
+// character of the defaults ends: paths with their slashes and dots, a
+// mail address, a name inside brackets, quotes, after a dollar, a
+// semicolon, a comma or a colon, and a word the terminal wrapped onto the
+// next row; a source's place with its line number is a link, taken whole.
+// The same on the alternate screen of a full-screen program.
+TEST_F(PointerSelectionDisplay, ADoubleClickTakesTheWordTheWordCharactersBound) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  // Columns: the path 0 to 18, the bracketed name 21 to 28, the setting 31
+  // to 39 and the word 41 to 44 either side of a semicolon, "a" 46 before
+  // a comma, the name after the dollar 51 to 54, "left" 56 to 59 before a
+  // colon; on row 8 the source's place 0 to 14, the quoted word 17 to 20,
+  // the address 23 to 39; on row 9 a word wrapped three columns into the
+  // next row.
+  const std::string line = "/usr/local/bin/tool (file.txt) key=value;next a,b $HOME left:right";
+  std::ofstream(home / "words.sh") << "w=$(stty size | cut -d' ' -f2)\n"
+                                   << "printf '\\e[8;1H%s\\n%s\\n%*swrapped\\n' '" << line
+                                   << "' \"src/main.cpp:42 'word' user@host.example\" $((w - 3)) ''\n"
+                                   << "echo $w >$HOME/columns\n";
+  struct Word {
+    int column, row;
+    std::string word;
+  };
+  for (const char* screen : {"main", "alternate"}) {
+    SCOPED_TRACE(screen);
+    fs::remove(home / "columns");
+    x.type(std::string(screen) == "main" ? "clear; bash $HOME/words.sh\n"
+                                         : "printf '\\e[?1049h'; bash $HOME/words.sh; sleep 600\n");
+    ASSERT_TRUE(waitFor([&] { return readFile(home / "columns").ends_with('\n'); }));
+    ASSERT_TRUE(x.settle(window));
+    const int columns = std::stoi(readFile(home / "columns"));
+    for (const auto& [column, row, word] :
+         {Word{7, 7, "/usr/local/bin/tool"}, Word{25, 7, "file.txt"}, Word{33, 7, "key=value"},
+          Word{42, 7, "next"}, Word{46, 7, "a"},
+          Word{52, 7, "HOME"}, Word{57, 7, "left"}, Word{6, 8, "src/main.cpp:42"}, Word{18, 8, "word"},
+          Word{30, 8, "user@host.example"}, Word{columns - 1, 9, "wrapped"}, Word{2, 10, "wrapped"}}) {
+      SCOPED_TRACE(word);
+      const auto [atX, atY] = grid->at(column, row);
+      moveTo(x, atX, atY);
+      press(Button1);
+      press(Button1);
+      EXPECT_EQ(primaryBecomes(word), word);
+    }
+  }
+  x.chord({XK_Control_L}, XK_c);
+}
+
+// A selection stays on the screen it was made on: the alternate screen a
+// full-screen program takes has none to copy, and once the program leaves
+// it the selection made before is gone, so Copy leaves the clipboard as it
+// was each time.
+TEST_F(PointerSelectionDisplay, ASelectionIsGoneOnceAFullScreenProgramHasComeAndGone) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  // The reply to each position request is read once the terminal has
+  // taken in all printed before it.
+  const std::string taken = "printf '\\e[6n'; read -rs -d R";
+  std::ofstream(home / "program.sh")
+      << "printf '\\e[8;1Halpha beta gamma\\n'\n"
+      << "until [ -e $HOME/enter ]; do sleep 0.1; done\n"
+      << "printf '\\e[?1049h\\e[Hfull screen'; " << taken << "; : >$HOME/entered\n"
+      << "read -r typed; printf '\\e[?1049l'; " << taken << "; : >$HOME/left\n";
+  x.type("clear; bash $HOME/program.sh\n");
+  ASSERT_TRUE(x.settle(window));
+  const auto [atX, atY] = grid->at(7, 7);
+  moveTo(x, atX, atY);
+  press(Button1);
+  press(Button1);
+  ASSERT_EQ(primaryBecomes("beta"), "beta");
+  other.offer("before");
+  ASSERT_TRUE(other.pumpUntil([&] { return other.readText() == "before"; }));
+
+  std::ofstream(home / "enter");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "entered"); }));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+  // Keys are taken in order: once the program read the line, a copy would
+  // have taken the clipboard.
+  x.type("x\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "left"); }));
+  other.catchUp();
+  EXPECT_EQ(other.readText(), "before") << "the alternate screen copied";
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+  x.type(": >$HOME/after\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "after"); }));
+  other.catchUp();
+  EXPECT_EQ(other.readText(), "before") << "the selection outlived the program";
+}
+
+// A word selected on the screen of a full-screen program goes up with its
+// line as the program scrolls the screen or a region of it under the
+// word, and a copy then takes that word.
+TEST_F(PointerSelectionDisplay, AWordSelectedInAFullScreenProgramGoesUpWithItsLine) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  const std::string taken = "printf '\\e[6n'; read -rs -d R";
+  struct Case {
+    const char* what;
+    std::string enter, scroll;
+  } cases[] = {
+      {"alternate screen", "\\e[?1049h", "\\e[99;1H\\n\\n\\n"},
+      {"region of the alternate screen", "\\e[?1049h\\e[3;15r", "\\e[15;1H\\n\\n\\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* file : {"shown", "go", "scrolled", "copied", "ended"}) fs::remove(home / file);
+    std::ofstream(home / "program.sh")
+        << "printf '" << c.enter << "\\e[H'; seq -f 'row-%g' 14; printf 'row-15'; " << taken << "; : >$HOME/shown\n"
+        << "until [ -e $HOME/go ]; do sleep 0.1; done\n"
+        << "printf '" << c.scroll << "'; " << taken << "; : >$HOME/scrolled\n"
+        << "until [ -e $HOME/copied ]; do sleep 0.1; done; printf '\\e[r\\e[?1049l'; : >$HOME/ended\n";
+    x.type("clear; bash $HOME/program.sh\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); }));
+    ASSERT_TRUE(x.settle(window));
+    const auto [atX, atY] = grid->at(2, 9);
+    moveTo(x, atX, atY);
+    press(Button1);
+    press(Button1);
+    ASSERT_EQ(primaryBecomes("row-10"), "row-10");
+    std::ofstream(home / "go");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "scrolled"); }));
+    x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+    EXPECT_EQ(clipboardBecomes("row-10"), "row-10");
+    std::ofstream(home / "copied");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ended"); }));
+  }
 }
 
 }  // namespace
