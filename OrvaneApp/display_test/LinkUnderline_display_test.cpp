@@ -230,7 +230,6 @@ TEST_F(OrvaneDisplay, TheHoveredLinksTargetShowsOnItsOwnBackground) {
   ASSERT_NE(window, 0u);
   const std::optional<CellGrid> grid = measureCells(x, window);
   ASSERT_TRUE(grid);
-  x.chord({XK_Control_L}, XK_c);
   // The last three rows red from edge to edge.
   x.type("clear; printf '\\e[8;1Hsee https://example.com/plain here'; for r in 2 1 0; do "
          "printf '\\e[%d;1H\\e[48;2;255;0;0m%*s\\e[0m' $((LINES - r)) $COLUMNS ''; done; sleep 600\n");

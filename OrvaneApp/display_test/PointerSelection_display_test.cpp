@@ -55,8 +55,9 @@ class PointerSelectionDisplay : public OrvaneDisplay {
   // terminal's cells.
   std::optional<CellGrid> printFromRow8(::Window window, const std::string& lines) {
     const std::optional<CellGrid> grid = measureCells(x, window);
+    // measureCells ended its program: a second Ctrl+C could reach the
+    // shell as it reads the next line, and drop its first keys.
     if (!grid) return std::nullopt;
-    x.chord({XK_Control_L}, XK_c);
     x.type("clear; printf '\\e[8;1H" + lines + "\\n'\n");
     if (!x.settle(window)) return std::nullopt;
     return grid;
@@ -92,7 +93,6 @@ TEST_F(PointerSelectionDisplay, ATripleClickTakesTheWholeWrappedLineAndKeepsItAs
   ASSERT_NE(window, 0u);
   const std::optional<CellGrid> grid = measureCells(x, window);
   ASSERT_TRUE(grid);
-  x.chord({XK_Control_L}, XK_c);
   // Words to two and a half widths of the terminal, on row 8 and on; then,
   // once told, more lines than the screen holds.
   x.type("clear; w=$(stty size | cut -d' ' -f2); s=; while [ ${#s} -lt $((w * 5 / 2)) ]; do s=\"$s word${#s}\"; done; "
@@ -125,7 +125,6 @@ TEST_F(PointerSelectionDisplay, AWordSelectedInTheHistoryStaysSelectedWhileOutpu
   ASSERT_NE(window, 0u);
   const std::optional<CellGrid> grid = measureCells(x, window);
   ASSERT_TRUE(grid);
-  x.chord({XK_Control_L}, XK_c);
   x.type("clear; seq -f 'row-%g' 300; : >$HOME/printed; "
          "n=0; until [ -e $HOME/stop ]; do echo tick; n=$((n + 1)); echo $n >$HOME/ticks; sleep 0.05; done\n");
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed"); }));
