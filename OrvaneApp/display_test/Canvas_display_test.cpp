@@ -460,7 +460,10 @@ class CanvasDisplay : public OrvaneDisplay {
       if (open.size() != 1) return false;
       menu = open[0];
       const int height = x.sizeOf(menu).height;
-      std::vector<int> shown = x.menuRows(menu);
+      // Read however faint: a menu opened while a program runs in the pane
+      // with the keys (a shell still starting, on a busy machine) is drawn
+      // paler, and stays so after the program ends.
+      std::vector<int> shown = x.menuRows(menu, 150);
       std::erase_if(shown, [&](int row) { return row < 30 || row > height - 30; });
       before = std::exchange(rows, shown);
       return rows.size() == lines && rows == before;
@@ -1330,11 +1333,18 @@ TEST_F(CanvasDisplay, FitWindowToPaneNarrowsTheWindowToTheFocusedColumn) {
   }
   ASSERT_GT(edge, 0) << "no column edge under the pointer";
   drag(window, edge, down, edge - 150, down);
-  double narrowed = 0;
-  ASSERT_TRUE(waitFor([&] { return (narrowed = width()) < before - 100; }, 20s)) << savedCanvas().dump();
+  ASSERT_TRUE(waitFor([&] { return width() < before - 100; }, 20s)) << savedCanvas().dump();
 
+  // The width saved may be one the drag passed through, saved before the
+  // application took the rest of it: the window fits the column's last.
   chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_Return);
-  EXPECT_TRUE(waitFor([&] { return std::abs(x.sizeOf(window).width - (size.width - (before - narrowed))) <= 1; }, 20s))
+  double narrowed = 0;
+  EXPECT_TRUE(waitFor(
+      [&] {
+        narrowed = width();
+        return std::abs(x.sizeOf(window).width - (size.width - (before - narrowed))) <= 1;
+      },
+      20s))
       << x.sizeOf(window).width << " wide, " << size.width << " before, the column " << before - narrowed
       << " narrower";
   EXPECT_EQ(x.sizeOf(window).height, size.height);

@@ -3,6 +3,8 @@
 // history search and interrupts, programs that flood the screen while the
 // user types, scrolls back or resizes, git's log in its pager with the
 // colours the user set, top, and a manual page under the pointer.
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -13,7 +15,32 @@
 namespace orvane::testing {
 namespace {
 
-class WorkdayProgramsDisplay : public ProgramsDisplay {};
+class WorkdayProgramsDisplay : public ProgramsDisplay {
+ protected:
+  // What a process has read and written in all, while it is blocked
+  // waiting for input in select; none while it is busy.
+  struct Io {
+    long read = 0, wrote = 0;
+  };
+  static std::optional<Io> ioWhileWaiting(pid_t pid) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    const auto io = [&]() -> std::optional<Io> {
+      std::istringstream fields(readFile(proc + "/io"));
+      Io out;
+      std::string name;
+      if (!(fields >> name >> out.read >> name >> out.wrote) || name != "wchar:") return std::nullopt;
+      return out;
+    };
+    const std::optional<Io> before = io();
+    // select or pselect6, in which readline waits for a key.
+    const std::string call = readFile(proc + "/syscall");
+    const bool waiting = call.starts_with("23 ") || call.starts_with("270 ");
+    const std::optional<Io> after = io();
+    if (!waiting || !before || !after || before->read != after->read || before->wrote != after->wrote)
+      return std::nullopt;
+    return after;
+  }
+};
 
 // Python's prompt edits its line by the keys a user presses (the arrows,
 // Home and End, a word back with Alt), finds an earlier line by Ctrl+R,
@@ -29,10 +56,36 @@ TEST_F(WorkdayProgramsDisplay, PythonsPromptEditsFindsInterruptsAndEnds) {
   const auto saidEnds = [&](const std::string& line) {
     return waitFor([&] { return readFile(said).ends_with(line + "\n"); }, 20s);
   };
+  // Keys come only once python waits for them at its prompt, having
+  // written since it last did there (a line's echo, a line's effect, its
+  // answer to Ctrl+C) and read `typed` more bytes, when given: keys that
+  // come before it prompts are echoed by the kernel where readline does not
+  // know, which then redraws a long line over them, and readline hears
+  // Ctrl+C only while it waits, not while it takes a key.
+  std::optional<Io> last;
+  const auto prompted = [&](std::optional<long> typed = std::nullopt) {
+    return waitFor(
+        [&] {
+          const std::vector<pid_t> python =
+              runningBelow(app.pid(), std::string_view("/usr/bin/python3\0-q\0", 20));
+          const std::optional<Io> now = python.size() == 1 ? ioWhileWaiting(python[0]) : std::nullopt;
+          if (!now || (last && now->wrote == last->wrote) || (typed && now->read != last->read + *typed))
+            return false;
+          last = now;
+          return true;
+        },
+        20s);
+  };
   x.type("clear; /usr/bin/python3 -q\n");
-  x.type("import os, sys, time; w = lambda s: print(s, file=open(os.environ['HOME'] + '/said', 'a'))\n");
+  ASSERT_TRUE(prompted()) << "python never prompted";
+  // A statement that reads nothing more than its line.
+  const std::string define =
+      "import os, sys, time; w = lambda s: print(s, file=open(os.environ['HOME'] + '/said', 'a'))\n";
+  x.type(define);
+  ASSERT_TRUE(prompted(long(define.size()))) << "python did not take the line";
   x.type("w('up')\n");
-  ASSERT_TRUE(saidEnds("up")) << "python never started: " << readFile(said);
+  ASSERT_TRUE(saidEnds("up")) << "python did not run the line: " << readFile(said);
+  ASSERT_TRUE(prompted());
 
   // The line's start and end, and a character put in its middle.
   x.type("('ac')");
@@ -42,33 +95,44 @@ TEST_F(WorkdayProgramsDisplay, PythonsPromptEditsFindsInterruptsAndEnds) {
   for (int step = 0; step < 3; ++step) x.key(XK_Left, false);
   x.type("b\n");
   EXPECT_TRUE(saidEnds("abc")) << readFile(said);
+  ASSERT_TRUE(prompted());
   // A word back, and a word typed there.
   x.type("w('one three')");
   x.chord({XK_Alt_L}, XK_b);
   x.type("two \n");
   EXPECT_TRUE(saidEnds("one two three")) << readFile(said);
+  ASSERT_TRUE(prompted());
   // The earlier line, found by a part of it.
   x.chord({XK_Control_L}, XK_r);
   x.type("abc");
   x.key(XK_Return, false);
   EXPECT_TRUE(saidEnds("one two three\nabc")) << readFile(said);
+  ASSERT_TRUE(prompted());
 
   // Ctrl+C ends the statement that sleeps, and drops the line being typed.
   x.type("w('sleeping'); time.sleep(600); w('woke')\n");
   ASSERT_TRUE(saidEnds("sleeping")) << readFile(said);
   x.chord({XK_Control_L}, XK_c);
+  ASSERT_TRUE(prompted()) << "no prompt after Ctrl+C";
   x.type("w(sys.last_type.__name__)\n");
   EXPECT_TRUE(saidEnds("sleeping\nKeyboardInterrupt")) << readFile(said);
+  ASSERT_TRUE(prompted());
   // And the loop that floods the screen.
   x.type("w('printing'); [print(i) for i in range(10 ** 9)]\n");
   ASSERT_TRUE(saidEnds("printing")) << readFile(said);
   x.chord({XK_Control_L}, XK_c);
+  ASSERT_TRUE(prompted()) << "no prompt after Ctrl+C";
   x.type("w('stopped ' + sys.last_type.__name__)\n");
   EXPECT_TRUE(saidEnds("printing\nstopped KeyboardInterrupt")) << readFile(said);
-  x.type("w('dropped')");
+  ASSERT_TRUE(prompted());
+  const std::string dropped = "w('dropped')";
+  x.type(dropped);
+  ASSERT_TRUE(prompted(long(dropped.size()))) << "python did not take the line";
   x.chord({XK_Control_L}, XK_c);
+  ASSERT_TRUE(prompted()) << "no prompt after Ctrl+C";
   x.type("w('kept')\n");
   EXPECT_TRUE(saidEnds("stopped KeyboardInterrupt\nkept")) << readFile(said);
+  ASSERT_TRUE(prompted());
 
   x.chord({XK_Control_L}, XK_d);
   ASSERT_TRUE(runTyped("echo back")) << "the shell did not come back";
