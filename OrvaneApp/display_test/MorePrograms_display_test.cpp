@@ -2,6 +2,7 @@
 // private home: nano, htop and Midnight Commander under keys, the pointer
 // and a resize, the shells' own line editing, watch, git's hunk picker,
 // a curses program of python's, and node's prompt.
+#include <unistd.h>
 #include <csignal>
 #include <string>
 
@@ -191,6 +192,12 @@ TEST_F(MoreProgramsDisplay, NanoPlacesTheCursorByAClickSearchesUndoesAndFollowsA
 // process's row picks it for F9 to end, and a resize redraws it whole.
 TEST_F(MoreProgramsDisplay, HtopsColoursKeysClicksAndResize) {
   if (std::system("command -v htop >/dev/null") != 0) GTEST_SKIP() << "needs htop";
+  // A header of three rows on any machine: htop's own gives every CPU a
+  // meter, and a machine of many would push the processes off the pane.
+  fs::create_directories(home / ".config/htop");
+  std::ofstream(home / ".config/htop/htoprc") << "header_layout=two_50_50\n"
+                                                 "column_meters_0=CPU Memory Swap\ncolumn_meter_modes_0=1 1 1\n"
+                                                 "column_meters_1=Tasks LoadAverage Uptime\ncolumn_meter_modes_1=2 2 2\n";
   App app(home, AppOptions{.environment = readableEnvironment()});
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
@@ -548,12 +555,19 @@ TEST_F(MoreProgramsDisplay, WatchRedrawsInPlaceAndAtTheNewSize) {
   x.type("clear; seq -f 'before-%g' 3; watch -n1 'echo watched; date +%N'\n");
   std::pair<int, int> size;
   std::string stamp;
+  // The heading's right end names the host; where the terminal is too
+  // narrow for both ends, watch shows that one alone.
+  char host[256] = {};
+  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+  const std::string named = std::string(host) + ": ";
   const auto once = [&](const std::string& t) {
     size = terminalSize(app);
     const size_t at = t.find("watched\n");
-    if (!t.starts_with("Every 1.0s: ") || at == std::string::npos ||
-        t.find("watched", at + 1) != std::string::npos || t.find("before-") != std::string::npos ||
-        t.find("Every", 1) != std::string::npos || !fits(t, size))
+    const std::string heading = t.substr(0, t.find('\n'));
+    if (!(heading.starts_with("Every 1.0s: ") || heading.find(named) != std::string::npos) ||
+        at == std::string::npos || t.find("watched", at + 1) != std::string::npos ||
+        t.find("before-") != std::string::npos || t.find("Every", 1) != std::string::npos ||
+        t.find(named, heading.size()) != std::string::npos || !fits(t, size))
       return false;
     stamp = t.substr(at + 8, t.find('\n', at + 8) - at - 8);
     return true;
