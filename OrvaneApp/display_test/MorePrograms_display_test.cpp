@@ -520,6 +520,10 @@ TEST_F(MoreProgramsDisplay, FishsSuggestionIsTakenWholeByRightAndByTheWordByAltR
   ASSERT_NE(window, 0u);
   const fs::path said = home / "said";
   const auto saidEnds = [&](const std::string& line) { return endsWith("said", line); };
+  // A prompt of a known width: fish's own is as long as the user and host
+  // names, and fish shows no suggestion that would run past the line.
+  fs::create_directories(home / ".config/fish");
+  std::ofstream(home / ".config/fish/config.fish") << "function fish_prompt; echo -n '> '; end\n";
   x.type("clear; fish\n");
   x.type("echo suggested words here >>~/said\n");
   ASSERT_TRUE(saidEnds("suggested words here")) << readFile(said) << paneText(app);
@@ -555,8 +559,9 @@ TEST_F(MoreProgramsDisplay, WatchRedrawsInPlaceAndAtTheNewSize) {
   x.type("clear; seq -f 'before-%g' 3; watch -n1 'echo watched; date +%N'\n");
   std::pair<int, int> size;
   std::string stamp;
-  // The heading's right end names the host; where the terminal is too
-  // narrow for both ends, watch shows that one alone.
+  // The heading's right end names the host: where the terminal is too
+  // narrow for both ends watch shows that one alone, and where it is too
+  // narrow for that one too, none. The output starts on the third row.
   char host[256] = {};
   ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
   const std::string named = std::string(host) + ": ";
@@ -564,8 +569,10 @@ TEST_F(MoreProgramsDisplay, WatchRedrawsInPlaceAndAtTheNewSize) {
     size = terminalSize(app);
     const size_t at = t.find("watched\n");
     const std::string heading = t.substr(0, t.find('\n'));
-    if (!(heading.starts_with("Every 1.0s: ") || heading.find(named) != std::string::npos) ||
-        at == std::string::npos || t.find("watched", at + 1) != std::string::npos ||
+    const bool headed = heading.starts_with("Every 1.0s: ") || heading.find(named) != std::string::npos ||
+                        heading.find_first_not_of(' ') == std::string::npos;
+    if (!headed || at == std::string::npos || t.compare(heading.size(), 2, "\n\n") != 0 ||
+        at != heading.size() + 2 || t.find("watched", at + 1) != std::string::npos ||
         t.find("before-") != std::string::npos || t.find("Every", 1) != std::string::npos ||
         t.find(named, heading.size()) != std::string::npos || !fits(t, size))
       return false;
