@@ -569,8 +569,10 @@ TEST_F(MoreProgramsDisplay, WatchRedrawsInPlaceAndAtTheNewSize) {
     size = terminalSize(app);
     const size_t at = t.find("watched\n");
     const std::string heading = t.substr(0, t.find('\n'));
+    // The right end is the host's name and a date of 24 characters.
+    const bool roomForTheHost = named.size() + 25 <= size_t(size.second);
     const bool headed = heading.starts_with("Every 1.0s: ") || heading.find(named) != std::string::npos ||
-                        heading.find_first_not_of(' ') == std::string::npos;
+                        (!roomForTheHost && heading.find_first_not_of(' ') == std::string::npos);
     if (!headed || at == std::string::npos || t.compare(heading.size(), 2, "\n\n") != 0 ||
         at != heading.size() + 2 || t.find("watched", at + 1) != std::string::npos ||
         t.find("before-") != std::string::npos || t.find("Every", 1) != std::string::npos ||
