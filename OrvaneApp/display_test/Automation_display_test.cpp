@@ -149,10 +149,9 @@ TEST_F(AutomationDisplay, ARuntimeFolderThatCannotHoldTheSocketIsPassedOver) {
   fs::permissions(deep, fs::perms::owner_all, fs::perm_options::replace);
   const fs::path others = home / "others";
   fs::create_directories(others);
-  const bool root = ::geteuid() == 0;
-  if (root) {
-    ASSERT_EQ(::chown(others.c_str(), 4242, 4242), 0);
-  }
+  // Only root can give a folder to another user, and only where the user
+  // exists in its namespace.
+  const bool othersOwn = ::geteuid() == 0 && ::chown(others.c_str(), 4242, 4242) == 0;
   const struct Case {
     const char* what;
     fs::path runtime;
@@ -165,7 +164,7 @@ TEST_F(AutomationDisplay, ARuntimeFolderThatCannotHoldTheSocketIsPassedOver) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.runtime == others && !root) continue;
+    if (c.runtime == others && !othersOwn) continue;
     auto env = environment();
     env["XDG_RUNTIME_DIR"] = c.runtime.string();
     const fs::path log = home / "runtime.log";
@@ -684,7 +683,13 @@ TEST_F(AutomationDisplay, APeerOfAnotherUserIsClosedWithoutAReply) {
   for (fs::path folder = fs::path(socket).parent_path(); folder != home.parent_path(); folder = folder.parent_path())
     ASSERT_EQ(::chmod(folder.c_str(), 0711), 0) << folder;
   ASSERT_EQ(::chmod(socket.c_str(), 0666), 0);
-  const std::string ask = "env ORVANE_SOCKET='" + socket + "' " + ORVANE_QUERY_CLIENT + " list";
+  // The other user runs a copy in the opened home: the build's folder may
+  // lie where only its owner can enter, as a home of mode 700 does.
+  const fs::path client = home / "client";
+  fs::copy_file(ORVANE_QUERY_CLIENT, client);
+  fs::permissions(client, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec,
+                  fs::perm_options::replace);
+  const std::string ask = "env ORVANE_SOCKET='" + socket + "' " + client.string() + " list";
   EXPECT_EQ(output("setpriv --reuid=65534 --regid=65534 --clear-groups " + ask + " 2>&1"),
             "{\"client\":\"no reply\"}\n");
   const json own = json::parse(output(ask), nullptr, false);

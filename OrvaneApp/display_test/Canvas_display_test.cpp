@@ -49,7 +49,10 @@ class CanvasDisplay : public OrvaneDisplay {
     OrvaneDisplay::SetUp();
     if (home.empty()) return;
     fs::create_directories(home / "started");
-    std::ofstream(home / ".bashrc") << "touch \"$HOME/started/$ORVANE_TERMINAL_ID\"\n";
+    // A prompt of the same width on any machine: the usual one holds the
+    // user and host names, and a long one reaches where the tests look for
+    // a divider or measure the widest line.
+    std::ofstream(home / ".bashrc") << "touch \"$HOME/started/$ORVANE_TERMINAL_ID\"\nPS1='\\w\\$ '\n";
     std::ofstream(home / ".bash_profile") << ". \"$HOME/.bashrc\"\n";
   }
 

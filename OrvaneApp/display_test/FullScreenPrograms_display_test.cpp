@@ -202,7 +202,8 @@ TEST_F(FullScreenProgramsDisplay, TheEditorFollowsAResizeAndTheShellsScreenComes
     shown = screenText();
     return shown.find("kept-1\nkept-2\nkept-3\nkept-4\nkept-5\n") != std::string::npos;
   })) << shown;
-  EXPECT_EQ(shown.find("abcdef"), std::string::npos) << shown;
+  // The editor's lines by their space: the prompt's host name may hold the letters.
+  EXPECT_EQ(shown.find(" abcdef"), std::string::npos) << shown;
   for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_minus);
 }
 

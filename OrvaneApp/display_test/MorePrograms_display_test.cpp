@@ -2,6 +2,7 @@
 // private home: nano, htop and Midnight Commander under keys, the pointer
 // and a resize, the shells' own line editing, watch, git's hunk picker,
 // a curses program of python's, and node's prompt.
+#include <unistd.h>
 #include <csignal>
 #include <string>
 
@@ -191,6 +192,12 @@ TEST_F(MoreProgramsDisplay, NanoPlacesTheCursorByAClickSearchesUndoesAndFollowsA
 // process's row picks it for F9 to end, and a resize redraws it whole.
 TEST_F(MoreProgramsDisplay, HtopsColoursKeysClicksAndResize) {
   if (std::system("command -v htop >/dev/null") != 0) GTEST_SKIP() << "needs htop";
+  // A header of three rows on any machine: htop's own gives every CPU a
+  // meter, and a machine of many would push the processes off the pane.
+  fs::create_directories(home / ".config/htop");
+  std::ofstream(home / ".config/htop/htoprc") << "header_layout=two_50_50\n"
+                                                 "column_meters_0=CPU Memory Swap\ncolumn_meter_modes_0=1 1 1\n"
+                                                 "column_meters_1=Tasks LoadAverage Uptime\ncolumn_meter_modes_1=2 2 2\n";
   App app(home, AppOptions{.environment = readableEnvironment()});
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
@@ -513,6 +520,10 @@ TEST_F(MoreProgramsDisplay, FishsSuggestionIsTakenWholeByRightAndByTheWordByAltR
   ASSERT_NE(window, 0u);
   const fs::path said = home / "said";
   const auto saidEnds = [&](const std::string& line) { return endsWith("said", line); };
+  // A prompt of a known width: fish's own is as long as the user and host
+  // names, and fish shows no suggestion that would run past the line.
+  fs::create_directories(home / ".config/fish");
+  std::ofstream(home / ".config/fish/config.fish") << "function fish_prompt; echo -n '> '; end\n";
   x.type("clear; fish\n");
   x.type("echo suggested words here >>~/said\n");
   ASSERT_TRUE(saidEnds("suggested words here")) << readFile(said) << paneText(app);
@@ -548,12 +559,24 @@ TEST_F(MoreProgramsDisplay, WatchRedrawsInPlaceAndAtTheNewSize) {
   x.type("clear; seq -f 'before-%g' 3; watch -n1 'echo watched; date +%N'\n");
   std::pair<int, int> size;
   std::string stamp;
+  // The heading's right end names the host: where the terminal is too
+  // narrow for both ends watch shows that one alone, and where it is too
+  // narrow for that one too, none. The output starts on the third row.
+  char host[256] = {};
+  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+  const std::string named = std::string(host) + ": ";
   const auto once = [&](const std::string& t) {
     size = terminalSize(app);
     const size_t at = t.find("watched\n");
-    if (!t.starts_with("Every 1.0s: ") || at == std::string::npos ||
-        t.find("watched", at + 1) != std::string::npos || t.find("before-") != std::string::npos ||
-        t.find("Every", 1) != std::string::npos || !fits(t, size))
+    const std::string heading = t.substr(0, t.find('\n'));
+    // The right end is the host's name and a date of 24 characters.
+    const bool roomForTheHost = named.size() + 25 <= size_t(size.second);
+    const bool headed = heading.starts_with("Every 1.0s: ") || heading.find(named) != std::string::npos ||
+                        (!roomForTheHost && heading.find_first_not_of(' ') == std::string::npos);
+    if (!headed || at == std::string::npos || t.compare(heading.size(), 2, "\n\n") != 0 ||
+        at != heading.size() + 2 || t.find("watched", at + 1) != std::string::npos ||
+        t.find("before-") != std::string::npos || t.find("Every", 1) != std::string::npos ||
+        t.find(named, heading.size()) != std::string::npos || !fits(t, size))
       return false;
     stamp = t.substr(at + 8, t.find('\n', at + 8) - at - 8);
     return true;

@@ -67,11 +67,13 @@ class OverviewDisplay : public OrvaneDisplay {
   }
 
   // A terminal of yellow blocks in its first row on a dark blue, with
-  // nothing else drawn.
+  // nothing else drawn, nor kept above: the command's line, as long as the
+  // prompt's user and host names, would wrap anew in a narrower column and
+  // push the blocks down.
   ::Window showBlocks(App& app, const std::string& before = "") {
     const ::Window window = start(app);
     if (window == 0) return 0;
-    std::ofstream(home / "show.sh") << before << "printf '\\e[?25l\\e[2J\\e[H\\e[38;2;255;255;0m"
+    std::ofstream(home / "show.sh") << before << "printf '\\e[?25l\\e[2J\\e[3J\\e[H\\e[38;2;255;255;0m"
                                     << "\xe2\x96\x88\xe2\x96\x88\xe2\x96\x88\xe2\x96\x88\xe2\x96\x88\xe2\x96\x88"
                                     << "'\n: >\"$HOME/shown\"\nexec sleep 600\n";
     x.type("bash $HOME/show.sh\n");

@@ -3223,6 +3223,10 @@ TEST_F(CustomShaderDisplay, AShaderFindsTheCursorWhereItIsDrawn) {
   std::ofstream(home / "moves.sh") << "printf '\\e[2J\\e[3;4H'\n"
                                    << "until [ -e \"$HOME/go\" ]; do sleep 0.1; done; printf '\\e[3;8H'\n"
                                    << "exec sleep 600\n";
+  // A short prompt first: the usual one holds the user and host names, and
+  // with the command typed after it could reach the third row itself.
+  ASSERT_TRUE(runTyped("PS1='> '; clear"));
+  ASSERT_TRUE(x.settle(window));
   x.type("bash $HOME/moves.sh\n");
   Region first;
   for (const bool moved : {false, true}) {

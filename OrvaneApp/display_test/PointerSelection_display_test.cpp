@@ -330,11 +330,13 @@ TEST_F(PointerSelectionDisplay, ATripleClickOnTheLineBeingTypedTakesItWithoutThe
   ASSERT_NE(window, 0u);
   const std::optional<CellGrid> grid = measureCells(x, window);
   ASSERT_TRUE(grid);
-  ASSERT_TRUE(runTyped("clear"));
+  // A prompt of a known width: the usual one is as long as the machine's
+  // user and host names.
+  ASSERT_TRUE(runTyped("PS1='> '; clear"));
   x.type("echo typed words");
   ASSERT_TRUE(x.settle(window));
   // Within "typed", right of the prompt.
-  const auto [atX, atY] = grid->at(17, 0);
+  const auto [atX, atY] = grid->at(8, 0);
   moveTo(x, atX, atY);
   press(Button1);
   press(Button1);

@@ -97,7 +97,10 @@ std::map<std::string, std::string> answersIn(const std::string& text) {
 void startProgram(XServer& x, const fs::path& home, ::Window window, std::string_view steps, int& rows,
                   int& columns) {
   std::ofstream(home / "program.py") << kProgramSteps << steps;
-  x.type("python3 $HOME/program.py\n");
+  // The prompt's line goes with the history it is pushed into: a prompt as
+  // long as the machine's user and host names would wrap there once the
+  // terminal narrows, and its new row would count above the cursor.
+  x.type("printf '\\e[H\\e[2J\\e[3J'; python3 $HOME/program.py\n");
   ASSERT_TRUE(waitFor([&] { return readFile(home / "before").ends_with('\n'); })) << "the program did not start";
   std::istringstream(readFile(home / "before")) >> rows >> columns;
   x.focus(window);
