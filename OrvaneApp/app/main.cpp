@@ -22,6 +22,7 @@
 #include "OrvaneApp/app/KeptOutputController.h"
 #include "OrvaneApp/app/RunningInstance.h"
 #include "OrvaneApp/app/WindowRequest.h"
+#include "OrvaneApp/base/CodePages.h"
 #include "OrvaneApp/base/StackPages.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
 #include "OrvaneApp/session/ScrollbackStore.h"
@@ -71,9 +72,16 @@ void shareAllocationArenas() {
 // something hands it back: once the start has settled (the first prompt
 // shows within a fraction of a second) it goes, on a worker, since a trim
 // walks every arena for about a millisecond.
-void trimAllocationsOnceSettled() {
-  if (!kGlibcAllocator) return;
-  orvane::platform::DispatchQueue::global().asyncAfter(std::chrono::seconds(2), [] { malloc_trim(0); });
+//
+// The start also reached into much of the libraries' code once (the
+// driver's compiler, the toolkit's style and set-up): some 18 MiB of pages
+// an idle window kept mapped, which a later use maps again from the page
+// cache. The same worker unmaps them, off the main thread.
+void releaseLaunchMemoryOnceSettled() {
+  orvane::platform::DispatchQueue::global().asyncAfter(std::chrono::seconds(2), [] {
+    if (kGlibcAllocator) malloc_trim(0);
+    (void)orvane::releaseReadOnlyFilePages();
+  });
 }
 
 // The toolkit's parse of its style sheet reached some 700 KiB deep into the
@@ -91,7 +99,7 @@ class DelegateLifecycle final : public ApplicationDelegate {
   void applicationDidFinishLaunching() override {
     delegate_.applicationDidFinishLaunching();
     shareAllocationArenas();
-    trimAllocationsOnceSettled();
+    releaseLaunchMemoryOnceSettled();
     releaseLaunchStackOnceSettled();
   }
   TerminateReply applicationShouldTerminate() override {

@@ -54,6 +54,45 @@ TEST_F(OrvaneDisplay, AWindowWithAShellLoadsNoneOfTheLibrariesOpenedOnFirstUse) 
   }
 }
 
+// Once the start has settled, the code and constants only the start read
+// are no longer held resident: the executable's read-only pages fall by a
+// quarter or more, and what runs next maps its pages back and works (a
+// typed command's output, drawn in the frame).
+TEST_F(OrvaneDisplay, TheCodeOnlyTheStartReadIsGivenBackAndTheShellStillAnswers) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string program = fs::canonical(std::string(ORVANE_STAGE_DIR) + "/bin/orvane").string();
+  // Resident kB of the executable's mappings that no one writes.
+  const auto readOnlyResident = [&] {
+    std::istringstream smaps(readFile("/proc/" + std::to_string(app.pid()) + "/smaps"));
+    long kb = 0;
+    bool counted = false;
+    for (std::string line; std::getline(smaps, line);) {
+      if (line.starts_with("Rss:")) {
+        if (counted) kb += std::stol(line.substr(4));
+        continue;
+      }
+      std::istringstream fields(line);
+      std::string range, perms, offset, device, inode, path;
+      if (!(fields >> range >> perms >> offset >> device >> inode) || range.find('-') == std::string::npos) continue;
+      std::getline(fields >> std::ws, path);
+      counted = path == program && perms.find('w') == std::string::npos;
+    }
+    return kb;
+  };
+  const long atPrompt = readOnlyResident();
+  ASSERT_GT(atPrompt, 0) << "the executable's mappings could not be read";
+  long now = atPrompt;
+  EXPECT_TRUE(waitFor([&] { return (now = readOnlyResident()) <= atPrompt * 3 / 4; }, 30s))
+      << "kB resident at the prompt " << atPrompt << ", now " << now;
+  const size_t prompt = x.markedPixels(window);
+  x.type("echo given-$((6*7)) >$HOME/out.txt; echo given-$((6*7))\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "out.txt") == "given-42\n"; })) << "the shell wrote nothing";
+  EXPECT_TRUE(waitFor([&] { return x.markedPixels(window) > prompt * 2; }, 10s))
+      << "marked pixels at the prompt " << prompt << ", now " << x.markedPixels(window);
+}
+
 // Also for a program that a subshell runs, a command line in which bash
 // runs no simple command of its own.
 TEST_F(OrvaneDisplay, ClosingAWindowWithARunningProgramAsksFirst) {
