@@ -212,6 +212,9 @@ class TerminalCanvasView : public WorkspaceCanvas {
   double pinnedVisibleWidth() const;
   platform::Rect navigationViewport() const;
   double fittingColumnWidth() const;
+  // While set, the viewport's next change of width is given to the
+  // columns as wide as it, where the others keep theirs.
+  void setFillingColumnsFollowResize(bool follow) { fillingColumnsFollow_ = follow; }
   double stackHeight() const;
   double columnHeight() const override;
   double panLimit() const;
@@ -634,6 +637,8 @@ class TerminalCanvasView : public WorkspaceCanvas {
   // The viewport's size at the last arrangement: a window that grows or
   // shrinks changes what is in view without moving the scroll position.
   platform::Size arrangedViewportSize_;
+  bool fillingColumnsFollow_ = false;
+  void fillingColumnsFollow();
   bool stepPan();
   // A scroll position within the document.
   double panLimit(double x) const;

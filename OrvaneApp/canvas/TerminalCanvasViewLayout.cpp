@@ -103,8 +103,20 @@ void TerminalCanvasView::placeRegions() {
                                            area.size.height));
 }
 
+void TerminalCanvasView::fillingColumnsFollow() {
+  const double was = arrangedViewportSize_.width;
+  if (!fillingColumnsFollow_ || viewport().size.width == was) return;
+  fillingColumnsFollow_ = false;
+  const double filling = std::max(was, CanvasColumn::kMinimumWidth);
+  for (CanvasColumn& column : columns_) {
+    if (!column.pinned && std::abs(column.width - filling) < 0.5) column.width = fittingColumnWidth();
+  }
+  storeColumns();
+}
+
 void TerminalCanvasView::arrangeColumns() {
   placeRegions();
+  fillingColumnsFollow();
   const double H = std::max(1.0, scrollView_->bounds().size.height);
   const auto [top, bottom] = metrics().frameInsets();
   const double h = std::max(1.0, H - top - bottom);

@@ -33,6 +33,7 @@
 #include <array>
 #include <sstream>
 
+#include "OrvaneApp/display_test/MouseRecorder_test_util.h"
 #include "OrvaneApp/display_test/PrintedBindings_test_util.h"
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
@@ -1351,6 +1352,76 @@ TEST_F(CanvasDisplay, FitWindowToPaneNarrowsTheWindowToTheFocusedColumn) {
       << x.sizeOf(window).width << " wide, " << size.width << " before, the column " << before - narrowed
       << " narrower";
   EXPECT_EQ(x.sizeOf(window).height, size.height);
+}
+
+// A maximised window keeps its size when the fit to the pane asks for a
+// narrower one: the canvas stays laid out to the window shown, the space
+// beside the column showing the logo, and the column fitted to the
+// viewport then takes the whole width, its rightmost cell heard by its
+// program.
+TEST_F(CanvasDisplay, FitWindowToPaneInAMaximisedWindowKeepsTheLayoutToTheWindowShown) {
+  WindowManager manager(x, home);
+  if (!manager.running()) GTEST_SKIP() << "needs openbox (scripts/setup installs it)";
+  App app(home);
+  ::Window window = 0;
+  const std::string first = startWithOneShell(app, window);
+  ASSERT_FALSE(first.empty()) << "no shell took the keys";
+  const std::optional<CellGrid> cells = measureCells(x, window);
+  ASSERT_TRUE(cells);
+  const std::pair<int, int> before = gridOf(first);
+  ASSERT_GT(before.second, 0);
+  const XServer::Size size = x.sizeOf(window);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(x.display, "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 1;  // add
+  event.xclient.data.l[1] = long(XInternAtom(x.display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  event.xclient.data.l[2] = long(XInternAtom(x.display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  event.xclient.data.l[3] = 1;
+  XSendEvent(x.display, DefaultRootWindow(x.display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &event);
+  XSync(x.display, False);
+  const int screenWidth = DisplayWidth(x.display, DefaultScreen(x.display));
+  ASSERT_TRUE(waitFor([&] { return x.sizeOf(window).width >= screenWidth - 20; }, 20s)) << "not maximised";
+  const XServer::Size shown = x.sizeOf(window);
+
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_Return);
+  // Typed after the chord: once the shell has answered, the fit was asked.
+  ASSERT_TRUE(runTyped("true"));
+  const int down = shown.height / 2, left = size.width + 20;
+  const auto dots = [&] {
+    const std::vector<unsigned long> area = x.pixels(window, left, down, shown.width - left - 10, shown.height / 2 - 10);
+    const unsigned long chrome = area.empty() ? 0 : area.front();
+    return size_t(std::count_if(area.begin(), area.end(),
+                                [&](unsigned long p) { return XServer::distance(p, chrome) > 20; }));
+  };
+  EXPECT_TRUE(waitFor([&] { return x.settle(window) && dots() > 300; }, 20s)) << dots() << " pixels of the logo";
+  EXPECT_EQ(x.sizeOf(window).width, shown.width);
+
+  // Fitted to the viewport, the one column takes the whole width.
+  chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_9);
+  std::pair<int, int> grid;
+  const double wanted = before.second + (shown.width - size.width) / cells->width;
+  EXPECT_TRUE(waitFor([&] { return std::abs((grid = gridOf(first)).second - wanted) <= 1; }, 20s))
+      << grid.second << " columns in a window " << shown.width << " wide";
+  const std::optional<CellGrid> at = measureCells(x, window);
+  ASSERT_TRUE(at);
+  writeMouseRecorder(home);
+  const fs::path heard = home / "heard.txt";
+  x.type("python3 $HOME/mouse.py " + heard.string() + " $(printf '\\e[?1000h\\e[?1006h')\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(heard); }));
+  const auto [atX, atY] = at->at(grid.second - 1, 3);
+  XTestFakeMotionEvent(x.display, -1, atX, atY, CurrentTime);
+  XTestFakeButtonEvent(x.display, Button1, True, CurrentTime);
+  XTestFakeButtonEvent(x.display, Button1, False, CurrentTime);
+  XSync(x.display, False);
+  const std::string cell = std::to_string(grid.second) + ";4";
+  EXPECT_TRUE(waitFor([&] { return readFile(heard) == "\x1b[<0;" + cell + "M\x1b[<0;" + cell + "m"; }, 20s))
+      << "the program heard: " << readFile(heard);
+  x.type("q");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(heard.string() + ".done"); }));
 }
 
 // The space a lone narrowed column leaves beside it shows the logo; a new

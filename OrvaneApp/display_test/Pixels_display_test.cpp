@@ -3460,9 +3460,10 @@ TEST_F(ScaleDisplay, AtScaleTwoADragSelectsTheWholeCellsUnderThePointer) {
 }
 
 // After the desktop goes to twice the scale the window, twice the pixels,
-// keeps its rows and columns, and a click is heard at the cell under the
-// pointer, its cells now twice the pixels.
-TEST_F(ScaleDisplay, AfterAChangeOfScaleAClickIsHeardAtTheCellUnderThePointer) {
+// is fitted to the screen: it keeps its rows, its terminal takes the
+// columns of its new width, and a click is heard at the cell under the
+// pointer, its cells now twice the pixels, up to the rightmost.
+TEST_F(ScaleDisplay, AfterAChangeOfScaleTheWindowFitsTheScreenAndEveryCellIsHeard) {
   ScaleSettings settings(x.display);
   App app(home);
   const ::Window window = start(app);
@@ -3477,26 +3478,36 @@ TEST_F(ScaleDisplay, AfterAChangeOfScaleAClickIsHeardAtTheCellUnderThePointer) {
   const std::optional<CellGrid> single = measureCells(x, window);
   ASSERT_TRUE(single);
   const int width = x.sizeOf(window).width;
+  // What of the window's width is not the terminal's cells.
+  const double beside = width - before.second * single->width;
+  const int screenWidth = DisplayWidth(x.display, DefaultScreen(x.display));
+  ASSERT_GT(2 * width, screenWidth) << "the window would fit the screen at twice the scale";
 
   settings.set(2);
-  ASSERT_TRUE(waitFor([&] { return x.sizeOf(window).width == 2 * width; })) << "the window kept its scale";
   std::optional<CellGrid> grid;
   ASSERT_TRUE(waitFor([&] { return (grid = measureCells(x, window, 2)) && grid->width > 1.5 * single->width; }))
       << "the cells kept their pixels";
   EXPECT_NEAR(grid->width, 2 * single->width, 0.2);
   EXPECT_NEAR(grid->height, 2 * single->height, 0.2);
-  EXPECT_EQ(gridSize(), before) << "rows and columns";
+  ASSERT_TRUE(waitFor([&] {
+    int left = 0, top = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), 0, 0, &left, &top, &child);
+    return left >= 0 && left + x.sizeOf(window).width <= screenWidth;
+  })) << "the window runs past the screen, " << x.sizeOf(window).width << " wide";
+  const std::pair<int, int> after = gridSize();
+  EXPECT_EQ(after.first, before.first) << "rows";
+  EXPECT_NEAR(after.second, (x.sizeOf(window).width - 2 * beside) / grid->width, 1.0)
+      << "the columns of a window " << x.sizeOf(window).width << " wide";
+  ASSERT_TRUE(grid = measureCells(x, window, 2));
 
   writeMouseRecorder(home);
   const fs::path heard = home / "heard.txt";
   x.type("python3 $HOME/mouse.py " + heard.string() + " $(printf '\\e[?1000h\\e[?1006h')\n");
   ASSERT_TRUE(waitFor([&] { return fs::exists(heard); }));
-  // The window, twice as large, reaches past the screen's right edge: the
-  // lowest row on the screen, in a column well inside it.
-  const int lastRow =
-      std::min(before.first, int((DisplayHeight(x.display, DefaultScreen(x.display)) - grid->top) / grid->height)) - 1;
   std::string clicks;
-  for (const auto& [column, row] : {std::pair(5, 3), std::pair(60, 5), std::pair(40, lastRow)}) {
+  for (const auto& [column, row] :
+       {std::pair(5, 3), std::pair(after.second - 1, 5), std::pair(after.second - 2, after.first - 1)}) {
     const auto [atX, atY] = grid->at(column, row);
     SCOPED_TRACE(std::to_string(column) + "," + std::to_string(row));
     XTestFakeMotionEvent(x.display, -1, atX, atY, CurrentTime);

@@ -370,6 +370,8 @@ class TerminalWindow : public platform::Window,
   void windowDidEnterFullScreen() override;
   void windowDidExitFullScreen() override;
   void windowDidChangeBackingProperties() override;
+  void windowWillFitScreen() override;
+  void windowDidFitScreen() override;
   // A minimised window shows none of its terminals.
   void windowDidMiniaturize() override;
   void windowDidDeminiaturize() override;

@@ -154,6 +154,19 @@ void TerminalWindow::windowDidChangeBackingProperties() {
   if (onScreenChange) onScreenChange();
 }
 
+// The terminals as wide as the window stay so, as they would be in a
+// window made at the size that fits.
+void TerminalWindow::windowWillFitScreen() {
+  if (const auto canvas = activeCanvasView()) canvas->setFillingColumnsFollowResize(true);
+}
+
+void TerminalWindow::windowDidFitScreen() {
+  const auto canvas = activeCanvasView();
+  if (!canvas) return;
+  layoutIfNeeded();
+  canvas->setFillingColumnsFollowResize(false);
+}
+
 void TerminalWindow::windowDidMiniaturize() {
   isOccludedFully = true;
   if (onOcclusionChange) onOcclusionChange();

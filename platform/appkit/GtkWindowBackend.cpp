@@ -132,11 +132,12 @@ class GtkWindowBackend final : public WindowBackend {
     GtkRoot* root = content != nullptr ? gtk_widget_get_root(content) : nullptr;
     gtk_window_set_transient_for(window_, root != nullptr && GTK_IS_WINDOW(root) ? GTK_WINDOW(root) : nullptr);
   }
+  // The root is laid out again whatever GTK or the window manager makes of
+  // the request: where the window keeps its size, only an allocation of
+  // the root brings the model back to the size shown.
   void setContentSize(Size size) override {
-    if (window_ == nullptr) {
-      gtk_widget_queue_resize(root_);
-      return;
-    }
+    gtk_widget_queue_resize(root_);
+    if (window_ == nullptr) return;
     gtk_window_set_default_size(window_, int(std::lround(size.width)),
                                 int(std::lround(size.height)) + menuBarHeight());
   }
@@ -1233,7 +1234,10 @@ void GtkWindowBackend::connectEvents() {
   gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
   gtk_widget_add_controller(root_, keys);
   g_signal_connect(root_, "notify::scale-factor", G_CALLBACK(+[](GObject*, GParamSpec*, gpointer widget) {
-                     if (GtkWindowBackend* backend = backendOf(widget)) backend->displayCycleRequested();
+                     GtkWindowBackend* backend = backendOf(widget);
+                     if (backend == nullptr) return;
+                     backend->displayCycleRequested();
+                     if (backend->placement_) backend->placement_->scaleChanged();
                    }),
                    root_);
   if (window_ != nullptr) connectWindowEvents();

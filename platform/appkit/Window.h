@@ -141,6 +141,12 @@ class Window : public Responder {
   double backingScaleFactor() const;
   void backingPropertiesDidChange();
   virtual void windowDidChangeBackingProperties() {}
+  // Told around the backend's fit of a window larger than its screen (when
+  // first shown, or after a change of scale), which the desktop may make
+  // itself: the will-step before the window may change size, the did-step
+  // once it has the size it keeps.
+  virtual void windowWillFitScreen() {}
+  virtual void windowDidFitScreen() {}
 
   // Full screen, zoomed (maximised) and minimised are asked of the
   // desktop, which may refuse; the state follows its answer. A headless

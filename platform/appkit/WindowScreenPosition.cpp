@@ -177,6 +177,17 @@ void WindowScreenPlacement::keepOnScreenOnceLaidOut() {
   if (!keepDue_) keepOnScreen();
 }
 
+// GDK tells of the window's new scale before its screens have theirs, and
+// a size asked for before GTK has taken the window's new pixels would be
+// lost: the fit waits for the layout that follows them, which reads the
+// screen again.
+void WindowScreenPlacement::scaleChanged() {
+  if (!gtk_widget_get_mapped(GTK_WIDGET(window_)) || !x11SurfaceOf(model_)) return;
+  model_.windowWillFitScreen();
+  keepDue_ = true;
+  gtk_widget_queue_resize(model_.backend()->widget());
+}
+
 void WindowScreenPlacement::request() {
   const std::optional<X11Surface> x11 = x11SurfaceOf(model_);
   if (!target_ || !x11) return;
@@ -220,6 +231,11 @@ void WindowScreenPlacement::report() {
 }
 
 void WindowScreenPlacement::keepOnScreen() {
+  fitScreen();
+  model_.windowDidFitScreen();
+}
+
+void WindowScreenPlacement::fitScreen() {
   const std::optional<X11Surface> x11 = x11SurfaceOf(model_);
   const std::optional<Rect> screen = model_.screenVisibleFrame();
   if (!x11 || !screen) return;
@@ -248,6 +264,7 @@ void WindowScreenPlacement::keepOnScreen() {
   if (fits == shown && !titleAbove) return;
   const Point origin{std::clamp(at.x, screen->minX() + left, screen->maxX() - right - fits.width),
                      std::clamp(at.y, screen->minY() + bottom, screen->maxY() - top - fits.height)};
+  if (fits != shown) model_.windowWillFitScreen();
   model_.setContentSize(fits);
   model_.setFrameOrigin(origin);
 }

@@ -29,8 +29,9 @@ void windowsReadScreenPositions();
 // times) while the manager's extents change under it. A window shown
 // larger than its screen's work area with its frame and menu bar (a size
 // kept in points from a smaller scale, or a copy of a large window) is
-// made to fit it, and moved onto it, when it is first shown; so is one
-// whose title would be above the top of the screen.
+// made to fit it, and moved onto it, when it is first shown and after a
+// change of scale; so is one whose title would be above the top of the
+// screen.
 class WindowScreenPlacement {
  public:
   WindowScreenPlacement(Window& model, GtkWindow* window);
@@ -42,6 +43,9 @@ class WindowScreenPlacement {
   // The content has its size and place in the window: where it will be
   // on screen is known now.
   void allocated();
+  // The window's scale changed: its pixels grew or shrank with it, and it
+  // is fitted to its screen again once laid out at the new scale.
+  void scaleChanged();
 
  private:
   struct Native;
@@ -50,6 +54,7 @@ class WindowScreenPlacement {
   void request();
   void report();
   void keepOnScreen();
+  void fitScreen();
   void keepOnScreenOnceLaidOut();
 
   Window& model_;
