@@ -1,11 +1,10 @@
 // The desktop's clipboard as a user of the running application meets it:
 // another program's text pasted with Ctrl+Shift+V into the shell, the
 // terminal's text copied with Ctrl+Shift+C read back by another program
-// (with its styles as HTML) after one change of the clipboard's owner, a paste that could run a command asked about
-// first while a bracketed one arrives at once, wrapped, and a large one
-// reaches a slow reader whole and in order, with keys typed while it waits
-// behind it, or goes with a terminal that closes while it is still written, a program's writes
-// to the clipboard and to the primary selection (asked about first when the
+// (with its styles as HTML) after one change of the clipboard's owner, a paste that could run a command asked
+// about first while a bracketed one arrives at once, wrapped, and a large one reaches a slow reader whole and
+// in order, with keys typed while it waits behind it, or goes with a terminal that closes while it is still
+// written, a program's writes to the clipboard and to the primary selection (asked about first when the
 // settings say so) and its reads of the
 // clipboard once the user allows them (and its empty answers when the user
 // refuses, or when its terminal closes while they are asked about), by OSC
@@ -13,7 +12,8 @@
 // events, a file dragged from another program and dropped on the
 // terminal, typed as its quoted path, and the printed chords that write the
 // screen to a new file and type or copy its path; the keyboard's own Copy
-// and Paste keys copy and paste.
+// and Paste keys copy and paste. Ten megabytes another X client holds
+// arrive whole, echoed or not, while the window answers.
 #include <X11/extensions/Xfixes.h>
 
 #include <fstream>
@@ -25,6 +25,38 @@
 
 namespace orvane::testing {
 namespace {
+
+// Another X client holding the clipboard, served by xclip until the test
+// ends; its log counts the requests it took.
+class XclipOwner {
+ public:
+  XclipOwner(const fs::path& text, const fs::path& log) : log_(log) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, text.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    const char* argv[] = {"xclip", "-selection", "clipboard", "-quiet", "-verbose", "-in", nullptr};
+    if (posix_spawnp(&pid_, "xclip", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~XclipOwner() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  bool running() const { return pid_ > 0; }
+  // xclip numbers the request it waits for: past `served`, that many were answered.
+  bool served(int requests) const {
+    return readFile(log_).find("selection request number " + std::to_string(requests + 1)) !=
+           std::string::npos;
+  }
+
+ private:
+  fs::path log_;
+  pid_t pid_ = -1;
+};
 
 class ClipboardDisplay : public OrvaneDisplay {
  protected:
@@ -146,6 +178,19 @@ class ClipboardDisplay : public OrvaneDisplay {
     const size_t differs =
         size_t(std::mismatch(pasted.begin(), pasted.end(), sent.begin(), sent.end()).first - pasted.begin());
     EXPECT_EQ(differs, sent.size()) << "from there it read: " << pasted.substr(differs, 80);
+  }
+
+  // xclip, another X client, holds `text` from now on, and `app` starts
+  // once it does.
+  ::testing::AssertionResult startWithXclipHolding(const std::string& text, std::optional<XclipOwner>& owner,
+                                                   App& app) {
+    std::ofstream(home / "clipboard.txt", std::ios::binary) << text;
+    owner.emplace(home / "clipboard.txt", home / "xclip.log");
+    if (!owner->running()) return ::testing::AssertionFailure() << "xclip did not start";
+    if (!waitFor([&] { return owner->served(0); }))
+      return ::testing::AssertionFailure() << "xclip did not take the clipboard";
+    if (start(app) == 0) return ::testing::AssertionFailure() << "no window";
+    return ::testing::AssertionSuccess();
   }
 
   OtherProgram other;
@@ -520,6 +565,67 @@ TEST_F(ClipboardDisplay, KeysTypedWhileALargePasteWaitsArriveAfterItWhole) {
   ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "pasted.bin"); }, 60s))
       << "the program is still reading";
   expectRead("\x1b[200~" + text + "\x1b[201~zq");
+}
+
+// Ten megabytes another X client holds reach a program in the terminal
+// whole, while the window still answers; keys typed during the paste
+// arrive after it.
+TEST_F(ClipboardDisplay, TenMegabytesAnotherClientHoldsPasteWholeWhileTheWindowAnswers) {
+  if (std::system("command -v xclip >/dev/null") != 0) GTEST_SKIP() << "no xclip";
+  const std::string text = numberedLines(10 << 20);
+  std::optional<XclipOwner> owner;
+  App app(home);
+  ASSERT_TRUE(startWithXclipHolding(text, owner, app));
+  // A reader that takes the first bytes and then waits for the test, so
+  // that the paste is still going when the keys are typed.
+  std::ofstream(home / "paste.sh")
+      << "stty raw -echo; printf '\\e[?2004h\\e[?2004$p'; IFS= read -rs -d y r; : >$HOME/ready\n"
+         "python3 -c \"\n"
+         "import os, time\n"
+         "home = os.environ['HOME']\n"
+         "data = bytearray(os.read(0, 4096))\n"
+         "open(home + '/started', 'w').close()\n"
+         "while not os.path.exists(home + '/go'): time.sleep(0.05)\n"
+         "while not data.endswith(b'\\x1b[201~zq'):\n"
+         "    chunk = os.read(0, 1 << 16)\n"
+         "    if not chunk: break\n"
+         "    data += chunk\n"
+         "open(home + '/pasted.tmp', 'wb').write(data)\n"
+         "os.rename(home + '/pasted.tmp', home + '/pasted.bin')\n"
+         "\"\n"
+         "stty sane; printf '\\e[?2004l'\n";
+  x.type("bash paste.sh\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ready"); }));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_v);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "started"); }))
+      << "nothing was pasted; xclip: " << readFile(home / "xclip.log");
+  x.type("zq");
+  EXPECT_NE(terminalList().find("\"kind\":\"terminal\""), std::string::npos)
+      << "the application did not answer";
+  std::ofstream(home / "go");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "pasted.bin"); }, 120s))
+      << "the program is still reading";
+  expectRead("\x1b[200~" + text + "\x1b[201~zq");
+}
+
+// The same paste into `cat` at the shell's prompt, the terminal echoing
+// every line back while it goes, once the user allows it.
+TEST_F(ClipboardDisplay, TenMegabytesPastedIntoCatArriveWholeWhileEchoed) {
+  if (std::system("command -v xclip >/dev/null") != 0) GTEST_SKIP() << "no xclip";
+  const std::string text = numberedLines(10 << 20);
+  std::optional<XclipOwner> owner;
+  App app(home);
+  ASSERT_TRUE(startWithXclipHolding(text, owner, app));
+  // Once the shell has read its line, what follows is for the program.
+  x.type(": >$HOME/ready; head -c " + std::to_string(text.size()) +
+         " >$HOME/pasted.tmp; mv $HOME/pasted.tmp $HOME/pasted.bin\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ready"); }));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_v);
+  ASSERT_TRUE(questionHasTheKeys(app)) << "no question appeared";
+  x.key(XK_Return, false);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "pasted.bin"); }, 120s))
+      << "the program is still reading: " << fs::file_size(home / "pasted.tmp");
+  expectRead(text);
 }
 
 // A terminal whose program ends while a paste larger than the program
