@@ -178,7 +178,7 @@ void CanvasLogoView::draw(const Rect&) {
     int height = 0;
     pango_layout_get_pixel_size(layout, &width, &height);
     cairo_move_to(cr, (bounds().size.width - width) / 2, kHintTop + (kHintHeight - height) / 2);
-    pango_cairo_show_layout(cr, layout);
+    platform::GraphicsContext::showLayout(cr, layout);
     g_object_unref(layout);
   }
   cairo_restore(cr);

@@ -88,7 +88,7 @@ struct LabelText {
     pango_layout_set_width(layout, int(rect.size.width * PANGO_SCALE));
     setColor(cr, color);
     cairo_move_to(cr, rect.minX(), rect.minY());
-    pango_cairo_show_layout(cr, layout);
+    platform::GraphicsContext::showLayout(cr, layout);
   }
 };
 

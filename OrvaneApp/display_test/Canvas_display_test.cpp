@@ -34,6 +34,7 @@
 #include <sstream>
 
 #include "OrvaneApp/display_test/MouseRecorder_test_util.h"
+#include "OrvaneApp/display_test/PngPixels_test_util.h"
 #include "OrvaneApp/display_test/PrintedBindings_test_util.h"
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
@@ -355,10 +356,9 @@ class CanvasDisplay : public OrvaneDisplay {
         << columnRuns(window, across);
     const auto [mx, my] = menu.at(window);
     ASSERT_TRUE(openMenuAt(app, window, mx, my)) << "no menu opened at " << mx << "," << my;
-    // The menu is the chrome's, not the terminal's, its text read however
-    // faint.
+    // The menu is the chrome's, not the terminal's.
     std::vector<int> lines;
-    ASSERT_TRUE(x.menuOfLines(app.pid(), menu.lines, lines, 150)) << lines.size() << " lines";
+    ASSERT_TRUE(x.menuOfLines(app.pid(), menu.lines, lines)) << lines.size() << " lines";
     std::ofstream(home / "leave").flush();
     EXPECT_TRUE(waitFor([&] { return menus(app).empty() && x.keyboardFree(); }, 20s)) << "the menu stayed";
     EXPECT_TRUE(waitFor([&] { return focusedShell() == first; })) << "the keys did not reach the first workspace";
@@ -433,7 +433,7 @@ class CanvasDisplay : public OrvaneDisplay {
       const std::vector<::Window> open = menus(app);
       if (open.size() != 1) return false;
       menu = open[0];
-      // Its lines are greyed, and fainter still while a command's line runs.
+      // Its lines are greyed.
       lines = x.menuRows(*menu, 300);
       const int tall = x.sizeOf(*menu).height;
       std::erase_if(lines, [&](int line) { return line < 30 || line > tall - 30; });
@@ -464,10 +464,7 @@ class CanvasDisplay : public OrvaneDisplay {
       if (open.size() != 1) return false;
       menu = open[0];
       const int height = x.sizeOf(menu).height;
-      // Read however faint: a menu opened while a program runs in the pane
-      // with the keys (a shell still starting, on a busy machine) is drawn
-      // paler, and stays so after the program ends.
-      std::vector<int> shown = x.menuRows(menu, 150);
+      std::vector<int> shown = x.menuRows(menu);
       std::erase_if(shown, [&](int row) { return row < 30 || row > height - 30; });
       before = std::exchange(rows, shown);
       return rows.size() == lines && rows == before;
@@ -1842,6 +1839,37 @@ TEST_F(CanvasDisplay, AColumnAFullScreenWindowBringsIntoSightIsSeenUntilFullScre
                       20s))
       << "heard: " << readFile(home / "heard.txt");
   EXPECT_EQ(focusedShell(), left) << "leaving full screen moved the keys";
+}
+
+// A menu of the chrome opened while a program runs in the pane with the
+// keys draws its text as dark as one opened at the prompt: the faint text
+// the window drew just before leaves it no paler.
+TEST_F(CanvasDisplay, AMenuOpenedWhileAProgramRunsIsDrawnAsAtThePrompt) {
+  App app(home);
+  ::Window window = 0;
+  const int across = startWithTheBarHidden(app, window);
+  ASSERT_GT(across, 0);
+  const int paneTop = paneTopAt(window, across);
+  // The darkest of the bar's menu's text, or -1 when it never showed.
+  const auto darkestText = [&] {
+    if (!openMenuAt(app, window, across, paneTop - 4)) return -1;
+    std::vector<int> lines;
+    const std::optional<::Window> menu = x.menuOfLines(app.pid(), 6, lines, 150);
+    if (!menu || !x.settle(*menu)) return -1;
+    const XServer::Size size = x.sizeOf(*menu);
+    int darkest = 255;
+    for (const unsigned long pixel : x.pixels(*menu, size.width / 8, 30, size.width / 2 - size.width / 8, size.height - 60))
+      darkest = std::min(darkest, brightness(uint32_t(pixel)));
+    x.key(XK_Escape, false);
+    return waitFor([&] { return menus(app).empty() && x.keyboardFree(); }, 20s) ? darkest : -1;
+  };
+  const int atThePrompt = darkestText();
+  ASSERT_GE(atThePrompt, 0) << "no menu at the prompt";
+  x.type("sleep 30\n");
+  ASSERT_TRUE(commandStarted());
+  const int running = darkestText();
+  ASSERT_GE(running, 0) << "no menu while the program runs";
+  EXPECT_LE(std::abs(running - atThePrompt), 8) << "its text at " << running << " against " << atThePrompt;
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ void TerminalTableCell::drawText(cairo_t* cr, std::string_view text, const platf
   cairo_clip(cr);
   cairo_set_source_rgba(cr, color[0], color[1], color[2], color[3]);
   cairo_move_to(cr, rect.minX(), rect.minY() + (rect.size.height - height) / 2);
-  pango_cairo_show_layout(cr, layout.get());
+  platform::GraphicsContext::showLayout(cr, layout.get());
   cairo_restore(cr);
 }
 

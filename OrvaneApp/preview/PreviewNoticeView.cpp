@@ -123,7 +123,7 @@ void PreviewNoticeView::draw(const platform::Rect&) {
   pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_MIDDLE);
   cairo_set_source_rgba(cr, 1, 1, 1, 1);
   cairo_move_to(cr, labelFrame_.origin.x, labelFrame_.origin.y);
-  pango_cairo_show_layout(cr, layout);
+  platform::GraphicsContext::showLayout(cr, layout);
   g_object_unref(layout);
   cairo_pop_group_to_source(cr);
   cairo_paint_with_alpha(cr, std::clamp(layer_->presentationOpacity(), 0.0, 1.0));

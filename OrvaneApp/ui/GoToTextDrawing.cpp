@@ -133,7 +133,7 @@ void goToDrawText(cairo_t* cr, const GoToText& text, platform::Rect rect, bool d
   pango_layout_get_pixel_size(layout.get(), &width, &height);
   cairo_save(cr);
   cairo_move_to(cr, rect.origin.x, rect.origin.y + (rect.size.height - height) / 2);
-  pango_cairo_show_layout(cr, layout.get());
+  platform::GraphicsContext::showLayout(cr, layout.get());
   cairo_restore(cr);
   g_object_unref(pango_layout_get_context(layout.get()));
 }
@@ -155,7 +155,7 @@ void goToDrawText(cairo_t* cr, const GoToText& text, platform::Point origin, GoT
   wrapLayout(layout.get(), wrap);
   cairo_save(cr);
   cairo_move_to(cr, origin.x, origin.y);
-  pango_cairo_show_layout(cr, layout.get());
+  platform::GraphicsContext::showLayout(cr, layout.get());
   cairo_restore(cr);
   g_object_unref(pango_layout_get_context(layout.get()));
 }

@@ -89,7 +89,7 @@ void digram(cairo_t* cr, const std::string& text, const ProgramTileLayout& layou
   const Rect& c = layout.content;
   cairo_move_to(cr, c.midX() - ink.x - ink.width / 2.0, c.midY() - ink.y - ink.height / 2.0);
   cairo_set_source_rgba(cr, white, white, white, alpha);
-  pango_cairo_show_layout(cr, shown);
+  platform::GraphicsContext::showLayout(cr, shown);
   g_object_unref(shown);
 }
 

@@ -116,7 +116,7 @@ void SecureInputBadge::draw(const platform::Rect&) {
   drawLock(cr, iconFrame_);
   PangoLayout* layout = labelLayout(pango_cairo_create_layout(cr));
   cairo_move_to(cr, labelFrame_.minX(), labelFrame_.minY());
-  pango_cairo_show_layout(cr, layout);
+  platform::GraphicsContext::showLayout(cr, layout);
   g_object_unref(layout);
   cairo_pop_group_to_source(cr);
   cairo_paint_with_alpha(cr, opacity);

@@ -132,7 +132,7 @@ void sidebarDrawCentredText(cairo_t* cr, const std::vector<SidebarTextRun>& runs
   const double width = double(logical.width) / PANGO_SCALE, height = double(logical.height) / PANGO_SCALE;
   cairo_save(cr);
   cairo_move_to(cr, rect.origin.x + (rect.size.width - width) / 2, rect.origin.y + (rect.size.height - height) / 2);
-  pango_cairo_show_layout(cr, layout.get());
+  platform::GraphicsContext::showLayout(cr, layout.get());
   cairo_restore(cr);
 }
 
@@ -222,7 +222,7 @@ void sidebarDrawLine(cairo_t* cr, const std::vector<SidebarTextRun>& runs, const
   const double height = double(logical.height) / PANGO_SCALE;
   cairo_save(cr);
   cairo_move_to(cr, box.origin.x, box.origin.y + (box.size.height - height) / 2);
-  pango_cairo_show_layout(cr, layout.get());
+  platform::GraphicsContext::showLayout(cr, layout.get());
   cairo_restore(cr);
 }
 
@@ -248,7 +248,7 @@ void SidebarLabel::draw(const platform::Rect&) {
   pango_layout_set_alignment(layout.get(), pangoAlignment(alignment));
   cairo_save(cr);
   cairo_move_to(cr, b.origin.x, b.origin.y);
-  pango_cairo_show_layout(cr, layout.get());
+  platform::GraphicsContext::showLayout(cr, layout.get());
   cairo_restore(cr);
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/appkit/GraphicsContext.h"
+
 namespace orvane {
 
 namespace {
@@ -118,7 +120,7 @@ double TerminalTextLayout::offsetX(size_t byte) const {
 void TerminalTextLayout::draw(cairo_t* cr, double x, double y) const {
   cairo_save(cr);
   cairo_move_to(cr, x, y);
-  pango_cairo_show_layout(cr, layout_.get());
+  platform::GraphicsContext::showLayout(cr, layout_.get());
   cairo_restore(cr);
 }
 

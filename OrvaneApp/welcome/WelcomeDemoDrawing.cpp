@@ -130,7 +130,7 @@ Size WelcomeDemoDrawing::show(cairo_t* cr, Point at, std::string_view text, bool
     cairo_save(cr);
     setColor(cr, color);
     cairo_move_to(cr, at.x, at.y);
-    pango_cairo_show_layout(cr, laid.layout);
+    platform::GraphicsContext::showLayout(cr, laid.layout);
     cairo_restore(cr);
   }
   return logicalSize(laid);

@@ -50,7 +50,7 @@ void WorkspaceOverview::Heading::draw(const platform::Rect&) {
   sidebarSetColor(cr, color.withAlphaComponent(color.resolved(sidebarDrawsDark(*this))[3] * alpha),
                   sidebarDrawsDark(*this));
   cairo_move_to(cr, 0, 0);
-  pango_cairo_show_layout(cr, layout);
+  platform::GraphicsContext::showLayout(cr, layout);
   g_object_unref(layout);
 }
 

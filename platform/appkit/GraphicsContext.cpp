@@ -1,6 +1,7 @@
 #include "platform/appkit/GraphicsContext.h"
 
 #include <cairo.h>
+#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <numbers>
@@ -27,6 +28,19 @@ void GraphicsContext::addRoundedRect(cairo_t* cr, const Rect& rect, double radiu
   cairo_arc(cr, x + r, y + h - r, r, pi / 2, pi);
   cairo_arc(cr, x + r, y + r, r, pi, 3 * pi / 2);
   cairo_close_path(cr);
+}
+
+void GraphicsContext::showLayout(cairo_t* cr, PangoLayout* layout) {
+  pango_cairo_show_layout(cr, layout);
+  // A run without alpha sets the renderer's back; a space draws no ink.
+  static PangoLayout* const plain = [] {
+    PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    PangoLayout* space = pango_layout_new(context);
+    g_object_unref(context);
+    pango_layout_set_text(space, " ", -1);
+    return space;
+  }();
+  pango_cairo_show_layout(cr, plain);
 }
 
 GraphicsContext::Scope::Scope(GraphicsContextSource* source) : previous_(t_source) { t_source = source; }

@@ -8,6 +8,7 @@
 #include "platform/appkit/Geometry.h"
 
 typedef struct _cairo cairo_t;
+typedef struct _PangoLayout PangoLayout;
 
 namespace orvane::platform {
 
@@ -37,6 +38,12 @@ class GraphicsContext {
   // Adds a rounded rectangle to the path; the radius is limited to half
   // the shorter side. Circular corners stand in for continuous ones.
   static void addRoundedRect(cairo_t* cr, const Rect& rect, double radius);
+
+  // Draws `layout` at the current point, as pango_cairo_show_layout does,
+  // and leaves Pango's shared renderer without the last run's foreground
+  // alpha: else the toolkit's cairo renderer draws every text after it
+  // (a menu's, in its own window) at that alpha instead of its colour's.
+  static void showLayout(cairo_t* cr, PangoLayout* layout);
 
   // Makes `source` current until destroyed, restoring what was current.
   class Scope {

@@ -60,7 +60,7 @@ double drawText(cairo_t* cr, const std::string& text, const Font& font, double x
   int width = 0, height = 0;
   pango_layout_get_pixel_size(layout, &width, &height);
   cairo_move_to(cr, x, y);
-  pango_cairo_show_layout(cr, layout);
+  platform::GraphicsContext::showLayout(cr, layout);
   g_object_unref(layout);
   return width;
 }
