@@ -114,7 +114,9 @@ void chunkArrived(GObject* source, GAsyncResult* result, gpointer data) {
     g_bytes_unref(bytes);
   }
   if (next == Next::more) {
-    readChunk(chunked);
+    // GDK's X11 stream forgets a read asked for inside the completion of
+    // the one before: the next is asked for on a later turn.
+    g_idle_add_once([](gpointer data) { readChunk(static_cast<StreamRead*>(data)); }, chunked);
     return;
   }
   // A type that failed or went past the limit is left out, never cut.
