@@ -781,6 +781,12 @@ TEST_F(MoreProgramsDisplay, NodesPromptEditsRecallsCompletesAndEnds) {
   EXPECT_TRUE(saidEnds("abc\nabc")) << readFile(said);
   x.type("w(typeof process.versi");
   x.key(XK_Tab, false);
+  // node completes on a later turn of its loop: what is typed before it
+  // has would land inside the name.
+  const auto completed = [](const std::string& t) {
+    return t.find("w(typeof process.version") != std::string::npos;
+  };
+  ASSERT_TRUE(completed(screenOnceIt(app, completed))) << paneText(app);
   x.type(")\n");
   EXPECT_TRUE(saidEnds("string")) << readFile(said) << paneText(app);
   x.type("w('dropped')");
