@@ -35,6 +35,8 @@ TerminalWindow::TerminalWindow(platform::Rect contentRect, WindowSettings settin
   setDecorated(titled_);
   // The window manager's blur hint goes on a realised window.
   onOrderOnScreen = [this] { applyBackgroundBlur(); };
+  onWillFitScreen = [this] { fillingColumnsFollowFit(true); };
+  onDidFitScreen = [this] { fillingColumnsFollowFit(false); };
   applyAppearance();
   AmbientMotion::start();
   AmbientMotion::observe([this, alive = std::weak_ptr<bool>(alive_)] {

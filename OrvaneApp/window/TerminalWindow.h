@@ -370,13 +370,14 @@ class TerminalWindow : public platform::Window,
   void windowDidEnterFullScreen() override;
   void windowDidExitFullScreen() override;
   void windowDidChangeBackingProperties() override;
-  void windowWillFitScreen() override;
-  void windowDidFitScreen() override;
   // A minimised window shows none of its terminals.
   void windowDidMiniaturize() override;
   void windowDidDeminiaturize() override;
 
  private:
+  // The terminals as wide as the window stay so across the backend's fit
+  // of the window to its screen, as in a window made at the size that fits.
+  void fillingColumnsFollowFit(bool fitting);
   // The visible frame of the window's screen, or before the desktop has
   // placed it, those of all the desktop's screens.
   std::vector<platform::Rect> placementScreens() const;

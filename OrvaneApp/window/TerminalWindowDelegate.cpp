@@ -154,17 +154,11 @@ void TerminalWindow::windowDidChangeBackingProperties() {
   if (onScreenChange) onScreenChange();
 }
 
-// The terminals as wide as the window stay so, as they would be in a
-// window made at the size that fits.
-void TerminalWindow::windowWillFitScreen() {
-  if (const auto canvas = activeCanvasView()) canvas->setFillingColumnsFollowResize(true);
-}
-
-void TerminalWindow::windowDidFitScreen() {
+void TerminalWindow::fillingColumnsFollowFit(bool fitting) {
   const auto canvas = activeCanvasView();
   if (!canvas) return;
-  layoutIfNeeded();
-  canvas->setFillingColumnsFollowResize(false);
+  if (!fitting) layoutIfNeeded();
+  canvas->setFillingColumnsFollowResize(fitting);
 }
 
 void TerminalWindow::windowDidMiniaturize() {

@@ -74,6 +74,12 @@ class Window : public Responder {
   // until its answer belongs to the change, not to the windowed frame.
   std::function<void()> onWillEnterFullScreen;
   std::function<void()> onWillExitFullScreen;
+  // Set by the window's owner: told around the backend's fit of a window
+  // larger than its screen (when first shown, or after a change of scale),
+  // which the desktop may make itself: the will-step before the window may
+  // change size, the did-step once it has the size it keeps.
+  std::function<void()> onWillFitScreen;
+  std::function<void()> onDidFitScreen;
 
   // The window this one belongs to, as a panel belongs to the window it
   // was opened over: the desktop keeps it above that one and moves it
@@ -141,12 +147,6 @@ class Window : public Responder {
   double backingScaleFactor() const;
   void backingPropertiesDidChange();
   virtual void windowDidChangeBackingProperties() {}
-  // Told around the backend's fit of a window larger than its screen (when
-  // first shown, or after a change of scale), which the desktop may make
-  // itself: the will-step before the window may change size, the did-step
-  // once it has the size it keeps.
-  virtual void windowWillFitScreen() {}
-  virtual void windowDidFitScreen() {}
 
   // Full screen, zoomed (maximised) and minimised are asked of the
   // desktop, which may refuse; the state follows its answer. A headless

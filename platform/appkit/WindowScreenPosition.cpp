@@ -183,7 +183,7 @@ void WindowScreenPlacement::keepOnScreenOnceLaidOut() {
 // screen again.
 void WindowScreenPlacement::scaleChanged() {
   if (!gtk_widget_get_mapped(GTK_WIDGET(window_)) || !x11SurfaceOf(model_)) return;
-  model_.windowWillFitScreen();
+  if (model_.onWillFitScreen) model_.onWillFitScreen();
   keepDue_ = true;
   gtk_widget_queue_resize(model_.backend()->widget());
 }
@@ -232,7 +232,7 @@ void WindowScreenPlacement::report() {
 
 void WindowScreenPlacement::keepOnScreen() {
   fitScreen();
-  model_.windowDidFitScreen();
+  if (model_.onDidFitScreen) model_.onDidFitScreen();
 }
 
 void WindowScreenPlacement::fitScreen() {
@@ -264,7 +264,7 @@ void WindowScreenPlacement::fitScreen() {
   if (fits == shown && !titleAbove) return;
   const Point origin{std::clamp(at.x, screen->minX() + left, screen->maxX() - right - fits.width),
                      std::clamp(at.y, screen->minY() + bottom, screen->maxY() - top - fits.height)};
-  if (fits != shown) model_.windowWillFitScreen();
+  if (fits != shown && model_.onWillFitScreen) model_.onWillFitScreen();
   model_.setContentSize(fits);
   model_.setFrameOrigin(origin);
 }
