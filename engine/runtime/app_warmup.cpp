@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
-#include <utility>
-#include <vector>
 
 #include "engine/base/allocator.h"
 #include "engine/base/signal_stack.h"
@@ -25,14 +23,10 @@ namespace {
 // still loading a library (the GPU driver's compiler) runs that library's
 // destructors under the thread's feet, and one that ends while a program
 // is still being ended leaves it behind, so a freed app waits for them.
-// A thread that has counted itself out is still tearing itself down, and a
-// process that exits then has the leak checker stop a thread mid-exit: the
-// ones that ended are joined, as the next starts and as the app is freed.
 struct Running {
   std::mutex lock;
   std::condition_variable ended;
   size_t count = 0;
-  std::vector<pthread_t> finished;
 };
 
 Running& running() {
@@ -52,21 +46,10 @@ void* run_warmup(void* start) {
   Running& state = running();
   {
     std::lock_guard guard(state.lock);
-    state.finished.push_back(pthread_self());
     --state.count;
   }
   state.ended.notify_all();
   return result;
-}
-
-// Each of `threads` has returned from its work or is about to.
-void join_all(const std::vector<pthread_t>& threads) {
-  for (pthread_t thread : threads) pthread_join(thread, nullptr);
-}
-
-std::vector<pthread_t> take_finished(Running& state) {
-  std::lock_guard guard(state.lock);
-  return std::exchange(state.finished, {});
 }
 
 }  // namespace
@@ -81,13 +64,13 @@ Result<void> app_spawn_background_thread(void* (*main)(void*), void* argument) {
   }
   int err = pthread_attr_setstacksize(&attr, kWarmupThreadStackSize);
   if (err == 0) err = pthread_attr_setguardsize(&attr, kWarmupThreadGuardSize);
+  if (err == 0) err = pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
   if (err != 0) {
     pthread_attr_destroy(&attr);
     c_allocator().destroy(start);
     return fail(Error::SystemResources);
   }
   Running& state = running();
-  join_all(take_finished(state));
   {
     std::lock_guard guard(state.lock);
     ++state.count;
@@ -110,19 +93,14 @@ Result<void> app_spawn_background_thread(void* (*main)(void*), void* argument) {
 
 void app_wait_for_background_threads() {
   Running& state = running();
-  std::vector<pthread_t> finished;
-  {
-    std::unique_lock guard(state.lock);
-    state.ended.wait(guard, [&] { return state.count == 0; });
-    finished = std::exchange(state.finished, {});
-  }
-  join_all(finished);
+  std::unique_lock guard(state.lock);
+  state.ended.wait(guard, [&] { return state.count == 0; });
 }
 
 // Making the emoji font once has the font library load its large data
 // before the first surface needs it.
-// A process that exits without freeing its app may do so while this is
-// inside the font library, and what the library holds then is not a leak.
+// The thread is detached: a process may exit while it is inside the font
+// library, and what the library holds at that moment is not a leak.
 void* font_warmup_thread_main(void*) {
   SignalStack stack = signal_stack_install();
 #if defined(__SANITIZE_ADDRESS__)

@@ -1,4 +1,4 @@
-// The background threads a freed app waits for and joins: the ones plinket_app_new
+// The detached threads a freed app waits for: the ones plinket_app_new
 // starts so that slow first uses happen off the host's thread (loading the
 // colour emoji font here, building the renderer's pipelines), and the ones
 // that end a closed surface's program. None touches engine state; freeing
@@ -19,7 +19,7 @@ inline constexpr size_t kWarmupThreadGuardSize = 16 << 10;
 // once the thread has started.
 Result<void> app_spawn_background_thread(void* (*main)(void*), void* argument = nullptr);
 
-// Returns once every such thread has ended and been joined.
+// Returns once no such thread runs any more.
 void app_wait_for_background_threads();
 
 void* font_warmup_thread_main(void*);

@@ -30,31 +30,5 @@ TEST(AppWarmup, TheWaitReturnsOnceEveryWarmupThreadHasEnded) {
   app_wait_for_background_threads();
 }
 
-// What a thread tears down after its work (its thread-local objects) is
-// over too when the wait returns: no thread of the app is still ending.
-std::atomic<int> tornDown{0};
-
-struct SlowTeardown {
-  ~SlowTeardown() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    tornDown.fetch_add(1);
-  }
-};
-
-void* warmupWithSlowTeardown(void*) {
-  thread_local SlowTeardown teardown;
-  (void)&teardown;
-  return nullptr;
-}
-
-TEST(AppWarmup, TheWaitReturnsOnceEachThreadHasTornItselfDown) {
-  app_wait_for_background_threads();
-  tornDown = 0;
-  ASSERT_TRUE(app_spawn_background_thread(warmupWithSlowTeardown));
-  ASSERT_TRUE(app_spawn_background_thread(warmupWithSlowTeardown));
-  app_wait_for_background_threads();
-  EXPECT_EQ(tornDown.load(), 2);
-}
-
 }  // namespace
 }  // namespace plinket::runtime

@@ -38,8 +38,8 @@ CallbackAction io_process_exit_callback(void* userdata, Loop* loop, Completion* 
 void exec_stop(Exec& exec, IoThreadData& data);
 
 // The first hang-up now, then the retries and the kill of
-// exec_kill_process_group on a background thread ("io-reaper") that
-// runtime::app_wait_for_background_threads joins; done here when no
+// exec_kill_process_group on a detached thread ("io-reaper") that
+// runtime::app_wait_for_background_threads waits for; done here when no
 // thread can be started. Forgets the child in every case.
 void exec_release_process_group(Exec& exec);
 
