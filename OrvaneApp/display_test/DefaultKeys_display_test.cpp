@@ -114,6 +114,8 @@ TEST_F(DefaultKeysDisplay, EachPrintedUndoChordReopensThePaneJustClosed) {
   }
 }
 
+// A tab's number is a workspace's place in the window; one past the last
+// workspace is the last.
 TEST_F(DefaultKeysDisplay, EachPrintedTabChordChoosesThatWorkspace) {
   const std::vector<Chord> first = printedChords("goto_tab:1");
   const std::vector<Chord> second = printedChords("goto_tab:2");
@@ -144,6 +146,18 @@ TEST_F(DefaultKeysDisplay, EachPrintedTabChordChoosesThatWorkspace) {
     press(chord);
     EXPECT_TRUE(waitFor([&] { return focusedShell() == two; }, 20s))
         << chord.printed << " did not go to the second";
+  }
+  // A number past the two workspaces goes to the last of them.
+  for (int tab = 3; tab <= 8; ++tab) {
+    const std::vector<Chord> past = printedChords("goto_tab:" + std::to_string(tab));
+    ASSERT_FALSE(past.empty()) << "nothing printed for goto_tab:" << tab;
+    for (const Chord& chord : past) {
+      press(first.front());
+      ASSERT_TRUE(waitFor([&] { return focusedShell() == one; }, 20s)) << first.front().printed;
+      press(chord);
+      EXPECT_TRUE(waitFor([&] { return focusedShell() == two; }, 20s))
+          << chord.printed << " did not go to the last";
+    }
   }
   // From the second of two, the previous and the next workspace is the
   // first either way.
@@ -218,6 +232,51 @@ TEST_F(DefaultKeysDisplay, EachPrintedPromptAndScrollChordShowsThatPartOfTheScro
     EXPECT_TRUE(waitFor([&] { return x.settle(window) && !barShown(); }, 20s))
         << bottom.front().printed << " did not show the bottom again";
   }
+}
+
+// The palette's commands that name the engine's prompt and scroll
+// actions move the same scrollback as their chords: Previous Prompt twice
+// shows the first command, Next Prompt leaves it, and Scroll to Bottom
+// comes back from the first command.
+TEST_F(DefaultKeysDisplay, ThePalettesPromptAndScrollCommandsShowThatPartOfTheScrollback) {
+  const std::vector<Chord> palette = printedChords("toggle_command_palette");
+  ASSERT_FALSE(palette.empty()) << "nothing printed for toggle_command_palette";
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(runTyped("printf '\\e[48;2;255;0;0m%*s\\e[0m\\n' 40 ''; seq 100"));
+  ASSERT_TRUE(runTyped("seq 100"));
+  const auto barShown = [&] { return x.settle(window) && redBarShown(window); };
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && !redBarShown(window); })) << "the bar is in sight";
+  // The command chosen in the palette, once the palette has gone again.
+  const auto run = [&](const std::string& command) {
+    press(palette.front());
+    std::optional<::Window> panel;
+    if (!waitFor([&] {
+          for (::Window shown : x.windowsOf(app.pid()))
+            if (shown != window && x.focusIsIn(shown)) panel = shown;
+          return panel && x.settle(*panel);
+        }, 20s))
+      return false;
+    x.type(command);
+    if (!x.settle(*panel)) return false;
+    x.type("\n");
+    if (!waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }, 20s)) return false;
+    x.focus(window);
+    return waitFor([&] { return x.focusIsIn(window); });
+  };
+  ASSERT_TRUE(run("Previous Prompt"));
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && !redBarShown(window); }));
+  ASSERT_TRUE(run("Previous Prompt"));
+  EXPECT_TRUE(waitFor(barShown, 20s)) << "Previous Prompt did not go to the first command";
+  ASSERT_TRUE(run("Next Prompt"));
+  EXPECT_TRUE(waitFor([&] { return x.settle(window) && !redBarShown(window); }, 20s))
+      << "Next Prompt did not go on to the next command";
+  ASSERT_TRUE(run("Previous Prompt"));
+  ASSERT_TRUE(waitFor(barShown, 20s));
+  ASSERT_TRUE(run("Scroll to Bottom"));
+  EXPECT_TRUE(waitFor([&] { return x.settle(window) && !redBarShown(window); }, 20s))
+      << "Scroll to Bottom did not show the bottom again";
 }
 
 // A bar printed a screenful and two rows above the prompt: a page up
@@ -329,6 +388,64 @@ TEST_F(DefaultKeysDisplay, ThePrintedSelectionChordsShowAndMoveTheSelection) {
     press(chord);
     const std::string moved = copied();
     EXPECT_TRUE(moved.starts_with("first\n1\n") && moved.ends_with("\n100")) << chord.printed << ": " << moved;
+  }
+}
+
+// Each printed chord that moves the selection's end moves it as its line
+// says, seen in what a copy takes: from Select All over three printed rows,
+// a cell back, a cell back and one on again, a row up, to the screen's
+// top-left corner by Home and by a page up, and from that corner a row down
+// and to the bottom-right corner by End and by a page down.
+TEST_F(DefaultKeysDisplay, EachPrintedSelectionMoveChordMovesTheSelectionsEnd) {
+  const std::vector<Chord> all = printedChords("select_all");
+  const std::vector<Chord> copy = printedChords("copy_to_clipboard:mixed");
+  ASSERT_FALSE(all.empty() || copy.empty()) << "a chord is not printed";
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display for the other program";
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // No prompt follows the rows: the shell waits in `read` below them.
+  x.type("clear; printf 'one two\\nthree four\\nfive'; : >$HOME/printed; read\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed"); }));
+  ASSERT_TRUE(x.settle(window));
+  const auto copied = [&] {
+    other.offer("before");
+    EXPECT_TRUE(other.pumpUntil([&] { return other.readText() == "before"; }));
+    press(copy.front());
+    std::optional<std::string> text;
+    other.pumpUntil([&] { return (text = other.readText()) && *text != "before"; });
+    return text.value_or("");
+  };
+  press(all.front());
+  const std::string whole = copied();
+  ASSERT_EQ(whole, "one two\nthree four\nfive");
+  struct Move {
+    std::vector<std::string> actions;
+    std::string copy;
+  };
+  const Move moves[] = {
+      {{"adjust_selection:left"}, "one two\nthree four\nfiv"},
+      {{"adjust_selection:left", "adjust_selection:left", "adjust_selection:right"}, "one two\nthree four\nfiv"},
+      {{"adjust_selection:up"}, "one two\nthre"},
+      {{"adjust_selection:home"}, "o"},
+      {{"adjust_selection:page_up"}, "o"},
+      {{"adjust_selection:home", "adjust_selection:down"}, "one two\nt"},
+      {{"adjust_selection:home", "adjust_selection:end"}, whole},
+      {{"adjust_selection:home", "adjust_selection:page_down"}, whole},
+  };
+  for (const Move& move : moves) {
+    std::string named;
+    std::vector<Chord> chords;
+    for (const std::string& action : move.actions) {
+      const std::vector<Chord> printed = printedChords(action);
+      ASSERT_FALSE(printed.empty()) << "nothing printed for " << action;
+      chords.push_back(printed.front());
+      named += " " + printed.front().printed;
+    }
+    press(all.front());
+    for (const Chord& chord : chords) press(chord);
+    EXPECT_EQ(copied(), move.copy) << "after" << named;
   }
 }
 
