@@ -966,6 +966,36 @@ TEST_F(CanvasDisplay, AColumnsEdgeDraggedNarrowsItAndADoubleClickFitsItToTheView
   EXPECT_TRUE(waitFor([&] { return std::abs(width() - before) < 1; }, 20s)) << savedCanvas().dump();
 }
 
+// The printed chords that resize a split to the left and to the right take
+// the column's width by the ten points their lines name, each press.
+TEST_F(CanvasDisplay, ThePrintedColumnResizeChordsMoveItsWidthByTheirAmount) {
+  const std::vector<Chord> narrower = printedChords("resize_split:left,10");
+  const std::vector<Chord> wider = printedChords("resize_split:right,10");
+  ASSERT_FALSE(narrower.empty() || wider.empty()) << "a resize chord is not printed";
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
+  const auto width = [&] { return onlyColumnWidth(); };
+  double before = 0;
+  ASSERT_TRUE(waitFor([&] { return (before = width()) > 0; })) << savedCanvas().dump();
+  for (const Chord& chord : narrower) {
+    x.chord(chord.modifiers, chord.key);
+    EXPECT_TRUE(waitFor([&] { return std::abs(width() - (before - 10)) < 0.5; }, 20s))
+        << chord.printed << ": " << savedCanvas().dump();
+    before = width();
+    x.chord(chord.modifiers, chord.key);
+    EXPECT_TRUE(waitFor([&] { return std::abs(width() - (before - 10)) < 0.5; }, 20s))
+        << chord.printed << " again: " << savedCanvas().dump();
+    before = width();
+  }
+  for (const Chord& chord : wider) {
+    x.chord(chord.modifiers, chord.key);
+    EXPECT_TRUE(waitFor([&] { return std::abs(width() - (before + 10)) < 0.5; }, 20s))
+        << chord.printed << ": " << savedCanvas().dump();
+    before = width();
+  }
+}
+
 // Fit Column to Text, from its chord, makes the focused terminal just wide
 // enough for the widest line it shows and two columns more; Fit Column to
 // Default Width, from the command palette, gives it the new terminals'
