@@ -41,6 +41,26 @@ class DefaultKeysDisplay : public OrvaneDisplay {
 
   bool redBarShown(::Window window) { return testing::redBarShown(x, window); }
 
+  // A bar of pure red right below the first command's prompt, which a
+  // hundred lines of the next command have scrolled out of sight.
+  void startWithTwoCommands(App& app, ::Window& window) {
+    window = start(app);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(runTyped("printf '\\e[48;2;255;0;0m%*s\\e[0m\\n' 40 ''; seq 100"));
+    ASSERT_TRUE(runTyped("seq 100"));
+    ASSERT_TRUE(waitFor([&] { return x.settle(window) && !redBarShown(window); })) << "the bar is in sight";
+  }
+
+  // What the copy chord puts on the clipboard, as another program reads it.
+  std::string copiedWith(OtherProgram& other, const Chord& copy) {
+    other.offer("before");
+    EXPECT_TRUE(other.pumpUntil([&] { return other.readText() == "before"; }));
+    press(copy);
+    std::optional<std::string> text;
+    other.pumpUntil([&] { return (text = other.readText()) && *text != "before"; });
+    return text.value_or("");
+  }
+
   // Whether the window manager has taken the window into a frame of its own.
   bool framed(::Window window) {
     ::Window root = 0, parent = 0, *children = nullptr;
@@ -118,10 +138,8 @@ TEST_F(DefaultKeysDisplay, EachPrintedUndoChordReopensThePaneJustClosed) {
 // workspace is the last.
 TEST_F(DefaultKeysDisplay, EachPrintedTabChordChoosesThatWorkspace) {
   const std::vector<Chord> first = printedChords("goto_tab:1");
-  const std::vector<Chord> second = printedChords("goto_tab:2");
   const std::vector<Chord> last = printedChords("last_tab");
   ASSERT_FALSE(first.empty()) << "nothing printed for goto_tab:1";
-  ASSERT_FALSE(second.empty()) << "nothing printed for goto_tab:2";
   ASSERT_FALSE(last.empty()) << "nothing printed for last_tab";
   App app(home);
   const ::Window window = start(app);
@@ -140,23 +158,16 @@ TEST_F(DefaultKeysDisplay, EachPrintedTabChordChoosesThatWorkspace) {
     EXPECT_TRUE(waitFor([&] { return focusedShell() == two; }, 20s))
         << last.front().printed << " did not go to the last";
   }
-  for (const Chord& chord : second) {
-    press(first.front());
-    ASSERT_TRUE(waitFor([&] { return focusedShell() == one; }, 20s)) << first.front().printed;
-    press(chord);
-    EXPECT_TRUE(waitFor([&] { return focusedShell() == two; }, 20s))
-        << chord.printed << " did not go to the second";
-  }
-  // A number past the two workspaces goes to the last of them.
-  for (int tab = 3; tab <= 8; ++tab) {
-    const std::vector<Chord> past = printedChords("goto_tab:" + std::to_string(tab));
-    ASSERT_FALSE(past.empty()) << "nothing printed for goto_tab:" << tab;
-    for (const Chord& chord : past) {
+  // The second, and every number past the two workspaces, is the last.
+  for (int tab = 2; tab <= 8; ++tab) {
+    const std::vector<Chord> chords = printedChords("goto_tab:" + std::to_string(tab));
+    ASSERT_FALSE(chords.empty()) << "nothing printed for goto_tab:" << tab;
+    for (const Chord& chord : chords) {
       press(first.front());
       ASSERT_TRUE(waitFor([&] { return focusedShell() == one; }, 20s)) << first.front().printed;
       press(chord);
       EXPECT_TRUE(waitFor([&] { return focusedShell() == two; }, 20s))
-          << chord.printed << " did not go to the last";
+          << chord.printed << " did not go to the second";
     }
   }
   // From the second of two, the previous and the next workspace is the
@@ -196,8 +207,7 @@ TEST_F(DefaultKeysDisplay, EachPrintedCloseTabChordClosesTheWorkspaceShown) {
   }
 }
 
-// A bar of pure red right below the first command's prompt, which a
-// hundred lines of the next command have scrolled out of sight.
+// Each prompt and scroll chord shows the part of the scrollback it names.
 TEST_F(DefaultKeysDisplay, EachPrintedPromptAndScrollChordShowsThatPartOfTheScrollback) {
   const std::vector<Chord> previous = printedChords("jump_to_prompt:-1");
   const std::vector<Chord> next = printedChords("jump_to_prompt:1");
@@ -205,12 +215,9 @@ TEST_F(DefaultKeysDisplay, EachPrintedPromptAndScrollChordShowsThatPartOfTheScro
   const std::vector<Chord> bottom = printedChords("scroll_to_bottom");
   for (const auto* chords : {&previous, &next, &top, &bottom}) ASSERT_FALSE(chords->empty()) << "a chord is not printed";
   App app(home);
-  const ::Window window = start(app);
-  ASSERT_NE(window, 0u);
-  ASSERT_TRUE(runTyped("printf '\\e[48;2;255;0;0m%*s\\e[0m\\n' 40 ''; seq 100"));
-  ASSERT_TRUE(runTyped("seq 100"));
+  ::Window window = 0;
+  ASSERT_NO_FATAL_FAILURE(startWithTwoCommands(app, window));
   const auto barShown = [&] { return redBarShown(window); };
-  ASSERT_TRUE(waitFor([&] { return x.settle(window) && !barShown(); })) << "the bar is in sight from the start";
   for (const Chord& chord : previous) {
     // The first press goes to the last command's prompt, the second to the
     // first command's.
@@ -242,12 +249,9 @@ TEST_F(DefaultKeysDisplay, ThePalettesPromptAndScrollCommandsShowThatPartOfTheSc
   const std::vector<Chord> palette = printedChords("toggle_command_palette");
   ASSERT_FALSE(palette.empty()) << "nothing printed for toggle_command_palette";
   App app(home);
-  const ::Window window = start(app);
-  ASSERT_NE(window, 0u);
-  ASSERT_TRUE(runTyped("printf '\\e[48;2;255;0;0m%*s\\e[0m\\n' 40 ''; seq 100"));
-  ASSERT_TRUE(runTyped("seq 100"));
+  ::Window window = 0;
+  ASSERT_NO_FATAL_FAILURE(startWithTwoCommands(app, window));
   const auto barShown = [&] { return x.settle(window) && redBarShown(window); };
-  ASSERT_TRUE(waitFor([&] { return x.settle(window) && !redBarShown(window); })) << "the bar is in sight";
   // The command chosen in the palette, once the palette has gone again.
   const auto run = [&](const std::string& command) {
     press(palette.front());
@@ -362,14 +366,7 @@ TEST_F(DefaultKeysDisplay, ThePrintedSelectionChordsShowAndMoveTheSelection) {
   // covers them.
   ASSERT_TRUE(runTyped("clear; printf '\\e[48;2;255;0;0m%*s\\e[0m first\\n' 40 ''; seq 100"));
   ASSERT_TRUE(waitFor([&] { return x.settle(window) && !redBarShown(window); })) << "the bar is in sight";
-  const auto copied = [&] {
-    other.offer("before");
-    EXPECT_TRUE(other.pumpUntil([&] { return other.readText() == "before"; }));
-    press(copy.front());
-    std::optional<std::string> text;
-    other.pumpUntil([&] { return (text = other.readText()) && *text != "before"; });
-    return text.value_or("");
-  };
+  const auto copied = [&] { return copiedWith(other, copy.front()); };
   press(all.front());
   const std::string whole = copied();
   ASSERT_TRUE(whole.starts_with("first\n1\n")) << whole;
@@ -409,14 +406,7 @@ TEST_F(DefaultKeysDisplay, EachPrintedSelectionMoveChordMovesTheSelectionsEnd) {
   x.type("clear; printf 'one two\\nthree four\\nfive'; : >$HOME/printed; read\n");
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed"); }));
   ASSERT_TRUE(x.settle(window));
-  const auto copied = [&] {
-    other.offer("before");
-    EXPECT_TRUE(other.pumpUntil([&] { return other.readText() == "before"; }));
-    press(copy.front());
-    std::optional<std::string> text;
-    other.pumpUntil([&] { return (text = other.readText()) && *text != "before"; });
-    return text.value_or("");
-  };
+  const auto copied = [&] { return copiedWith(other, copy.front()); };
   press(all.front());
   const std::string whole = copied();
   ASSERT_EQ(whole, "one two\nthree four\nfive");
