@@ -3,12 +3,13 @@
 // prints for undo, for the tabs, for full screen and for the
 // prompts, the ends of the scrollback, the font size and the selection,
 // pressed in the terminal window, does what the line says. Undo reopens the
-// pane just closed, a tab is a workspace, the prompts are the ones the shell
-// integration marks, and full screen is the desktop's to grant, so a window
-// manager runs for those presses; a window left or ended in full screen
-// keeps its windowed size. A shortcut moved in the settings takes its
-// chord, also when edited into the settings file by hand and taken in at
-// the reload chord.
+// pane just closed, a tab is a workspace (a number past the last is the
+// last), the prompts are the ones the shell integration marks, and the
+// palette's prompt and scroll commands do as their chords; full screen is
+// the desktop's to grant, so a window manager runs for those presses; a
+// window left or ended in full screen keeps its windowed size. A shortcut
+// moved in the settings takes its chord, also when edited into the
+// settings file by hand and taken in at the reload chord.
 #include <nlohmann/json.hpp>
 
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
