@@ -158,7 +158,7 @@ TEST(AppDelegateWorkspaces, PreviousAndNextWrapAround) {
 }
 
 // The engine's goto_tab bindings (Ctrl+Shift+1 to 8, and 9 for the last)
-// choose among the window's workspaces; one past the last is not taken.
+// choose among the window's workspaces; one past the last is the last.
 TEST(AppDelegateWorkspaces, TheEnginesTabNumbersChooseAWorkspace) {
   WorkspaceDesk d;
   auto w = d.spaces(3);
@@ -174,7 +174,8 @@ TEST(AppDelegateWorkspaces, TheEnginesTabNumbersChooseAWorkspace) {
   EXPECT_EQ(go(PLINKET_GOTO_TAB_LAST), 2u);
   EXPECT_EQ(go(PLINKET_GOTO_TAB_NEXT), 0u);
   EXPECT_EQ(go(PLINKET_GOTO_TAB_PREVIOUS), 2u);
-  EXPECT_EQ(go(4), std::nullopt);
+  EXPECT_EQ(go(1), 0u);
+  EXPECT_EQ(go(4), 2u);
   EXPECT_EQ(go(0), std::nullopt);
   EXPECT_EQ(w->selectedIndex(), 2u);
 }

@@ -190,6 +190,12 @@ class CanvasDisplay : public OrvaneDisplay {
     }, 20s);
   }
 
+  // One shell in one column, and the column's saved width.
+  void startWithOneColumn(App& app, ::Window& window, double& width) {
+    ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
+    ASSERT_TRUE(waitFor([&] { return (width = onlyColumnWidth()) > 0; })) << savedCanvas().dump();
+  }
+
   // The saved width of the canvas's one column; 0 while it has not one.
   double onlyColumnWidth() const {
     const json columns = savedCanvas().value("columns", json::array());
@@ -948,10 +954,9 @@ TEST_F(CanvasDisplay, TheBottomEdgesMenuMovesTheNavigatorThere) {
 TEST_F(CanvasDisplay, AColumnsEdgeDraggedNarrowsItAndADoubleClickFitsItToTheViewportAgain) {
   App app(home);
   ::Window window = 0;
-  ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
-  const auto width = [&] { return onlyColumnWidth(); };
   double before = 0;
-  ASSERT_TRUE(waitFor([&] { return (before = width()) > 0; })) << savedCanvas().dump();
+  ASSERT_NO_FATAL_FAILURE(startWithOneColumn(app, window, before));
+  const auto width = [&] { return onlyColumnWidth(); };
 
   const int down = x.sizeOf(window).height / 2;
   const int edge = columnEdge(window, down);
@@ -964,6 +969,30 @@ TEST_F(CanvasDisplay, AColumnsEdgeDraggedNarrowsItAndADoubleClickFitsItToTheView
   x.click(window, edge - 150, down);
   x.click(window, edge - 150, down);
   EXPECT_TRUE(waitFor([&] { return std::abs(width() - before) < 1; }, 20s)) << savedCanvas().dump();
+}
+
+// The printed chords that resize a split to the left and to the right move
+// the column's width by the ten points their lines name, each press.
+TEST_F(CanvasDisplay, ThePrintedColumnResizeChordsMoveItsWidthByTheirAmount) {
+  const std::vector<Chord> narrower = printedChords("resize_split:left,10");
+  const std::vector<Chord> wider = printedChords("resize_split:right,10");
+  ASSERT_FALSE(narrower.empty() || wider.empty()) << "a resize chord is not printed";
+  App app(home);
+  ::Window window = 0;
+  double before = 0;
+  ASSERT_NO_FATAL_FAILURE(startWithOneColumn(app, window, before));
+  const auto width = [&] { return onlyColumnWidth(); };
+  const std::pair<const std::vector<Chord>*, double> steps[] = {{&narrower, -10}, {&wider, 10}};
+  for (const auto& [chords, step] : steps) {
+    for (const Chord& chord : *chords) {
+      for (int press = 1; press <= 2; ++press) {
+        x.chord(chord.modifiers, chord.key);
+        EXPECT_TRUE(waitFor([&] { return std::abs(width() - (before + step)) < 0.5; }, 20s))
+            << chord.printed << " press " << press << ": " << savedCanvas().dump();
+        before = width();
+      }
+    }
+  }
 }
 
 // Fit Column to Text, from its chord, makes the focused terminal just wide
@@ -1321,10 +1350,9 @@ TEST_F(CanvasDisplay, TheSecureInputBadgesExplanationGoesWhenThePromptEnds) {
 TEST_F(CanvasDisplay, FitWindowToPaneNarrowsTheWindowToTheFocusedColumn) {
   App app(home);
   ::Window window = 0;
-  ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
-  const auto width = [&] { return onlyColumnWidth(); };
   double before = 0;
-  ASSERT_TRUE(waitFor([&] { return (before = width()) > 0; })) << savedCanvas().dump();
+  ASSERT_NO_FATAL_FAILURE(startWithOneColumn(app, window, before));
+  const auto width = [&] { return onlyColumnWidth(); };
   const XServer::Size size = x.sizeOf(window);
   const int down = size.height / 2;
   int edge = -1;

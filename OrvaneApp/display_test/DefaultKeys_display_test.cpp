@@ -3,12 +3,13 @@
 // prints for undo, for the tabs, for full screen and for the
 // prompts, the ends of the scrollback, the font size and the selection,
 // pressed in the terminal window, does what the line says. Undo reopens the
-// pane just closed, a tab is a workspace, the prompts are the ones the shell
-// integration marks, and full screen is the desktop's to grant, so a window
-// manager runs for those presses; a window left or ended in full screen
-// keeps its windowed size. A shortcut moved in the settings takes its
-// chord, also when edited into the settings file by hand and taken in at
-// the reload chord.
+// pane just closed, a tab is a workspace (a number past the last is the
+// last), the prompts are the ones the shell integration marks, and the
+// palette's prompt and scroll commands do as their chords; full screen is
+// the desktop's to grant, so a window manager runs for those presses; a
+// window left or ended in full screen keeps its windowed size. A shortcut
+// moved in the settings takes its chord, also when edited into the
+// settings file by hand and taken in at the reload chord.
 #include <nlohmann/json.hpp>
 
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
@@ -40,6 +41,26 @@ class DefaultKeysDisplay : public OrvaneDisplay {
   }
 
   bool redBarShown(::Window window) { return testing::redBarShown(x, window); }
+
+  // A bar of pure red right below the first command's prompt, which a
+  // hundred lines of the next command have scrolled out of sight.
+  void startWithTwoCommands(App& app, ::Window& window) {
+    window = start(app);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(runTyped("printf '\\e[48;2;255;0;0m%*s\\e[0m\\n' 40 ''; seq 100"));
+    ASSERT_TRUE(runTyped("seq 100"));
+    ASSERT_TRUE(waitFor([&] { return x.settle(window) && !redBarShown(window); })) << "the bar is in sight";
+  }
+
+  // What the copy chord puts on the clipboard, as another program reads it.
+  std::string copiedWith(OtherProgram& other, const Chord& copy) {
+    other.offer("before");
+    EXPECT_TRUE(other.pumpUntil([&] { return other.readText() == "before"; }));
+    press(copy);
+    std::optional<std::string> text;
+    other.pumpUntil([&] { return (text = other.readText()) && *text != "before"; });
+    return text.value_or("");
+  }
 
   // Whether the window manager has taken the window into a frame of its own.
   bool framed(::Window window) {
@@ -114,12 +135,12 @@ TEST_F(DefaultKeysDisplay, EachPrintedUndoChordReopensThePaneJustClosed) {
   }
 }
 
+// A tab's number is a workspace's place in the window; one past the last
+// workspace is the last.
 TEST_F(DefaultKeysDisplay, EachPrintedTabChordChoosesThatWorkspace) {
   const std::vector<Chord> first = printedChords("goto_tab:1");
-  const std::vector<Chord> second = printedChords("goto_tab:2");
   const std::vector<Chord> last = printedChords("last_tab");
   ASSERT_FALSE(first.empty()) << "nothing printed for goto_tab:1";
-  ASSERT_FALSE(second.empty()) << "nothing printed for goto_tab:2";
   ASSERT_FALSE(last.empty()) << "nothing printed for last_tab";
   App app(home);
   const ::Window window = start(app);
@@ -138,12 +159,17 @@ TEST_F(DefaultKeysDisplay, EachPrintedTabChordChoosesThatWorkspace) {
     EXPECT_TRUE(waitFor([&] { return focusedShell() == two; }, 20s))
         << last.front().printed << " did not go to the last";
   }
-  for (const Chord& chord : second) {
-    press(first.front());
-    ASSERT_TRUE(waitFor([&] { return focusedShell() == one; }, 20s)) << first.front().printed;
-    press(chord);
-    EXPECT_TRUE(waitFor([&] { return focusedShell() == two; }, 20s))
-        << chord.printed << " did not go to the second";
+  // The second, and every number past the two workspaces, is the last.
+  for (int tab = 2; tab <= 8; ++tab) {
+    const std::vector<Chord> chords = printedChords("goto_tab:" + std::to_string(tab));
+    ASSERT_FALSE(chords.empty()) << "nothing printed for goto_tab:" << tab;
+    for (const Chord& chord : chords) {
+      press(first.front());
+      ASSERT_TRUE(waitFor([&] { return focusedShell() == one; }, 20s)) << first.front().printed;
+      press(chord);
+      EXPECT_TRUE(waitFor([&] { return focusedShell() == two; }, 20s))
+          << chord.printed << " did not go to the second";
+    }
   }
   // From the second of two, the previous and the next workspace is the
   // first either way.
@@ -182,8 +208,7 @@ TEST_F(DefaultKeysDisplay, EachPrintedCloseTabChordClosesTheWorkspaceShown) {
   }
 }
 
-// A bar of pure red right below the first command's prompt, which a
-// hundred lines of the next command have scrolled out of sight.
+// Each prompt and scroll chord shows the part of the scrollback it names.
 TEST_F(DefaultKeysDisplay, EachPrintedPromptAndScrollChordShowsThatPartOfTheScrollback) {
   const std::vector<Chord> previous = printedChords("jump_to_prompt:-1");
   const std::vector<Chord> next = printedChords("jump_to_prompt:1");
@@ -191,12 +216,9 @@ TEST_F(DefaultKeysDisplay, EachPrintedPromptAndScrollChordShowsThatPartOfTheScro
   const std::vector<Chord> bottom = printedChords("scroll_to_bottom");
   for (const auto* chords : {&previous, &next, &top, &bottom}) ASSERT_FALSE(chords->empty()) << "a chord is not printed";
   App app(home);
-  const ::Window window = start(app);
-  ASSERT_NE(window, 0u);
-  ASSERT_TRUE(runTyped("printf '\\e[48;2;255;0;0m%*s\\e[0m\\n' 40 ''; seq 100"));
-  ASSERT_TRUE(runTyped("seq 100"));
+  ::Window window = 0;
+  ASSERT_NO_FATAL_FAILURE(startWithTwoCommands(app, window));
   const auto barShown = [&] { return redBarShown(window); };
-  ASSERT_TRUE(waitFor([&] { return x.settle(window) && !barShown(); })) << "the bar is in sight from the start";
   for (const Chord& chord : previous) {
     // The first press goes to the last command's prompt, the second to the
     // first command's.
@@ -218,6 +240,48 @@ TEST_F(DefaultKeysDisplay, EachPrintedPromptAndScrollChordShowsThatPartOfTheScro
     EXPECT_TRUE(waitFor([&] { return x.settle(window) && !barShown(); }, 20s))
         << bottom.front().printed << " did not show the bottom again";
   }
+}
+
+// The palette's commands that name the engine's prompt and scroll
+// actions move the same scrollback as their chords: Previous Prompt twice
+// shows the first command, Next Prompt leaves it, and Scroll to Bottom
+// comes back from the first command.
+TEST_F(DefaultKeysDisplay, ThePalettesPromptAndScrollCommandsShowThatPartOfTheScrollback) {
+  const std::vector<Chord> palette = printedChords("toggle_command_palette");
+  ASSERT_FALSE(palette.empty()) << "nothing printed for toggle_command_palette";
+  App app(home);
+  ::Window window = 0;
+  ASSERT_NO_FATAL_FAILURE(startWithTwoCommands(app, window));
+  const auto barShown = [&] { return x.settle(window) && redBarShown(window); };
+  // The command chosen in the palette, once the palette has gone again.
+  const auto run = [&](const std::string& command) {
+    press(palette.front());
+    std::optional<::Window> panel;
+    if (!waitFor([&] {
+          for (::Window shown : x.windowsOf(app.pid()))
+            if (shown != window && x.focusIsIn(shown)) panel = shown;
+          return panel && x.settle(*panel);
+        }, 20s))
+      return false;
+    x.type(command);
+    if (!x.settle(*panel)) return false;
+    x.type("\n");
+    if (!waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }, 20s)) return false;
+    x.focus(window);
+    return waitFor([&] { return x.focusIsIn(window); });
+  };
+  ASSERT_TRUE(run("Previous Prompt"));
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && !redBarShown(window); }));
+  ASSERT_TRUE(run("Previous Prompt"));
+  EXPECT_TRUE(waitFor(barShown, 20s)) << "Previous Prompt did not go to the first command";
+  ASSERT_TRUE(run("Next Prompt"));
+  EXPECT_TRUE(waitFor([&] { return x.settle(window) && !redBarShown(window); }, 20s))
+      << "Next Prompt did not go on to the next command";
+  ASSERT_TRUE(run("Previous Prompt"));
+  ASSERT_TRUE(waitFor(barShown, 20s));
+  ASSERT_TRUE(run("Scroll to Bottom"));
+  EXPECT_TRUE(waitFor([&] { return x.settle(window) && !redBarShown(window); }, 20s))
+      << "Scroll to Bottom did not show the bottom again";
 }
 
 // A bar printed a screenful and two rows above the prompt: a page up
@@ -303,14 +367,7 @@ TEST_F(DefaultKeysDisplay, ThePrintedSelectionChordsShowAndMoveTheSelection) {
   // covers them.
   ASSERT_TRUE(runTyped("clear; printf '\\e[48;2;255;0;0m%*s\\e[0m first\\n' 40 ''; seq 100"));
   ASSERT_TRUE(waitFor([&] { return x.settle(window) && !redBarShown(window); })) << "the bar is in sight";
-  const auto copied = [&] {
-    other.offer("before");
-    EXPECT_TRUE(other.pumpUntil([&] { return other.readText() == "before"; }));
-    press(copy.front());
-    std::optional<std::string> text;
-    other.pumpUntil([&] { return (text = other.readText()) && *text != "before"; });
-    return text.value_or("");
-  };
+  const auto copied = [&] { return copiedWith(other, copy.front()); };
   press(all.front());
   const std::string whole = copied();
   ASSERT_TRUE(whole.starts_with("first\n1\n")) << whole;
@@ -329,6 +386,57 @@ TEST_F(DefaultKeysDisplay, ThePrintedSelectionChordsShowAndMoveTheSelection) {
     press(chord);
     const std::string moved = copied();
     EXPECT_TRUE(moved.starts_with("first\n1\n") && moved.ends_with("\n100")) << chord.printed << ": " << moved;
+  }
+}
+
+// Each printed chord that moves the selection's end moves it as its line
+// says, seen in what a copy takes: from Select All over three printed rows,
+// a cell back, a cell back and one on again, a row up, to the screen's
+// top-left corner by Home and by a page up, and from that corner a row down
+// and to the bottom-right corner by End and by a page down.
+TEST_F(DefaultKeysDisplay, EachPrintedSelectionMoveChordMovesTheSelectionsEnd) {
+  const std::vector<Chord> all = printedChords("select_all");
+  const std::vector<Chord> copy = printedChords("copy_to_clipboard:mixed");
+  ASSERT_FALSE(all.empty() || copy.empty()) << "a chord is not printed";
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display for the other program";
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // No prompt follows the rows: the shell waits in `read` below them.
+  x.type("clear; printf 'one two\\nthree four\\nfive'; : >$HOME/printed; read\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed"); }));
+  ASSERT_TRUE(x.settle(window));
+  const auto copied = [&] { return copiedWith(other, copy.front()); };
+  press(all.front());
+  const std::string whole = copied();
+  ASSERT_EQ(whole, "one two\nthree four\nfive");
+  struct Move {
+    std::vector<std::string> actions;
+    std::string copy;
+  };
+  const Move moves[] = {
+      {{"adjust_selection:left"}, "one two\nthree four\nfiv"},
+      {{"adjust_selection:left", "adjust_selection:left", "adjust_selection:right"}, "one two\nthree four\nfiv"},
+      {{"adjust_selection:up"}, "one two\nthre"},
+      {{"adjust_selection:home"}, "o"},
+      {{"adjust_selection:page_up"}, "o"},
+      {{"adjust_selection:home", "adjust_selection:down"}, "one two\nt"},
+      {{"adjust_selection:home", "adjust_selection:end"}, whole},
+      {{"adjust_selection:home", "adjust_selection:page_down"}, whole},
+  };
+  for (const Move& move : moves) {
+    std::string named;
+    std::vector<Chord> chords;
+    for (const std::string& action : move.actions) {
+      const std::vector<Chord> printed = printedChords(action);
+      ASSERT_FALSE(printed.empty()) << "nothing printed for " << action;
+      chords.push_back(printed.front());
+      named += " " + printed.front().printed;
+    }
+    press(all.front());
+    for (const Chord& chord : chords) press(chord);
+    EXPECT_EQ(copied(), move.copy) << "after" << named;
   }
 }
 

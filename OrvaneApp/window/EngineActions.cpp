@@ -1,5 +1,6 @@
 #include "OrvaneApp/window/EngineActions.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -64,14 +65,15 @@ bool canvasHasSplits(const TerminalView* terminal) {
 }
 
 // The engine's tabs are a window's workspaces: the one a goto_tab names
-// among `count`, the previous and next around the ends; none past the last.
+// among `count`, the previous and next around the ends, and the last for a
+// number past it, so that a tab key always lands somewhere.
 std::optional<int64_t> workspaceForTab(int32_t tab, int64_t selected, int64_t count) {
   if (count <= 0) return std::nullopt;
   if (tab == PLINKET_GOTO_TAB_PREVIOUS) return (selected - 1 + count) % count;
   if (tab == PLINKET_GOTO_TAB_NEXT) return (selected + 1) % count;
   if (tab == PLINKET_GOTO_TAB_LAST) return count - 1;
-  if (tab < 1 || tab > count) return std::nullopt;
-  return tab - 1;
+  if (tab < 1) return std::nullopt;
+  return std::min<int64_t>(tab, count) - 1;
 }
 
 }  // namespace
