@@ -868,6 +868,78 @@ TEST_F(AutomationDisplay, TheUsersAnswersAreLoggedAsAccessEvents) {
   }
 }
 
+// A program lists every pane, but a terminal it may not read shows only
+// where it is: no title, no folder. Once the user lets that run read
+// panes, the same listing shows it whole; a run the user refused is
+// refused again at once, asked nothing more, and still sees it withheld.
+TEST_F(AutomationDisplay, APaneAProgramMayNotReadIsListedWithheldUntilTheUserLetsItRead) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const fs::path folder = freshFolder();
+  x.type(markPrompts("kept-title") + "cd " + folder.string() + "\n");
+  ASSERT_TRUE(commandEndedIn(folder));
+  const std::string other = splitBesideFocused();
+  ASSERT_EQ(other.size(), 32u);
+  const std::string own = focusedShell();
+  ASSERT_EQ(own.size(), 32u);
+  const auto recordOf = [](const json& reply, const std::string& id) {
+    const json list = data(reply);
+    if (list.is_object())
+      for (const json& record : list["terminals"])
+        if (record.value("id", "") == id) return record;
+    return json();
+  };
+
+  // Buttons from the left: Never, Once, Until It Exits.
+  x.type("$Q list -- cat id=" + other.substr(0, 8) + " -- list >$HOME/allowed.txt &\n");
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "allowed.txt");
+  clickButton(app.pid(), *question, 2, 3);
+  const std::vector<json> allowed = replies(home / "allowed.txt", 3);
+  ASSERT_EQ(allowed.size(), 3u) << readFile(home / "allowed.txt");
+  const json hidden = recordOf(allowed[0], other);
+  ASSERT_TRUE(hidden.is_object()) << allowed[0].dump();
+  EXPECT_EQ(hidden["withheld"], true) << hidden.dump();
+  EXPECT_EQ(hidden["title"], "") << hidden.dump();
+  EXPECT_FALSE(hidden.contains("workingDirectory")) << hidden.dump();
+  EXPECT_EQ(hidden["kind"], "terminal");
+  EXPECT_EQ(hidden["workspace"], "Workspace 1");
+  EXPECT_EQ(hidden["focused"], false);
+  const json mine = recordOf(allowed[0], own);
+  EXPECT_FALSE(mine.contains("withheld")) << mine.dump();
+  EXPECT_EQ(mine["focused"], true) << mine.dump();
+  EXPECT_EQ(allowed[1].value("ok", false), true) << allowed[1].dump();
+  const json shown = recordOf(allowed[2], other);
+  EXPECT_FALSE(shown.contains("withheld")) << shown.dump();
+  EXPECT_EQ(shown["title"], "kept-title") << shown.dump();
+  EXPECT_EQ(shown.value("workingDirectory", ""), folder.string()) << shown.dump();
+
+  // A new run, refused: its second read is refused without a question.
+  x.type("$Q list -- cat id=" + other.substr(0, 8) + " -- tail id=" + other.substr(0, 8) +
+         " -- whoami -- list >$HOME/refused.txt &\n");
+  question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "the new run was not asked: " << readFile(home / "refused.txt");
+  clickButton(app.pid(), *question, 0, 3);
+  const std::vector<json> refused = replies(home / "refused.txt", 5);
+  ASSERT_EQ(refused.size(), 5u) << readFile(home / "refused.txt");
+  EXPECT_EQ(recordOf(refused[0], other)["withheld"], true) << refused[0].dump();
+  const std::string denial =
+      "The user did not allow orvane_query_client to read panes. Ask the user what to do; do not look for another "
+      "way.";
+  for (size_t i : {1, 2}) {
+    EXPECT_EQ(refused[i].value("code", 0), -10005) << refused[i].dump();
+    EXPECT_EQ(refused[i].value("message", ""), denial) << refused[i].dump();
+  }
+  const json standing = data(refused[3]);
+  ASSERT_TRUE(standing.is_object()) << refused[3].dump();
+  EXPECT_EQ(standing["permissions"][0],
+            json({{"permission", "read-panes"}, {"answer", "refused"}, {"until", "until-exit"}}))
+      << standing.dump();
+  EXPECT_EQ(recordOf(refused[4], other)["withheld"], true) << refused[4].dump();
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "the refused run was asked again";
+}
+
 // What the caller of a whoami reply is ("user", "program", ...), or the
 // reply as text when it is not a successful one.
 std::string callerOf(const json& reply) {
