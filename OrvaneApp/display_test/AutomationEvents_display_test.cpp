@@ -293,6 +293,81 @@ TEST_F(AutomationDisplay, AnUndoneWorkspaceOpensUnderTheIdentifierItClosedWith) 
   EXPECT_EQ(workspaces["workspaces"][1]["id"], closed) << workspaces.dump();
 }
 
+// A reader picks finished commands by how they exited, and a workspace's
+// events by its ID, also once the workspace has closed; a terminal that
+// has closed can no longer be named.
+TEST_F(AutomationDisplay, EventsAreChosenByExitStatusAndByAWorkspaceEvenOnceItHasClosed) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto finish = [&](const std::string& command) {
+    const fs::path folder = freshFolder();
+    x.type("cd " + folder.string() + " && " + command + "\n");
+    return commandEndedIn(folder);
+  };
+  for (const char* command : {"true", "false", "(exit 3)"}) ASSERT_TRUE(finish(command)) << command;
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitFor([&] { return terminalList().find("\"window\":1,\"workspace\":\"Workspace 2\"") !=
+                                   std::string::npos; }))
+      << terminalList();
+  // Which terminal it is, asked by a command that exits with 0.
+  const std::string gone = focusedShell();
+  ASSERT_EQ(gone.size(), 32u);
+  ASSERT_TRUE(finish("(exit 7)"));
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return terminalList().find(gone) == std::string::npos; })) << terminalList();
+
+  const auto exits = [](const json& reply) {
+    std::vector<int> out;
+    const json list = data(reply);
+    if (list.is_object())
+      for (const json& event : list["events"]) {
+        EXPECT_EQ(event["type"], "command.finished") << event.dump();
+        EXPECT_TRUE(event.contains("durationMs")) << event.dump();
+        out.push_back(event.value("exit", -1));
+      }
+    return out;
+  };
+  // Buttons from the left: Never, Once, Until It Exits.
+  const auto ask = [&](const std::string& line, const fs::path& file, size_t count) {
+    x.focus(window);
+    x.type(line + " >" + file.string() + "\n");
+    const std::optional<::Window> question = dialog(app.pid(), window);
+    if (!question) return std::vector<json>();
+    clickButton(app.pid(), *question, 2, 3);
+    return replies(file, count);
+  };
+  const std::vector<json> first =
+      ask("$Q events exit=nonzero -- events types=command.finished exit=zero -- events types=workspace.closed",
+          home / "exits.txt", 3);
+  ASSERT_EQ(first.size(), 3u) << readFile(home / "exits.txt");
+  EXPECT_EQ(exits(first[0]), (std::vector<int>{1, 3, 7}));
+  EXPECT_EQ(exits(first[1]), (std::vector<int>{0, 0}));
+  const json closed = data(first[2]);
+  ASSERT_TRUE(closed.is_object() && closed["events"].size() == 1) << first[2].dump();
+  const std::string closedID = closed["events"][0].value("workspaceId", "");
+  ASSERT_EQ(closedID.size(), 32u) << closed.dump();
+
+  const std::string openID = data(first[0])["events"][0].value("workspaceId", "");
+  ASSERT_EQ(openID.size(), 32u);
+  ASSERT_NE(openID, closedID);
+  const std::vector<json> second =
+      ask("$Q events workspace=" + closedID.substr(0, 6) + " types=command.finished -- events workspace=" +
+              openID.substr(0, 8) + " exit=nonzero -- events workspace=Workspace\\ 2 -- events id=" + gone,
+          home / "workspaces.txt", 4);
+  ASSERT_EQ(second.size(), 4u) << readFile(home / "workspaces.txt");
+  EXPECT_EQ(exits(second[0]), (std::vector<int>{0, 7}));
+  EXPECT_EQ(exits(second[1]), (std::vector<int>{1, 3}));
+  // No open workspace has that name now: the events that bore it are the
+  // closed one's.
+  const json named = data(second[2]);
+  ASSERT_TRUE(named.is_object()) << second[2].dump();
+  EXPECT_GE(named["events"].size(), 4u) << named.dump();
+  for (const json& event : named["events"]) EXPECT_EQ(event.value("workspaceId", ""), closedID) << event.dump();
+  EXPECT_EQ(second[3].value("code", 0), -1728) << second[3].dump();
+  EXPECT_EQ(second[3].value("message", ""), "No live terminal matches " + gone + ".");
+}
+
 // A follower hears a terminal close, whether the user closed it or its
 // shell ended, with the pane it was.
 TEST_F(AutomationDisplay, AFollowerHearsATerminalCloseByTheUserAndByItsShell) {
