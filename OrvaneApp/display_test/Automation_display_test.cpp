@@ -480,6 +480,67 @@ TEST_F(AutomationDisplay, AReferenceToAClosedOrNoTerminalIsRefusedWithItsSentenc
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a refused request asked a question";
 }
 
+// Two restored terminals whose IDs share their first digits: a prefix of
+// both is refused with each candidate, a full ID in any case and with
+// dashes names one, and an alias matches only as written and only once.
+TEST_F(AutomationDisplay, AReferenceNamesOneTerminalOrSaysWhichItCouldMean) {
+  const auto terminal = [&](const char* id, const char* alias) {
+    return json{{"width", 500.0}, {"layout", {{"terminal", {{"directory", home.string()}, {"id", id}, {"name", alias}}}}}};
+  };
+  const json workspace = {{"canvas",
+                           {{"viewportX", 0.0},
+                            {"swipeToPan", false},
+                            {"columns", json::array({terminal("ABCD1234-0000-4000-8000-00000000000A", "api"),
+                                                     terminal("ABCD1234-0000-4000-8000-00000000000B", "web")})}}},
+                          {"focusedPane", 0},
+                          {"title", "Notes"},
+                          {"id", "0A1B2C3D-0000-4000-8000-00000000AAAA"}};
+  const std::string session =
+      json{{"version", 2},
+           {"groups", json::array({{{"workspaces", json::array({workspace})}, {"selectedWorkspace", 0}}})},
+           {"activeGroup", 0}}
+          .dump();
+  gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(session.data()), session.size());
+  fs::create_directories(defaultsFile(home).parent_path());
+  std::ofstream(defaultsFile(home)) << json{{"terminalSession", {{"data", encoded}}}}.dump();
+  g_free(encoded);
+
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string api = "abcd123400004000800000000000000a", web = "abcd123400004000800000000000000b";
+  ASSERT_EQ(focusedShell(), api);
+  x.type("$Q cat id=abcd1234 -- list id=ABCD1234-0000-4000-8000-00000000000B -- list id=abcd-1234-0000-4000-8000 "
+         "-- list id=@API -- list id=FF-FF -- list id=@web -- alias id=. alias=web -- alias id=. 'alias= api' "
+         ">$HOME/refs.txt\n");
+  const std::vector<json> got = replies(home / "refs.txt", 8);
+  ASSERT_EQ(got.size(), 8u) << readFile(home / "refs.txt");
+  const std::string ambiguous = "Terminal ID prefix is ambiguous; use more digits:\n  " + api +
+                                "  \"Notes/@api\" (window 1)\n  " + web + "  \"Notes/@web\" (window 1)";
+  const auto listed = [&](size_t i) {
+    std::vector<std::string> ids;
+    const json list = data(got[i]);
+    if (list.is_object())
+      for (const json& record : list["terminals"]) ids.push_back(record.value("id", ""));
+    return ids;
+  };
+  EXPECT_EQ(got[0].value("code", 0), -10002) << got[0].dump();
+  EXPECT_EQ(got[0].value("message", ""), ambiguous);
+  EXPECT_EQ(listed(1), std::vector<std::string>{web}) << got[1].dump();
+  EXPECT_EQ(got[2].value("code", 0), -10002) << got[2].dump();
+  const Refusal refusals[] = {{-1728, "No live terminal matches @API."}, {-1728, "No live terminal matches ffff."}};
+  expectRefusals(std::vector<json>(got.begin() + 3, got.begin() + 5), refusals);
+  EXPECT_EQ(listed(5), std::vector<std::string>{web}) << got[5].dump();
+  EXPECT_EQ(got[6].value("code", 0), -1708) << got[6].dump();
+  EXPECT_EQ(got[6].value("message", ""), "@web is already in use. Aliases are unique.");
+  EXPECT_EQ(got[7].value("code", 0), -1700) << got[7].dump();
+  EXPECT_EQ(got[7].value("message", ""),
+            "An alias must be 1\u2013128 UTF-8 bytes, without slashes, control characters, surrounding whitespace, "
+            "or a leading @.");
+  const std::string after = terminalList();
+  EXPECT_NE(after.find("\"alias\":\"api\""), std::string::npos) << after;
+}
+
 // An agent channel is registered only from inside the terminal it names:
 // naming another terminal, a malformed token, a host without a token and a
 // terminal that has closed are refused with their sentences, and nothing
