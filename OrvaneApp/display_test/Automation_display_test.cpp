@@ -331,6 +331,57 @@ TEST_F(AutomationDisplay, AProgramReadsTheSettingsWithTheValuesInForceTheirKeysA
       << themes.dump();
 }
 
+// A program is told whether it may change settings: not before the user
+// lets it, nor after an import allowed once; a dry run is not asked, lists
+// what would change and changes nothing; once its run is allowed it may.
+TEST_F(AutomationDisplay, AProgramIsToldItMayChangeSettingsOnlyOnceItsRunIsAllowed) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto allowed = [](const json& reply) { return data(reply).value("changeAllowed", true); };
+  const auto fontSize = [](const json& reply) {
+    const json exported = data(reply);
+    for (const json& field : exported["fields"])
+      if (field.value("key", "") == "font-size") return field.value("value", "");
+    return std::string();
+  };
+  // Buttons from the left: Never, Once, Until It Exits.
+  const auto run = [&](const std::string& requests, size_t button, const fs::path& file, size_t count) {
+    x.type("$Q " + requests + " >" + file.string() + "\n");
+    const std::optional<::Window> question = dialog(app.pid(), window);
+    if (!question) return std::vector<json>();
+    clickButton(app.pid(), *question, button, 3);
+    return replies(file, count);
+  };
+
+  const std::vector<json> once = run(
+      "settingsExport -- settingsImport check=true $'text=font-size = 17\\ncli.change-settings = true' -- "
+      "settingsExport -- settingsImport 'text=font-size = 17' -- settingsExport",
+      1, home / "once.txt", 5);
+  ASSERT_EQ(once.size(), 5u) << readFile(home / "once.txt");
+  EXPECT_FALSE(allowed(once[0])) << once[0].dump().substr(0, 300);
+  const json checked = data(once[1]);
+  ASSERT_TRUE(checked.is_object()) << once[1].dump();
+  EXPECT_EQ(checked["applied"], false);
+  EXPECT_EQ(checked["keys"], json::array({"font-size"})) << checked.dump();
+  EXPECT_EQ(checked["changes"], json::array({{{"key", "font-size"}, {"from", fontSize(once[0])}, {"to", "17"}}}))
+      << checked.dump();
+  EXPECT_EQ(checked["ignored"], json::array({"cli.change-settings"})) << checked.dump();
+  EXPECT_EQ(checked["skipped"], json::array()) << checked.dump();
+  EXPECT_EQ(fontSize(once[2]), fontSize(once[0])) << "the dry run changed the setting";
+  EXPECT_EQ(data(once[3])["applied"], true) << once[3].dump();
+  EXPECT_EQ(fontSize(once[4]), "17");
+  EXPECT_FALSE(allowed(once[4])) << "an answer for once was kept";
+
+  const std::vector<json> kept =
+      run("settingsImport 'text=font-size = 19' -- settingsExport -- settingsKeys", 2, home / "kept.txt", 3);
+  ASSERT_EQ(kept.size(), 3u) << readFile(home / "kept.txt");
+  EXPECT_EQ(data(kept[0])["applied"], true) << kept[0].dump();
+  EXPECT_EQ(fontSize(kept[1]), "19");
+  EXPECT_TRUE(allowed(kept[1]));
+  EXPECT_TRUE(allowed(kept[2]));
+}
+
 // A full-screen program shows its own screen: a read while it runs gives
 // that screen, not the shell's lines below it.
 TEST_F(AutomationDisplay, AReadWhileAFullScreenProgramRunsGivesItsScreen) {
