@@ -13,6 +13,7 @@
 #include <future>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/SavedSession_test_util.h"
 
 namespace orvane::testing {
 namespace {
@@ -307,9 +308,9 @@ TEST_F(AutomationDisplay, EventsAreChosenByExitStatusAndByAWorkspaceEvenOnceItHa
   };
   for (const char* command : {"true", "false", "(exit 3)"}) ASSERT_TRUE(finish(command)) << command;
   x.chord({XK_Control_L, XK_Shift_L}, XK_t);
-  ASSERT_TRUE(waitFor([&] { return terminalList().find("\"window\":1,\"workspace\":\"Workspace 2\"") !=
-                                   std::string::npos; }))
-      << terminalList();
+  ASSERT_TRUE(waitFor([&] {
+    return terminalList().find("\"window\":1,\"workspace\":\"Workspace 2\"") != std::string::npos;
+  })) << terminalList();
   // Which terminal it is, asked by a command that exits with 0.
   const std::string gone = focusedShell();
   ASSERT_EQ(gone.size(), 32u);
@@ -337,9 +338,9 @@ TEST_F(AutomationDisplay, EventsAreChosenByExitStatusAndByAWorkspaceEvenOnceItHa
     clickButton(app.pid(), *question, 2, 3);
     return replies(file, count);
   };
-  const std::vector<json> first =
-      ask("$Q events exit=nonzero -- events types=command.finished exit=zero -- events types=workspace.closed",
-          home / "exits.txt", 3);
+  const std::vector<json> first = ask(
+      "$Q events exit=nonzero -- events types=command.finished exit=zero -- events types=workspace.closed",
+      home / "exits.txt", 3);
   ASSERT_EQ(first.size(), 3u) << readFile(home / "exits.txt");
   EXPECT_EQ(exits(first[0]), (std::vector<int>{1, 3, 7}));
   EXPECT_EQ(exits(first[1]), (std::vector<int>{0, 0}));
@@ -363,7 +364,8 @@ TEST_F(AutomationDisplay, EventsAreChosenByExitStatusAndByAWorkspaceEvenOnceItHa
   const json named = data(second[2]);
   ASSERT_TRUE(named.is_object()) << second[2].dump();
   EXPECT_GE(named["events"].size(), 4u) << named.dump();
-  for (const json& event : named["events"]) EXPECT_EQ(event.value("workspaceId", ""), closedID) << event.dump();
+  for (const json& event : named["events"])
+    EXPECT_EQ(event.value("workspaceId", ""), closedID) << event.dump();
   EXPECT_EQ(second[3].value("code", 0), -1728) << second[3].dump();
   EXPECT_EQ(second[3].value("message", ""), "No live terminal matches " + gone + ".");
 }
@@ -447,17 +449,11 @@ TEST_F(AutomationDisplay, ARestoredSessionsWorkspacesOpenUnderTheirSavedIdentifi
                 {"title", title},
                 {"id", id}};
   };
-  const std::string session = json{
-      {"version", 2},
-      {"groups", json::array({{{"workspaces",
-                                json::array({workspace("Notes", "0A1B2C3D-0000-4000-8000-00000000AAAA"),
-                                             workspace("Build", "0A1B2C3D-0000-4000-8000-00000000BBBB")})},
-                               {"selectedWorkspace", 1}}})},
-      {"activeGroup", 0}}.dump();
-  gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(session.data()), session.size());
-  fs::create_directories(defaultsFile(home).parent_path());
-  std::ofstream(defaultsFile(home)) << json{{"terminalSession", {{"data", encoded}}}}.dump();
-  g_free(encoded);
+  const json workspaces = json::array({workspace("Notes", "0A1B2C3D-0000-4000-8000-00000000AAAA"),
+                                       workspace("Build", "0A1B2C3D-0000-4000-8000-00000000BBBB")});
+  saveSessionIn(home, {{"version", 2},
+                       {"groups", json::array({{{"workspaces", workspaces}, {"selectedWorkspace", 1}}})},
+                       {"activeGroup", 0}});
 
   App app(home, environment());
   const ::Window window = start(app);

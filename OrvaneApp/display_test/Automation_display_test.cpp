@@ -14,6 +14,7 @@
 #include <span>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/SavedSession_test_util.h"
 
 namespace orvane::testing {
 namespace {
@@ -364,7 +365,8 @@ TEST_F(AutomationDisplay, AProgramIsToldItMayChangeSettingsOnlyOnceItsRunIsAllow
   ASSERT_TRUE(checked.is_object()) << once[1].dump();
   EXPECT_EQ(checked["applied"], false);
   EXPECT_EQ(checked["keys"], json::array({"font-size"})) << checked.dump();
-  EXPECT_EQ(checked["changes"], json::array({{{"key", "font-size"}, {"from", fontSize(once[0])}, {"to", "17"}}}))
+  EXPECT_EQ(checked["changes"],
+            json::array({{{"key", "font-size"}, {"from", fontSize(once[0])}, {"to", "17"}}}))
       << checked.dump();
   EXPECT_EQ(checked["ignored"], json::array({"cli.change-settings"})) << checked.dump();
   EXPECT_EQ(checked["skipped"], json::array()) << checked.dump();
@@ -536,34 +538,31 @@ TEST_F(AutomationDisplay, AReferenceToAClosedOrNoTerminalIsRefusedWithItsSentenc
 // dashes names one, and an alias matches only as written and only once.
 TEST_F(AutomationDisplay, AReferenceNamesOneTerminalOrSaysWhichItCouldMean) {
   const auto terminal = [&](const char* id, const char* alias) {
-    return json{{"width", 500.0}, {"layout", {{"terminal", {{"directory", home.string()}, {"id", id}, {"name", alias}}}}}};
+    const json shell = {{"directory", home.string()}, {"id", id}, {"name", alias}};
+    return json{{"width", 500.0}, {"layout", {{"terminal", shell}}}};
   };
-  const json workspace = {{"canvas",
-                           {{"viewportX", 0.0},
-                            {"swipeToPan", false},
-                            {"columns", json::array({terminal("ABCD1234-0000-4000-8000-00000000000A", "api"),
-                                                     terminal("ABCD1234-0000-4000-8000-00000000000B", "web")})}}},
-                          {"focusedPane", 0},
-                          {"title", "Notes"},
-                          {"id", "0A1B2C3D-0000-4000-8000-00000000AAAA"}};
-  const std::string session =
-      json{{"version", 2},
-           {"groups", json::array({{{"workspaces", json::array({workspace})}, {"selectedWorkspace", 0}}})},
-           {"activeGroup", 0}}
-          .dump();
-  gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(session.data()), session.size());
-  fs::create_directories(defaultsFile(home).parent_path());
-  std::ofstream(defaultsFile(home)) << json{{"terminalSession", {{"data", encoded}}}}.dump();
-  g_free(encoded);
+  const json workspace = {
+      {"canvas",
+       {{"viewportX", 0.0},
+        {"swipeToPan", false},
+        {"columns", json::array({terminal("ABCD1234-0000-4000-8000-00000000000A", "api"),
+                                 terminal("ABCD1234-0000-4000-8000-00000000000B", "web")})}}},
+      {"focusedPane", 0},
+      {"title", "Notes"},
+      {"id", "0A1B2C3D-0000-4000-8000-00000000AAAA"}};
+  saveSessionIn(
+      home, {{"version", 2},
+             {"groups", json::array({{{"workspaces", json::array({workspace})}, {"selectedWorkspace", 0}}})},
+             {"activeGroup", 0}});
 
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   const std::string api = "abcd123400004000800000000000000a", web = "abcd123400004000800000000000000b";
   ASSERT_EQ(focusedShell(), api);
-  x.type("$Q cat id=abcd1234 -- list id=ABCD1234-0000-4000-8000-00000000000B -- list id=abcd-1234-0000-4000-8000 "
-         "-- list id=@API -- list id=FF-FF -- list id=@web -- alias id=. alias=web -- alias id=. 'alias= api' "
-         ">$HOME/refs.txt\n");
+  x.type("$Q cat id=abcd1234 -- list id=ABCD1234-0000-4000-8000-00000000000B "
+         "-- list id=abcd-1234-0000-4000-8000 -- list id=@API -- list id=FF-FF -- list id=@web "
+         "-- alias id=. alias=web -- alias id=. 'alias= api' >$HOME/refs.txt\n");
   const std::vector<json> got = replies(home / "refs.txt", 8);
   ASSERT_EQ(got.size(), 8u) << readFile(home / "refs.txt");
   const std::string ambiguous = "Terminal ID prefix is ambiguous; use more digits:\n  " + api +
@@ -579,15 +578,17 @@ TEST_F(AutomationDisplay, AReferenceNamesOneTerminalOrSaysWhichItCouldMean) {
   EXPECT_EQ(got[0].value("message", ""), ambiguous);
   EXPECT_EQ(listed(1), std::vector<std::string>{web}) << got[1].dump();
   EXPECT_EQ(got[2].value("code", 0), -10002) << got[2].dump();
-  const Refusal refusals[] = {{-1728, "No live terminal matches @API."}, {-1728, "No live terminal matches ffff."}};
+  const Refusal refusals[] = {{-1728, "No live terminal matches @API."},
+                              {-1728, "No live terminal matches ffff."}};
   expectRefusals(std::vector<json>(got.begin() + 3, got.begin() + 5), refusals);
   EXPECT_EQ(listed(5), std::vector<std::string>{web}) << got[5].dump();
   EXPECT_EQ(got[6].value("code", 0), -1708) << got[6].dump();
   EXPECT_EQ(got[6].value("message", ""), "@web is already in use. Aliases are unique.");
   EXPECT_EQ(got[7].value("code", 0), -1700) << got[7].dump();
-  EXPECT_EQ(got[7].value("message", ""),
-            "An alias must be 1\u2013128 UTF-8 bytes, without slashes, control characters, surrounding whitespace, "
-            "or a leading @.");
+  EXPECT_EQ(
+      got[7].value("message", ""),
+      "An alias must be 1\u2013128 UTF-8 bytes, without slashes, control characters, surrounding whitespace, "
+      "or a leading @.");
   const std::string after = terminalList();
   EXPECT_NE(after.find("\"alias\":\"api\""), std::string::npos) << after;
 }
@@ -1037,7 +1038,8 @@ TEST_F(AutomationDisplay, APaneAProgramMayNotReadIsListedWithheldUntilTheUserLet
   ASSERT_EQ(refused.size(), 5u) << readFile(home / "refused.txt");
   EXPECT_EQ(recordOf(refused[0], other)["withheld"], true) << refused[0].dump();
   const std::string denial =
-      "The user did not allow orvane_query_client to read panes. Ask the user what to do; do not look for another "
+      "The user did not allow orvane_query_client to read panes. Ask the user what to do; do not look for "
+      "another "
       "way.";
   for (size_t i : {1, 2}) {
     EXPECT_EQ(refused[i].value("code", 0), -10005) << refused[i].dump();

@@ -100,8 +100,8 @@ TEST_F(RemoteInvocationDisplay, TheHostsCommandRunsTheCompanionHereAndGetsWhatIt
     EXPECT_EQ(entry, json({{"permission", entry["permission"]}, {"answer", "ask"}})) << entry.dump();
     asked.push_back(entry.value("permission", ""));
   }
-  EXPECT_EQ(asked, (std::vector<std::string>{"read-panes", "type-into-panes", "open-and-arrange", "run-commands",
-                                              "change-settings"}));
+  EXPECT_EQ(asked, (std::vector<std::string>{"read-panes", "type-into-panes", "open-and-arrange",
+                                             "run-commands", "change-settings"}));
   EXPECT_EQ(info["hint"],
             "Every program on loop that can reach this connection is treated alike. Answers last until it "
             "disconnects.");
