@@ -370,6 +370,38 @@ TEST_F(AutomationDisplay, EventsAreChosenByExitStatusAndByAWorkspaceEvenOnceItHa
   EXPECT_EQ(second[3].value("message", ""), "No live terminal matches " + gone + ".");
 }
 
+// A follower that does not start from now first hears the past events
+// its filter keeps, after the stream's start, then the new ones; the
+// exit filter holds for both.
+TEST_F(AutomationDisplay, AFollowerHearsTheKeptPastBeforeTheNewEventsThroughItsFilter) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto finish = [&](const std::string& command) {
+    const fs::path folder = freshFolder();
+    x.type("cd " + folder.string() + " && " + command + "\n");
+    return commandEndedIn(folder);
+  };
+  ASSERT_TRUE(finish("true"));
+  ASSERT_TRUE(finish("(exit 5)"));
+  // Its own pane's events: nothing is asked.
+  x.type("$Q --frames=3 events follow=true id=. types=command.finished exit=nonzero >$HOME/events.txt &\n");
+  ASSERT_EQ(replies(home / "events.txt", 2).size(), 2u) << readFile(home / "events.txt");
+  ASSERT_TRUE(finish("true"));
+  ASSERT_TRUE(finish("(exit 4)"));
+  const std::vector<json> lines = replies(home / "events.txt", 3);
+  ASSERT_EQ(lines.size(), 3u) << readFile(home / "events.txt");
+  const json start = lines[0]["stream"];
+  ASSERT_TRUE(start.is_object()) << lines[0].dump();
+  EXPECT_EQ(start["missed"], false);
+  const json past = lines[1]["event"], now = lines[2]["event"];
+  EXPECT_EQ(past.value("exit", -1), 5) << past.dump();
+  EXPECT_LE(past["seq"].get<uint64_t>(), start["latest"].get<uint64_t>()) << past.dump();
+  EXPECT_EQ(now.value("exit", -1), 4) << now.dump();
+  EXPECT_GT(now["seq"].get<uint64_t>(), start["latest"].get<uint64_t>()) << now.dump();
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a question was asked";
+}
+
 // A follower hears a terminal close, whether the user closed it or its
 // shell ended, with the pane it was.
 TEST_F(AutomationDisplay, AFollowerHearsATerminalCloseByTheUserAndByItsShell) {
