@@ -402,6 +402,75 @@ TEST_F(AutomationDisplay, AFollowerHearsTheKeptPastBeforeTheNewEventsThroughItsF
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a question was asked";
 }
 
+// A follower that stops reading is let go once what waits for it passes
+// the stream's bound, rather than held in memory without end; the
+// application goes on answering.
+TEST_F(AutomationDisplay, AFollowerThatStopsReadingIsLetGoAndTheApplicationGoesOnAnswering) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // It follows its own pane's task reports, reads the stream's start, then
+  // reports thousands of changes of state, each with a long message, while
+  // reading nothing; afterwards it reads what was left for it.
+  std::ofstream(home / "stall.py")
+      << "import base64, json, os, socket, struct, time\n"
+         "q = {'verb': 'events', 'id': '.', 'follow': True, 'newOnly': True, 'types': ['program.status'],\n"
+         "     'lines': 10, 'scale': 1, 'at': 1}\n"
+         "for flag in ('screen', 'ansi', 'full', 'force', 'shared', 'close', 'run', 'check', 'apply', 'all',\n"
+         "             'workspaces'):\n"
+         "    q[flag] = False\n"
+         "body = json.dumps({'version': 2, 'query': q}).encode()\n"
+         "s = socket.socket(socket.AF_UNIX)\n"
+         "s.connect(os.environ['ORVANE_SOCKET'])\n"
+         "s.sendall(struct.pack('>I', len(body)) + body)\n"
+         "def exactly(n):\n"
+         "    got = b''\n"
+         "    while len(got) < n:\n"
+         "        part = s.recv(n - len(got))\n"
+         "        if not part: break\n"
+         "        got += part\n"
+         "    return got\n"
+         "start = exactly(struct.unpack('>I', exactly(4))[0])\n"
+         "message = base64.b64encode(b'x' * 2000).decode()\n"
+         "with open('/dev/tty', 'w') as tty:\n"
+         "    for i in range(6000):\n"
+         "        state = 'working' if i % 2 == 0 else 'done'\n"
+         "        tty.write('\\033]7501;state=%s:id=t:msg=%s\\007' % (state, message))\n"
+         "    tty.write('\\033]2;flooded\\007')\n"
+         "while not os.path.exists(os.path.expanduser('~/go')):\n"
+         "    time.sleep(0.05)\n"
+         "s.settimeout(60)\n"
+         "total = 0\n"
+         "try:\n"
+         "    while True:\n"
+         "        part = s.recv(65536)\n"
+         "        if not part: break\n"
+         "        total += len(part)\n"
+         "    ended = 'ended'\n"
+         "except socket.timeout:\n"
+         "    ended = 'open'\n"
+         "open(os.path.expanduser('~/stall.txt'), 'w').write('%s %d %s\\n' % (ended, total, start.decode()))\n";
+  x.type("python3 stall.py\n");
+  ASSERT_TRUE(waitFor([&] { return terminalList().find("\"title\":\"flooded\"") != std::string::npos; }, 180s))
+      << "the reports were never all taken";
+  std::ofstream(home / "go");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "stall.txt").ends_with('\n'); }, 90s));
+  std::istringstream said(readFile(home / "stall.txt"));
+  std::string ended;
+  size_t bytes = 0;
+  said >> ended >> bytes;
+  std::string start;
+  std::getline(said >> std::ws, start);
+  ASSERT_TRUE(json::parse(start, nullptr, false).contains("stream")) << start;
+  EXPECT_EQ(ended, "ended") << "the stream was kept for a reader that reads nothing";
+  EXPECT_LT(bytes, size_t(9) << 20);
+
+  x.type("$Q list >$HOME/list.txt\n");
+  const std::vector<json> listed = replies(home / "list.txt", 1);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].value("ok", false), true) << listed[0].dump();
+}
+
 // A follower hears a terminal close, whether the user closed it or its
 // shell ended, with the pane it was.
 TEST_F(AutomationDisplay, AFollowerHearsATerminalCloseByTheUserAndByItsShell) {
