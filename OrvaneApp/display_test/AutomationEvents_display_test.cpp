@@ -158,9 +158,7 @@ TEST_F(AutomationDisplay, AFullLogDropsItsOldestEventsAndTellsAReaderWhoseNextOn
          "$Q --frames=2 events id=. since=$((latest - 10001)) -- events id=. since=$((latest - 10000)) "
          ">\"$HOME/since.txt\"\n";
   x.type("bash flood.sh\n");
-  ASSERT_TRUE(waitFor([&] { return terminalList().find("\"title\":\"flooded\"") != std::string::npos; }, 180s))
-      << "the reports were never all taken";
-  std::ofstream(home / "go");
+  ASSERT_TRUE(floodTaken()) << "the reports were never all taken";
 
   const std::vector<json> all = replies(home / "all.txt", 1);
   ASSERT_EQ(all.size(), 1u) << readFile(home / "all.txt");
@@ -451,9 +449,7 @@ TEST_F(AutomationDisplay, AFollowerThatStopsReadingIsLetGoAndTheApplicationGoesO
          "    ended = 'open'\n"
          "open(os.path.expanduser('~/stall.txt'), 'w').write('%s %d %s\\n' % (ended, total, start.decode()))\n";
   x.type("python3 stall.py\n");
-  ASSERT_TRUE(waitFor([&] { return terminalList().find("\"title\":\"flooded\"") != std::string::npos; }, 180s))
-      << "the reports were never all taken";
-  std::ofstream(home / "go");
+  ASSERT_TRUE(floodTaken()) << "the reports were never all taken";
   ASSERT_TRUE(waitFor([&] { return readFile(home / "stall.txt").ends_with('\n'); }, 90s));
   std::istringstream said(readFile(home / "stall.txt"));
   std::string ended;
