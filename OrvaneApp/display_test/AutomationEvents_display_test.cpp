@@ -13,6 +13,7 @@
 #include <future>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/SavedSession_test_util.h"
 
 namespace orvane::testing {
 namespace {
@@ -157,9 +158,7 @@ TEST_F(AutomationDisplay, AFullLogDropsItsOldestEventsAndTellsAReaderWhoseNextOn
          "$Q --frames=2 events id=. since=$((latest - 10001)) -- events id=. since=$((latest - 10000)) "
          ">\"$HOME/since.txt\"\n";
   x.type("bash flood.sh\n");
-  ASSERT_TRUE(waitFor([&] { return terminalList().find("\"title\":\"flooded\"") != std::string::npos; }, 180s))
-      << "the reports were never all taken";
-  std::ofstream(home / "go");
+  ASSERT_TRUE(floodTaken()) << "the reports were never all taken";
 
   const std::vector<json> all = replies(home / "all.txt", 1);
   ASSERT_EQ(all.size(), 1u) << readFile(home / "all.txt");
@@ -293,6 +292,181 @@ TEST_F(AutomationDisplay, AnUndoneWorkspaceOpensUnderTheIdentifierItClosedWith) 
   EXPECT_EQ(workspaces["workspaces"][1]["id"], closed) << workspaces.dump();
 }
 
+// A reader picks finished commands by how they exited, and a workspace's
+// events by its ID, also once the workspace has closed; a terminal that
+// has closed can no longer be named.
+TEST_F(AutomationDisplay, EventsAreChosenByExitStatusAndByAWorkspaceEvenOnceItHasClosed) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto finish = [&](const std::string& command) {
+    const fs::path folder = freshFolder();
+    x.type("cd " + folder.string() + " && " + command + "\n");
+    return commandEndedIn(folder);
+  };
+  for (const char* command : {"true", "false", "(exit 3)"}) ASSERT_TRUE(finish(command)) << command;
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitFor([&] {
+    return terminalList().find("\"window\":1,\"workspace\":\"Workspace 2\"") != std::string::npos;
+  })) << terminalList();
+  // Which terminal it is, asked by a command that exits with 0.
+  const std::string gone = focusedShell();
+  ASSERT_EQ(gone.size(), 32u);
+  ASSERT_TRUE(finish("(exit 7)"));
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return terminalList().find(gone) == std::string::npos; })) << terminalList();
+
+  const auto exits = [](const json& reply) {
+    std::vector<int> out;
+    const json list = data(reply);
+    if (list.is_object())
+      for (const json& event : list["events"]) {
+        EXPECT_EQ(event["type"], "command.finished") << event.dump();
+        EXPECT_TRUE(event.contains("durationMs")) << event.dump();
+        out.push_back(event.value("exit", -1));
+      }
+    return out;
+  };
+  // Buttons from the left: Never, Once, Until It Exits.
+  const auto ask = [&](const std::string& line, const fs::path& file, size_t count) {
+    x.focus(window);
+    x.type(line + " >" + file.string() + "\n");
+    const std::optional<::Window> question = dialog(app.pid(), window);
+    if (!question) return std::vector<json>();
+    clickButton(app.pid(), *question, 2, 3);
+    return replies(file, count);
+  };
+  const std::vector<json> first = ask(
+      "$Q events exit=nonzero -- events types=command.finished exit=zero -- events types=workspace.closed",
+      home / "exits.txt", 3);
+  ASSERT_EQ(first.size(), 3u) << readFile(home / "exits.txt");
+  EXPECT_EQ(exits(first[0]), (std::vector<int>{1, 3, 7}));
+  EXPECT_EQ(exits(first[1]), (std::vector<int>{0, 0}));
+  const json closed = data(first[2]);
+  ASSERT_TRUE(closed.is_object() && closed["events"].size() == 1) << first[2].dump();
+  const std::string closedID = closed["events"][0].value("workspaceId", "");
+  ASSERT_EQ(closedID.size(), 32u) << closed.dump();
+
+  const std::string openID = data(first[0])["events"][0].value("workspaceId", "");
+  ASSERT_EQ(openID.size(), 32u);
+  ASSERT_NE(openID, closedID);
+  const std::vector<json> second =
+      ask("$Q events workspace=" + closedID.substr(0, 6) + " types=command.finished -- events workspace=" +
+              openID.substr(0, 8) + " exit=nonzero -- events workspace=Workspace\\ 2 -- events id=" + gone,
+          home / "workspaces.txt", 4);
+  ASSERT_EQ(second.size(), 4u) << readFile(home / "workspaces.txt");
+  EXPECT_EQ(exits(second[0]), (std::vector<int>{0, 7}));
+  EXPECT_EQ(exits(second[1]), (std::vector<int>{1, 3}));
+  // No open workspace has that name now: the events that bore it are the
+  // closed one's.
+  const json named = data(second[2]);
+  ASSERT_TRUE(named.is_object()) << second[2].dump();
+  EXPECT_GE(named["events"].size(), 4u) << named.dump();
+  for (const json& event : named["events"])
+    EXPECT_EQ(event.value("workspaceId", ""), closedID) << event.dump();
+  EXPECT_EQ(second[3].value("code", 0), -1728) << second[3].dump();
+  EXPECT_EQ(second[3].value("message", ""), "No live terminal matches " + gone + ".");
+}
+
+// A follower that does not start from now first hears the past events
+// its filter keeps, after the stream's start, then the new ones; the
+// exit filter holds for both.
+TEST_F(AutomationDisplay, AFollowerHearsTheKeptPastBeforeTheNewEventsThroughItsFilter) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto finish = [&](const std::string& command) {
+    const fs::path folder = freshFolder();
+    x.type("cd " + folder.string() + " && " + command + "\n");
+    return commandEndedIn(folder);
+  };
+  ASSERT_TRUE(finish("true"));
+  ASSERT_TRUE(finish("(exit 5)"));
+  // Its own pane's events: nothing is asked.
+  x.type("$Q --frames=3 events follow=true id=. types=command.finished exit=nonzero >$HOME/events.txt &\n");
+  ASSERT_EQ(replies(home / "events.txt", 2).size(), 2u) << readFile(home / "events.txt");
+  ASSERT_TRUE(finish("true"));
+  ASSERT_TRUE(finish("(exit 4)"));
+  const std::vector<json> lines = replies(home / "events.txt", 3);
+  ASSERT_EQ(lines.size(), 3u) << readFile(home / "events.txt");
+  const json start = lines[0]["stream"];
+  ASSERT_TRUE(start.is_object()) << lines[0].dump();
+  EXPECT_EQ(start["missed"], false);
+  const json past = lines[1]["event"], now = lines[2]["event"];
+  EXPECT_EQ(past.value("exit", -1), 5) << past.dump();
+  EXPECT_LE(past["seq"].get<uint64_t>(), start["latest"].get<uint64_t>()) << past.dump();
+  EXPECT_EQ(now.value("exit", -1), 4) << now.dump();
+  EXPECT_GT(now["seq"].get<uint64_t>(), start["latest"].get<uint64_t>()) << now.dump();
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a question was asked";
+}
+
+// A follower that stops reading is let go once what waits for it passes
+// the stream's bound, rather than held in memory without end; the
+// application goes on answering.
+TEST_F(AutomationDisplay, AFollowerThatStopsReadingIsLetGoAndTheApplicationGoesOnAnswering) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // It follows its own pane's task reports, reads the stream's start, then
+  // reports thousands of changes of state, each with a long message, while
+  // reading nothing; afterwards it reads what was left for it.
+  std::ofstream(home / "stall.py")
+      << "import base64, json, os, socket, struct, time\n"
+         "q = {'verb': 'events', 'id': '.', 'follow': True, 'newOnly': True, 'types': ['program.status'],\n"
+         "     'lines': 10, 'scale': 1, 'at': 1}\n"
+         "for flag in ('screen', 'ansi', 'full', 'force', 'shared', 'close', 'run', 'check', 'apply', 'all',\n"
+         "             'workspaces'):\n"
+         "    q[flag] = False\n"
+         "body = json.dumps({'version': 2, 'query': q}).encode()\n"
+         "s = socket.socket(socket.AF_UNIX)\n"
+         "s.connect(os.environ['ORVANE_SOCKET'])\n"
+         "s.sendall(struct.pack('>I', len(body)) + body)\n"
+         "def exactly(n):\n"
+         "    got = b''\n"
+         "    while len(got) < n:\n"
+         "        part = s.recv(n - len(got))\n"
+         "        if not part: break\n"
+         "        got += part\n"
+         "    return got\n"
+         "start = exactly(struct.unpack('>I', exactly(4))[0])\n"
+         "message = base64.b64encode(b'x' * 2000).decode()\n"
+         "with open('/dev/tty', 'w') as tty:\n"
+         "    for i in range(6000):\n"
+         "        state = 'working' if i % 2 == 0 else 'done'\n"
+         "        tty.write('\\033]7501;state=%s:id=t:msg=%s\\007' % (state, message))\n"
+         "    tty.write('\\033]2;flooded\\007')\n"
+         "while not os.path.exists(os.path.expanduser('~/go')):\n"
+         "    time.sleep(0.05)\n"
+         "s.settimeout(60)\n"
+         "total = 0\n"
+         "try:\n"
+         "    while True:\n"
+         "        part = s.recv(65536)\n"
+         "        if not part: break\n"
+         "        total += len(part)\n"
+         "    ended = 'ended'\n"
+         "except socket.timeout:\n"
+         "    ended = 'open'\n"
+         "open(os.path.expanduser('~/stall.txt'), 'w').write('%s %d %s\\n' % (ended, total, start.decode()))\n";
+  x.type("python3 stall.py\n");
+  ASSERT_TRUE(floodTaken()) << "the reports were never all taken";
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "stall.txt").ends_with('\n'); }, 90s));
+  std::istringstream said(readFile(home / "stall.txt"));
+  std::string ended;
+  size_t bytes = 0;
+  said >> ended >> bytes;
+  std::string start;
+  std::getline(said >> std::ws, start);
+  ASSERT_TRUE(json::parse(start, nullptr, false).contains("stream")) << start;
+  EXPECT_EQ(ended, "ended") << "the stream was kept for a reader that reads nothing";
+  EXPECT_LT(bytes, size_t(9) << 20);
+
+  x.type("$Q list >$HOME/list.txt\n");
+  const std::vector<json> listed = replies(home / "list.txt", 1);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].value("ok", false), true) << listed[0].dump();
+}
+
 // A follower hears a terminal close, whether the user closed it or its
 // shell ended, with the pane it was.
 TEST_F(AutomationDisplay, AFollowerHearsATerminalCloseByTheUserAndByItsShell) {
@@ -372,17 +546,11 @@ TEST_F(AutomationDisplay, ARestoredSessionsWorkspacesOpenUnderTheirSavedIdentifi
                 {"title", title},
                 {"id", id}};
   };
-  const std::string session = json{
-      {"version", 2},
-      {"groups", json::array({{{"workspaces",
-                                json::array({workspace("Notes", "0A1B2C3D-0000-4000-8000-00000000AAAA"),
-                                             workspace("Build", "0A1B2C3D-0000-4000-8000-00000000BBBB")})},
-                               {"selectedWorkspace", 1}}})},
-      {"activeGroup", 0}}.dump();
-  gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(session.data()), session.size());
-  fs::create_directories(defaultsFile(home).parent_path());
-  std::ofstream(defaultsFile(home)) << json{{"terminalSession", {{"data", encoded}}}}.dump();
-  g_free(encoded);
+  const json workspaces = json::array({workspace("Notes", "0A1B2C3D-0000-4000-8000-00000000AAAA"),
+                                       workspace("Build", "0A1B2C3D-0000-4000-8000-00000000BBBB")});
+  saveSessionIn(home, {{"version", 2},
+                       {"groups", json::array({{{"workspaces", workspaces}, {"selectedWorkspace", 1}}})},
+                       {"activeGroup", 0}});
 
   App app(home, environment());
   const ::Window window = start(app);

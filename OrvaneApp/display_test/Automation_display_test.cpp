@@ -14,6 +14,7 @@
 #include <span>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/SavedSession_test_util.h"
 
 namespace orvane::testing {
 namespace {
@@ -331,6 +332,58 @@ TEST_F(AutomationDisplay, AProgramReadsTheSettingsWithTheValuesInForceTheirKeysA
       << themes.dump();
 }
 
+// A program is told whether it may change settings: not before the user
+// lets it, nor after an import allowed once; a dry run is not asked, lists
+// what would change and changes nothing; once its run is allowed it may.
+TEST_F(AutomationDisplay, AProgramIsToldItMayChangeSettingsOnlyOnceItsRunIsAllowed) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto allowed = [](const json& reply) { return data(reply).value("changeAllowed", true); };
+  const auto fontSize = [](const json& reply) {
+    const json exported = data(reply);
+    for (const json& field : exported["fields"])
+      if (field.value("key", "") == "font-size") return field.value("value", "");
+    return std::string();
+  };
+  // Buttons from the left: Never, Once, Until It Exits.
+  const auto run = [&](const std::string& requests, size_t button, const fs::path& file, size_t count) {
+    x.type("$Q " + requests + " >" + file.string() + "\n");
+    const std::optional<::Window> question = dialog(app.pid(), window);
+    if (!question) return std::vector<json>();
+    clickButton(app.pid(), *question, button, 3);
+    return replies(file, count);
+  };
+
+  const std::vector<json> once = run(
+      "settingsExport -- settingsImport check=true $'text=font-size = 17\\ncli.change-settings = true' -- "
+      "settingsExport -- settingsImport 'text=font-size = 17' -- settingsExport",
+      1, home / "once.txt", 5);
+  ASSERT_EQ(once.size(), 5u) << readFile(home / "once.txt");
+  EXPECT_FALSE(allowed(once[0])) << once[0].dump().substr(0, 300);
+  const json checked = data(once[1]);
+  ASSERT_TRUE(checked.is_object()) << once[1].dump();
+  EXPECT_EQ(checked["applied"], false);
+  EXPECT_EQ(checked["keys"], json::array({"font-size"})) << checked.dump();
+  EXPECT_EQ(checked["changes"],
+            json::array({{{"key", "font-size"}, {"from", fontSize(once[0])}, {"to", "17"}}}))
+      << checked.dump();
+  EXPECT_EQ(checked["ignored"], json::array({"cli.change-settings"})) << checked.dump();
+  EXPECT_EQ(checked["skipped"], json::array()) << checked.dump();
+  EXPECT_EQ(fontSize(once[2]), fontSize(once[0])) << "the dry run changed the setting";
+  EXPECT_EQ(data(once[3])["applied"], true) << once[3].dump();
+  EXPECT_EQ(fontSize(once[4]), "17");
+  EXPECT_FALSE(allowed(once[4])) << "an answer for once was kept";
+
+  const std::vector<json> kept =
+      run("settingsImport 'text=font-size = 19' -- settingsExport -- settingsKeys", 2, home / "kept.txt", 3);
+  ASSERT_EQ(kept.size(), 3u) << readFile(home / "kept.txt");
+  EXPECT_EQ(data(kept[0])["applied"], true) << kept[0].dump();
+  EXPECT_EQ(fontSize(kept[1]), "19");
+  EXPECT_TRUE(allowed(kept[1]));
+  EXPECT_TRUE(allowed(kept[2]));
+}
+
 // A full-screen program shows its own screen: a read while it runs gives
 // that screen, not the shell's lines below it.
 TEST_F(AutomationDisplay, AReadWhileAFullScreenProgramRunsGivesItsScreen) {
@@ -478,6 +531,66 @@ TEST_F(AutomationDisplay, AReferenceToAClosedOrNoTerminalIsRefusedWithItsSentenc
             std::string::npos)
       << here;
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a refused request asked a question";
+}
+
+// Two restored terminals whose IDs share their first digits: a prefix of
+// both is refused with each candidate, a full ID in any case and with
+// dashes names one, and an alias matches only as written and only once.
+TEST_F(AutomationDisplay, AReferenceNamesOneTerminalOrSaysWhichItCouldMean) {
+  const auto terminal = [&](const char* id, const char* alias) {
+    const json shell = {{"directory", home.string()}, {"id", id}, {"name", alias}};
+    return json{{"width", 500.0}, {"layout", {{"terminal", shell}}}};
+  };
+  const json workspace = {
+      {"canvas",
+       {{"viewportX", 0.0},
+        {"swipeToPan", false},
+        {"columns", json::array({terminal("ABCD1234-0000-4000-8000-00000000000A", "api"),
+                                 terminal("ABCD1234-0000-4000-8000-00000000000B", "web")})}}},
+      {"focusedPane", 0},
+      {"title", "Notes"},
+      {"id", "0A1B2C3D-0000-4000-8000-00000000AAAA"}};
+  saveSessionIn(
+      home, {{"version", 2},
+             {"groups", json::array({{{"workspaces", json::array({workspace})}, {"selectedWorkspace", 0}}})},
+             {"activeGroup", 0}});
+
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string api = "abcd123400004000800000000000000a", web = "abcd123400004000800000000000000b";
+  ASSERT_EQ(focusedShell(), api);
+  x.type("$Q cat id=abcd1234 -- list id=ABCD1234-0000-4000-8000-00000000000B "
+         "-- list id=abcd-1234-0000-4000-8000 -- list id=@API -- list id=FF-FF -- list id=@web "
+         "-- alias id=. alias=web -- alias id=. 'alias= api' >$HOME/refs.txt\n");
+  const std::vector<json> got = replies(home / "refs.txt", 8);
+  ASSERT_EQ(got.size(), 8u) << readFile(home / "refs.txt");
+  const std::string ambiguous = "Terminal ID prefix is ambiguous; use more digits:\n  " + api +
+                                "  \"Notes/@api\" (window 1)\n  " + web + "  \"Notes/@web\" (window 1)";
+  const auto listed = [&](size_t i) {
+    std::vector<std::string> ids;
+    const json list = data(got[i]);
+    if (list.is_object())
+      for (const json& record : list["terminals"]) ids.push_back(record.value("id", ""));
+    return ids;
+  };
+  EXPECT_EQ(got[0].value("code", 0), -10002) << got[0].dump();
+  EXPECT_EQ(got[0].value("message", ""), ambiguous);
+  EXPECT_EQ(listed(1), std::vector<std::string>{web}) << got[1].dump();
+  EXPECT_EQ(got[2].value("code", 0), -10002) << got[2].dump();
+  const Refusal refusals[] = {{-1728, "No live terminal matches @API."},
+                              {-1728, "No live terminal matches ffff."}};
+  expectRefusals(std::vector<json>(got.begin() + 3, got.begin() + 5), refusals);
+  EXPECT_EQ(listed(5), std::vector<std::string>{web}) << got[5].dump();
+  EXPECT_EQ(got[6].value("code", 0), -1708) << got[6].dump();
+  EXPECT_EQ(got[6].value("message", ""), "@web is already in use. Aliases are unique.");
+  EXPECT_EQ(got[7].value("code", 0), -1700) << got[7].dump();
+  EXPECT_EQ(
+      got[7].value("message", ""),
+      "An alias must be 1\u2013128 UTF-8 bytes, without slashes, control characters, surrounding whitespace, "
+      "or a leading @.");
+  const std::string after = terminalList();
+  EXPECT_NE(after.find("\"alias\":\"api\""), std::string::npos) << after;
 }
 
 // An agent channel is registered only from inside the terminal it names:
@@ -866,6 +979,79 @@ TEST_F(AutomationDisplay, TheUsersAnswersAreLoggedAsAccessEvents) {
     EXPECT_EQ(event["actor"], json({{"kind", "program"}, {"pane", pane}, {"program", "orvane_query_client"}}))
         << event.dump();
   }
+}
+
+// A program lists every pane, but a terminal it may not read shows only
+// where it is: no title, no folder. Once the user lets that run read
+// panes, the same listing shows it whole; a run the user refused is
+// refused again at once, asked nothing more, and still sees it withheld.
+TEST_F(AutomationDisplay, APaneAProgramMayNotReadIsListedWithheldUntilTheUserLetsItRead) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const fs::path folder = freshFolder();
+  x.type(markPrompts("kept-title") + "cd " + folder.string() + "\n");
+  ASSERT_TRUE(commandEndedIn(folder));
+  const std::string other = splitBesideFocused();
+  ASSERT_EQ(other.size(), 32u);
+  const std::string own = focusedShell();
+  ASSERT_EQ(own.size(), 32u);
+  const auto recordOf = [](const json& reply, const std::string& id) {
+    const json list = data(reply);
+    if (list.is_object())
+      for (const json& record : list["terminals"])
+        if (record.value("id", "") == id) return record;
+    return json();
+  };
+
+  // Buttons from the left: Never, Once, Until It Exits.
+  x.type("$Q list -- cat id=" + other.substr(0, 8) + " -- list >$HOME/allowed.txt &\n");
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "allowed.txt");
+  clickButton(app.pid(), *question, 2, 3);
+  const std::vector<json> allowed = replies(home / "allowed.txt", 3);
+  ASSERT_EQ(allowed.size(), 3u) << readFile(home / "allowed.txt");
+  const json hidden = recordOf(allowed[0], other);
+  ASSERT_TRUE(hidden.is_object()) << allowed[0].dump();
+  EXPECT_EQ(hidden["withheld"], true) << hidden.dump();
+  EXPECT_EQ(hidden["title"], "") << hidden.dump();
+  EXPECT_FALSE(hidden.contains("workingDirectory")) << hidden.dump();
+  EXPECT_EQ(hidden["kind"], "terminal");
+  EXPECT_EQ(hidden["workspace"], "Workspace 1");
+  EXPECT_EQ(hidden["focused"], false);
+  const json mine = recordOf(allowed[0], own);
+  EXPECT_FALSE(mine.contains("withheld")) << mine.dump();
+  EXPECT_EQ(mine["focused"], true) << mine.dump();
+  EXPECT_EQ(allowed[1].value("ok", false), true) << allowed[1].dump();
+  const json shown = recordOf(allowed[2], other);
+  EXPECT_FALSE(shown.contains("withheld")) << shown.dump();
+  EXPECT_EQ(shown["title"], "kept-title") << shown.dump();
+  EXPECT_EQ(shown.value("workingDirectory", ""), folder.string()) << shown.dump();
+
+  // A new run, refused: its second read is refused without a question.
+  x.type("$Q list -- cat id=" + other.substr(0, 8) + " -- tail id=" + other.substr(0, 8) +
+         " -- whoami -- list >$HOME/refused.txt &\n");
+  question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "the new run was not asked: " << readFile(home / "refused.txt");
+  clickButton(app.pid(), *question, 0, 3);
+  const std::vector<json> refused = replies(home / "refused.txt", 5);
+  ASSERT_EQ(refused.size(), 5u) << readFile(home / "refused.txt");
+  EXPECT_EQ(recordOf(refused[0], other)["withheld"], true) << refused[0].dump();
+  const std::string denial =
+      "The user did not allow orvane_query_client to read panes. Ask the user what to do; do not look for "
+      "another "
+      "way.";
+  for (size_t i : {1, 2}) {
+    EXPECT_EQ(refused[i].value("code", 0), -10005) << refused[i].dump();
+    EXPECT_EQ(refused[i].value("message", ""), denial) << refused[i].dump();
+  }
+  const json standing = data(refused[3]);
+  ASSERT_TRUE(standing.is_object()) << refused[3].dump();
+  EXPECT_EQ(standing["permissions"][0],
+            json({{"permission", "read-panes"}, {"answer", "refused"}, {"until", "until-exit"}}))
+      << standing.dump();
+  EXPECT_EQ(recordOf(refused[4], other)["withheld"], true) << refused[4].dump();
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "the refused run was asked again";
 }
 
 // What the caller of a whoami reply is ("user", "program", ...), or the

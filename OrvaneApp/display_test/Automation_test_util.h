@@ -98,6 +98,16 @@ class AutomationDisplay : public OrvaneDisplay {
     return moved ? beside : std::string();
   }
 
+  // Waits until the application has taken every report of a script that
+  // titles its terminal "flooded" after them, then lets the script go on,
+  // as it waits for a file "go" to do.
+  bool floodTaken() {
+    const bool taken =
+        waitFor([] { return terminalList().find("\"title\":\"flooded\"") != std::string::npos; }, 180s);
+    std::ofstream(home / "go");
+    return taken;
+  }
+
   // The result record inside a successful reply.
   static json data(const json& reply) {
     if (!reply.is_object() || !reply.value("ok", false) || !reply.contains("data")) return nullptr;

@@ -83,8 +83,28 @@ TEST_F(RemoteInvocationDisplay, TheHostsCommandRunsTheCompanionHereAndGetsWhatIt
   EXPECT_EQ(ran.status, 0) << ran.err;
   EXPECT_EQ(ran.err, "to stderr\n");
   EXPECT_TRUE(ran.out.starts_with("ran:two words|ran:|\nin:from the host\nenv:/usr/bin:/bin:dumb:out\n")) << ran.out;
-  // The companion's own query came back as the host's programs.
-  EXPECT_NE(ran.out.find(R"(\"program\":\"programs on loop\")"), std::string::npos) << ran.out;
+  // The companion's own query came back as the host's programs, which no
+  // answer can outlast the connection for.
+  const size_t reply = ran.out.rfind("{\"ok\"");
+  ASSERT_NE(reply, std::string::npos) << ran.out;
+  const json who = json::parse(ran.out.substr(reply), nullptr, false);
+  const json info = who.is_object() ? json::parse(who.value("data", ""), nullptr, false) : json();
+  ASSERT_TRUE(info.is_object()) << ran.out;
+  EXPECT_EQ(info["caller"], "remote") << info.dump();
+  EXPECT_EQ(info["program"], "programs on loop") << info.dump();
+  EXPECT_EQ(info["host"], "loop") << info.dump();
+  EXPECT_EQ(info["remembered"], false) << info.dump();
+  EXPECT_EQ(info.value("pane", "").size(), 32u) << info.dump();
+  std::vector<std::string> asked;
+  for (const json& entry : info["permissions"]) {
+    EXPECT_EQ(entry, json({{"permission", entry["permission"]}, {"answer", "ask"}})) << entry.dump();
+    asked.push_back(entry.value("permission", ""));
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>{"read-panes", "type-into-panes", "open-and-arrange",
+                                             "run-commands", "change-settings"}));
+  EXPECT_EQ(info["hint"],
+            "Every program on loop that can reach this connection is treated alike. Answers last until it "
+            "disconnects.");
 
   invoke(home, agent.socket(), "--remote fail");
   const Invoked failed = ended(home);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -27,6 +28,16 @@ inline nlohmann::json savedSessionIn(const std::filesystem::path& home) {
   const std::string text(reinterpret_cast<const char*>(bytes), length);
   g_free(bytes);
   return json::parse(text, nullptr, false);
+}
+
+// Leaves `session` in a home's user defaults as the session the
+// application saved, for it to restore at its next start.
+inline void saveSessionIn(const std::filesystem::path& home, const nlohmann::json& session) {
+  const std::string text = session.dump();
+  gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(text.data()), text.size());
+  std::filesystem::create_directories(defaultsFile(home).parent_path());
+  std::ofstream(defaultsFile(home)) << nlohmann::json{{"terminalSession", {{"data", encoded}}}}.dump();
+  g_free(encoded);
 }
 
 // Every terminal identifier a saved session names.
