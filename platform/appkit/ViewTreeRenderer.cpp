@@ -388,18 +388,51 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
                     GRAPHENE_RECT_INIT(float((tile.x + box.x0) * sx), float((tile.y + box.y0) * sy), float(w * sx),
                                        float(h * sy))};
   };
-  // A node that paints the source's copy `pixels` of `box`, in the tile.
-  const auto paint = [&](const Tile& tile, cairo_surface_t* pixels, PixelBox box) {
+  // A node that paints `box` of the tile from `pixels`: the source's copy of
+  // that box, or of the whole tile where `ofTile`.
+  const auto paint = [&](const Tile& tile, cairo_surface_t* pixels, PixelBox box, bool ofTile = false) {
     const NodeArea area = areaOf(tile, box);
     GskRenderNode* node = gsk_cairo_node_new(&area.bounds);
     cairo_t* context = gsk_cairo_node_get_draw_context(node);
     cairo_scale(context, sx, sy);
-    cairo_set_source_surface(context, pixels, tile.x + box.x0, tile.y + box.y0);
+    cairo_set_source_surface(context, pixels, tile.x + (ofTile ? 0 : box.x0), tile.y + (ofTile ? 0 : box.y0));
     // Scaled, a tile's edge samples its own pixels, not transparency.
     cairo_pattern_set_extend(cairo_get_source(context), CAIRO_EXTEND_PAD);
     cairo_rectangle(context, tile.x + box.x0, tile.y + box.y0, area.w, area.h);
     cairo_fill(context);
     cairo_destroy(context);
+    return node;
+  };
+  // A node of the copy's pixels that leaves out its transparent ones where
+  // they make up whole bands: each frame's damage that meets only those (a
+  // window's middle that a view above covers) composites nothing of the
+  // tile there. Rows are grouped by the span of their visible pixels; past
+  // a few groups, one node covers the tile.
+  const auto paintBands = [&](const Tile& tile, cairo_surface_t* pixels) {
+    constexpr size_t kMostBands = 4;
+    const uint8_t* data = cairo_image_surface_get_data(pixels);
+    const int stride = cairo_image_surface_get_stride(pixels);
+    std::vector<PixelBox> bands;
+    for (int row = 0; row < tile.height; ++row) {
+      const auto* p = reinterpret_cast<const uint32_t*>(data + size_t(row) * stride);
+      int left = 0, right = tile.width;
+      while (left < right && p[left] == 0) ++left;
+      while (right > left && p[right - 1] == 0) --right;
+      if (left == right) continue;
+      if (!bands.empty() && bands.back().y1 == row && bands.back().x0 == left && bands.back().x1 == right) {
+        bands.back().y1 = row + 1;
+        continue;
+      }
+      bands.push_back({left, row, right, row + 1});
+      if (bands.size() > kMostBands) break;
+    }
+    const PixelBox whole{0, 0, tile.width, tile.height};
+    if (bands.empty() || bands.size() > kMostBands) return paint(tile, pixels, whole);
+    if (bands.size() == 1) return paint(tile, pixels, bands.front(), true);
+    std::vector<GskRenderNode*> nodes;
+    for (const PixelBox& band : bands) nodes.push_back(paint(tile, pixels, band, true));
+    GskRenderNode* node = gsk_container_node_new(nodes.data(), guint(nodes.size()));
+    for (GskRenderNode* band : nodes) gsk_render_node_unref(band);
     return node;
   };
   // Lays a patch of `box` over the tile; false when it cannot.
@@ -525,7 +558,7 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
     // Premultiplied BGRA in memory is cairo's ARGB32 on this machine.
     for (int row = 0; row < tile.height; ++row) std::memcpy(into + size_t(row) * stride, from(tile, row), rowBytes);
     cairo_surface_mark_dirty(copy);
-    GskRenderNode* node = paint(tile, copy, whole);
+    GskRenderNode* node = patches ? paintBands(tile, copy) : paint(tile, copy, whole);
     tile.spareSolid = std::exchange(tile.solid, std::nullopt);
     tile.spare = std::exchange(tile.pixels, copy);
     tile.spareNode = std::exchange(tile.node, node);

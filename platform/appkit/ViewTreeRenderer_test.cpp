@@ -526,6 +526,53 @@ TEST(ViewTreeRenderer, UnderCairoATransparentTileHasNoNode) {
   EXPECT_EQ(scene.pixel(20, 20), kClear);
 }
 
+// A view that paints all of itself but a hole, as a window's content does
+// around a view above that covers the hole.
+class FramingView : public View {
+ public:
+  FramingView(Rect frame, Rect hole) : View(frame), hole_(hole) {}
+  bool isFlipped() const override { return true; }
+  void draw(const Rect&) override {
+    cairo_t* cr = GraphicsContext::current();
+    ASSERT_NE(cr, nullptr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_set_source_rgba(cr, 1, 0, 0, 1);
+    cairo_rectangle(cr, 0, 0, bounds().size.width, bounds().size.height);
+    cairo_rectangle(cr, hole_.minX(), hole_.minY(), hole_.size.width, hole_.size.height);
+    cairo_fill(cr);
+  }
+
+ private:
+  Rect hole_;
+};
+
+// Under cairo no node reaches into a hole's transparent pixels, whether it
+// cuts a tile's side, its corner or its middle: GTK composites none of the
+// view's tiles for a change drawn above the hole alone.
+TEST(ViewTreeRenderer, UnderCairoNoNodeCoversATilesTransparentBands) {
+  Scene scene(512, 256);
+  scene.renderer.setComposedByCairo(true);
+  const Rect hole = makeRect(100, 40, 300, 150);
+  scene.window->contentView()->addSubview(std::make_shared<FramingView>(makeRect(0, 0, 512, 256), hole));
+  const std::vector<GskRenderNode*> leaves = scene.leaves();
+  ASSERT_FALSE(leaves.empty());
+  const graphene_rect_t inside = GRAPHENE_RECT_INIT(float(hole.minX()), float(hole.minY()), float(hole.size.width),
+                                                    float(hole.size.height));
+  for (GskRenderNode* leaf : leaves) {
+    graphene_rect_t bounds;
+    gsk_render_node_get_bounds(leaf, &bounds);
+    graphene_rect_t shared;
+    EXPECT_FALSE(graphene_rect_intersection(&bounds, &inside, &shared))
+        << bounds.origin.x << "," << bounds.origin.y << " " << bounds.size.width << "x" << bounds.size.height;
+  }
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{99, 100}, {100, 39}, {400, 100}, {200, 190}, {5, 250}}) {
+    EXPECT_EQ(scene.pixel(x, y), kRed) << x << "," << y;
+  }
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{100, 40}, {399, 189}, {250, 100}}) {
+    EXPECT_EQ(scene.pixel(x, y), kClear) << x << "," << y;
+  }
+}
+
 // A redraw of part of a view: the pixels it changed take its pixels, as a
 // patch over their tile, in either direction of the view's y axis, and the
 // rest stays as it was.
