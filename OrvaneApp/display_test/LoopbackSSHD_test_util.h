@@ -121,11 +121,18 @@ inline bool run(const std::vector<std::string>& arguments) {
 
 // An sshd of this user on a loopback port, with a host key and a client
 // key of its own, and the client configuration that reaches it as "loop";
-// `extra` adds lines to its configuration.
+// `extra` adds lines to its configuration, `environment` variables to its
+// sessions'. Its sessions live in a home of their own, folder/home unless
+// `environment` names another: the user's real home, its start-up files
+// and its history stay out of the test.
 class LoopbackSSHD {
  public:
-  explicit LoopbackSSHD(const fs::path& folder, const std::string& extra = "") {
+  explicit LoopbackSSHD(const fs::path& folder, const std::string& extra = "",
+                        std::map<std::string, std::string> environment = {})
+      : hostHome(environment.contains("HOME") ? fs::path(environment["HOME"]) : folder / "home") {
     fs::create_directories(folder);
+    environment["HOME"] = hostHome.string();
+    fs::create_directories(hostHome);
     if (!fs::exists("/usr/sbin/sshd")) {
       problem = "openssh-server is not installed (scripts/setup installs it)";
       return;
@@ -146,8 +153,8 @@ class LoopbackSSHD {
                                           << (folder / "authorized_keys").string()
                                           << "\nPidFile none\nStrictModes no\nUsePAM no\nPasswordAuthentication no\n"
                                              "KbdInteractiveAuthentication no\nPermitRootLogin prohibit-password\n"
-                                             "AllowTcpForwarding yes\nLogLevel ERROR\n"
-                                          << extra;
+                                             "AllowTcpForwarding yes\nPermitUserRC no\nLogLevel ERROR\n"
+                                          << setEnv(environment) << kInPrivateHome << extra;
     std::ofstream(folder / "ssh_config") << "Host loop\n  HostName 127.0.0.1\n  Port " << port << "\n  User "
                                          << (account ? account->pw_name : "") << "\n  IdentityFile "
                                          << (folder / "client").string()
@@ -176,6 +183,8 @@ class LoopbackSSHD {
     }
   }
   std::string problem;
+  // The home the host's sessions have.
+  const fs::path hostHome;
 
   // Ends every connection from the host's side at once, as a host that
   // goes away does: its connections' sshd processes are killed.
@@ -205,6 +214,18 @@ class LoopbackSSHD {
   }
 
  private:
+  // sshd takes the first SetEnv line alone, so every variable goes in one.
+  static std::string setEnv(const std::map<std::string, std::string>& environment) {
+    std::string line = "SetEnv";
+    for (const auto& [name, value] : environment) line += " " + name + "=\"" + value + "\"";
+    return line + "\n";
+  }
+  // sshd starts a session in the account's home whatever HOME says: a
+  // forced command moves it to the test's before it runs what was asked.
+  static constexpr const char* kInPrivateHome =
+      "ForceCommand cd \"$HOME\" || exit 1; if [ -n \"$SSH_ORIGINAL_COMMAND\" ]; then exec \"$SHELL\" -c "
+      "\"$SSH_ORIGINAL_COMMAND\"; else exec \"$SHELL\" -l; fi\n";
+
   pid_t pid_ = -1;
 };
 

@@ -38,9 +38,10 @@ class RemoteUploadOverlayDisplay : public AutomationSettingsDisplay {
                        << "esac\n"
                        << "exec /usr/bin/tar \"$@\"\n";
     fs::permissions(tar, fs::perms::owner_all);
-    return std::make_unique<LoopbackSSHD>(home / "ssh", "SetEnv PATH=" + (home / "hostbin").string() +
-                                                            ":/usr/bin:/bin TMPDIR=" + (home / "hosttmp").string() +
-                                                            "\n");
+    return std::make_unique<LoopbackSSHD>(
+        home / "ssh", "",
+        std::map<std::string, std::string>{{"PATH", (home / "hostbin").string() + ":/usr/bin:/bin"},
+                                           {"TMPDIR", (home / "hosttmp").string()}});
   }
 
   // The terminal's window once its shell has logged in to the host and the
@@ -406,7 +407,7 @@ TEST_F(RemoteUploadOverlayDisplay, AHostWithoutTarRefusesADownloadWithItsReason)
         fs::create_symlink(entry.path(), bin / name);
     }
   }
-  LoopbackSSHD sshd(home / "ssh", "SetEnv PATH=" + bin.string() + "\n");
+  LoopbackSSHD sshd(home / "ssh", "", {{"PATH", bin.string()}});
   if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
   fs::create_directories(home / "remote");
   fs::create_directories(home / "got");
