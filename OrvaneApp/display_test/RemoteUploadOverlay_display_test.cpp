@@ -367,6 +367,38 @@ TEST_F(RemoteUploadOverlayDisplay, AFailedUploadsCardTellsWhyAndAClickDismissesI
   EXPECT_EQ(onHost("refused.bin"), 0u);
 }
 
+// A drop of more items than one upload takes is refused as a whole: the
+// card says how many fit, and none of the files reaches the host.
+TEST_F(RemoteUploadOverlayDisplay, ADropOfTooManyItemsSaysHowManyFitAndSendsNone) {
+  const auto sshd = gatedHost();
+  if (!sshd->problem.empty()) GTEST_SKIP() << sshd->problem;
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  fs::create_directories(home / "local");
+  std::vector<fs::path> files;
+  for (int i = 0; i < 257; ++i) {
+    files.push_back(home / "local" / ("many-" + std::to_string(i) + ".txt"));
+    std::ofstream(files.back()) << i << "\n";
+  }
+  MasterExit masterExit{home};
+  App app(home, environment());
+  const ::Window window = connected(app);
+  ASSERT_NE(window, 0u) << readFile(home / "ssh" / "sshd.log");
+
+  ASSERT_TRUE(other.dragFiles(x, files, window, 400, 300)) << "the drag never ended";
+  ASSERT_TRUE(other.pumpUntil([&] {
+    return treeHas(app, "panel\tUpload failed: Drop at most 256 items at once.") && treeHas(app, "push button\tDismiss\t");
+  })) << atspi("tree " + std::to_string(app.pid()));
+  x.focus(window);
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return !treeHas(app, "\tUpload failed"); })) << "the card stayed";
+  // The shell's prompt takes keys again, and got no paths.
+  x.type("echo typed-$((6 * 7)) >" + (home / "typed").string() + "\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "typed"); }, 20s));
+  EXPECT_EQ(readFile(home / "typed"), "typed-42\n");
+  for (const int i : {0, 256}) EXPECT_EQ(onHost("many-" + std::to_string(i) + ".txt"), 0u);
+}
+
 // A dropped file named with a newline, an escape and a direction override
 // cannot go to the host; the card that says so quotes its path on one line
 // and without the escape or the override.
@@ -459,6 +491,32 @@ TEST_F(RemoteUploadOverlayDisplay, APrintedRemotePathsTargetNamesTheHostAndWhere
   EXPECT_TRUE(waitFor([&] { return (said = treeLine(app, "Link target")).ends_with(resolved); }, 30s))
       << said;
   holdKey(x, XK_Control_L, false);
+}
+
+// A printed path that the host cannot find, Ctrl-clicked, is blocked with
+// the host's reason and the place it names there; nothing opens.
+TEST_F(RemoteUploadOverlayDisplay, ARemotePathTheHostCannotFindIsBlockedWithItsReason) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  const fs::path opened = installNotingApplication(home, "text/plain");
+  MasterExit masterExit{home};
+  App app(home, environment());
+  const ::Window window = connected(app);
+  ASSERT_NE(window, 0u) << readFile(home / "ssh" / "sshd.log");
+
+  const std::string gone = (home / "remote" / "gone.txt").string();
+  ASSERT_TRUE(pointAtPrinted(x, window, "'" + gone + "'")) << "the path never showed";
+  ctrlClickHere(x);
+  std::string said;
+  ASSERT_TRUE(waitFor([&] {
+    said = treeLine(app, "label\tNo such file or folder.  ");
+    return treeHas(app, "dialog\tOrvane Blocked This Link") && !said.empty();
+  }, 30s)) << atspi("tree " + std::to_string(app.pid()));
+  EXPECT_NE(said.find(":" + gone + "\t"), std::string::npos) << said;
+  ASSERT_TRUE(press(app, "OK"));
+  EXPECT_TRUE(waitFor([&] { return !treeHas(app, "dialog\tOrvane Blocked This Link"); })) << "the alert stayed";
+  EXPECT_FALSE(fs::exists(opened));
 }
 
 // The pointer on the address of a server that a command on the host runs
