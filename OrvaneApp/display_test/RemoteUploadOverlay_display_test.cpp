@@ -519,6 +519,60 @@ TEST_F(RemoteUploadOverlayDisplay, ARemotePathTheHostCannotFindIsBlockedWithItsR
   EXPECT_FALSE(fs::exists(opened));
 }
 
+// A file link the remote shell prints, without a host or with the host's
+// own name, Ctrl-clicked, opens a copy of the host's file here; one that
+// names another host, or carries a query, beeps and opens nothing. The
+// copies go when the connection ends.
+TEST_F(RemoteUploadOverlayDisplay, AFileLinkInTheRemoteShellOpensTheHostsFileUnlessItLeadsElsewhere) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  const fs::path opened = installNotingApplication(home, "text/plain");
+  fs::create_directories(home / "remote");
+  const fs::path notes = home / "remote" / "notes.txt";
+  std::ofstream(notes) << "the host's notes\n";
+  MasterExit masterExit{home};
+  App app(home, environment());
+  const ::Window window = connected(app);
+  ASSERT_NE(window, 0u) << readFile(home / "ssh" / "sshd.log");
+
+  Bells bells;
+  const struct {
+    const char* what;
+    std::string link;  // shell words
+    bool opens;
+  } cases[] = {
+      {"no host", "\"file://" + notes.string() + "\"", true},
+      {"the host's name", "\"file://$HOSTNAME" + notes.string() + "\"", true},
+      {"another host", "\"file://elsewhere.example" + notes.string() + "\"", false},
+      {"a query", "\"file://" + notes.string() + "?line=2\"", false},
+  };
+  std::vector<std::string> copies;
+  for (const auto& c : cases) {
+    fs::remove(opened);
+    const int rung = bells.count();
+    const std::string printed = "\"$(set -- " + c.link +
+                                "; printf '\\e]8;;%s\\e\\\\%s\\e]8;;\\e\\\\' \"$1\" \"$1\")\"";
+    ASSERT_TRUE(pointAtPrinted(x, window, printed)) << c.what << ": the link never showed";
+    ctrlClickHere(x);
+    if (c.opens) {
+      ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }, 60s)) << c.what << ": nothing opened";
+      std::string local = readFile(opened);
+      if (local.ends_with("\n")) local.pop_back();
+      EXPECT_NE(local, notes.string()) << c.what << ": the host's file was taken as this computer's";
+      EXPECT_EQ(readFile(local), "the host's notes\n") << c.what << ": " << local;
+      copies.push_back(local);
+    } else {
+      EXPECT_TRUE(waitFor([&] { return bells.count() > rung; }, 20s)) << c.what << ": no beep";
+      EXPECT_FALSE(fs::exists(opened)) << c.what << " opened " << readFile(opened);
+    }
+  }
+  // The copies last only while the connection does.
+  ASSERT_TRUE(run({"/usr/bin/ssh", "-F", home / "ssh" / "ssh_config", "-S", home / "cm", "-O", "exit", "loop"}));
+  for (const std::string& copy : copies)
+    EXPECT_TRUE(waitFor([&] { return !fs::exists(copy); }, 20s)) << copy << " outlived the connection";
+}
+
 // The pointer on the address of a server that a command on the host runs
 // says a Ctrl-click forwards it, and once forwarded names the local port.
 TEST_F(RemoteUploadOverlayDisplay, AServersAddressTargetSaysHowToOpenItThenWhereItIsForwarded) {
