@@ -573,6 +573,45 @@ TEST_F(RemoteUploadOverlayDisplay, AFileLinkInTheRemoteShellOpensTheHostsFileUnl
     EXPECT_TRUE(waitFor([&] { return !fs::exists(copy); }, 20s)) << copy << " outlived the connection";
 }
 
+// Once the remote shell exits, what the terminal prints is this
+// computer's again, though the connection lives on: a path Ctrl-clicked
+// opens the local file itself, not a copy from the host.
+TEST_F(RemoteUploadOverlayDisplay, AfterTheRemoteShellExitsAPrintedPathIsThisComputersAgain) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  const fs::path opened = installNotingApplication(home, "text/plain");
+  fs::create_directories(home / "local");
+  const fs::path notes = home / "local" / "notes.txt";
+  std::ofstream(notes) << "local notes\n";
+  MasterExit masterExit{home};
+  App app(home, environment());
+  const ::Window window = connected(app);
+  ASSERT_NE(window, 0u) << readFile(home / "ssh" / "sshd.log");
+
+  // The login's ssh, as the local shell runs it; the master has no -t.
+  const auto loggedIn = [&] {
+    for (const auto& process : fs::directory_iterator("/proc")) {
+      std::string line = readFile(process.path() / "cmdline");
+      std::replace(line.begin(), line.end(), '\0', ' ');
+      if (line.starts_with("ssh ") && line.find(" -t loop ") != std::string::npos &&
+          line.find((home / "ssh").string()) != std::string::npos)
+        return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(loggedIn());
+  x.type("exit\n");
+  ASSERT_TRUE(waitFor([&] { return !loggedIn(); }, 30s)) << "the login never ended";
+  ASSERT_TRUE(runTyped("cd '" + (home / "local").string() + "'"));
+  ASSERT_TRUE(run({"/usr/bin/ssh", "-F", home / "ssh" / "ssh_config", "-S", home / "cm", "-O", "check", "loop"}))
+      << "the connection ended with the shell";
+  ASSERT_TRUE(pointAtPrinted(x, window, "\"$PWD/notes.txt\"")) << "the path never showed";
+  ctrlClickHere(x);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }, 30s)) << "nothing opened";
+  EXPECT_EQ(readFile(opened), notes.string() + "\n");
+}
+
 // The pointer on the address of a server that a command on the host runs
 // says a Ctrl-click forwards it, and once forwarded names the local port.
 TEST_F(RemoteUploadOverlayDisplay, AServersAddressTargetSaysHowToOpenItThenWhereItIsForwarded) {
