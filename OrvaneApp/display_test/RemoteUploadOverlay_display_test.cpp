@@ -290,6 +290,40 @@ TEST_F(RemoteUploadOverlayDisplay, AForwardsRowGoesWhenTheConnectionDrops) {
   EXPECT_TRUE(waitFor([&] { return !treeHas(app, ":47123"); }, 30s)) << atspi("tree " + std::to_string(app.pid()));
 }
 
+// A forward asked of a connection that no longer answers is refused once
+// its ssh gives up, rather than left waiting.
+TEST_F(RemoteUploadOverlayDisplay, AForwardThroughAConnectionThatStoppedAnsweringIsRefused) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  MasterExit masterExit{home};
+  App app(home, environment());
+  const ::Window window = connected(
+      app, "while ! [ -e \"$HOME/stopped\" ]; do sleep 0.1; done\n"
+           "\"$Q\" forward id=. target=47124 >\"$HOME/forward.tmp\"; mv \"$HOME/forward.tmp\" \"$HOME/forward.json\"\n");
+  ASSERT_NE(window, 0u) << readFile(home / "ssh" / "sshd.log");
+  pid_t master = 0;
+  for (const auto& process : fs::directory_iterator("/proc")) {
+    std::string line = readFile(process.path() / "cmdline");
+    std::replace(line.begin(), line.end(), '\0', ' ');
+    if (line.starts_with("ssh ") && line.find(" -fNM ") != std::string::npos &&
+        line.find((home / "ssh").string()) != std::string::npos)
+      master = std::atoi(process.path().filename().c_str());
+  }
+  ASSERT_GT(master, 0) << "no master";
+  ASSERT_EQ(kill(master, SIGSTOP), 0);
+  struct Resume {
+    pid_t pid;
+    ~Resume() { kill(pid, SIGCONT); }
+  } resume{master};
+  std::ofstream(home / "stopped") << "";
+
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "forward.json"); }, 60s)) << "the forward never answered";
+  const json reply = json::parse(readFile(home / "forward.json"), nullptr, false);
+  EXPECT_FALSE(reply.value("ok", true)) << reply.dump();
+  EXPECT_TRUE(reply.value("message", "").starts_with("The forward was refused")) << reply.dump();
+}
+
 // While the remote shell runs a program, the upload verb and a drop are
 // both refused with what to do: go back to the prompt.
 TEST_F(RemoteUploadOverlayDisplay, AnUploadWhileTheRemoteShellRunsAProgramAsksForThePrompt) {
