@@ -1520,6 +1520,46 @@ TEST_F(JobsSidebarDisplay, AStalledUploadIsCancelledFromItsLine) {
   EXPECT_FALSE(fs::exists(home / "inbox" / "big.bin"));
 }
 
+// A finished upload's row names what went where: the file, the host, its
+// size and the path it took there; a finished download's names the host
+// it came from and its size. Neither offers to cancel any more.
+TEST_F(JobsSidebarDisplay, FinishedTransfersRowsSayWhatWentWhere) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  std::ofstream(home / "up.txt") << std::string(3000, 'u');
+  fs::create_directories(home / "inbox");
+  fs::create_directories(home / "remote");
+  fs::create_directories(home / "got");
+  std::ofstream(home / "remote" / "ready.txt") << "ready\n";
+  std::ofstream(home / "remote" / "down.txt") << std::string(5000, 'd');
+  std::ofstream(home / "connect.sh")
+      << connectScript("") << "(for i in $(seq 300); do\n"
+      << "  \"$Q\" download id=. files=ready.txt destination=\"$HOME/got\" >\"$HOME/ready.json\"\n"
+      << "  grep -q '\"ok\":true' \"$HOME/ready.json\" && break; sleep 0.2\ndone\n"
+      << "\"$Q\" upload id=. files=\"$HOME/up.txt\" destination=\"$HOME/inbox\" >\"$HOME/upload.txt\"\n"
+      << "\"$Q\" download id=. files=down.txt destination=\"$HOME/got\" >\"$HOME/download.txt\") &\n"
+      << remoteShell(home / "remote");
+  MasterExit masterExit{home};
+  std::map<std::string, std::string> environment = kOnTheBus;
+  environment["Q"] = ORVANE_QUERY_CLIENT;
+  App app(home, environment);
+  ASSERT_NE(start(app), 0u);
+  x.type(". $HOME/connect.sh\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "download.txt").find("\"ok\":true") != std::string::npos; }, 60s))
+      << readFile(home / "upload.txt") << readFile(home / "download.txt");
+
+  ASSERT_NO_FATAL_FAILURE(showActivity(app));
+  std::vector<std::string> rows;
+  EXPECT_TRUE(waitFor([&] {
+    return anyHas(rows = jobRows(app),
+                  {"Upload up.txt to ", "3 KB \u00b7 " + (fs::canonical(home / "inbox") / "up.txt").string()});
+  })) << joined(rows);
+  EXPECT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"Download down.txt from ", "5 KB"}); }))
+      << joined(rows);
+  EXPECT_EQ(buttonStarting(app, "Cancel "), "") << joined(named(app, "push button"));
+}
+
 // The session's master ending on its own, with nothing asking the
 // terminal anything, takes the forward's row away; a new master registered
 // in the same terminal forwards again and shows a row of its own.
