@@ -162,6 +162,26 @@ TEST_F(RemoteUploadOverlayDisplay, EscapeCancelsADroppedUploadWhileItsCardShows)
   EXPECT_TRUE(waitFor([&] { return fs::exists(home / "typed"); }, 20s));
 }
 
+// While the card shows, Shift-Escape and typed keys do nothing and reach
+// no shell; Control-C cancels the upload as Escape does.
+TEST_F(RemoteUploadOverlayDisplay, ControlCCancelsADroppedUploadWhileOtherKeysGoNowhere) {
+  GatedDrop drop;
+  dropOnGatedHost(drop, "keyed.bin");
+  if (!drop.skip.empty()) GTEST_SKIP() << drop.skip;
+  ASSERT_EQ(drop.problem, "");
+  App& app = *drop.app;
+  x.focus(drop.window);
+  x.key(XK_Escape, true);
+  x.type("touch " + (home / "leaked").string() + "\n");
+  x.chord({XK_Control_L}, XK_c);
+  EXPECT_TRUE(waitFor([&] { return !treeHas(app, "\tUploading keyed.bin"); })) << "the card stayed";
+  x.type("touch " + (home / "typed").string() + "\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "typed"); }, 20s)) << "the prompt takes no keys";
+  EXPECT_FALSE(fs::exists(home / "leaked")) << "keys typed over the card reached the shell";
+  std::ofstream(home / "gate") << "";
+  EXPECT_TRUE(waitFor([&] { return onHost("keyed.bin") == 0; }, 20s)) << "part of the file stayed on the host";
+}
+
 // The upload's row in the activity list cancels it too; then the card
 // stays, saying the upload was cancelled, until it is dismissed.
 TEST_F(RemoteUploadOverlayDisplay, TheRowsCancelStopsADroppedUploadAndTheCardSaysSo) {
