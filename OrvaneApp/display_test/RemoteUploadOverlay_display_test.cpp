@@ -310,6 +310,48 @@ TEST_F(RemoteUploadOverlayDisplay, AForwardsRowGoesWhenTheConnectionDrops) {
   EXPECT_TRUE(waitFor([&] { return !treeHas(app, ":47123"); }, 30s)) << atspi("tree " + std::to_string(app.pid()));
 }
 
+// A host server's address printed by a command that has ended, Ctrl-
+// clicked, is blocked with how to reach it; once the port is forwarded
+// from the command line, the same click opens it through the forward.
+TEST_F(RemoteUploadOverlayDisplay, ABackgroundServersAddressOpensOnlyOnceItsPortIsForwarded) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  GreetingService service;
+  ASSERT_TRUE(service.listening());
+  const fs::path opened = installNotingApplication(home, "x-scheme-handler/http");
+  const std::string port = std::to_string(service.port);
+  MasterExit masterExit{home};
+  App app(home, environment());
+  const ::Window window = connected(
+      app, "while ! [ -e \"$HOME/forward-now\" ]; do sleep 0.1; done\n"
+           "\"$Q\" forward id=. target=" + port + " >\"$HOME/forward.tmp\"; mv \"$HOME/forward.tmp\" \"$HOME/forward.json\"\n");
+  ASSERT_NE(window, 0u) << readFile(home / "ssh" / "sshd.log");
+
+  ASSERT_TRUE(pointAtPrinted(x, window, "http://localhost:" + port + "/")) << "the address never showed";
+  ctrlClickHere(x);
+  ASSERT_TRUE(waitFor([&] {
+    return treeHas(app, "dialog\tOrvane Blocked This Link") &&
+           treeHas(app, "label\tStart the server in the foreground, or use orvane forward for a background service.");
+  }, 30s)) << atspi("tree " + std::to_string(app.pid()));
+  ASSERT_TRUE(press(app, "OK"));
+  ASSERT_TRUE(waitFor([&] { return !treeHas(app, "dialog\tOrvane Blocked This Link"); })) << "the alert stayed";
+  EXPECT_FALSE(fs::exists(opened)) << readFile(opened);
+
+  std::ofstream(home / "forward-now") << "";
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "forward.json"); }, 30s));
+  const json reply = json::parse(readFile(home / "forward.json"), nullptr, false);
+  const json data = json::parse(reply.value("data", std::string()), nullptr, false);
+  ASSERT_TRUE(data.is_object()) << reply.dump();
+  const int localPort = data.value("localPort", 0);
+  ASSERT_GT(localPort, 0) << data.dump();
+  x.focus(window);
+  ASSERT_TRUE(pointAtPrinted(x, window, "http://localhost:" + port + "/")) << "the address never showed";
+  ctrlClickHere(x);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }, 30s)) << "no browser was started";
+  EXPECT_EQ(readFile(opened), "http://localhost:" + std::to_string(localPort) + "/\n");
+}
+
 // A forward asked of a connection that no longer answers is refused once
 // its ssh gives up, rather than left waiting.
 TEST_F(RemoteUploadOverlayDisplay, AForwardThroughAConnectionThatStoppedAnsweringIsRefused) {
