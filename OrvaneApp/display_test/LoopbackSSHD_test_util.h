@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/remote/LoopbackHostHome_test_util.h"
 
 namespace orvane::testing {
 
@@ -153,8 +154,8 @@ class LoopbackSSHD {
                                           << (folder / "authorized_keys").string()
                                           << "\nPidFile none\nStrictModes no\nUsePAM no\nPasswordAuthentication no\n"
                                              "KbdInteractiveAuthentication no\nPermitRootLogin prohibit-password\n"
-                                             "AllowTcpForwarding yes\nPermitUserRC no\nLogLevel ERROR\n"
-                                          << setEnv(environment) << kInPrivateHome << extra;
+                                             "AllowTcpForwarding yes\nLogLevel ERROR\n"
+                                          << loopbackHostSessions(environment) << extra;
     std::ofstream(folder / "ssh_config") << "Host loop\n  HostName 127.0.0.1\n  Port " << port << "\n  User "
                                          << (account ? account->pw_name : "") << "\n  IdentityFile "
                                          << (folder / "client").string()
@@ -214,18 +215,6 @@ class LoopbackSSHD {
   }
 
  private:
-  // sshd takes the first SetEnv line alone, so every variable goes in one.
-  static std::string setEnv(const std::map<std::string, std::string>& environment) {
-    std::string line = "SetEnv";
-    for (const auto& [name, value] : environment) line += " " + name + "=\"" + value + "\"";
-    return line + "\n";
-  }
-  // sshd starts a session in the account's home whatever HOME says: a
-  // forced command moves it to the test's before it runs what was asked.
-  static constexpr const char* kInPrivateHome =
-      "ForceCommand cd \"$HOME\" || exit 1; if [ -n \"$SSH_ORIGINAL_COMMAND\" ]; then exec \"$SHELL\" -c "
-      "\"$SSH_ORIGINAL_COMMAND\"; else exec \"$SHELL\" -l; fi\n";
-
   pid_t pid_ = -1;
 };
 
