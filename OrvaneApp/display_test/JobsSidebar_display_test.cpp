@@ -205,6 +205,21 @@ class JobsSidebarDisplay : public OrvaneDisplay {
   }
 
   // Opens the folded activity card from its header's disclosure button.
+  // The connect script in home/connect.sh: the terminal's shell logs in to
+  // the host standing in home/remote, and `then` runs beside it once a
+  // download of home/remote/ready.txt works, that is once the remote shell
+  // is at its prompt.
+  void connectThen(const std::string& then) {
+    fs::create_directories(home / "remote");
+    fs::create_directories(home / "got");
+    std::ofstream(home / "remote" / "ready.txt") << "ready\n";
+    std::ofstream(home / "connect.sh")
+        << connectScript("") << "(for i in $(seq 300); do\n"
+        << "  \"$Q\" download id=. files=ready.txt destination=\"$HOME/got\" >\"$HOME/ready.json\"\n"
+        << "  grep -q '\"ok\":true' \"$HOME/ready.json\" && break; sleep 0.2\ndone\n"
+        << then << ") &\n"
+        << remoteShell(home / "remote");
+  }
   void showActivity(const App& app) {
     ASSERT_TRUE(press(app, "Show activity")) << "no activity card to open:\n"
                                              << client("tree " + std::to_string(app.pid()));
@@ -1472,19 +1487,11 @@ TEST_F(JobsSidebarDisplay, AStalledUploadIsCancelledFromItsLine) {
   if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
   std::ofstream(home / "big.bin", std::ios::binary) << std::string(4 << 20, 'x');
   fs::create_directories(home / "inbox");
-  // Beside the remote shell, once it is at its prompt (a download works),
-  // the script names the master and waits for the word to upload.
-  fs::create_directories(home / "remote");
-  fs::create_directories(home / "got");
-  std::ofstream(home / "remote" / "ready.txt") << "ready\n";
-  std::ofstream(home / "connect.sh")
-      << connectScript("") << "(for i in $(seq 300); do\n"
-      << "  \"$Q\" download id=. files=ready.txt destination=\"$HOME/got\" >\"$HOME/ready.json\"\n"
-      << "  grep -q '\"ok\":true' \"$HOME/ready.json\" && break; sleep 0.2\ndone\n"
-      << "echo \"$pid\" >\"$HOME/master.pid\"\n"
-      << "while [ ! -e \"$HOME/go\" ]; do sleep 0.05; done\n"
-      << "\"$Q\" upload id=. files=\"$HOME/big.bin\" destination=\"$HOME/inbox\" >\"$HOME/upload.txt\") &\n"
-      << remoteShell(home / "remote");
+  // Beside the remote shell, once it is at its prompt, the script names
+  // the master and waits for the word to upload.
+  connectThen("echo \"$pid\" >\"$HOME/master.pid\"\n"
+              "while [ ! -e \"$HOME/go\" ]; do sleep 0.05; done\n"
+              "\"$Q\" upload id=. files=\"$HOME/big.bin\" destination=\"$HOME/inbox\" >\"$HOME/upload.txt\"\n");
   MasterExit masterExit{home};
   // The master goes on again whatever happens, so that it can be ended.
   struct Stopped {
@@ -1530,16 +1537,9 @@ TEST_F(JobsSidebarDisplay, FinishedTransfersRowsSayWhatWentWhere) {
   std::ofstream(home / "up.txt") << std::string(3000, 'u');
   fs::create_directories(home / "inbox");
   fs::create_directories(home / "remote");
-  fs::create_directories(home / "got");
-  std::ofstream(home / "remote" / "ready.txt") << "ready\n";
   std::ofstream(home / "remote" / "down.txt") << std::string(5000, 'd');
-  std::ofstream(home / "connect.sh")
-      << connectScript("") << "(for i in $(seq 300); do\n"
-      << "  \"$Q\" download id=. files=ready.txt destination=\"$HOME/got\" >\"$HOME/ready.json\"\n"
-      << "  grep -q '\"ok\":true' \"$HOME/ready.json\" && break; sleep 0.2\ndone\n"
-      << "\"$Q\" upload id=. files=\"$HOME/up.txt\" destination=\"$HOME/inbox\" >\"$HOME/upload.txt\"\n"
-      << "\"$Q\" download id=. files=down.txt destination=\"$HOME/got\" >\"$HOME/download.txt\") &\n"
-      << remoteShell(home / "remote");
+  connectThen("\"$Q\" upload id=. files=\"$HOME/up.txt\" destination=\"$HOME/inbox\" >\"$HOME/upload.txt\"\n"
+              "\"$Q\" download id=. files=down.txt destination=\"$HOME/got\" >\"$HOME/download.txt\"\n");
   MasterExit masterExit{home};
   std::map<std::string, std::string> environment = kOnTheBus;
   environment["Q"] = ORVANE_QUERY_CLIENT;

@@ -259,6 +259,20 @@ struct MasterExit {
   }
 };
 
+// The process of an ssh the test's shell runs with its configuration in
+// home/ssh and `argument` among its words ("-t" for a login, "-fNM" for a
+// master); 0 when none runs.
+inline pid_t sshClient(const fs::path& home, const std::string& argument) {
+  for (const auto& process : fs::directory_iterator("/proc")) {
+    std::string line = readFile(process.path() / "cmdline");
+    std::replace(line.begin(), line.end(), '\0', ' ');
+    if (line.starts_with("ssh ") && line.find(" " + argument + " ") != std::string::npos &&
+        line.find((home / "ssh").string()) != std::string::npos)
+      return std::atoi(process.path().filename().c_str());
+  }
+  return 0;
+}
+
 // The host's private folder of an agent channel under a fresh token, as
 // the host's companion would make it; removed with the test.
 struct AgentFolder {

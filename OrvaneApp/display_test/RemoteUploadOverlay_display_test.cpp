@@ -364,14 +364,7 @@ TEST_F(RemoteUploadOverlayDisplay, AForwardThroughAConnectionThatStoppedAnswerin
       app, "while ! [ -e \"$HOME/stopped\" ]; do sleep 0.1; done\n"
            "\"$Q\" forward id=. target=47124 >\"$HOME/forward.tmp\"; mv \"$HOME/forward.tmp\" \"$HOME/forward.json\"\n");
   ASSERT_NE(window, 0u) << readFile(home / "ssh" / "sshd.log");
-  pid_t master = 0;
-  for (const auto& process : fs::directory_iterator("/proc")) {
-    std::string line = readFile(process.path() / "cmdline");
-    std::replace(line.begin(), line.end(), '\0', ' ');
-    if (line.starts_with("ssh ") && line.find(" -fNM ") != std::string::npos &&
-        line.find((home / "ssh").string()) != std::string::npos)
-      master = std::atoi(process.path().filename().c_str());
-  }
+  const pid_t master = sshClient(home, "-fNM");
   ASSERT_GT(master, 0) << "no master";
   ASSERT_EQ(kill(master, SIGSTOP), 0);
   struct Resume {
@@ -617,8 +610,9 @@ TEST_F(RemoteUploadOverlayDisplay, ARemotePathTheHostCannotFindIsBlockedWithItsR
 
 // A file link the remote shell prints, without a host or with the host's
 // own name, Ctrl-clicked, opens a copy of the host's file here; one that
-// names another host, or carries a query, beeps and opens nothing. The
-// copies go when the connection ends.
+// names another host, or carries a query, beeps and opens nothing. After
+// the remote shell, the path is this computer's again; the copies go when
+// the connection ends.
 TEST_F(RemoteUploadOverlayDisplay, AFileLinkInTheRemoteShellOpensTheHostsFileUnlessItLeadsElsewhere) {
   LoopbackSSHD sshd(home / "ssh");
   if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
@@ -663,49 +657,25 @@ TEST_F(RemoteUploadOverlayDisplay, AFileLinkInTheRemoteShellOpensTheHostsFileUnl
       EXPECT_FALSE(fs::exists(opened)) << c.what << " opened " << readFile(opened);
     }
   }
+
+  // Once the remote shell exits, what the terminal prints is this
+  // computer's again, though the connection lives on: the path opens the
+  // local file itself, not a copy from the host.
+  ASSERT_NE(sshClient(home, "-t"), 0);
+  x.type("exit\n");
+  ASSERT_TRUE(waitFor([&] { return sshClient(home, "-t") == 0; }, 30s)) << "the login never ended";
+  ASSERT_TRUE(run({"/usr/bin/ssh", "-F", home / "ssh" / "ssh_config", "-S", home / "cm", "-O", "check", "loop"}))
+      << "the connection ended with the shell";
+  fs::remove(opened);
+  ASSERT_TRUE(pointAtPrinted(x, window, "'" + notes.string() + "'")) << "the path never showed";
+  ctrlClickHere(x);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }, 30s)) << "nothing opened";
+  EXPECT_EQ(readFile(opened), notes.string() + "\n");
+
   // The copies last only while the connection does.
   ASSERT_TRUE(run({"/usr/bin/ssh", "-F", home / "ssh" / "ssh_config", "-S", home / "cm", "-O", "exit", "loop"}));
   for (const std::string& copy : copies)
     EXPECT_TRUE(waitFor([&] { return !fs::exists(copy); }, 20s)) << copy << " outlived the connection";
-}
-
-// Once the remote shell exits, what the terminal prints is this
-// computer's again, though the connection lives on: a path Ctrl-clicked
-// opens the local file itself, not a copy from the host.
-TEST_F(RemoteUploadOverlayDisplay, AfterTheRemoteShellExitsAPrintedPathIsThisComputersAgain) {
-  LoopbackSSHD sshd(home / "ssh");
-  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
-  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
-  const fs::path opened = installNotingApplication(home, "text/plain");
-  fs::create_directories(home / "local");
-  const fs::path notes = home / "local" / "notes.txt";
-  std::ofstream(notes) << "local notes\n";
-  MasterExit masterExit{home};
-  App app(home, environment());
-  const ::Window window = connected(app);
-  ASSERT_NE(window, 0u) << readFile(home / "ssh" / "sshd.log");
-
-  // The login's ssh, as the local shell runs it; the master has no -t.
-  const auto loggedIn = [&] {
-    for (const auto& process : fs::directory_iterator("/proc")) {
-      std::string line = readFile(process.path() / "cmdline");
-      std::replace(line.begin(), line.end(), '\0', ' ');
-      if (line.starts_with("ssh ") && line.find(" -t loop ") != std::string::npos &&
-          line.find((home / "ssh").string()) != std::string::npos)
-        return true;
-    }
-    return false;
-  };
-  ASSERT_TRUE(loggedIn());
-  x.type("exit\n");
-  ASSERT_TRUE(waitFor([&] { return !loggedIn(); }, 30s)) << "the login never ended";
-  ASSERT_TRUE(runTyped("cd '" + (home / "local").string() + "'"));
-  ASSERT_TRUE(run({"/usr/bin/ssh", "-F", home / "ssh" / "ssh_config", "-S", home / "cm", "-O", "check", "loop"}))
-      << "the connection ended with the shell";
-  ASSERT_TRUE(pointAtPrinted(x, window, "\"$PWD/notes.txt\"")) << "the path never showed";
-  ctrlClickHere(x);
-  ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }, 30s)) << "nothing opened";
-  EXPECT_EQ(readFile(opened), notes.string() + "\n");
 }
 
 // The pointer on the address of a server that a command on the host runs
