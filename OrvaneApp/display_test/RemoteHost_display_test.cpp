@@ -40,7 +40,6 @@ TEST_F(RemoteHostDisplay, TheTestHostsLoginLivesInAHomeOfItsOwn) {
   std::ofstream(sshd.hostHome / ".bash_profile") << "touch \"$HOME/started\"\n";
   const passwd* account = getpwuid(getuid());
   const fs::path realHistory = fs::path(account ? account->pw_dir : "/nonexistent") / ".bash_history";
-  const std::string before = readFile(realHistory);
   App app(home);
   ASSERT_NE(start(app), 0u);
   x.type("ssh -F \"$HOME/ssh/ssh_config\" -t loop\n");
@@ -50,7 +49,8 @@ TEST_F(RemoteHostDisplay, TheTestHostsLoginLivesInAHomeOfItsOwn) {
   ASSERT_TRUE(waitFor([&] { return readFile(sshd.hostHome / ".bash_history").find(marker) != std::string::npos; }, 30s))
       << "the host's history is elsewhere";
   EXPECT_EQ(readFile(sshd.hostHome / "where.txt"), marker + " " + sshd.hostHome.string() + "\n");
-  EXPECT_EQ(readFile(realHistory), before);
+  // Other shells of the user may write the real history meanwhile.
+  EXPECT_EQ(readFile(realHistory).find(marker), std::string::npos);
 }
 
 TEST_F(RemoteHostDisplay, APathOrFileLinkThePlainSshHostPrintsNeverOpensTheLocalFileOfThatPath) {
