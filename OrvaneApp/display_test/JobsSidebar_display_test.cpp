@@ -205,6 +205,21 @@ class JobsSidebarDisplay : public OrvaneDisplay {
   }
 
   // Opens the folded activity card from its header's disclosure button.
+  // The connect script in home/connect.sh: the terminal's shell logs in to
+  // the host standing in home/remote, and `then` runs beside it once a
+  // download of home/remote/ready.txt works, that is once the remote shell
+  // is at its prompt.
+  void connectThen(const std::string& then) {
+    fs::create_directories(home / "remote");
+    fs::create_directories(home / "got");
+    std::ofstream(home / "remote" / "ready.txt") << "ready\n";
+    std::ofstream(home / "connect.sh")
+        << connectScript("") << "(for i in $(seq 300); do\n"
+        << "  \"$Q\" download id=. files=ready.txt destination=\"$HOME/got\" >\"$HOME/ready.json\"\n"
+        << "  grep -q '\"ok\":true' \"$HOME/ready.json\" && break; sleep 0.2\ndone\n"
+        << then << ") &\n"
+        << remoteShell(home / "remote");
+  }
   void showActivity(const App& app) {
     ASSERT_TRUE(press(app, "Show activity")) << "no activity card to open:\n"
                                              << client("tree " + std::to_string(app.pid()));
@@ -1472,19 +1487,11 @@ TEST_F(JobsSidebarDisplay, AStalledUploadIsCancelledFromItsLine) {
   if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
   std::ofstream(home / "big.bin", std::ios::binary) << std::string(4 << 20, 'x');
   fs::create_directories(home / "inbox");
-  // Beside the remote shell, once it is at its prompt (a download works),
-  // the script names the master and waits for the word to upload.
-  fs::create_directories(home / "remote");
-  fs::create_directories(home / "got");
-  std::ofstream(home / "remote" / "ready.txt") << "ready\n";
-  std::ofstream(home / "connect.sh")
-      << connectScript("") << "(for i in $(seq 300); do\n"
-      << "  \"$Q\" download id=. files=ready.txt destination=\"$HOME/got\" >\"$HOME/ready.json\"\n"
-      << "  grep -q '\"ok\":true' \"$HOME/ready.json\" && break; sleep 0.2\ndone\n"
-      << "echo \"$pid\" >\"$HOME/master.pid\"\n"
-      << "while [ ! -e \"$HOME/go\" ]; do sleep 0.05; done\n"
-      << "\"$Q\" upload id=. files=\"$HOME/big.bin\" destination=\"$HOME/inbox\" >\"$HOME/upload.txt\") &\n"
-      << remoteShell(home / "remote");
+  // Beside the remote shell, once it is at its prompt, the script names
+  // the master and waits for the word to upload.
+  connectThen("echo \"$pid\" >\"$HOME/master.pid\"\n"
+              "while [ ! -e \"$HOME/go\" ]; do sleep 0.05; done\n"
+              "\"$Q\" upload id=. files=\"$HOME/big.bin\" destination=\"$HOME/inbox\" >\"$HOME/upload.txt\"\n");
   MasterExit masterExit{home};
   // The master goes on again whatever happens, so that it can be ended.
   struct Stopped {
@@ -1518,6 +1525,39 @@ TEST_F(JobsSidebarDisplay, AStalledUploadIsCancelledFromItsLine) {
   EXPECT_TRUE(waitFor([&] { return buttonStarting(app, "Cancel ").empty(); }))
       << "the cancelled upload still offers Cancel:\n" << joined(named(app, "push button"));
   EXPECT_FALSE(fs::exists(home / "inbox" / "big.bin"));
+}
+
+// A finished upload's row names what went where: the file, the host, its
+// size and the path it took there; a finished download's names the host
+// it came from and its size. Neither offers to cancel any more.
+TEST_F(JobsSidebarDisplay, FinishedTransfersRowsSayWhatWentWhere) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  std::ofstream(home / "up.txt") << std::string(3000, 'u');
+  fs::create_directories(home / "inbox");
+  fs::create_directories(home / "remote");
+  std::ofstream(home / "remote" / "down.txt") << std::string(5000, 'd');
+  connectThen("\"$Q\" upload id=. files=\"$HOME/up.txt\" destination=\"$HOME/inbox\" >\"$HOME/upload.txt\"\n"
+              "\"$Q\" download id=. files=down.txt destination=\"$HOME/got\" >\"$HOME/download.txt\"\n");
+  MasterExit masterExit{home};
+  std::map<std::string, std::string> environment = kOnTheBus;
+  environment["Q"] = ORVANE_QUERY_CLIENT;
+  App app(home, environment);
+  ASSERT_NE(start(app), 0u);
+  x.type(". $HOME/connect.sh\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "download.txt").find("\"ok\":true") != std::string::npos; }, 60s))
+      << readFile(home / "upload.txt") << readFile(home / "download.txt");
+
+  ASSERT_NO_FATAL_FAILURE(showActivity(app));
+  std::vector<std::string> rows;
+  EXPECT_TRUE(waitFor([&] {
+    return anyHas(rows = jobRows(app),
+                  {"Upload up.txt to ", "3 KB \u00b7 " + (fs::canonical(home / "inbox") / "up.txt").string()});
+  })) << joined(rows);
+  EXPECT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"Download down.txt from ", "5 KB"}); }))
+      << joined(rows);
+  EXPECT_EQ(buttonStarting(app, "Cancel "), "") << joined(named(app, "push button"));
 }
 
 // The session's master ending on its own, with nothing asking the

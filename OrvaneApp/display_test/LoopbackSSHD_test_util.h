@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/remote/LoopbackHostHome_test_util.h"
 
 namespace orvane::testing {
 
@@ -121,11 +122,18 @@ inline bool run(const std::vector<std::string>& arguments) {
 
 // An sshd of this user on a loopback port, with a host key and a client
 // key of its own, and the client configuration that reaches it as "loop";
-// `extra` adds lines to its configuration.
+// `extra` adds lines to its configuration, `environment` variables to its
+// sessions'. Its sessions live in a home of their own, folder/home unless
+// `environment` names another: the user's real home, its start-up files
+// and its history stay out of the test.
 class LoopbackSSHD {
  public:
-  explicit LoopbackSSHD(const fs::path& folder, const std::string& extra = "") {
+  explicit LoopbackSSHD(const fs::path& folder, const std::string& extra = "",
+                        std::map<std::string, std::string> environment = {})
+      : hostHome(environment.contains("HOME") ? fs::path(environment["HOME"]) : folder / "home") {
     fs::create_directories(folder);
+    environment["HOME"] = hostHome.string();
+    fs::create_directories(hostHome);
     if (!fs::exists("/usr/sbin/sshd")) {
       problem = "openssh-server is not installed (scripts/setup installs it)";
       return;
@@ -147,7 +155,7 @@ class LoopbackSSHD {
                                           << "\nPidFile none\nStrictModes no\nUsePAM no\nPasswordAuthentication no\n"
                                              "KbdInteractiveAuthentication no\nPermitRootLogin prohibit-password\n"
                                              "AllowTcpForwarding yes\nLogLevel ERROR\n"
-                                          << extra;
+                                          << loopbackHostSessions(environment) << extra;
     std::ofstream(folder / "ssh_config") << "Host loop\n  HostName 127.0.0.1\n  Port " << port << "\n  User "
                                          << (account ? account->pw_name : "") << "\n  IdentityFile "
                                          << (folder / "client").string()
@@ -176,6 +184,8 @@ class LoopbackSSHD {
     }
   }
   std::string problem;
+  // The home the host's sessions have.
+  const fs::path hostHome;
 
   // Ends every connection from the host's side at once, as a host that
   // goes away does: its connections' sshd processes are killed.
@@ -248,6 +258,20 @@ struct MasterExit {
       run({"/usr/bin/ssh", "-F", home / "ssh" / "ssh_config", "-S", home / "cm", "-O", "exit", "loop"});
   }
 };
+
+// The process of an ssh the test's shell runs with its configuration in
+// home/ssh and `argument` among its words ("-t" for a login, "-fNM" for a
+// master); 0 when none runs.
+inline pid_t sshClient(const fs::path& home, const std::string& argument) {
+  for (const auto& process : fs::directory_iterator("/proc")) {
+    std::string line = readFile(process.path() / "cmdline");
+    std::replace(line.begin(), line.end(), '\0', ' ');
+    if (line.starts_with("ssh ") && line.find(" " + argument + " ") != std::string::npos &&
+        line.find((home / "ssh").string()) != std::string::npos)
+      return std::atoi(process.path().filename().c_str());
+  }
+  return 0;
+}
 
 // The host's private folder of an agent channel under a fresh token, as
 // the host's companion would make it; removed with the test.

@@ -31,6 +31,28 @@ class RemoteHostDisplay : public OrvaneDisplay {
   }
 };
 
+// The test host's login reads its start-up files from its own home and
+// leaves its history there, standing there: the real home of the user who
+// runs the tests is never touched.
+TEST_F(RemoteHostDisplay, TheTestHostsLoginLivesInAHomeOfItsOwn) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  std::ofstream(sshd.hostHome / ".bash_profile") << "touch \"$HOME/started\"\n";
+  const passwd* account = getpwuid(getuid());
+  const fs::path realHistory = fs::path(account ? account->pw_dir : "/nonexistent") / ".bash_history";
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  x.type("ssh -F \"$HOME/ssh/ssh_config\" -t loop\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(sshd.hostHome / "started"); }, 40s)) << readFile(home / "ssh" / "sshd.log");
+  const std::string marker = "here-" + home.filename().string();
+  x.type("echo " + marker + " \"$HOME\" >where.txt; exit\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(sshd.hostHome / ".bash_history").find(marker) != std::string::npos; }, 30s))
+      << "the host's history is elsewhere";
+  EXPECT_EQ(readFile(sshd.hostHome / "where.txt"), marker + " " + sshd.hostHome.string() + "\n");
+  // Other shells of the user may write the real history meanwhile.
+  EXPECT_EQ(readFile(realHistory).find(marker), std::string::npos);
+}
+
 TEST_F(RemoteHostDisplay, APathOrFileLinkThePlainSshHostPrintsNeverOpensTheLocalFileOfThatPath) {
   LoopbackSSHD sshd(home / "ssh");
   if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
@@ -64,7 +86,7 @@ TEST_F(RemoteHostDisplay, APathOrFileLinkThePlainSshHostPrintsNeverOpensTheLocal
 TEST_F(RemoteHostDisplay, ADirectoryTheHostReportsThroughTheSshLauncherIsNotWhereASplitStarts) {
   // The launcher installs the entry in the host's home, the test's own.
   fs::create_directories(home / "host");
-  LoopbackSSHD sshd(home / "ssh", "SetEnv HOME=" + (home / "host").string() + "\n");
+  LoopbackSSHD sshd(home / "ssh", "", {{"HOME", (home / "host").string()}});
   if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
   fs::create_directories(home / "local");
   fs::create_directories(home / "remote");

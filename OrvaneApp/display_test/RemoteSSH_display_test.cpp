@@ -20,9 +20,8 @@ class RemoteSSHDisplay : public OrvaneDisplay {
   // terminal's variables.
   std::unique_ptr<LoopbackSSHD> hostWithHome() {
     fs::create_directories(home / "host");
-    return std::make_unique<LoopbackSSHD>(
-        home / "ssh", "SetEnv HOME=" + (home / "host").string() +
-                          "\nAcceptEnv COLORTERM TERM_PROGRAM TERM_PROGRAM_VERSION\n");
+    return std::make_unique<LoopbackSSHD>(home / "ssh", "AcceptEnv COLORTERM TERM_PROGRAM TERM_PROGRAM_VERSION\n",
+                                          std::map<std::string, std::string>{{"HOME", (home / "host").string()}});
   }
   // The login the user types: the host notes its TERM, COLORTERM and
   // TERM_PROGRAM and whether it knows the terminal's entry; the terminal

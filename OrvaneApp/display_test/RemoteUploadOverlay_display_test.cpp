@@ -38,9 +38,10 @@ class RemoteUploadOverlayDisplay : public AutomationSettingsDisplay {
                        << "esac\n"
                        << "exec /usr/bin/tar \"$@\"\n";
     fs::permissions(tar, fs::perms::owner_all);
-    return std::make_unique<LoopbackSSHD>(home / "ssh", "SetEnv PATH=" + (home / "hostbin").string() +
-                                                            ":/usr/bin:/bin TMPDIR=" + (home / "hosttmp").string() +
-                                                            "\n");
+    return std::make_unique<LoopbackSSHD>(
+        home / "ssh", "",
+        std::map<std::string, std::string>{{"PATH", (home / "hostbin").string() + ":/usr/bin:/bin"},
+                                           {"TMPDIR", (home / "hosttmp").string()}});
   }
 
   // The terminal's window once its shell has logged in to the host and the
@@ -159,6 +160,26 @@ TEST_F(RemoteUploadOverlayDisplay, EscapeCancelsADroppedUploadWhileItsCardShows)
   // The shell's prompt takes keys again.
   x.type("touch " + (home / "typed").string() + "\n");
   EXPECT_TRUE(waitFor([&] { return fs::exists(home / "typed"); }, 20s));
+}
+
+// While the card shows, Shift-Escape and typed keys do nothing and reach
+// no shell; Control-C cancels the upload as Escape does.
+TEST_F(RemoteUploadOverlayDisplay, ControlCCancelsADroppedUploadWhileOtherKeysGoNowhere) {
+  GatedDrop drop;
+  dropOnGatedHost(drop, "keyed.bin");
+  if (!drop.skip.empty()) GTEST_SKIP() << drop.skip;
+  ASSERT_EQ(drop.problem, "");
+  App& app = *drop.app;
+  x.focus(drop.window);
+  x.key(XK_Escape, true);
+  x.type("touch " + (home / "leaked").string() + "\n");
+  x.chord({XK_Control_L}, XK_c);
+  EXPECT_TRUE(waitFor([&] { return !treeHas(app, "\tUploading keyed.bin"); })) << "the card stayed";
+  x.type("touch " + (home / "typed").string() + "\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "typed"); }, 20s)) << "the prompt takes no keys";
+  EXPECT_FALSE(fs::exists(home / "leaked")) << "keys typed over the card reached the shell";
+  std::ofstream(home / "gate") << "";
+  EXPECT_TRUE(waitFor([&] { return onHost("keyed.bin") == 0; }, 20s)) << "part of the file stayed on the host";
 }
 
 // The upload's row in the activity list cancels it too; then the card
@@ -289,6 +310,75 @@ TEST_F(RemoteUploadOverlayDisplay, AForwardsRowGoesWhenTheConnectionDrops) {
   EXPECT_TRUE(waitFor([&] { return !treeHas(app, ":47123"); }, 30s)) << atspi("tree " + std::to_string(app.pid()));
 }
 
+// A host server's address printed by a command that has ended, Ctrl-
+// clicked, is blocked with how to reach it; once the port is forwarded
+// from the command line, the same click opens it through the forward.
+TEST_F(RemoteUploadOverlayDisplay, ABackgroundServersAddressOpensOnlyOnceItsPortIsForwarded) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  GreetingService service;
+  ASSERT_TRUE(service.listening());
+  const fs::path opened = installNotingApplication(home, "x-scheme-handler/http");
+  const std::string port = std::to_string(service.port);
+  MasterExit masterExit{home};
+  App app(home, environment());
+  const ::Window window = connected(
+      app, "while ! [ -e \"$HOME/forward-now\" ]; do sleep 0.1; done\n"
+           "\"$Q\" forward id=. target=" + port + " >\"$HOME/forward.tmp\"; mv \"$HOME/forward.tmp\" \"$HOME/forward.json\"\n");
+  ASSERT_NE(window, 0u) << readFile(home / "ssh" / "sshd.log");
+
+  ASSERT_TRUE(pointAtPrinted(x, window, "http://localhost:" + port + "/")) << "the address never showed";
+  ctrlClickHere(x);
+  ASSERT_TRUE(waitFor([&] {
+    return treeHas(app, "dialog\tOrvane Blocked This Link") &&
+           treeHas(app, "label\tStart the server in the foreground, or use orvane forward for a background service.");
+  }, 30s)) << atspi("tree " + std::to_string(app.pid()));
+  ASSERT_TRUE(press(app, "OK"));
+  ASSERT_TRUE(waitFor([&] { return !treeHas(app, "dialog\tOrvane Blocked This Link"); })) << "the alert stayed";
+  EXPECT_FALSE(fs::exists(opened)) << readFile(opened);
+
+  std::ofstream(home / "forward-now") << "";
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "forward.json"); }, 30s));
+  const json reply = json::parse(readFile(home / "forward.json"), nullptr, false);
+  const json data = json::parse(reply.value("data", std::string()), nullptr, false);
+  ASSERT_TRUE(data.is_object()) << reply.dump();
+  const int localPort = data.value("localPort", 0);
+  ASSERT_GT(localPort, 0) << data.dump();
+  x.focus(window);
+  ASSERT_TRUE(pointAtPrinted(x, window, "http://localhost:" + port + "/")) << "the address never showed";
+  ctrlClickHere(x);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }, 30s)) << "no browser was started";
+  EXPECT_EQ(readFile(opened), "http://localhost:" + std::to_string(localPort) + "/\n");
+}
+
+// A forward asked of a connection that no longer answers is refused once
+// its ssh gives up, rather than left waiting.
+TEST_F(RemoteUploadOverlayDisplay, AForwardThroughAConnectionThatStoppedAnsweringIsRefused) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  MasterExit masterExit{home};
+  App app(home, environment());
+  const ::Window window = connected(
+      app, "while ! [ -e \"$HOME/stopped\" ]; do sleep 0.1; done\n"
+           "\"$Q\" forward id=. target=47124 >\"$HOME/forward.tmp\"; mv \"$HOME/forward.tmp\" \"$HOME/forward.json\"\n");
+  ASSERT_NE(window, 0u) << readFile(home / "ssh" / "sshd.log");
+  const pid_t master = sshClient(home, "-fNM");
+  ASSERT_GT(master, 0) << "no master";
+  ASSERT_EQ(kill(master, SIGSTOP), 0);
+  struct Resume {
+    pid_t pid;
+    ~Resume() { kill(pid, SIGCONT); }
+  } resume{master};
+  std::ofstream(home / "stopped") << "";
+
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "forward.json"); }, 60s)) << "the forward never answered";
+  const json reply = json::parse(readFile(home / "forward.json"), nullptr, false);
+  EXPECT_FALSE(reply.value("ok", true)) << reply.dump();
+  EXPECT_TRUE(reply.value("message", "").starts_with("The forward was refused")) << reply.dump();
+}
+
 // While the remote shell runs a program, the upload verb and a drop are
 // both refused with what to do: go back to the prompt.
 TEST_F(RemoteUploadOverlayDisplay, AnUploadWhileTheRemoteShellRunsAProgramAsksForThePrompt) {
@@ -366,6 +456,38 @@ TEST_F(RemoteUploadOverlayDisplay, AFailedUploadsCardTellsWhyAndAClickDismissesI
   EXPECT_EQ(onHost("refused.bin"), 0u);
 }
 
+// A drop of more items than one upload takes is refused as a whole: the
+// card says how many fit, and none of the files reaches the host.
+TEST_F(RemoteUploadOverlayDisplay, ADropOfTooManyItemsSaysHowManyFitAndSendsNone) {
+  const auto sshd = gatedHost();
+  if (!sshd->problem.empty()) GTEST_SKIP() << sshd->problem;
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  fs::create_directories(home / "local");
+  std::vector<fs::path> files;
+  for (int i = 0; i < 257; ++i) {
+    files.push_back(home / "local" / ("many-" + std::to_string(i) + ".txt"));
+    std::ofstream(files.back()) << i << "\n";
+  }
+  MasterExit masterExit{home};
+  App app(home, environment());
+  const ::Window window = connected(app);
+  ASSERT_NE(window, 0u) << readFile(home / "ssh" / "sshd.log");
+
+  ASSERT_TRUE(other.dragFiles(x, files, window, 400, 300)) << "the drag never ended";
+  ASSERT_TRUE(other.pumpUntil([&] {
+    return treeHas(app, "panel\tUpload failed: Drop at most 256 items at once.") && treeHas(app, "push button\tDismiss\t");
+  })) << atspi("tree " + std::to_string(app.pid()));
+  x.focus(window);
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return !treeHas(app, "\tUpload failed"); })) << "the card stayed";
+  // The shell's prompt takes keys again, and got no paths.
+  x.type("echo typed-$((6 * 7)) >" + (home / "typed").string() + "\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "typed"); }, 20s));
+  EXPECT_EQ(readFile(home / "typed"), "typed-42\n");
+  for (const int i : {0, 256}) EXPECT_EQ(onHost("many-" + std::to_string(i) + ".txt"), 0u);
+}
+
 // A dropped file named with a newline, an escape and a direction override
 // cannot go to the host; the card that says so quotes its path on one line
 // and without the escape or the override.
@@ -406,7 +528,7 @@ TEST_F(RemoteUploadOverlayDisplay, AHostWithoutTarRefusesADownloadWithItsReason)
         fs::create_symlink(entry.path(), bin / name);
     }
   }
-  LoopbackSSHD sshd(home / "ssh", "SetEnv PATH=" + bin.string() + "\n");
+  LoopbackSSHD sshd(home / "ssh", "", {{"PATH", bin.string()}});
   if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
   fs::create_directories(home / "remote");
   fs::create_directories(home / "got");
@@ -458,6 +580,102 @@ TEST_F(RemoteUploadOverlayDisplay, APrintedRemotePathsTargetNamesTheHostAndWhere
   EXPECT_TRUE(waitFor([&] { return (said = treeLine(app, "Link target")).ends_with(resolved); }, 30s))
       << said;
   holdKey(x, XK_Control_L, false);
+}
+
+// A printed path that the host cannot find, Ctrl-clicked, is blocked with
+// the host's reason and the place it names there; nothing opens.
+TEST_F(RemoteUploadOverlayDisplay, ARemotePathTheHostCannotFindIsBlockedWithItsReason) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  const fs::path opened = installNotingApplication(home, "text/plain");
+  MasterExit masterExit{home};
+  App app(home, environment());
+  const ::Window window = connected(app);
+  ASSERT_NE(window, 0u) << readFile(home / "ssh" / "sshd.log");
+
+  const std::string gone = (home / "remote" / "gone.txt").string();
+  ASSERT_TRUE(pointAtPrinted(x, window, "'" + gone + "'")) << "the path never showed";
+  ctrlClickHere(x);
+  std::string said;
+  ASSERT_TRUE(waitFor([&] {
+    said = treeLine(app, "label\tNo such file or folder.  ");
+    return treeHas(app, "dialog\tOrvane Blocked This Link") && !said.empty();
+  }, 30s)) << atspi("tree " + std::to_string(app.pid()));
+  EXPECT_NE(said.find(":" + gone + "\t"), std::string::npos) << said;
+  ASSERT_TRUE(press(app, "OK"));
+  EXPECT_TRUE(waitFor([&] { return !treeHas(app, "dialog\tOrvane Blocked This Link"); })) << "the alert stayed";
+  EXPECT_FALSE(fs::exists(opened));
+}
+
+// A file link the remote shell prints, without a host or with the host's
+// own name, Ctrl-clicked, opens a copy of the host's file here; one that
+// names another host, or carries a query, beeps and opens nothing. After
+// the remote shell, the path is this computer's again; the copies go when
+// the connection ends.
+TEST_F(RemoteUploadOverlayDisplay, AFileLinkInTheRemoteShellOpensTheHostsFileUnlessItLeadsElsewhere) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  const fs::path opened = installNotingApplication(home, "text/plain");
+  fs::create_directories(home / "remote");
+  const fs::path notes = home / "remote" / "notes.txt";
+  std::ofstream(notes) << "the host's notes\n";
+  MasterExit masterExit{home};
+  App app(home, environment());
+  const ::Window window = connected(app);
+  ASSERT_NE(window, 0u) << readFile(home / "ssh" / "sshd.log");
+
+  Bells bells;
+  const struct {
+    const char* what;
+    std::string link;  // shell words
+    bool opens;
+  } cases[] = {
+      {"no host", "\"file://" + notes.string() + "\"", true},
+      {"the host's name", "\"file://$HOSTNAME" + notes.string() + "\"", true},
+      {"another host", "\"file://elsewhere.example" + notes.string() + "\"", false},
+      {"a query", "\"file://" + notes.string() + "?line=2\"", false},
+  };
+  std::vector<std::string> copies;
+  for (const auto& c : cases) {
+    fs::remove(opened);
+    const int rung = bells.count();
+    const std::string printed = "\"$(set -- " + c.link +
+                                "; printf '\\e]8;;%s\\e\\\\%s\\e]8;;\\e\\\\' \"$1\" \"$1\")\"";
+    ASSERT_TRUE(pointAtPrinted(x, window, printed)) << c.what << ": the link never showed";
+    ctrlClickHere(x);
+    if (c.opens) {
+      ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }, 60s)) << c.what << ": nothing opened";
+      std::string local = readFile(opened);
+      if (local.ends_with("\n")) local.pop_back();
+      EXPECT_NE(local, notes.string()) << c.what << ": the host's file was taken as this computer's";
+      EXPECT_EQ(readFile(local), "the host's notes\n") << c.what << ": " << local;
+      copies.push_back(local);
+    } else {
+      EXPECT_TRUE(waitFor([&] { return bells.count() > rung; }, 20s)) << c.what << ": no beep";
+      EXPECT_FALSE(fs::exists(opened)) << c.what << " opened " << readFile(opened);
+    }
+  }
+
+  // Once the remote shell exits, what the terminal prints is this
+  // computer's again, though the connection lives on: the path opens the
+  // local file itself, not a copy from the host.
+  ASSERT_NE(sshClient(home, "-t"), 0);
+  x.type("exit\n");
+  ASSERT_TRUE(waitFor([&] { return sshClient(home, "-t") == 0; }, 30s)) << "the login never ended";
+  ASSERT_TRUE(run({"/usr/bin/ssh", "-F", home / "ssh" / "ssh_config", "-S", home / "cm", "-O", "check", "loop"}))
+      << "the connection ended with the shell";
+  fs::remove(opened);
+  ASSERT_TRUE(pointAtPrinted(x, window, "'" + notes.string() + "'")) << "the path never showed";
+  ctrlClickHere(x);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }, 30s)) << "nothing opened";
+  EXPECT_EQ(readFile(opened), notes.string() + "\n");
+
+  // The copies last only while the connection does.
+  ASSERT_TRUE(run({"/usr/bin/ssh", "-F", home / "ssh" / "ssh_config", "-S", home / "cm", "-O", "exit", "loop"}));
+  for (const std::string& copy : copies)
+    EXPECT_TRUE(waitFor([&] { return !fs::exists(copy); }, 20s)) << copy << " outlived the connection";
 }
 
 // The pointer on the address of a server that a command on the host runs

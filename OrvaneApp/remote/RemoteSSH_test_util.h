@@ -1,7 +1,8 @@
 // A real sshd on loopback for the remote tests, started once per test
 // binary as the current user with a host key and a client key made here,
-// and control masters that log in to it. Tests skip with the reason when
-// no sshd can be started.
+// and control masters that log in to it; its sessions live in a home of
+// their own in its folder. Tests skip with the reason when no sshd can be
+// started.
 #pragma once
 
 #include <arpa/inet.h>
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/base/RemoteProcess.h"
+#include "OrvaneApp/remote/LoopbackHostHome_test_util.h"
 #include "OrvaneApp/remote/RemoteTransfer.h"
 #include "platform/dispatch/MainLoop.h"
 
@@ -114,6 +116,7 @@ struct SSHTestServer {
       return;
     }
     std::filesystem::copy_file(clientKey.string() + ".pub", folder / "authorized_keys");
+    std::filesystem::create_directory(folder / "home");
     const passwd* account = ::getpwuid(::getuid());
     user = account ? account->pw_name : "";
     port = freeLoopbackPort();
@@ -123,7 +126,8 @@ struct SSHTestServer {
                                           << "PidFile none\nStrictModes no\nUsePAM no\n"
                                           << "PasswordAuthentication no\nKbdInteractiveAuthentication no\n"
                                           << "PermitRootLogin prohibit-password\nAllowTcpForwarding yes\n"
-                                          << "LogLevel ERROR\n";
+                                          << "LogLevel ERROR\n"
+                                          << loopbackHostSessions({{"HOME", (folder / "home").string()}});
     std::string program = "/usr/sbin/sshd";
     std::vector<std::string> arguments{"-D", "-f", (folder / "sshd_config").string(), "-E",
                                        (folder / "sshd.log").string()};

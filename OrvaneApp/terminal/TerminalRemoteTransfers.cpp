@@ -137,21 +137,39 @@ std::shared_ptr<RemoteTransferJob> upload(const std::shared_ptr<TerminalRemoteVi
   record->write(State::working, {}, std::nullopt);
 
   auto total = std::make_shared<std::optional<int64_t>>();
-  platform::DispatchQueue::global().async([upload = *made, total] {
-    const int64_t bytes = upload.totalBytes();
-    platform::DispatchQueue::main().async([total, bytes] { *total = bytes; });
-  });
+  // The bytes sent so far, and what shows them: the row and the caller.
+  struct Shown {
+    std::optional<int64_t> sent;
+    std::function<void(int64_t)> show;
+  };
+  auto shown = std::make_shared<Shown>();
+  shown->show = [record, total, progress](int64_t sent) {
+    const std::string message = *total ? byteCountText(**total) : std::string();
+    const std::optional<int> share =
+        *total && **total >= 1 ? std::optional<int>(percent(sent, **total)) : std::nullopt;
+    record->write(State::working, message, share);
+    if (progress) {
+      const int64_t known = total->value_or(0);
+      progress(std::min(sent, known), known);
+    }
+  };
   std::weak_ptr<TerminalRemoteView> weak = terminal;
+  // Bytes can go before the count ends; an upload that then waits on the
+  // host would show no size or share until it moves again, so the count
+  // shows what went so far. The handlers move on to the main queue whole,
+  // to end there.
+  platform::DispatchQueue::global().async([upload = *made, total, shown, weak, key]() mutable {
+    const int64_t bytes = upload.totalBytes();
+    platform::DispatchQueue::main().async([total, shown = std::move(shown), weak, key, bytes] {
+      *total = bytes;
+      const auto terminal = weak.lock();
+      if (shown->sent && terminal && terminal->transferJobs().contains(key)) shown->show(*shown->sent);
+    });
+  });
   job->start(
-      [record, total, progress](int64_t sent) {
-        const std::string message = *total ? byteCountText(**total) : std::string();
-        const std::optional<int> share =
-            *total && **total >= 1 ? std::optional<int>(percent(sent, **total)) : std::nullopt;
-        record->write(State::working, message, share);
-        if (progress) {
-          const int64_t known = total->value_or(0);
-          progress(std::min(sent, known), known);
-        }
+      [shown](int64_t sent) {
+        shown->sent = sent;
+        shown->show(sent);
       },
       [weak, key, record, total, completion = std::move(completion)](RemoteTransferJob::Outcome outcome) mutable {
         if (auto terminal = weak.lock()) terminal->transferJobs().erase(key);

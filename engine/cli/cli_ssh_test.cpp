@@ -317,7 +317,7 @@ struct LoopbackHost : test::TestHome {
                              "\nAuthorizedKeysFile " + (root / "authorized_keys").string() +
                              "\nPidFile none\nStrictModes no\nUsePAM no\nPasswordAuthentication no\n"
                              "KbdInteractiveAuthentication no\nPermitRootLogin prohibit-password\nLogLevel ERROR\n"
-                             "SetEnv HOME=" + remote.string() + "\n");
+                             "PermitUserRC no\nSetEnv HOME=" + remote.string() + "\n");
     write("ssh_config", "Host loop\n  HostName 127.0.0.1\n  Port " + std::to_string(port) + "\n  User " +
                             std::string(account ? account->pw_name : "") + "\n  IdentityFile " +
                             (root / "client").string() +
