@@ -2192,7 +2192,7 @@ TEST_F(SessionDisplay, UnderAWindowManagerAWindowComesBackWhereItWas) {
 
 // A session the user set up by hand, through the command palette: a
 // second column made wider and pinned, an alias, a workspace's and the
-// window's names, the sidebar hidden. Each change reaches the saved
+// window's names, the sidebar hidden, the workspace's row unfolded. Each change reaches the saved
 // session on its own, before any quit, and the next start shows it all.
 TEST_F(SessionDisplay, WhatTheUserSetUpByHandIsSavedAsItChangesAndComesBack) {
   stillTextCursor();
@@ -2264,6 +2264,11 @@ TEST_F(SessionDisplay, WhatTheUserSetUpByHandIsSavedAsItChangesAndComesBack) {
   EXPECT_TRUE(waitFor([&] {
     return savedSession()["groups"][0]["preferences"]["sidebar"].value("visible", true) != shown;
   })) << savedSession()["groups"][0].dump();
+  // A new workspace's row starts folded in the sidebar.
+  const auto folded = [&] { return savedSession()["groups"][0]["workspaces"][0].value("sidebarCollapsed", true); };
+  ASSERT_TRUE(folded()) << savedSession().dump();
+  ASSERT_NO_FATAL_FAILURE(command("Expand All Workspaces", ""));
+  EXPECT_TRUE(waitFor([&] { return !folded(); })) << savedSession().dump();
   const json before = savedSession();
   quit(app);
 
@@ -2288,6 +2293,7 @@ TEST_F(SessionDisplay, WhatTheUserSetUpByHandIsSavedAsItChangesAndComesBack) {
   quit(again);
   EXPECT_EQ(layout(savedSession()), layout(before));
   EXPECT_EQ(savedSession()["groups"][0]["preferences"], before["groups"][0]["preferences"]);
+  EXPECT_FALSE(folded());
   for (size_t column = 0; column < 2; ++column)
     EXPECT_EQ(savedSession()["groups"][0]["workspaces"][0]["canvas"]["columns"][column].value("width", 0.0),
               before["groups"][0]["workspaces"][0]["canvas"]["columns"][column].value("width", 0.0));
