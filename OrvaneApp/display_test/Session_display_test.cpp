@@ -2299,5 +2299,38 @@ TEST_F(SessionDisplay, WhatTheUserSetUpByHandIsSavedAsItChangesAndComesBack) {
               before["groups"][0]["workspaces"][0]["canvas"]["columns"][column].value("width", 0.0));
 }
 
+// A quit while a preview has the keys: the preview comes back with its
+// page, and the keyboard goes to the terminal beside it, not to the first.
+TEST_F(SessionDisplay, APreviewThatHadTheKeysComesBackAndTheTerminalBesideItTakesThem) {
+  stillTextCursor();
+  fs::create_directories(home / "site");
+  std::ofstream(home / "site/index.html") << "<!doctype html><title>Garden Notes</title><body>Alpha beta";
+  presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"web-new": {"array": [{"string": "ctrl+alt+y"}]}}})");
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitForShells(1));
+  const auto first = shells();
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_d);
+  ASSERT_TRUE(waitForShells(2)) << "no second column";
+  const std::string second = newShell(first);
+  ASSERT_TRUE(typeInto(window, second));
+  openPreview(app.pid(), window, [&] { x.chord({XK_Control_L, XK_Alt_L}, XK_y); }, "site/index.html");
+  ASSERT_TRUE(savedHas("index.html")) << "the session holds no preview";
+  ASSERT_TRUE(waitFor([&] { return savedSession()["groups"][0]["workspaces"][0].value("focusedPane", -1) == 1; }))
+      << savedSession().dump();
+  quit(app);
+
+  App again(home, environment());
+  const ::Window restored = start(again);
+  ASSERT_NE(restored, 0u);
+  ASSERT_TRUE(waitForShells(2));
+  EXPECT_TRUE(typeInto(restored, second)) << "the keys went to another pane: " << readFile(home / "who");
+  quit(again);
+  const json columns = savedSession()["groups"][0]["workspaces"][0]["canvas"]["columns"];
+  ASSERT_EQ(columns.size(), 3u) << columns.dump();
+  EXPECT_NE(columns[2]["layout"]["web"].value("url", "").find("site/index.html"), std::string::npos) << columns.dump();
+}
+
 }  // namespace
 }  // namespace orvane::testing
