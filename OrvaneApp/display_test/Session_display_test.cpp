@@ -90,6 +90,17 @@ class SessionDisplay : public OrvaneDisplay {
     });
   }
 
+  // Opens a second column beside the window's one terminal and gives the
+  // identifier of its terminal once that has the keys, or empty.
+  std::string secondColumn(::Window window) {
+    if (!waitForShells(1)) return {};
+    const auto first = shells();
+    x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+    if (!waitForShells(2)) return {};
+    const std::string second = newShell(first);
+    return typeInto(window, second) ? second : std::string();
+  }
+
   // Whether the saved session comes to hold the text.
   bool savedHas(const std::string& text) {
     return waitFor([&] { return savedSession().dump().find(text) != std::string::npos; });
@@ -2192,19 +2203,16 @@ TEST_F(SessionDisplay, UnderAWindowManagerAWindowComesBackWhereItWas) {
 
 // A session the user set up by hand, through the command palette: a
 // second column made wider and pinned, an alias, a workspace's and the
-// window's names, the sidebar hidden, the workspace's row unfolded. Each change reaches the saved
-// session on its own, before any quit, and the next start shows it all.
+// window's names, the sidebar hidden, the workspace's row unfolded. Each
+// change reaches the saved session on its own, before any quit, and the
+// next start shows it all.
 TEST_F(SessionDisplay, WhatTheUserSetUpByHandIsSavedAsItChangesAndComesBack) {
   stillTextCursor();
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  ASSERT_TRUE(waitForShells(1));
-  const auto first = shells();
-  chord(x, {XK_Control_L, XK_Shift_L}, XK_d);
-  ASSERT_TRUE(waitForShells(2)) << "no second column";
-  const std::string second = newShell(first);
-  ASSERT_TRUE(typeInto(window, second));
+  const std::string second = secondColumn(window);
+  ASSERT_FALSE(second.empty()) << "no second column with the keys";
 
   // Runs a command of the palette over the window and, when it asks, gives
   // the answer.
@@ -2309,12 +2317,8 @@ TEST_F(SessionDisplay, APreviewThatHadTheKeysComesBackAndTheTerminalBesideItTake
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  ASSERT_TRUE(waitForShells(1));
-  const auto first = shells();
-  chord(x, {XK_Control_L, XK_Shift_L}, XK_d);
-  ASSERT_TRUE(waitForShells(2)) << "no second column";
-  const std::string second = newShell(first);
-  ASSERT_TRUE(typeInto(window, second));
+  const std::string second = secondColumn(window);
+  ASSERT_FALSE(second.empty()) << "no second column with the keys";
   openPreview(app.pid(), window, [&] { x.chord({XK_Control_L, XK_Alt_L}, XK_y); }, "site/index.html");
   ASSERT_TRUE(savedHas("index.html")) << "the session holds no preview";
   ASSERT_TRUE(waitFor([&] { return savedSession()["groups"][0]["workspaces"][0].value("focusedPane", -1) == 1; }))
