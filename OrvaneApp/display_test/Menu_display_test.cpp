@@ -12,7 +12,8 @@
 // selection through the desktop's speech service; keys typed right after
 // Escape closed a menu reach the terminal, View's font-size items resize
 // the terminal's grid, and Edit's Undo Close brings a closed terminal back
-// with its title; quitting with a menu open ends cleanly.
+// with its title; quitting with a menu open ends cleanly, and Quit Orvane
+// chosen under a full-screen program brings the shell's screen back.
 #include <glib.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <set>
 
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
+#include "OrvaneApp/display_test/SavedSession_test_util.h"
 #include "OrvaneApp/display_test/SessionManagerStandIn_test_util.h"
 
 namespace orvane::testing {
@@ -844,6 +846,57 @@ TEST_F(MenuDisplay, UndoCloseFromTheEditMenuBringsBackTheClosedTerminalWithItsTi
   EXPECT_TRUE(waitFor([&] { return titled("Build logs"); }))
       << "the terminal did not come back: " << terminalList();
   EXPECT_TRUE(titled("Left notes"));
+}
+
+// Quit Orvane, chosen while a full-screen program runs in a folder that is
+// gone by the next start: the terminal comes back under its identifier
+// with a new shell at home and the program not running, and above the
+// prompt what the shell's own screen showed, not the program's screen.
+TEST_F(MenuDisplay, QuitFromTheMenuBringsBackTheShellsScreenWithoutItsFullScreenProgram) {
+  const fs::path gone = home / "gone";
+  fs::create_directories(gone);
+  const std::map<std::string, std::string> environment = {{"Q", ORVANE_QUERY_CLIENT}};
+  std::string id;
+  {
+    App app(home, AppOptions{.environment = environment});
+    const ::Window window = startApp(app);
+    ASSERT_NE(window, 0u);
+    id = *seen_.begin();
+    id.pop_back();
+    x.type(markPrompts("moved") + "cd $HOME/gone\n");
+    ASSERT_TRUE(commandEnded("moved"));
+    ASSERT_TRUE(waitFor([&] { return savedSessionIn(home).dump().find(gone.string() + "\"") != std::string::npos; }))
+        << "the folder was not saved";
+    x.type("echo primary-$((6 * 7)); printf '\\e[?1049h\\e[H\\e[2Jfullscreen-%s' $((6 * 7)); sleep 300\n");
+    ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep 300"); }) && commandsRunning(1)) << terminalList();
+
+    chooseItem(window, 0, "Quit Orvane");
+    ASSERT_TRUE(waitFor([&] { return managedWindows(app.pid()).size() == 2; })) << "no question";
+    const std::vector<::Window> windows = managedWindows(app.pid());
+    x.focus(windows.front() == window ? windows.back() : windows.front());
+    x.key(XK_Return, false);
+    EXPECT_EQ(app.waitForExit(), 0);
+  }
+  fs::remove_all(gone);
+
+  App again(home, AppOptions{.environment = environment});
+  const ::Window window = start(again);
+  ASSERT_NE(window, 0u);
+  // A window that has just appeared may not take the first keys.
+  const fs::path who = home / "who.txt";
+  ASSERT_TRUE(waitFor([&] {
+    x.focus(window);
+    fs::remove(who);
+    x.type("$Q tail id=. lines=40 >$HOME/tail.json; echo $ORVANE_TERMINAL_ID $PWD >" + who.string() + "\n");
+    return waitFor([&] { return readFile(who).find('\n') != std::string::npos; }, 5s);
+  }));
+  EXPECT_EQ(readFile(who), id + " " + home.string() + "\n");
+  EXPECT_FALSE(runs(again.pid(), "sleep 300"));
+  const std::string text = json::parse(readFile(home / "tail.json"), nullptr, false).value("data", "");
+  const size_t shown = text.find("primary-42");
+  EXPECT_NE(shown, std::string::npos) << text;
+  EXPECT_LT(shown, text.find("Restored output")) << text;
+  EXPECT_EQ(text.find("fullscreen-42"), std::string::npos) << text;
 }
 
 

@@ -90,6 +90,17 @@ class SessionDisplay : public OrvaneDisplay {
     });
   }
 
+  // Opens a second column beside the window's one terminal and gives the
+  // identifier of its terminal once that has the keys, or empty.
+  std::string secondColumn(::Window window) {
+    if (!waitForShells(1)) return {};
+    const auto first = shells();
+    x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+    if (!waitForShells(2)) return {};
+    const std::string second = newShell(first);
+    return typeInto(window, second) ? second : std::string();
+  }
+
   // Whether the saved session comes to hold the text.
   bool savedHas(const std::string& text) {
     return waitFor([&] { return savedSession().dump().find(text) != std::string::npos; });
@@ -2188,6 +2199,141 @@ TEST_F(SessionDisplay, UnderAWindowManagerAWindowComesBackWhereItWas) {
     EXPECT_EQ(frame.value("x", 0.0), 100.0) << frame.dump();
     EXPECT_EQ(frame.value("y", 0.0), 120.0) << frame.dump();
   }
+}
+
+// A session the user set up by hand, through the command palette: a
+// second column made wider and pinned, an alias, a workspace's and the
+// window's names, the sidebar hidden, the workspace's row unfolded. Each
+// change reaches the saved session on its own, before any quit, and the
+// next start shows it all.
+TEST_F(SessionDisplay, WhatTheUserSetUpByHandIsSavedAsItChangesAndComesBack) {
+  stillTextCursor();
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string second = secondColumn(window);
+  ASSERT_FALSE(second.empty()) << "no second column with the keys";
+
+  // Runs a command of the palette over the window and, when it asks, gives
+  // the answer.
+  const auto command = [&](const std::string& name, const std::string& answer) {
+    x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_p);
+    std::optional<::Window> panel;
+    ASSERT_TRUE(waitFor([&] {
+      for (::Window shown : x.windowsOf(app.pid()))
+        if (shown != window && x.focusIsIn(shown)) panel = shown;
+      return panel.has_value();
+    })) << "the palette never took the keyboard";
+    ASSERT_TRUE(x.settle(*panel));
+    x.type(name);
+    ASSERT_TRUE(x.settle(*panel));
+    x.type("\n");
+    if (answer.empty()) {
+      ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }, 20s)) << name << ": the palette stayed";
+      x.focus(window);
+      return;
+    }
+    std::optional<::Window> question;
+    ASSERT_TRUE(waitFor([&] {
+      question.reset();
+      for (::Window shown : x.windowsOf(app.pid()))
+        if (shown != window && shown != *panel) question = shown;
+      return question && x.settle(*question);
+    }, 20s)) << name << " asked nothing";
+    x.focus(*question);
+    x.chord({XK_Control_L}, XK_a);
+    x.type(answer + "\n");
+    ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }, 20s)) << name << ": the question stayed";
+    x.focus(window);
+  };
+  const auto columns = [&] { return savedSession()["groups"][0]["workspaces"][0]["canvas"]["columns"]; };
+  ASSERT_TRUE(waitFor([&] { return savedColumns() == 2; })) << savedSession().dump();
+  const double width = columns()[1].value("width", 0.0);
+  ASSERT_NO_FATAL_FAILURE(command("Make Column Wider", ""));
+  EXPECT_TRUE(waitFor([&] { return columns()[1].value("width", 0.0) > width; })) << second << columns().dump();
+  // A pinned column moves to the left, before the columns that pan.
+  ASSERT_NO_FATAL_FAILURE(command("Pin Column", ""));
+  const auto terminalOf = [](const json& column) {
+    std::string id = column["layout"]["terminal"].value("id", "");
+    std::erase(id, '-');
+    std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return std::tolower(c); });
+    return id;
+  };
+  EXPECT_TRUE(waitFor([&] { return columns()[0].value("pinned", false) && terminalOf(columns()[0]) == second; }))
+      << second << " " << columns().dump();
+  ASSERT_NO_FATAL_FAILURE(command("Set Alias", "builder"));
+  EXPECT_TRUE(savedHas("\"name\":\"builder\"")) << savedSession().dump();
+  ASSERT_NO_FATAL_FAILURE(command("Rename Workspace", "Tools"));
+  EXPECT_TRUE(savedHas("\"title\":\"Tools\"")) << savedSession().dump();
+  ASSERT_NO_FATAL_FAILURE(command("Name Window", "Main"));
+  EXPECT_TRUE(savedHas("\"name\":\"Main\"")) << savedSession().dump();
+  const bool shown = savedSession()["groups"][0]["preferences"]["sidebar"].value("visible", true);
+  chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_l);
+  EXPECT_TRUE(waitFor([&] {
+    return savedSession()["groups"][0]["preferences"]["sidebar"].value("visible", true) != shown;
+  })) << savedSession()["groups"][0].dump();
+  // A new workspace's row starts folded in the sidebar.
+  const auto folded = [&] { return savedSession()["groups"][0]["workspaces"][0].value("sidebarCollapsed", true); };
+  ASSERT_TRUE(folded()) << savedSession().dump();
+  ASSERT_NO_FATAL_FAILURE(command("Expand All Workspaces", ""));
+  EXPECT_TRUE(waitFor([&] { return !folded(); })) << savedSession().dump();
+  const json before = savedSession();
+  quit(app);
+
+  App again(home, environment());
+  const ::Window restored = start(again);
+  ASSERT_NE(restored, 0u);
+  ASSERT_TRUE(typeInto(restored, second)) << "the keyboard is not with the terminal that had it";
+  EXPECT_TRUE(waitFor([&] { return x.titleOf(restored) == "Main"; })) << x.titleOf(restored);
+  run("$Q layoutGet >$HOME/get.json");
+  const json reply = json::parse(readFile(home / "get.json"), nullptr, false);
+  ASSERT_TRUE(reply.is_object() && reply.value("ok", false)) << readFile(home / "get.json");
+  const json document = json::parse(reply["data"].get<std::string>(), nullptr, false);
+  const json live = document["workspace"]["columns"];
+  ASSERT_EQ(live.size(), 2u) << document.dump();
+  EXPECT_EQ(document["workspace"].value("name", ""), "Tools") << document.dump();
+  EXPECT_EQ(document["window"].value("name", ""), "Main") << document.dump();
+  EXPECT_EQ(live[0]["panes"][0].value("id", ""), second) << document.dump();
+  EXPECT_TRUE(live[0].value("pinned", false)) << document.dump();
+  EXPECT_FALSE(live[1].value("pinned", false)) << document.dump();
+  EXPECT_GT(live[0].value("width", 0), live[1].value("width", 0)) << document.dump();
+  EXPECT_EQ(live[0]["panes"][0].value("alias", ""), "builder") << document.dump();
+  quit(again);
+  EXPECT_EQ(layout(savedSession()), layout(before));
+  EXPECT_EQ(savedSession()["groups"][0]["preferences"], before["groups"][0]["preferences"]);
+  EXPECT_FALSE(folded());
+  for (size_t column = 0; column < 2; ++column)
+    EXPECT_EQ(savedSession()["groups"][0]["workspaces"][0]["canvas"]["columns"][column].value("width", 0.0),
+              before["groups"][0]["workspaces"][0]["canvas"]["columns"][column].value("width", 0.0));
+}
+
+// A quit while a preview has the keys: the preview comes back with its
+// page, and the keyboard goes to the terminal beside it, not to the first.
+TEST_F(SessionDisplay, APreviewThatHadTheKeysComesBackAndTheTerminalBesideItTakesThem) {
+  stillTextCursor();
+  fs::create_directories(home / "site");
+  std::ofstream(home / "site/index.html") << "<!doctype html><title>Garden Notes</title><body>Alpha beta";
+  presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"web-new": {"array": [{"string": "ctrl+alt+y"}]}}})");
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string second = secondColumn(window);
+  ASSERT_FALSE(second.empty()) << "no second column with the keys";
+  openPreview(app.pid(), window, [&] { x.chord({XK_Control_L, XK_Alt_L}, XK_y); }, "site/index.html");
+  ASSERT_TRUE(savedHas("index.html")) << "the session holds no preview";
+  ASSERT_TRUE(waitFor([&] { return savedSession()["groups"][0]["workspaces"][0].value("focusedPane", -1) == 1; }))
+      << savedSession().dump();
+  quit(app);
+
+  App again(home, environment());
+  const ::Window restored = start(again);
+  ASSERT_NE(restored, 0u);
+  ASSERT_TRUE(waitForShells(2));
+  EXPECT_TRUE(typeInto(restored, second)) << "the keys went to another pane: " << readFile(home / "who");
+  quit(again);
+  const json columns = savedSession()["groups"][0]["workspaces"][0]["canvas"]["columns"];
+  ASSERT_EQ(columns.size(), 3u) << columns.dump();
+  EXPECT_NE(columns[2]["layout"]["web"].value("url", "").find("site/index.html"), std::string::npos) << columns.dump();
 }
 
 }  // namespace
