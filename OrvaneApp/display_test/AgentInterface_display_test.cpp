@@ -1,0 +1,170 @@
+// A coding agent's interface as it meets the terminal when more than one
+// of its habits meet: a frame it holds while the terminal changes size,
+// redrawn whole at the size the in-band report tells; a paste of lines with
+// escapes inside while the kitty keyboard protocol is pushed, and the
+// modified Enters and Escape told apart around it until the program pops
+// the protocol; and focus reports as a split takes the keyboard and gives
+// it back when it closes.
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "OrvaneApp/display_test/OtherProgram_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+// Escapes shown as text in a failure's message.
+std::string shown(const std::string& bytes) {
+  std::string out;
+  for (char c : bytes) out += c == '\x1b' ? std::string("\\e") : c == '\r' ? std::string("\\r") : std::string(1, c);
+  return out;
+}
+
+// How many pixels of the window are within a small distance of `colour`.
+size_t pixelsNear(XServer& x, ::Window window, unsigned long colour) {
+  size_t n = 0;
+  for (unsigned long pixel : x.pixels(window)) n += XServer::distance(pixel, colour) < 40;
+  return n;
+}
+
+class AgentInterfaceDisplay : public OrvaneDisplay {
+ protected:
+  // Records what the terminal sends the program that `setup` starts with,
+  // until "q"; `more` (Python) runs after each read while indented, and
+  // once the recording ends where it is not.
+  void record(const std::string& setup, const std::string& more) {
+    std::ofstream(home / "record.py") << R"(import os, select, sys, termios, tty
+home = os.environ['HOME']
+fd = os.open('/dev/tty', os.O_RDWR)
+saved = termios.tcgetattr(fd)
+tty.setraw(fd)
+def ask(question, end):
+    os.write(fd, question)
+    reply = b''
+    while not reply.endswith(end): reply += os.read(fd, 1)
+    return reply
+)" << setup << R"(
+ask(b'\x1b[c', b'c')
+open(home + '/ready', 'w').close()
+out = open(home + '/heard', 'wb', buffering=0)
+heard = b''
+while not heard.endswith(b'q'):
+    data = os.read(fd, 4096)
+    heard += data
+    out.write(data)
+)" << more << R"(
+termios.tcsetattr(fd, termios.TCSADRAIN, saved)
+open(home + '/done', 'w').close()
+)";
+    x.type("python3 $HOME/record.py\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ready"); })) << "the program did not start";
+  }
+  std::string heard() { return readFile(home / "heard"); }
+};
+
+// The agent holds its frame, the font grows under it, and it redraws at
+// each size the terminal reports: the window ends showing only the last
+// redraw, at the size the report and the terminal agree on.
+TEST_F(AgentInterfaceDisplay, AHeldFrameAcrossAResizeEndsAsTheRedrawAtTheReportedSize) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "agent.py") << R"(import fcntl, os, re, struct, termios, tty
+home = os.environ['HOME']
+fd = os.open('/dev/tty', os.O_RDWR)
+tty.setraw(fd)
+def size():
+    return struct.unpack('HHHH', fcntl.ioctl(fd, termios.TIOCGWINSZ, b'\0' * 8))[:2]
+def bar(row, red, green):
+    return b'\x1b[%d;1H\x1b[48;2;%d;%d;0m\x1b[K\x1b[m' % (row, red, green)
+os.write(fd, b'\x1b[?25l\x1b[?2048h')
+first, heard, redrawn = True, b'', 0
+while True:
+    heard += os.read(fd, 100)
+    reports = re.findall(rb'\x1b\[48;(\d+);(\d+);\d+;\d+t', heard)
+    if len(reports) <= redrawn: continue
+    redrawn = len(reports)
+    rows, columns = map(int, reports[-1])
+    if first:
+        # Half a frame, held: a red bar the finished frame will not have.
+        os.write(fd, b'\x1b[?2026h\x1b[2J' + bar(rows, 255, 0))
+        open(home + '/held', 'w').close()
+        first = False
+        continue
+    os.write(fd, b'\x1b[?2026h\x1b[2J' + bar(rows, 0, 255) + b'\x1b[?2026l')
+    with open(home + '/sizes.part', 'w') as out:
+        out.write('%d %d %d %d\n' % ((rows, columns) + size()))
+    os.rename(home + '/sizes.part', home + '/sizes')
+)";
+  x.type("python3 $HOME/agent.py\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "held"); })) << "the agent did not start";
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
+  std::string sizes;
+  const bool agreed = waitFor([&] {
+    sizes = readFile(home / "sizes");
+    int reportedRows = 0, reportedColumns = 0, rows = -1, columns = -1;
+    std::istringstream(sizes) >> reportedRows >> reportedColumns >> rows >> columns;
+    return reportedRows == rows && reportedColumns == columns && pixelsNear(x, window, 0x00ff00) > 200 &&
+           pixelsNear(x, window, 0xff0000) == 0;
+  });
+  EXPECT_TRUE(agreed) << "sizes reported and read: " << sizes << "; green " << pixelsNear(x, window, 0x00ff00)
+                      << ", red " << pixelsNear(x, window, 0xff0000);
+}
+
+// A paste of lines with escapes inside reaches a program that pushed the
+// kitty keyboard protocol bracketed, each escape made a space; around it,
+// Shift+Enter, Ctrl+Enter and Escape are told apart from Enter, and once
+// the program pops the protocol Shift+Enter takes its legacy form.
+TEST_F(AgentInterfaceDisplay, APasteWhileTheKittyKeyboardIsPushedArrivesBracketedAndDisarmed) {
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  ASSERT_NO_FATAL_FAILURE(record("os.write(fd, b'\\x1b[>1u\\x1b[?2004h')",
+                                 "    if heard.endswith(b'\\x1b[27u'):\n"
+                                 "        os.write(fd, b'\\x1b[<u')\n"
+                                 "        out.write(b'|' + ask(b'\\x1b[?u', b'u') + b'|')\n"
+                                 "os.write(fd, b'\\x1b[?2004l')"));
+  other.offer("fix the tests\n\tthen \x1b[31mred\x1b[m\n");
+  other.pumpUntil([] { return false; }, 1s);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_v);
+  const std::string paste = "\x1b[200~fix the tests\n\tthen  [31mred [m\n\x1b[201~";
+  ASSERT_TRUE(other.pumpUntil([&] { return heard().size() >= paste.size(); }, 20s)) << shown(heard());
+  x.chord({XK_Shift_L}, XK_Return);
+  x.chord({XK_Control_L}, XK_Return);
+  x.key(XK_Return, false);
+  x.key(XK_Escape, false);
+  const std::string keys = "\x1b[13;2u\x1b[13;5u\r\x1b[27u";
+  const std::string popped = "|\x1b[?0u|";
+  ASSERT_TRUE(waitFor([&] { return heard() == paste + keys + popped; })) << shown(heard());
+  x.chord({XK_Shift_L}, XK_Return);
+  x.key(XK_q, false);
+  EXPECT_TRUE(waitFor([&] { return fs::exists(home / "done"); })) << shown(heard());
+  EXPECT_EQ(shown(heard()), shown(paste + keys + popped + "\x1b[27;2;13~q"));
+}
+
+// A program that asks for focus reports hears its pane lose the keyboard to
+// a new split, and get it back when that split's shell exits.
+TEST_F(AgentInterfaceDisplay, FocusReportsFollowASplitMadeAndClosed) {
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  const std::string agent = focusedShell();
+  ASSERT_FALSE(agent.empty());
+  ASSERT_NO_FATAL_FAILURE(record("os.write(fd, b'\\x1b[?1004h')", "os.write(fd, b'\\x1b[?1004l')"));
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] { return heard() == "\x1b[O"; })) << shown(heard());
+  ASSERT_TRUE(waitFor([&] {
+    const std::string now = focusedShell();
+    return !now.empty() && now != agent;
+  })) << "the split did not take the keyboard";
+  x.type("exit\n");
+  EXPECT_TRUE(waitFor([&] { return heard() == "\x1b[O\x1b[I"; })) << shown(heard());
+  // The keyboard is the agent's again: its key ends it.
+  x.key(XK_q, false);
+  EXPECT_TRUE(waitFor([&] { return fs::exists(home / "done"); })) << shown(heard());
+  EXPECT_EQ(shown(heard()), shown("\x1b[O\x1b[Iq"));
+}
+
+}  // namespace
+}  // namespace orvane::testing
