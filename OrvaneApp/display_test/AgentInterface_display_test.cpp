@@ -4,12 +4,15 @@
 // escapes inside while the kitty keyboard protocol is pushed, and the
 // modified Enters and Escape told apart around it until the program pops
 // the protocol; and focus reports as a split takes the keyboard and gives
-// it back when it closes.
+// it back when it closes; and an agent whose workspace the user leaves,
+// which hears it lose the keyboard and asks for the user's attention on
+// the desktop.
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
+#include "platform/usernotifications/NotificationTestServer.h"
 
 namespace orvane::testing {
 namespace {
@@ -164,6 +167,46 @@ TEST_F(AgentInterfaceDisplay, FocusReportsFollowASplitMadeAndClosed) {
   x.key(XK_q, false);
   EXPECT_TRUE(waitFor([&] { return fs::exists(home / "done"); })) << shown(heard());
   EXPECT_EQ(shown(heard()), shown("\x1b[O\x1b[Iq"));
+}
+
+// With notifications held back only from the terminal the user is in, an
+// agent whose workspace is left for another hears its terminal lose the
+// keyboard and its notification reaches the desktop while the application
+// stays in front.
+TEST_F(AgentInterfaceDisplay, AnAgentInAWorkspaceLeftBehindHearsItAndReachesTheDesktop) {
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  platform::NotificationTestServer server({"body"});
+  ASSERT_TRUE(server.start()) << "the test's session bus has another notification server";
+  presetBoolean(home, "notifications.enabled", true);
+  presetBoolean(home, "notifications.details", true);
+  presetDefault(home, "notifications.delivery", R"({"string": "terminal-unfocused"})");
+  App app(home);
+  std::optional<::Window> window;
+  ASSERT_TRUE(other.pumpUntil([&] { return (window = x.windowOf(app.pid())).has_value(); }));
+  x.focus(*window);
+  ASSERT_TRUE(other.pumpUntil([&] { return x.markedPixels(*window) > 50; }));
+  std::ofstream(home / "agent.py") << R"(import os, termios, tty
+home = os.environ['HOME']
+fd = os.open('/dev/tty', os.O_RDWR)
+tty.setraw(fd)
+os.write(fd, b'\x1b[?1004h\x1b[c')
+heard = b''
+while not heard.endswith(b'c'): heard += os.read(fd, 1)
+open(home + '/ready', 'w').close()
+heard = b''
+while b'\x1b[O' not in heard: heard += os.read(fd, 100)
+os.write(fd, b'\x1b]777;notify;Agent;Needs your answer\x07')
+while True: os.read(fd, 100)
+)";
+  x.type("python3 $HOME/agent.py\n");
+  ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "ready"); })) << "the agent did not start";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(other.pumpUntil([&] { return !server.received().empty(); })) << "no notification";
+  EXPECT_TRUE(x.focusIsIn(*window)) << "the application left the front";
+  const platform::NotificationTestServer::Received sent = server.received()[0];
+  EXPECT_NE(sent.summary.find("Agent"), std::string::npos) << sent.summary;
+  EXPECT_EQ(sent.body, "Needs your answer");
 }
 
 }  // namespace
