@@ -4,7 +4,9 @@
 // escapes inside while the kitty keyboard protocol is pushed, and the
 // modified Enters and Escape told apart around it until the program pops
 // the protocol; and focus reports as a split takes the keyboard and gives
-// it back when it closes; and an agent whose workspace the user leaves,
+// it back when it closes; the questions an interface library asks at its
+// start to choose its features, answered in order before the attributes
+// it waits for; and an agent whose workspace the user leaves,
 // which hears it lose the keyboard and asks for the user's attention on
 // the desktop.
 #include <fstream>
@@ -167,6 +169,54 @@ TEST_F(AgentInterfaceDisplay, FocusReportsFollowASplitMadeAndClosed) {
   x.key(XK_q, false);
   EXPECT_TRUE(waitFor([&] { return fs::exists(home / "done"); })) << shown(heard());
   EXPECT_EQ(shown(heard()), shown("\x1b[O\x1b[Iq"));
+}
+
+// An interface library at its start asks what the terminal is, which of
+// the modes it leans on are known, the kitty keyboard flags and a few
+// capabilities, then the primary attributes, whose answer tells it that
+// every answer before it has come.
+TEST_F(AgentInterfaceDisplay, TheQuestionsAnInterfaceLibraryStartsWithAreAnsweredInOrder) {
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  const auto capability = [](const std::string& name) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (unsigned char c : name) hex += {kDigits[c >> 4], kDigits[c & 15]};
+    return hex;
+  };
+  std::string questions = "\x1b[>q\x1b[?u";
+  for (const char* mode : {"2026", "2048", "2031", "1004", "2004"}) questions += "\x1b[?" + std::string(mode) + "$p";
+  questions += "\x1bP+q" + capability("Sync") + ";" + capability("RGB") + ";" + capability("fe") + ";" +
+               capability("Nonesuch") + "\x1b\\\x1b[c";
+  std::ofstream(home / "questions") << questions;
+  std::ofstream(home / "probe.py") << R"(import os, termios, tty
+home = os.environ['HOME']
+fd = os.open('/dev/tty', os.O_RDWR)
+saved = termios.tcgetattr(fd)
+tty.setraw(fd)
+os.write(fd, open(home + '/questions', 'rb').read())
+heard = b''
+while not heard.endswith(b'\x1b[?62;22;52c'): heard += os.read(fd, 100)
+termios.tcsetattr(fd, termios.TCSADRAIN, saved)
+open(home + '/answers.part', 'wb').write(heard)
+os.rename(home + '/answers.part', home + '/answers')
+)";
+  x.type("python3 $HOME/probe.py\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "answers"); })) << "the library never heard its attributes";
+  const std::string answers = readFile(home / "answers");
+  const std::string version = "\x1bP>|plinket ";
+  ASSERT_TRUE(answers.starts_with(version)) << shown(answers);
+  const size_t versionEnd = answers.find("\x1b\\");
+  ASSERT_NE(versionEnd, std::string::npos) << shown(answers);
+  EXPECT_GT(versionEnd, version.size()) << "no version number: " << shown(answers);
+  std::string expected = "\x1b[?0u";
+  for (const char* mode : {"2026", "2048", "2031", "1004", "2004"}) expected += "\x1b[?" + std::string(mode) + ";2$y";
+  expected += "\x1bP1+r" + capability("Sync") + "=" + capability("\\E[?2026%?%p1%{1}%-%tl%eh%;") + "\x1b\\" +
+              "\x1bP1+r" + capability("RGB") + "=" + capability("8") + "\x1b\\" + "\x1bP1+r" + capability("fe") +
+              "=" + capability("\x1b[?1004h") + "\x1b\\" +
+              // A name it lacks is said so, in its place, so that no program waits for it.
+              "\x1bP0+r\x1b\\" + "\x1b[?62;22;52c";
+  EXPECT_EQ(shown(answers.substr(versionEnd + 2)), shown(expected));
 }
 
 // With notifications held back only from the terminal the user is in, an
