@@ -219,6 +219,33 @@ os.rename(home + '/answers.part', home + '/answers')
   EXPECT_EQ(shown(answers.substr(versionEnd + 2)), shown(expected));
 }
 
+// An agent that moved into another folder and said so opens the user's next
+// split there, although no shell in its terminal ever went to it.
+TEST_F(AgentInterfaceDisplay, ASplitOpensInTheFolderTheAgentReported) {
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  const fs::path folder = home / "work tree";
+  fs::create_directories(folder);
+  std::ofstream(home / "moved.py") << R"(import os, socket, sys, termios, tty, urllib.parse
+home = os.environ['HOME']
+fd = os.open('/dev/tty', os.O_RDWR)
+tty.setraw(fd)
+url = 'file://' + socket.gethostname() + urllib.parse.quote(sys.argv[1])
+os.write(fd, b'\x1b]7;' + url.encode() + b'\x1b\\\x1b[c')
+heard = b''
+while not heard.endswith(b'c'): heard += os.read(fd, 1)
+open(home + '/moved', 'w').close()
+while True: os.read(fd, 100)
+)";
+  x.type("python3 $HOME/moved.py \"$HOME/work tree\"\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "moved"); })) << "the agent did not start";
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
+  EXPECT_TRUE(waitFor([&] {
+    x.type("pwd >\"$HOME/where\"\n");
+    return waitFor([&] { return readFile(home / "where") == folder.string() + "\n"; }, 5s);
+  })) << readFile(home / "where");
+}
+
 // With notifications held back only from the terminal the user is in, an
 // agent whose workspace is left for another hears its terminal lose the
 // keyboard and its notification reaches the desktop while the application
