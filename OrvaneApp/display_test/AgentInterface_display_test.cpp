@@ -117,6 +117,57 @@ while True:
                       << ", red " << pixelsNear(x, window, 0xff0000);
 }
 
+// An agent that redraws its whole screen sixty times a second, each frame
+// written in two pieces and held until it is whole, is never seen half drawn, and its last frame
+// stays; the window answers while it draws.
+TEST_F(AgentInterfaceDisplay, AWholeScreenRedrawnSixtyTimesASecondIsNeverSeenHalfDrawn) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "flood.py") << R"(import fcntl, os, struct, termios, time, tty
+home = os.environ['HOME']
+fd = os.open('/dev/tty', os.O_RDWR)
+tty.setraw(fd)
+rows = struct.unpack('HHHH', fcntl.ioctl(fd, termios.TIOCGWINSZ, b'\0' * 8))[0]
+def frame(red, green, blue):
+    colour = b'\x1b[48;2;%d;%d;%dm' % (red, green, blue)
+    return b''.join(b'\x1b[%d;1H' % row + colour + b'\x1b[K' for row in range(1, rows + 1)) + b'\x1b[m'
+os.write(fd, b'\x1b[?25l')
+open(home + '/drawing', 'w').close()
+for n in range(240):
+    # Written in two halves, as a library flushes its buffer.
+    f = frame(255, 0, 0) if n % 2 else frame(0, 0, 255)
+    os.write(fd, b'\x1b[?2026h' + f[:len(f) // 2])
+    time.sleep(0.002)
+    os.write(fd, f[len(f) // 2:] + b'\x1b[?2026l')
+    time.sleep(1 / 60)
+os.write(fd, b'\x1b[?2026h' + frame(0, 255, 0) + b'\x1b[?2026l')
+open(home + '/drawn', 'w').close()
+while True: os.read(fd, 100)
+)";
+  x.type("python3 $HOME/flood.py\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "drawing"); })) << "the agent did not start";
+  EXPECT_NE(terminalList().find("\"kind\":\"terminal\""), std::string::npos) << "the application did not answer";
+  size_t looks = 0, halves = 0;
+  while (!fs::exists(home / "drawn")) {
+    size_t red = 0, blue = 0;
+    for (unsigned long pixel : x.pixels(window)) {
+      red += XServer::distance(pixel, 0xff0000) < 40;
+      blue += XServer::distance(pixel, 0x0000ff) < 40;
+    }
+    ++looks;
+    halves += red > 200 && blue > 200;
+  }
+  EXPECT_EQ(halves, 0u) << "of " << looks << " looks";
+  std::string seen;
+  EXPECT_TRUE(waitFor([&] {
+    const size_t green = pixelsNear(x, window, 0x00ff00), red = pixelsNear(x, window, 0xff0000),
+                 blue = pixelsNear(x, window, 0x0000ff);
+    seen = std::to_string(green) + " green, " + std::to_string(red) + " red, " + std::to_string(blue) + " blue";
+    return green > 1000 && red == 0 && blue == 0;
+  })) << seen;
+}
+
 // A paste of lines with escapes inside reaches a program that pushed the
 // kitty keyboard protocol bracketed, each escape made a space; around it,
 // Shift+Enter, Ctrl+Enter and Escape are told apart from Enter, and once
