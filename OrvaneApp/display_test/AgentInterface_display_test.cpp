@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "platform/usernotifications/NotificationTestServer.h"
@@ -33,18 +34,24 @@ size_t pixelsNear(XServer& x, ::Window window, unsigned long colour) {
   return n;
 }
 
+// What every agent below starts with: its terminal made raw, with the
+// settings to give back, its home and its size.
+constexpr std::string_view kAgentStart = R"(import fcntl, os, re, socket, struct, sys, termios, time, tty, urllib.parse
+home = os.environ['HOME']
+fd = os.open('/dev/tty', os.O_RDWR)
+saved = termios.tcgetattr(fd)
+tty.setraw(fd)
+def size():
+    return struct.unpack('HHHH', fcntl.ioctl(fd, termios.TIOCGWINSZ, b'\0' * 8))[:2]
+)";
+
 class AgentInterfaceDisplay : public OrvaneDisplay {
  protected:
   // Records what the terminal sends the program that `setup` starts with,
   // until "q"; `more` (Python) runs after each read while indented, and
   // once the recording ends where it is not.
   void record(const std::string& setup, const std::string& more) {
-    std::ofstream(home / "record.py") << R"(import os, select, sys, termios, tty
-home = os.environ['HOME']
-fd = os.open('/dev/tty', os.O_RDWR)
-saved = termios.tcgetattr(fd)
-tty.setraw(fd)
-def ask(question, end):
+    std::ofstream(home / "record.py") << kAgentStart << R"(def ask(question, end):
     os.write(fd, question)
     reply = b''
     while not reply.endswith(end): reply += os.read(fd, 1)
@@ -75,13 +82,7 @@ TEST_F(AgentInterfaceDisplay, AHeldFrameAcrossAResizeEndsAsTheRedrawAtTheReporte
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  std::ofstream(home / "agent.py") << R"(import fcntl, os, re, struct, termios, tty
-home = os.environ['HOME']
-fd = os.open('/dev/tty', os.O_RDWR)
-tty.setraw(fd)
-def size():
-    return struct.unpack('HHHH', fcntl.ioctl(fd, termios.TIOCGWINSZ, b'\0' * 8))[:2]
-def bar(row, red, green):
+  std::ofstream(home / "agent.py") << kAgentStart << R"(def bar(row, red, green):
     return b'\x1b[%d;1H\x1b[48;2;%d;%d;0m\x1b[K\x1b[m' % (row, red, green)
 os.write(fd, b'\x1b[?25l\x1b[?2048h')
 first, heard, redrawn = True, b'', 0
@@ -124,11 +125,7 @@ TEST_F(AgentInterfaceDisplay, AWholeScreenRedrawnSixtyTimesASecondIsNeverSeenHal
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  std::ofstream(home / "flood.py") << R"(import fcntl, os, struct, termios, time, tty
-home = os.environ['HOME']
-fd = os.open('/dev/tty', os.O_RDWR)
-tty.setraw(fd)
-rows = struct.unpack('HHHH', fcntl.ioctl(fd, termios.TIOCGWINSZ, b'\0' * 8))[0]
+  std::ofstream(home / "flood.py") << kAgentStart << R"(rows = size()[0]
 def frame(red, green, blue):
     colour = b'\x1b[48;2;%d;%d;%dm' % (red, green, blue)
     return b''.join(b'\x1b[%d;1H' % row + colour + b'\x1b[K' for row in range(1, rows + 1)) + b'\x1b[m'
@@ -240,12 +237,7 @@ TEST_F(AgentInterfaceDisplay, TheQuestionsAnInterfaceLibraryStartsWithAreAnswere
   questions += "\x1bP+q" + capability("Sync") + ";" + capability("RGB") + ";" + capability("fe") + ";" +
                capability("Nonesuch") + "\x1b\\\x1b[c";
   std::ofstream(home / "questions") << questions;
-  std::ofstream(home / "probe.py") << R"(import os, termios, tty
-home = os.environ['HOME']
-fd = os.open('/dev/tty', os.O_RDWR)
-saved = termios.tcgetattr(fd)
-tty.setraw(fd)
-os.write(fd, open(home + '/questions', 'rb').read())
+  std::ofstream(home / "probe.py") << kAgentStart << R"(os.write(fd, open(home + '/questions', 'rb').read())
 heard = b''
 while not heard.endswith(b'\x1b[?62;22;52c'): heard += os.read(fd, 100)
 termios.tcsetattr(fd, termios.TCSADRAIN, saved)
@@ -277,11 +269,7 @@ TEST_F(AgentInterfaceDisplay, ASplitOpensInTheFolderTheAgentReported) {
   ASSERT_NE(start(app), 0u);
   const fs::path folder = home / "work tree";
   fs::create_directories(folder);
-  std::ofstream(home / "moved.py") << R"(import os, socket, sys, termios, tty, urllib.parse
-home = os.environ['HOME']
-fd = os.open('/dev/tty', os.O_RDWR)
-tty.setraw(fd)
-url = 'file://' + socket.gethostname() + urllib.parse.quote(sys.argv[1])
+  std::ofstream(home / "moved.py") << kAgentStart << R"(url = 'file://' + socket.gethostname() + urllib.parse.quote(sys.argv[1])
 os.write(fd, b'\x1b]7;' + url.encode() + b'\x1b\\\x1b[c')
 heard = b''
 while not heard.endswith(b'c'): heard += os.read(fd, 1)
@@ -314,11 +302,7 @@ TEST_F(AgentInterfaceDisplay, AnAgentInAWorkspaceLeftBehindHearsItAndReachesTheD
   ASSERT_TRUE(other.pumpUntil([&] { return (window = x.windowOf(app.pid())).has_value(); }));
   x.focus(*window);
   ASSERT_TRUE(other.pumpUntil([&] { return x.markedPixels(*window) > 50; }));
-  std::ofstream(home / "agent.py") << R"(import os, termios, tty
-home = os.environ['HOME']
-fd = os.open('/dev/tty', os.O_RDWR)
-tty.setraw(fd)
-os.write(fd, b'\x1b[?1004h\x1b[c')
+  std::ofstream(home / "agent.py") << kAgentStart << R"(os.write(fd, b'\x1b[?1004h\x1b[c')
 heard = b''
 while not heard.endswith(b'c'): heard += os.read(fd, 1)
 open(home + '/ready', 'w').close()
