@@ -841,6 +841,8 @@ struct XServer {
     if (!XGetWindowAttributes(display, window, &attributes)) return {};
     constexpr int kBar = 20;
     const std::vector<unsigned long> bar = pixels(window, 0, 2, attributes.width, kBar);
+    // A window that changed its size since it was asked gives no image.
+    if (bar.size() != size_t(attributes.width) * kBar) return {};
     std::vector<bool> dark(size_t(attributes.width), false);
     for (int y = 0; y < kBar; ++y) {
       for (int column = 0; column < attributes.width; ++column) {
