@@ -184,7 +184,11 @@ bool AppDelegate::validateMenuItem(MenuItem& item) {
     item.title = closedItems_.undoTitle();
     enabled = canUndoClose();
   } else if (s == "toggleWindowFullScreen:" || s == "toggleFullScreen:") {
-    enabled = w != nullptr || registry_->activeTerminalWindow() != nullptr;
+    const auto target = w ? w : registry_->activeTerminalWindow();
+    enabled = target != nullptr;
+    // The desktop's own item names the way out once the window is full screen.
+    if (s == "toggleFullScreen:")
+      item.title = target && target->isFullScreen() ? "Exit Full Screen" : "Enter Full Screen";
   } else if (s == "showTerminalInspector:") {
     auto active = registry_->activeTerminalWindow();
     auto focused = active ? active->focusedDelegatePane() : nullptr;

@@ -61,37 +61,6 @@ class DefaultKeysDisplay : public OrvaneDisplay {
     other.pumpUntil([&] { return (text = other.readText()) && *text != "before"; });
     return text.value_or("");
   }
-
-  // Whether the window manager has taken the window into a frame of its own.
-  bool framed(::Window window) {
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(x.display, window, &root, &parent, &children, &count)) return false;
-    if (children != nullptr) XFree(children);
-    return parent != root;
-  }
-
-  // Whether the desktop shows the window full screen: in that state, and
-  // as large as the screen.
-  bool fullScreen(::Window window) {
-    const Atom state = XInternAtom(x.display, "_NET_WM_STATE", False);
-    const Atom full = XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool stated = false;
-    if (XGetWindowProperty(x.display, window, state, 0, 64, False, XA_ATOM, &type, &format, &items, &after,
-                           &data) == Success &&
-        data != nullptr) {
-      const Atom* atoms = reinterpret_cast<const Atom*>(data);
-      stated = std::find(atoms, atoms + items, full) != atoms + items;
-      XFree(data);
-    }
-    const Screen* screen = DefaultScreenOfDisplay(x.display);
-    const XServer::Size size = x.sizeOf(window);
-    return stated && size.width == screen->width && size.height == screen->height;
-  }
 };
 
 TEST_F(DefaultKeysDisplay, EachPrintedUndoChordReopensThePaneJustClosed) {
@@ -486,7 +455,7 @@ TEST_F(DefaultKeysDisplay, EachPrintedFullScreenChordTakesTheWindowFullScreenAnd
   // Openbox takes the window that is up already.
   WindowManager manager(x, home);
   if (!manager.running()) GTEST_SKIP() << "needs openbox (scripts/setup installs it)";
-  ASSERT_TRUE(waitFor([&] { return framed(window); }, 20s)) << "the window manager did not take the window";
+  ASSERT_TRUE(waitFor([&] { return x.framed(window); }, 20s)) << "the window manager did not take the window";
   for (const Chord& chord : chords) {
     for (const bool on : {true, false}) {
       // The window manager settles the focus as it takes the window.
@@ -495,7 +464,7 @@ TEST_F(DefaultKeysDisplay, EachPrintedFullScreenChordTakesTheWindowFullScreenAnd
         return x.focusIsIn(window);
       })) << "the window has not the keyboard";
       press(chord);
-      EXPECT_TRUE(waitFor([&] { return fullScreen(window) == on; }, 20s))
+      EXPECT_TRUE(waitFor([&] { return x.fullScreen(window) == on; }, 20s))
           << chord.printed << (on ? " did not take the window full screen" : " did not bring it back");
     }
   }
@@ -517,7 +486,7 @@ TEST_F(DefaultKeysDisplay, AWindowEndedInFullScreenComesBackAtItsWindowedSize) {
       return x.focusIsIn(window);
     })) << "the window has not the keyboard";
     press(chords.front());
-    ASSERT_TRUE(waitFor([&] { return fullScreen(window) == on; }, 20s))
+    ASSERT_TRUE(waitFor([&] { return x.fullScreen(window) == on; }, 20s))
         << (on ? "the window did not go full screen" : "the window did not leave full screen");
   };
   const auto sizeText = [&](::Window window) {
@@ -535,7 +504,7 @@ TEST_F(DefaultKeysDisplay, AWindowEndedInFullScreenComesBackAtItsWindowedSize) {
     App app(home);
     const ::Window window = start(app);
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(waitFor([&] { return framed(window); }, 20s)) << "the window manager did not take the window";
+    ASSERT_TRUE(waitFor([&] { return x.framed(window); }, 20s)) << "the window manager did not take the window";
     ASSERT_TRUE(x.settle(window));
     windowed = sizeText(window);
     const std::string rows = grid(window);
@@ -548,7 +517,7 @@ TEST_F(DefaultKeysDisplay, AWindowEndedInFullScreenComesBackAtItsWindowedSize) {
     std::string seen;
     ASSERT_TRUE(waitFor([&] { return (seen = grid(window)) == rows; }))
         << "the terminal did not take its size back: " << seen << " rows and columns, not " << rows << ", at "
-        << sizeText(window) << (fullScreen(window) ? ", full screen" : "");
+        << sizeText(window) << (x.fullScreen(window) ? ", full screen" : "");
     toggle(window, true);
     // Ended with the window open, as at logging out, so that the session
     // keeps it.
@@ -566,7 +535,7 @@ TEST_F(DefaultKeysDisplay, AWindowEndedInFullScreenComesBackAtItsWindowedSize) {
     App app(home);
     const ::Window window = start(app);
     ASSERT_NE(window, 0u);
-    EXPECT_TRUE(waitFor([&] { return framed(window) && x.settle(window) && sizeText(window) == windowed; }, 20s))
+    EXPECT_TRUE(waitFor([&] { return x.framed(window) && x.settle(window) && sizeText(window) == windowed; }, 20s))
         << (fromSession ? "from the session" : "from the remembered frame") << " at " << sizeText(window)
         << ", not " << windowed;
     ASSERT_EQ(kill(app.pid(), SIGTERM), 0);

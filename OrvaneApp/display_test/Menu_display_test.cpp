@@ -11,9 +11,11 @@
 // writes to the makers or shows their address, and Start Speaking says the
 // selection through the desktop's speech service; keys typed right after
 // Escape closed a menu reach the terminal, View's font-size items resize
-// the terminal's grid, and Edit's Undo Close brings a closed terminal back
-// with its title; quitting with a menu open ends cleanly, and Quit Orvane
-// chosen under a full-screen program brings the shell's screen back.
+// the terminal's grid, View's full-screen item takes the window full screen
+// and then offers the way out, and Edit's Undo Close brings a closed
+// terminal back with its title; quitting with a menu open ends cleanly, and
+// Quit Orvane chosen under a full-screen program brings the shell's screen
+// back.
 #include <glib.h>
 
 #include <algorithm>
@@ -816,6 +818,26 @@ TEST_F(MenuDisplay, ViewsFontSizeItemsResizeTheTerminalsGrid) {
 
 // A terminal closed with its key comes back from Edit's Undo Close, its
 // first line, with the title the user gave it.
+// View's full-screen item asks the desktop to take the window full screen;
+// the item then names the way out, which brings the window back.
+TEST_F(MenuDisplay, ViewsFullScreenItemTakesTheWindowFullScreenAndThenLeadsOut) {
+  App app(home);
+  const ::Window window = startApp(app);
+  ASSERT_NE(window, 0u);
+  // Full screen is the desktop's to grant; Openbox takes the window that is
+  // up already.
+  WindowManager manager(x, home);
+  if (!manager.running()) GTEST_SKIP() << "needs openbox (scripts/setup installs it)";
+  ASSERT_TRUE(waitFor([&] { return x.framed(window) && x.menuTitles(window).size() == 8; }, 20s))
+      << "the window manager did not take the window";
+
+  ASSERT_NO_FATAL_FAILURE(chooseItem(window, kViewMenu, "Enter Full Screen"));
+  ASSERT_TRUE(waitFor([&] { return x.fullScreen(window) && x.menuTitles(window).size() == 8; }, 20s))
+      << "the window did not go full screen";
+  ASSERT_NO_FATAL_FAILURE(chooseItem(window, kViewMenu, "Exit Full Screen"));
+  EXPECT_TRUE(waitFor([&] { return !x.fullScreen(window); }, 20s)) << "the window stayed full screen";
+}
+
 TEST_F(MenuDisplay, UndoCloseFromTheEditMenuBringsBackTheClosedTerminalWithItsTitle) {
   const auto column = [&](const char* id, const char* title) {
     return std::string(R"({"width":500,"layout":{"terminal":{"directory":")") + home.string() +

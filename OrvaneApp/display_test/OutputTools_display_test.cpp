@@ -5,7 +5,8 @@
 // selection exported as an image is saved as a PNG that shows the text,
 // framed by the padding last chosen, with a title typed in its window,
 // which also says why a font size typed there cannot be used; a
-// terminal's output is saved to a file, or opened in the desktop's
+// terminal's output, its screen or its selection is saved to a file, or
+// its output opened in the desktop's
 // plain-text application, and a failed export says so in an alert. Every
 // destination is typed into the desktop's save dialog. The engine's own chord writes the screen to a file of its
 // own and types the file's path.
@@ -17,6 +18,7 @@
 #include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/PngPixels_test_util.h"
+#include "OrvaneApp/display_test/ScreenText_test_util.h"
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
 namespace orvane::testing {
@@ -36,6 +38,8 @@ class OutputToolsDisplay : public OrvaneDisplay {
                   R"("terminal-export-image": {"array": [{"string": "ctrl+alt+e"}]}, )"
                   R"("terminal-save-all-output": {"array": [{"string": "ctrl+alt+o"}]}, )"
                   R"("terminal-open-all-output": {"array": [{"string": "ctrl+alt+y"}]}, )"
+                  R"("terminal-save-visible-output": {"array": [{"string": "ctrl+alt+v"}]}, )"
+                  R"("terminal-save-output-selection": {"array": [{"string": "ctrl+alt+s"}]}, )"
                   R"("web-new": {"array": [{"string": "ctrl+alt+n"}]}}})");
   }
 
@@ -348,6 +352,52 @@ TEST_F(OutputToolsDisplay, SaveAllOutputWritesTheTerminalsTextToTheChosenFile) {
   struct stat info {};
   ASSERT_EQ(stat(saved.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask);
+}
+
+// Each save command writes its own part of the terminal's text: all of it
+// with the scrollback, the screen alone, or the word a double click
+// selected.
+TEST_F(OutputToolsDisplay, EachSaveCommandWritesItsPartOfTheOutput) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, terminal);
+  ASSERT_TRUE(grid) << "no cells measured";
+  // Rows enough to scroll the first hundred out of sight, then a screen of
+  // its own.
+  show("seq -f 'row-%g' 1 200; printf '\\e[H\\e[2J\\e[8;1Halphaword beta\\n'", false);
+  const struct {
+    const char* item;
+    KeySym key;
+    std::vector<std::string> holds, lacks;
+  } cases[] = {
+      {"Save All Output\u2026", XK_o, {"row-1", "row-100", "alphaword beta"}, {}},
+      {"Save Visible Screen\u2026", XK_v, {"alphaword beta"}, {"row-1", "row-100"}},
+      {"Save Selection\u2026", XK_s, {"alphaword"}, {"beta", "row-1"}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    if (std::string(c.item).starts_with("Save Selection")) {
+      const auto [atX, atY] = grid->at(2, 7);
+      moveTo(x, atX, atY);
+      for (int i = 0; i < 2; ++i) {
+        XTestFakeButtonEvent(x.display, Button1, True, CurrentTime);
+        XTestFakeButtonEvent(x.display, Button1, False, CurrentTime);
+      }
+      XSync(x.display, False);
+    }
+    const fs::path saved = home / ("part-" + std::to_string(++n) + ".txt");
+    // The dialog before gave the keys back to no window.
+    x.focus(terminal);
+    saveAs(app, [&] { x.chord({XK_Control_L, XK_Alt_L}, c.key); }, saved);
+    ASSERT_TRUE(waitFor([&] { return fs::exists(saved); })) << "nothing written";
+    const std::string text = readFile(saved);
+    for (const std::string& line : c.holds) EXPECT_NE(text.find(line), std::string::npos) << line << " missing: " << text;
+    for (const std::string& word : c.lacks)
+      EXPECT_TRUE(word.starts_with("row-") ? !hasLine(text, word) : text.find(word) == std::string::npos)
+          << word << " written: " << text;
+  }
 }
 
 // The engine's default chord that writes the screen to a file types the

@@ -802,6 +802,37 @@ struct XServer {
     return marked;
   }
 
+  // Whether the window manager has taken the window into a frame of its own.
+  bool framed(::Window window) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return false;
+    if (children != nullptr) XFree(children);
+    return parent != root;
+  }
+
+  // Whether the desktop shows the window full screen: in that state, and
+  // as large as the screen.
+  bool fullScreen(::Window window) {
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom full = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool stated = false;
+    if (XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &items, &after,
+                           &data) == Success &&
+        data != nullptr) {
+      const Atom* atoms = reinterpret_cast<const Atom*>(data);
+      stated = std::find(atoms, atoms + items, full) != atoms + items;
+      XFree(data);
+    }
+    const Screen* screen = DefaultScreenOfDisplay(display);
+    const Size size = sizeOf(window);
+    return stated && size.width == screen->width && size.height == screen->height;
+  }
+
   // The horizontal middles of the menu bar's titles, left to right: the
   // runs of dark pixels along the bar, which ends above the terminal's
   // first row of text.
@@ -810,6 +841,8 @@ struct XServer {
     if (!XGetWindowAttributes(display, window, &attributes)) return {};
     constexpr int kBar = 20;
     const std::vector<unsigned long> bar = pixels(window, 0, 2, attributes.width, kBar);
+    // A window that changed its size since it was asked gives no image.
+    if (bar.size() != size_t(attributes.width) * kBar) return {};
     std::vector<bool> dark(size_t(attributes.width), false);
     for (int y = 0; y < kBar; ++y) {
       for (int column = 0; column < attributes.width; ++column) {
