@@ -157,6 +157,16 @@ std::optional<TerminalProcessIdentity::Identity> TerminalProcessIdentity::identi
   return identity(*name, ProcessArguments::read(pid));
 }
 
+bool TerminalProcessIdentity::isUnstartedChild(pid_t pid) {
+  if (pid <= 0) return false;
+  const auto stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+  if (!stat) return false;
+  const auto fields = statFields(*stat);
+  if (fields.size() < 2 || number(fields[1]) != ::getpid()) return false;
+  const auto path = executablePath(pid);
+  return path && path == executablePath(::getpid());
+}
+
 TerminalProcessIdentity::Identity TerminalProcessIdentity::identity(
     const std::string& executableName, const std::optional<std::vector<std::string>>& arguments) {
   std::string executable = executableName;

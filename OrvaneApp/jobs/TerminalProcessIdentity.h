@@ -55,6 +55,9 @@ struct TerminalProcessIdentity {
   static std::optional<std::string> executable(pid_t pid);  // the file's name
   static std::optional<std::string> executablePath(pid_t pid);
   static std::optional<Identity> identity(pid_t pid);
+  // A child this process forked that still runs this executable: its own
+  // program has not started yet.
+  static bool isUnstartedChild(pid_t pid);
   static bool isIdleShell(pid_t group, const std::optional<std::string>& startupShell);
   // Whether any process of the group is one of `remoteClients`, as a
   // launcher's ssh child is.

@@ -112,6 +112,31 @@ TEST(TerminalProcessIdentityTest, ReadsLiveProcessesFromTheKernel) {
   EXPECT_FALSE(TPI::isIdleShell(sleeper.pid, std::nullopt));
 }
 
+// A child forked here runs this binary until it execs: it is unstarted
+// until then, and nothing else is, this process and its parent included.
+TEST(TerminalProcessIdentityTest, AForkIsUnstartedUntilItExecs) {
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    char byte;
+    if (read(go[0], &byte, 1) == 1) execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(go[0]);
+  EXPECT_TRUE(TPI::isUnstartedChild(child));
+  EXPECT_FALSE(TPI::isUnstartedChild(getpid()));
+  EXPECT_FALSE(TPI::isUnstartedChild(getppid()));
+  EXPECT_FALSE(TPI::isUnstartedChild(0));
+  ASSERT_EQ(write(go[1], "x", 1), 1);
+  close(go[1]);
+  for (int i = 0; i < 500 && TPI::executable(child) != "sleep"; ++i) usleep(2000);
+  EXPECT_FALSE(TPI::isUnstartedChild(child));
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+}
+
 // A client that a launcher leading the group started counts as much as a
 // client leading it.
 TEST(TerminalProcessIdentityTest, AGroupRunsARemoteClientWhereverItStandsInIt) {

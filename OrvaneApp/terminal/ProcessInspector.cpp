@@ -34,6 +34,11 @@ std::optional<TerminalProcessInspector::Identity> ProcessInspector::identity(uin
   return Identity{found->name, found->interpreter};
 }
 
+bool ProcessInspector::isUnstarted(uint64_t pid) const {
+  const auto id = processID(pid);
+  return id && TerminalProcessIdentity::isUnstartedChild(*id);
+}
+
 bool ProcessInspector::isInterpreter(const std::string& name) const {
   return TerminalProcessIdentity::isInterpreter(name);
 }

@@ -13,6 +13,7 @@ class ProcessInspector final : public TerminalProcessInspector {
   std::optional<uint64_t> startTime(uint64_t pid) const override;
   std::optional<std::string> executable(uint64_t pid) const override;
   std::optional<Identity> identity(uint64_t pid) const override;
+  bool isUnstarted(uint64_t pid) const override;
   bool isInterpreter(const std::string& name) const override;
   std::string displayName(const std::string& app) const override;
 };

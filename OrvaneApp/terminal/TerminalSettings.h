@@ -56,6 +56,8 @@ class TerminalProcessInspector {
   virtual std::optional<uint64_t> startTime(uint64_t pid) const = 0;
   virtual std::optional<std::string> executable(uint64_t pid) const = 0;
   virtual std::optional<Identity> identity(uint64_t pid) const = 0;
+  // Still this app's own fork, before the program it is to run started.
+  virtual bool isUnstarted(uint64_t pid) const = 0;
   virtual bool isInterpreter(const std::string& name) const = 0;
   // The name shown for an app a program reported.
   virtual std::string displayName(const std::string& app) const { return app; }

@@ -99,9 +99,15 @@ std::optional<TerminalProcessInspector::Identity> TerminalView::foregroundIdenti
       started = processes->startTime(pid);
     }
     if (!same) {
-      std::optional<std::string> executable = processes->executable(pid);
-      processIdentity_ = ProcessIdentity{pid, started, std::move(executable), now,
-                                         processes->identity(pid).value_or(TerminalProcessInspector::Identity{})};
+      // Between the fork and the start of the shell the child runs this
+      // app: it names no program yet, and the next read asks again.
+      if (processes->isUnstarted(pid)) {
+        processIdentity_.reset();
+        result = TerminalProcessInspector::Identity{};
+      } else {
+        processIdentity_ = ProcessIdentity{pid, started, processes->executable(pid), now,
+                                           processes->identity(pid).value_or(TerminalProcessInspector::Identity{})};
+      }
       // A program met between its shell's fork and its own start still
       // runs the shell: the views ask again once the answer can be checked,
       // even if nothing else changes by then.
@@ -121,7 +127,7 @@ std::optional<TerminalProcessInspector::Identity> TerminalView::foregroundIdenti
         });
       }
     }
-    result = processIdentity_->identity;
+    if (processIdentity_) result = processIdentity_->identity;
   }
   identityThisTurn_ = result;
   platform::DispatchQueue::main().async([weak = weakSelf()] {

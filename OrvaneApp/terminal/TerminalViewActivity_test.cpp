@@ -23,6 +23,8 @@ struct FakeProcesses : TerminalProcessInspector {
   std::optional<uint64_t> startTime(uint64_t) const override { return ++startReads, started; }
   std::optional<std::string> executable(uint64_t) const override { return program; }
   std::optional<Identity> identity(uint64_t) const override { return ++inspections, answer; }
+  bool unstarted = false;
+  bool isUnstarted(uint64_t) const override { return unstarted; }
   bool isInterpreter(const std::string& name) const override { return name == "python3"; }
   std::string displayName(const std::string& app) const override { return "App " + app; }
 };
@@ -86,6 +88,25 @@ TEST(TerminalViewActivity, TheProcessTableIsAskedOnlyWhenTheProcessMayHaveChange
   EXPECT_EQ(f.view->applicationName(), "App build.py") << "the app the program reported of itself";
   f.status(R"({"state":"working","app":""})");
   EXPECT_EQ(f.view->applicationName(), "python3");
+}
+
+// The shell's fork still runs this app until the shell starts: no program
+// is named meanwhile, and the shell is the turn after it starts, not a
+// recheck later.
+TEST(TerminalViewActivity, AForkNotYetRunningItsShellNamesNoProgram) {
+  TestClock clock;
+  ActivityFixture f;
+  f.processes->unstarted = true;
+  f.processes->program = "/usr/bin/orvane";
+  f.processes->answer = {"orvane", std::nullopt};
+  EXPECT_EQ(f.view->applicationName(), std::nullopt);
+  f.nextTurn(clock, 10ms);
+  EXPECT_EQ(f.view->applicationName(), std::nullopt);
+  f.processes->unstarted = false;
+  f.processes->program = "/bin/bash";
+  f.processes->answer = {"bash", std::nullopt};
+  f.nextTurn(clock, 10ms);
+  EXPECT_EQ(f.view->applicationName(), "bash");
 }
 
 TEST(TerminalViewActivity, ClosingNeedsConfirmingWhileSomethingRunsOrInsideARemoteShell) {
