@@ -153,7 +153,12 @@ class AccessibilityDisplay : public OrvaneDisplay {
   // bus; the tree read before the press.
   std::string openSettingsPage(const App& app, const std::string& page) {
     x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
-    EXPECT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
+    // Shown before it holds the keys: keys typed in between would reach the
+    // terminal's window.
+    EXPECT_TRUE(waitFor([&] {
+      const std::optional<::Window> settings = x.windowTitled(app.pid(), "Settings");
+      return settings && x.focusIsIn(*settings);
+    }));
     const std::string tree = treeWith(app, {"push button\t" + page});
     EXPECT_EQ(pressed(std::to_string(app.pid()) + " 'push button' '" + page + "'"), 0);
     return tree;
