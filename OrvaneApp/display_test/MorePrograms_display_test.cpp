@@ -746,7 +746,10 @@ log.write('ended\n')
       },
       20s))
       << readFile(heard);
+  // The three steps may still be arriving: the size is read afresh with
+  // each look at the screen.
   std::string text = screenOnceIt(app, [&](const std::string& t) {
+    narrow = terminalSize(app);
     return t.starts_with("size " + std::to_string(narrow.first) + " " + std::to_string(narrow.second) +
                          "\n") &&
            fits(t, narrow, "bottom");
