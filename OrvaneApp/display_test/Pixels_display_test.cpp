@@ -3868,8 +3868,10 @@ TEST_F(PixelsDisplay, TheChromeFollowsTheBackgroundTheFocusedPanesProgramSets) {
     const Picture shown = picture(window);
     return !shown.pixels.empty() && !light(now = band(shown));
   })) << std::hex << "the chrome shows " << now << " with the new pane focused";
-  x.type(": >\"$HOME/split\"\n");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "split"); })) << "the new pane's shell did not answer";
+  // Closing asks while a command runs: the close waits for its prompt.
+  const fs::path ended = freshFolder();
+  x.type("cd " + ended.string() + "\n");
+  ASSERT_TRUE(commandEndedIn(ended)) << "the new pane's shell did not answer: " << terminalList();
   x.chord({XK_Control_L, XK_Shift_L}, XK_w);
   EXPECT_TRUE(waitFor([&] {
     const Picture shown = picture(window);
