@@ -112,8 +112,15 @@ std::shared_ptr<TerminalView> WorkspaceCommands::fillWindow(TerminalWindow& wind
   window.appendWorkspace(canvas, std::move(identity));
   canvas->appendTerminal(view, canvas->fittingColumnWidth());
   const int columns = static_cast<int>(sizes_.newTerminalColumns());
-  canvas->fitTerminal(*view, columns);
-  if (window.fitsFirstTerminal) {
+  canvas->fitTerminal(*view, CanvasColumnFitMode::characterColumns(columns));
+  if (const auto initial = view->initialSize()) {
+    // A size in cells the configuration sets makes every new window's,
+    // its terminal's column the whole width.
+    window.fitsFirstTerminal = false;
+    window.fitWindow(*view, *initial);
+    window.centerContent();
+    window.fitOnScreen();
+  } else if (window.fitsFirstTerminal) {
     window.fitsFirstTerminal = false;
     window.fitWindow(*view, columns);
     window.centerContent();
