@@ -519,7 +519,7 @@ class TerminalCanvasView : public WorkspaceCanvas {
   void stackPreview(std::shared_ptr<DelegatePane> preview, const DelegatePane& beside, bool above, double share,
                     bool selecting);
   void removePreview(DelegatePane& preview);
-  void fitTerminal(TerminalView& terminal, int columns);
+  void fitTerminal(TerminalView& terminal, CanvasColumnFitMode mode);
   void setPreferences(const WindowPreferences& preferences);
   // The terminal window whose workspaces view holds the canvas, if any;
   // defined beside the window.

@@ -158,8 +158,8 @@ void TerminalCanvasView::removePreview(DelegatePane& preview) {
   if (auto* pane = dynamic_cast<CanvasPreviewPane*>(paneView(preview))) removePreview(pane, true);
 }
 
-void TerminalCanvasView::fitTerminal(TerminalView& terminal, int columns) {
-  fitTerminal(terminalPane(terminal), CanvasColumnFitMode::characterColumns(columns));
+void TerminalCanvasView::fitTerminal(TerminalView& terminal, CanvasColumnFitMode mode) {
+  fitTerminal(terminalPane(terminal), mode);
 }
 
 void TerminalCanvasView::setPreferences(const WindowPreferences& preferences) {

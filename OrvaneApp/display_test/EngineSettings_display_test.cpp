@@ -108,6 +108,26 @@ class EngineSettingsDisplay : public OrvaneDisplay {
   }
 };
 
+// A width and a height in cells from an imported settings file make each
+// new window's terminal that size, whatever the width of a new terminal
+// and the size of the window it was opened from.
+TEST_F(EngineSettingsDisplay, AWindowSizeInCellsMakesEachNewWindowsTerminalThatSize) {
+  presetSettings({"--window-width=100", "--window-height=30"});
+  App app(home);
+  const ::Window first = start(app);
+  ASSERT_NE(first, 0u);
+  EXPECT_EQ(size("first"), std::pair(30, 100));
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(x.display, first, &attributes));
+  XResizeWindow(x.display, first, attributes.width, attributes.height + 150);
+  XSync(x.display, False);
+  ASSERT_TRUE(waitFor([&] { return rows("taller") > 30; })) << "the first window kept its height";
+  const ::Window second = openWindow(app);
+  ASSERT_NE(second, 0u);
+  ASSERT_TRUE(x.settle(second));
+  EXPECT_EQ(size("second"), std::pair(30, 100));
+}
+
 // Overrides edited into the settings file by hand, one of them written as
 // a number: the size beside it is still in force, and an import while the
 // application runs keeps it.

@@ -5,7 +5,8 @@
 // which takes the word under it (into the primary selection) before its
 // menu shows, the items of that menu (the selection handed to the output
 // tools among them), the middle button, which pastes
-// the primary selection, and text of other scripts, which comes back whole.
+// the primary selection, text of other scripts, which comes back whole, and
+// the selection settings an imported settings file holds.
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
@@ -63,6 +64,19 @@ class PointerSelectionDisplay : public OrvaneDisplay {
     return grid;
   }
   std::optional<CellGrid> printWords(::Window window) { return printFromRow8(window, "alpha beta gamma delta"); }
+  // Red pixels, of a selection's background set to red, or none.
+  bool redShown(::Window window) {
+    const XServer::Size size = x.sizeOf(window);
+    const std::vector<unsigned long> pixels = x.pixels(window, 0, 0, size.width, size.height);
+    return std::count_if(pixels.begin(), pixels.end(),
+                         [](unsigned long p) { return XServer::distance(p, 0xff0000) < 60; }) > 20;
+  }
+  void doubleClick(const CellGrid& grid, int column, int row) {
+    const auto [atX, atY] = grid.at(column, row);
+    moveTo(x, atX, atY);
+    press(Button1);
+    press(Button1);
+  }
   // Drags from `fraction` of a cell's width into the cell (column, row)
   // to `toFraction` into the cell (toColumn, toRow), 0-based.
   void drag(const CellGrid& grid, int column, int row, double fraction, int toColumn, int toRow, double toFraction) {
@@ -270,13 +284,7 @@ TEST_F(PointerSelectionDisplay, TheSelectionGoesWithAKeyTypedButNotWithAModifier
   ASSERT_NE(window, 0u);
   const std::optional<CellGrid> grid = printWords(window);
   ASSERT_TRUE(grid);
-  // Red pixels of the selection's background, or none.
-  const auto selectionShown = [&] {
-    const XServer::Size size = x.sizeOf(window);
-    const std::vector<unsigned long> pixels = x.pixels(window, 0, 0, size.width, size.height);
-    return std::count_if(pixels.begin(), pixels.end(),
-                         [](unsigned long p) { return XServer::distance(p, 0xff0000) < 60; }) > 20;
-  };
+  const auto selectionShown = [&] { return redShown(window); };
   // Each case on its own word, so that its double click starts afresh.
   const struct {
     KeySym typed;
@@ -299,6 +307,64 @@ TEST_F(PointerSelectionDisplay, TheSelectionGoesWithAKeyTypedButNotWithAModifier
     x.key(c.typed, false);
     EXPECT_TRUE(waitFor([&] { return !selectionShown(); })) << "the selection stayed";
   }
+}
+
+// Where a selected word is copied comes from an imported settings file:
+// the clipboard alone, both it and the primary selection, or neither (the
+// copy chord still copies).
+TEST_F(PointerSelectionDisplay, CopyOnSelectFromAnImportedFileDecidesWhereASelectedWordGoes) {
+  for (const std::string value : {"clipboard", "both", "none"}) {
+    SCOPED_TRACE(value);
+    // Each case in place of the one before.
+    fs::create_directories(defaultsFile(home).parent_path());
+    ASSERT_NO_FATAL_FAILURE(editDefaultsFile(home, [&](nlohmann::json& settings) {
+      settings["importedTerminalSettings"] = {
+          {"string", nlohmann::json({"--selection-background=#ff0000", "--copy-on-select=" + value}).dump()}};
+    }));
+    App app(home);
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    const std::optional<CellGrid> grid = printWords(window);
+    ASSERT_TRUE(grid);
+    other.offer("before", true);
+    other.offer("before");
+    ASSERT_TRUE(other.pumpUntil([&] { return other.readText() == "before" && other.readText(true) == "before"; }));
+    doubleClick(*grid, 7, 7);
+    ASSERT_TRUE(waitFor([&] { return redShown(window); })) << "the word was not selected";
+    if (value == "none") x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+    EXPECT_EQ(clipboardBecomes("beta"), "beta");
+    if (value == "both") {
+      EXPECT_EQ(primaryBecomes("beta"), "beta");
+    } else {
+      EXPECT_EQ(other.readText(true), "before");
+    }
+  }
+}
+
+// An imported settings file's word characters bound the word a double
+// click takes; with typing set not to clear the selection, a key typed
+// leaves it to copy, and with copying set to clear it, the copy does.
+TEST_F(PointerSelectionDisplay, TheSelectionSettingsFromAnImportedFileBoundWordsAndDecideWhatClearsIt) {
+  presetSettings(home, {"--selection-background=#ff0000", "--cursor-style-blink=false",
+                        "--selection-word-chars=-", "--selection-clear-on-typing=false",
+                        "--selection-clear-on-copy=true"});
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = printFromRow8(window, "alpha-beta gamma");
+  ASSERT_TRUE(grid);
+  // Only the hyphen ends a word: a blank does not.
+  doubleClick(*grid, 2, 7);
+  EXPECT_EQ(primaryBecomes("alpha"), "alpha");
+  doubleClick(*grid, 13, 7);
+  EXPECT_EQ(primaryBecomes("beta gamma"), "beta gamma");
+  ASSERT_TRUE(waitFor([&] { return redShown(window); })) << "the words are not shown selected";
+  other.offer("before");
+  ASSERT_TRUE(other.pumpUntil([&] { return other.readText() == "before"; }));
+  x.key(XK_x, false);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+  EXPECT_EQ(clipboardBecomes("beta gamma"), "beta gamma") << "the key typed cleared the selection";
+  EXPECT_TRUE(waitFor([&] { return !redShown(window); })) << "the copy left the selection";
 }
 
 // A triple click with Super held takes the whole output of the command

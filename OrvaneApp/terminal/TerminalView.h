@@ -705,6 +705,10 @@ class TerminalView : public CanvasTerminalPane,
   platform::Size measuredTerminalSize(int columns) const;
   // The engine's cell width in pixels; 0 when unknown.
   double surfaceCellWidth() const;
+  // The size in points the configuration asks of a new window's terminal,
+  // padding included; none unless it sets both a width and a height in
+  // cells.
+  std::optional<platform::Size> initialSize() const { return initialSize_; }
 
   // ---- The remote side: SSH session, forwards and copies ----
   // (TerminalViewRemote.cpp)
@@ -834,6 +838,7 @@ class TerminalView : public CanvasTerminalPane,
   bool surfaceFailed_ = false;
   plinket_surface_t surface_ = nullptr;
   std::optional<SurfaceGeometry> surfaceGeometry_;
+  std::optional<platform::Size> initialSize_;
   // The program waits for the pane's settled size: the first once the
   // turn that made the surface has ended.
   enum class ProgramStart { held, awaitingSize, started };

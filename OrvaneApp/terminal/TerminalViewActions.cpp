@@ -60,6 +60,11 @@ bool TerminalView::handle(const plinket_action_s& action) {
         view.reportCell();
       });
       return false;
+    case PLINKET_ACTION_INITIAL_SIZE:
+      // Sent as the surface is made, and again as its font changes; only a
+      // window not yet sized takes it, so the last one is kept.
+      initialSize_ = platform::Size{double(a.initial_size.width), double(a.initial_size.height)};
+      return true;
     case PLINKET_ACTION_RENDER:
       if (surface_ != nullptr) terminalSurfaceCalls().draw(surface_);
       forgetAccessibilityCache();

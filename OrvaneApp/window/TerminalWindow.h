@@ -308,6 +308,9 @@ class TerminalWindow : public platform::Window,
   void placeTopLeft(platform::Point at);
   // Content for the terminal at that many columns and 24 rows.
   void fitWindow(TerminalView& to, int columns);
+  // Content for the terminal at a size in points, its column the whole
+  // width.
+  void fitWindow(TerminalView& to, platform::Size size);
   void setChrome(double opacity, double tint, std::optional<std::string> tintSource);
   // The workspaces view lays itself out again (the chrome width changed).
   void setWorkspaceHostNeedsLayout();
@@ -375,6 +378,8 @@ class TerminalWindow : public platform::Window,
   void windowDidDeminiaturize() override;
 
  private:
+  // Content whose canvas viewport is that size.
+  void fitViewport(platform::Size size);
   // The terminals as wide as the window stay so across the backend's fit
   // of the window to its screen, as in a window made at the size that fits.
   void fillingColumnsFollowFit(bool fitting);

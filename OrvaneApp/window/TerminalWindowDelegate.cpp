@@ -6,6 +6,7 @@
 
 #include "OrvaneApp/base/ChromeColor.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/ui/TextPromptAlert.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
@@ -331,7 +332,27 @@ void TerminalWindow::placeTopLeft(platform::Point at) {
 
 void TerminalWindow::fitWindow(TerminalView& to, int columns) {
   // The first terminal's measured size makes the window's content.
-  const platform::Size wanted = to.measuredTerminalSize(columns);
+  fitViewport(to.measuredTerminalSize(columns));
+}
+
+void TerminalWindow::fitWindow(TerminalView& to, platform::Size size) {
+  if (!(size.width > 0) || !(size.height > 0)) return;
+  fitViewport(size);
+  const auto fill = [&] {
+    layoutIfNeeded();
+    if (const auto canvas = activeCanvasView()) canvas->fitTerminal(to, CanvasColumnFitMode{});
+    layoutIfNeeded();
+  };
+  fill();
+  // The pane's own bars and edges take part of the viewport.
+  const platform::Size has = to.frame().size;
+  if (has == size) return;
+  const platform::Size content = contentRect().size;
+  setContentSize({content.width + size.width - has.width, content.height + size.height - has.height});
+  fill();
+}
+
+void TerminalWindow::fitViewport(platform::Size wanted) {
   if (!(wanted.width > 0) || !(wanted.height > 0)) return;
   const auto canvas = activeCanvasView();
   const platform::Rect viewport = canvas ? canvas->viewport() : contentBounds();

@@ -1,6 +1,7 @@
 #include "OrvaneApp/window/WorkspaceCommands.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/terminal/TerminalView.h"
@@ -112,8 +113,15 @@ std::shared_ptr<TerminalView> WorkspaceCommands::fillWindow(TerminalWindow& wind
   window.appendWorkspace(canvas, std::move(identity));
   canvas->appendTerminal(view, canvas->fittingColumnWidth());
   const int columns = static_cast<int>(sizes_.newTerminalColumns());
-  canvas->fitTerminal(*view, columns);
-  if (window.fitsFirstTerminal) {
+  canvas->fitTerminal(*view, CanvasColumnFitMode::characterColumns(columns));
+  if (const auto initial = view->initialSize()) {
+    // A size in cells the configuration sets makes every new window's,
+    // its terminal's column the whole width; a window cascaded from
+    // another stays where it was put.
+    window.fitWindow(*view, *initial);
+    if (std::exchange(window.fitsFirstTerminal, false)) window.centerContent();
+    window.fitOnScreen();
+  } else if (window.fitsFirstTerminal) {
     window.fitsFirstTerminal = false;
     window.fitWindow(*view, columns);
     window.centerContent();

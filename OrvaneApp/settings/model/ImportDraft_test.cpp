@@ -104,6 +104,11 @@ TEST(ImportDraftTest, ValidateMergesOverTheCurrentSnapshot) {
       // How the application updates itself, which no editor sets either.
       {"auto-update = download\nauto-update-channel = stable", R"(["--auto-update=off"])",
        R"(["--auto-update=download","--auto-update-channel=stable"])"},
+      // A new window's size in cells and the selection's settings: no
+      // editor either.
+      {"window-width = 100\nwindow-height = 30\ncopy-on-select = both\nselection-word-chars = -",
+       R"(["--copy-on-select=none"])",
+       R"(["--window-width=100","--window-height=30","--copy-on-select=both","--selection-word-chars=-"])"},
   };
   for (const auto& c : cases) {
     auto draft = draftOf(c.file);

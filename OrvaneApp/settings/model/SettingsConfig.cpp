@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <nlohmann/json.hpp>
 
 #include "OrvaneApp/base/DisplayText.h"
@@ -172,11 +173,9 @@ plinket_config_t SettingsConfig::loadSaved(const platform::UserDefaults& default
 }
 
 bool SettingsConfig::isSupportedKey(std::string_view key) {
-  return SettingSpec::isKey(key) || isThemeKey(key) ||
-         std::find(kPictureKeys.begin(), kPictureKeys.end(), key) != kPictureKeys.end() ||
-         std::find(kTextWidthKeys.begin(), kTextWidthKeys.end(), key) != kTextWidthKeys.end() ||
-         std::find(kUpdateKeys.begin(), kUpdateKeys.end(), key) != kUpdateKeys.end() ||
-         std::find(kClipboardKeys.begin(), kClipboardKeys.end(), key) != kClipboardKeys.end();
+  const auto in = [key](std::span<const std::string_view> keys) { return std::ranges::find(keys, key) != keys.end(); };
+  return SettingSpec::isKey(key) || isThemeKey(key) || in(kPictureKeys) || in(kTextWidthKeys) || in(kUpdateKeys) ||
+         in(kClipboardKeys) || in(kWindowSizeKeys) || in(kSelectionKeys);
 }
 
 std::optional<std::string> SettingsConfig::supported(const std::optional<std::string>& snapshot) {

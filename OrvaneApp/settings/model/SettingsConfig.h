@@ -48,6 +48,14 @@ inline constexpr std::array<std::string_view, 2> kUpdateKeys = {"auto-update", "
 // about: no editor either, set from a file.
 inline constexpr std::array<std::string_view, 1> kClipboardKeys = {"clipboard-write"};
 
+// A new window's terminal size in cells: no editor either, set from a file.
+inline constexpr std::array<std::string_view, 2> kWindowSizeKeys = {"window-width", "window-height"};
+
+// Where a selection is copied, whether typing or copying clears it, and
+// what bounds a word: no editor either, set from a file.
+inline constexpr std::array<std::string_view, 4> kSelectionKeys = {
+    "copy-on-select", "selection-clear-on-typing", "selection-clear-on-copy", "selection-word-chars"};
+
 // What the runtime configuration needs from the fonts and the shortcuts,
 // which other modules own.
 struct SettingsRuntimeSources {

@@ -90,13 +90,17 @@ TEST(SettingsConfigTest, SnapshotFilters) {
   const std::string all =
       R"(["--font-size=12", "--palette=1=#000000", "--background-image=/a.png", "--custom-shader=/b.glsl", )"
       R"("--grapheme-width-method=legacy", "--auto-update=off", "--auto-update-channel=stable", )"
-      R"("--clipboard-write=ask"])";
+      R"("--clipboard-write=ask", "--window-width=100", "--copy-on-select=clipboard", )"
+      R"("--selection-clear-on-typing=false"])";
   EXPECT_EQ(SettingsConfig::supported(all), all);
   plinket_config_t loaded = SettingsConfig::load({}, all, false);
   EXPECT_EQ(SettingsConfig::value("grapheme-width-method", loaded), "legacy");
   EXPECT_EQ(SettingsConfig::value("auto-update", loaded), "off");
   EXPECT_EQ(SettingsConfig::value("auto-update-channel", loaded), "stable");
   EXPECT_EQ(SettingsConfig::value("clipboard-write", loaded), "ask");
+  EXPECT_EQ(SettingsConfig::value("window-width", loaded), "100");
+  EXPECT_EQ(SettingsConfig::value("copy-on-select", loaded), "clipboard");
+  EXPECT_EQ(SettingsConfig::value("selection-clear-on-typing", loaded), "false");
   plinket_config_free(loaded);
   EXPECT_EQ(SettingsConfig::supported(R"(["--keybind=a=b","font-size=3","--font-size=12"])"), R"(["--font-size=12"])");
   EXPECT_EQ(SettingsConfig::supported("not json"), "not json");

@@ -62,8 +62,16 @@ constexpr SettableKey kSettable[] = {
     // Whether programs' clipboard writes are asked about, from an imported
     // file too: without it the question is never asked.
     {"clipboard-write", K::clipboard_write},
+    // A new window's size in cells, and what a selection does, from an
+    // imported file too.
+    {"window-width", K::window_width},
+    {"window-height", K::window_height},
+    {"copy-on-select", K::copy_on_select},
+    {"selection-clear-on-typing", K::selection_clear_on_typing},
+    {"selection-clear-on-copy", K::selection_clear_on_copy},
+    {"selection-word-chars", K::selection_word_chars},
 };
-static_assert(std::size(kSettable) == 51);
+static_assert(std::size(kSettable) == 57);
 
 }  // namespace
 
