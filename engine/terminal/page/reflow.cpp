@@ -366,10 +366,11 @@ bool ends_its_line(const Pin* pin) {
   return pin != nullptr && !pin->garbage && !page_row(page_node_page(*pin->node), pin->y).wrap;
 }
 
-// Re-cut, the line may hold cells after the cursor's that reach beyond its
-// row; the cursor then goes to the line's last row so that a line feed still
-// starts a new line rather than one inside this line. Column 0 there is the
-// cell of that row nearest its own, and where a carriage return puts it.
+// Cut at the new width, the cells after the cursor's may reach a later row
+// of its line; the cursor then goes to that line's last row, so that a line
+// feed still starts a new line instead of landing inside this one. Column 0
+// there is the cell of that row nearest its own, and where a carriage
+// return puts it.
 void keep_cursor_on_last_row(Pin& cursor) {
   PageNode* node = cursor.node;
   uint16_t y = cursor.y;
