@@ -137,6 +137,7 @@ Result<void> resize_screen(Screen& screen, TerminalFlags flags, const ScreenResi
                         .cursor_x = cursor.x,
                         .cursor_y = cursor.y,
                         .cursor_present = true,
+                        .saved_cursor_pin = saved_pin,
                         .redraw_pin = redraw_pin,
                         .redraw_through_end = flags.prompt_redraw == 0,
                         .redraw_present = redraw_pin != nullptr,

@@ -6,6 +6,7 @@
 
 #include "engine/terminal/page/reflow_test_util.h"
 #include "engine/terminal/stream_terminal_bench_util.h"
+#include "engine/terminal/terminal_cursor_motion.h"
 #include "engine/terminal/terminal_screen_switch.h"
 #include "engine/terminal/terminal_state_difference_test_util.h"
 
@@ -114,6 +115,67 @@ TEST(TerminalResize, CursorKeepsItsStyleAndHyperlink) {
     ASSERT_NE(screen.cursor.hyperlink, nullptr);
     EXPECT_EQ(screen.cursor.hyperlink->uri, "https://example.com/a");
     EXPECT_EQ(resize_check(terminal, screen), Rows{});
+  }
+}
+
+// Output pours in while the window is resized: a resize between a carriage
+// return and a line feed must not make the line feed land inside the line
+// it ended, joining the next line to it.
+TEST(TerminalResize, LineFeedAfterAResizeStartsTheLineItWouldHaveStarted) {
+  struct Case {
+    std::string_view name;
+    std::u32string_view text;
+    uint16_t rows;
+    uint16_t cursor_x;
+    uint16_t cursor_y;
+    uint16_t cols;
+    Rows lines;
+  };
+  const std::u32string_view fifteen = U"0123456789ABCDE";
+  const std::u32string_view thirty = U"0123456789ABCDEFGHIJKLMNOPQRST";
+  const Case cases[] = {
+      {"column 0 of the last row, widened", fifteen, 5, 0, 1, 14, {"0123456789ABCDE", "XY"}},
+      {"column 0 of the last row, shrunk", fifteen, 5, 0, 1, 6, {"0123456789ABCDE", "XY"}},
+      // Its cell on the line's last row, the cursor keeps it.
+      {"column 0 of the last row, widened past the wrap", fifteen, 5, 0, 1, 15, {"0123456789ABCDE", "          XY"}},
+      {"column 0 of the last row at the screen's bottom", fifteen, 2, 0, 1, 14, {"0123456789ABCDE", "XY"}},
+      {"column 2 of the last row, widened", U"0123456789ABCDEFGH", 5, 2, 1, 14, {"0123456789ABCDEFGH", "XY"}},
+      // An earlier row keeps its cell: the line feed stays inside the line,
+      // as it would have without the resize.
+      {"column 0 of an earlier row, widened", thirty, 5, 0, 1, 14, {"0123456789ABCDEFGHIJKLMNXYQRST"}},
+      {"column 0 of an earlier row, shrunk", thirty, 5, 0, 1, 6, {"0123456789ABCDEFXYIJKLMNOPQRST"}},
+      {"end of the output, widened", fifteen, 5, 5, 1, 14, {"0123456789ABCDE", " XY"}},
+      {"end of the output, shrunk", fifteen, 5, 5, 1, 6, {"0123456789ABCDE", "   XY"}},
+      {"one-row line, shrunk", U"01234567", 5, 0, 0, 6, {"01234567", "XY"}},
+      {"one-row line, widened", U"01234567", 5, 0, 0, 14, {"01234567", "XY"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name));
+    TestTerminal t(10, c.rows);
+    Terminal& terminal = t.terminal;
+    probe_run(terminal, {op_print(c.text), op_cursor(c.cursor_x, c.cursor_y)});
+    ASSERT_TRUE(resize_to(terminal, t.general.allocator(), c.cols, c.rows));
+    EXPECT_FALSE(terminal.active->cursor.pending_wrap);
+    EXPECT_EQ(resize_check(terminal, *terminal.active), Rows{});
+    probe_run(terminal, {op_index(), op_print(U"XY")});
+    EXPECT_EQ(logical_lines(terminal.active->pages), c.lines);
+    EXPECT_EQ(resize_check(terminal, *terminal.active), Rows{});
+  }
+}
+
+// Saved there, restored after the resize, the cursor ends the line alike.
+TEST(TerminalResize, SavedCursorAtTheEndOfItsLineStaysOnItsLastRow) {
+  for (uint16_t cols : {14, 6}) {
+    SCOPED_TRACE(cols);
+    TestTerminal t(10, 5);
+    Terminal& terminal = t.terminal;
+    probe_run(terminal, {op_print(U"0123456789ABCDE"), op_cursor(0, 1)});
+    terminal_save_cursor(terminal);
+    probe_run(terminal, {op_cursor(3, 3), op_print(U"elsewhere")});
+    ASSERT_TRUE(resize_to(terminal, t.general.allocator(), cols, 5));
+    terminal_restore_cursor(terminal);
+    probe_run(terminal, {op_index(), op_print(U"XY")});
+    EXPECT_EQ(logical_lines(terminal.active->pages), (Rows{"0123456789ABCDE", "XY", "   elsewhere"}));
   }
 }
 

@@ -361,6 +361,32 @@ Result<void> keep_rows_below_cursor(PageList& list, const ResizeOptions& options
   return {};
 }
 
+// A cursor on the last row of its line: a line feed there starts a new line.
+bool ends_its_line(const Pin* pin) {
+  return pin != nullptr && !pin->garbage && !page_row(page_node_page(*pin->node), pin->y).wrap;
+}
+
+// Cut at the new width, the cells after the cursor's may reach a later row
+// of its line; the cursor then goes to that line's last row, so that a line
+// feed still starts a new line instead of landing inside this one. Column 0
+// there is the cell of that row nearest its own, and where a carriage
+// return puts it.
+void keep_cursor_on_last_row(Pin& cursor) {
+  PageNode* node = cursor.node;
+  uint16_t y = cursor.y;
+  while (page_row(page_node_page(*node), y).wrap) {
+    if (y + 1u < page_node_rows(*node)) {
+      ++y;
+    } else if (node->next != nullptr) {
+      node = node->next;
+      y = 0;
+    } else {
+      break;
+    }
+  }
+  if (node != cursor.node || y != cursor.y) cursor = Pin{node, y, 0, false};
+}
+
 }  // namespace
 
 Result<void> page_list_resize_reflow(PageList& list, uint16_t cols, const ResizeOptions& options) {
@@ -369,6 +395,8 @@ Result<void> page_list_resize_reflow(PageList& list, uint16_t cols, const Resize
     wrapped_before = continuations_up_to_active_top(list, *options.cursor_pin);
   }
   uint64_t remaining_rows = options.cursor_y + 1u > list.rows ? 0 : list.rows - (options.cursor_y + 1u);
+  const bool cursor_at_line_end = ends_its_line(options.cursor_pin);
+  const bool saved_at_line_end = ends_its_line(options.saved_cursor_pin);
 
   const PageNode* active_first = page_list_get_top_left(list, PointTag::active).node;
   uint16_t old_cols = list.cols;
@@ -425,6 +453,8 @@ Result<void> page_list_resize_reflow(PageList& list, uint16_t cols, const Resize
   }
 
   list.total_rows = cursor.total_rows;
+  if (cursor_at_line_end) keep_cursor_on_last_row(*options.cursor_pin);
+  if (saved_at_line_end) keep_cursor_on_last_row(*options.saved_cursor_pin);
   Result<void> result = fill_rows(list);
   viewport_follows_active(list);
   if (result) result = keep_rows_below_cursor(list, options, wrapped_before, remaining_rows);

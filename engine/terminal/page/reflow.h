@@ -26,6 +26,7 @@ struct ResizeOptions {
   uint16_t cursor_x = 0;
   uint16_t cursor_y = 0;
   bool cursor_present = false;
+  Pin* saved_cursor_pin = nullptr;  // the screen's saved cursor, when it has one
   Pin* redraw_pin = nullptr;       // first cell of the prompt the shell redraws
   bool redraw_through_end = false;  // the area runs to the end of the screen
   bool redraw_present = false;
