@@ -705,6 +705,36 @@ TEST_F(GoToDisplay, AMagnifyingGlassStandsBeforeTheSearch) {
   EXPECT_GT(ink, 20) << "no magnifying glass";
 }
 
+// Each command in the palette stands beside its own icon: commands of
+// different kinds do not all share the stand-in a command without one
+// gets.
+TEST_F(GoToDisplay, CommandsOfDifferentKindsShowDifferentIcons) {
+  stillTextCursor();
+  App app(home);
+  const ::Window window = startWithShell(app);
+  ASSERT_NE(window, 0u);
+  std::vector<std::vector<unsigned long>> icons;
+  for (const char* title : {"New Window", "New Workspace", "Show All Workspaces", "Previous Prompt"}) {
+    x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_p);
+    const std::optional<::Window> panel = shownPanel(window);
+    ASSERT_TRUE(panel) << "the command palette did not open";
+    ASSERT_TRUE(x.shows(*panel, [&] { x.type(title); })) << title << " changed nothing";
+    // The first row's icon: left of its title, in the list that starts 8
+    // points in from the panel's side and 84 down.
+    icons.push_back(x.pixels(*panel, 8, 84, 32, 34));
+    const unsigned long behind = icons.back().front();
+    EXPECT_GT(std::count_if(icons.back().begin(), icons.back().end(),
+                            [&](unsigned long p) { return XServer::distance(p, behind) > 60; }),
+              20)
+        << title << " shows no icon";
+    x.key(XK_Escape, false);
+    ASSERT_TRUE(waitFor([&] { return x.windowsOf(appPid).size() == 1; })) << "the palette stayed";
+  }
+  for (size_t a = 0; a < icons.size(); ++a)
+    for (size_t b = a + 1; b < icons.size(); ++b)
+      EXPECT_TRUE(icons[a] != icons[b]) << "rows " << a << " and " << b << " show the same icon";
+}
+
 // The panel is drawn in its window's chrome colour, and a change of that
 // colour while it is open (here a settings import by a program in the
 // terminal) recolours it.
