@@ -8,7 +8,7 @@ namespace orvane::platform {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 129> kSymbols{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 132> kSymbols{{
     {"accessibility", "preferences-desktop-accessibility-symbolic"},
     {"app.badge", "application-x-executable-symbolic"},
     {"arrow.clockwise", "view-refresh-symbolic"},
@@ -67,6 +67,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 129> kSymbol
     {"exclamationmark.circle.fill", "dialog-error-symbolic"},
     {"exclamationmark.triangle", "dialog-warning-symbolic"},
     {"exclamationmark.triangle.fill", "dialog-warning-symbolic"},
+    {"eye", "view-reveal-symbolic"},
+    {"eye.fill", "view-reveal-symbolic"},
     {"film", "video-x-generic-symbolic"},
     {"folder", "folder-symbolic"},
     {"gearshape", "emblem-system-symbolic"},
@@ -122,6 +124,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 129> kSymbol
     {"square.and.pencil", "document-edit-symbolic"},
     {"square.grid.2x2", "view-grid-symbolic"},
     {"square.stack", "view-paged-symbolic"},
+    {"stop.circle", "process-stop-symbolic"},
     {"tablecells", "x-office-spreadsheet-symbolic"},
     {"terminal", "utilities-terminal-symbolic"},
     {"terminal.fill", "utilities-terminal-symbolic"},
