@@ -136,6 +136,32 @@ TEST_F(WelcomeDisplay, TheDemonstrationDrawsNothingWhileItStandsStill) {
   EXPECT_EQ(app.waitForExit(), 0);
 }
 
+// From its seventh second the notifications slide's blocked job only
+// pulses its ring: about ten frames a second, eighteen to a pulse of
+// 1.8 s, where every tick of a fifteenth of a second drew one.
+TEST_F(WelcomeDisplay, TheWaitingRingPulsesInFewerFrames) {
+  App app(home, {.firstStart = true});
+  ASSERT_GT(app.pid(), 0);
+  const std::optional<::Window> welcome = drawnWelcome(app);
+  ASSERT_TRUE(welcome) << "no welcome window, or its demonstration was not drawn";
+  const WelcomeLayout l = layoutOf(*welcome);
+  Drawings drawings(x.display, *welcome);
+  if (!drawings.available()) GTEST_SKIP() << "no DAMAGE extension";
+  ASSERT_TRUE(walkTo(*welcome, l, 4)) << "Right did not advance";
+  const auto shown = std::chrono::steady_clock::now();
+  drawings.until(shown + 7s);
+  const int pulsing = drawings.until(shown + 11s);
+  EXPECT_GT(pulsing, 20) << "the ring stopped pulsing";
+  EXPECT_LE(pulsing, 46) << "frames in four seconds of the pulse alone";
+
+  x.closeWindow(*welcome);
+  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), kWelcomeTitle).has_value(); }, 10s));
+  const std::optional<::Window> terminal = x.windowOf(app.pid());
+  ASSERT_TRUE(terminal.has_value());
+  closeIdle(*terminal);
+  EXPECT_EQ(app.waitForExit(), 0);
+}
+
 TEST_F(WelcomeDisplay, TheFirstStartShowsEverySlideAndALaterStartAfterTheTickDoesNot) {
   {
     App app(home, {.firstStart = true});
