@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
@@ -30,8 +31,65 @@ struct WelcomeLayout {
   static constexpr int checkboxX = 47, checkboxY = 697;
 };
 
+// The drawings the X server receives for a window: each report of damage
+// to it, taken back at once so that the next drawing reports again.
+class Drawings {
+ public:
+  Drawings(Display* display, ::Window window) : display_(display) {
+    int error = 0;
+    if (!XDamageQueryExtension(display, &event_, &error)) return;
+    damage_ = XDamageCreate(display, window, XDamageReportNonEmpty);
+    XSync(display, False);
+  }
+  ~Drawings() {
+    if (damage_ != 0) XDamageDestroy(display_, damage_);
+  }
+  bool available() const { return damage_ != 0; }
+  // The drawings until `end`, looked for every few milliseconds.
+  int until(std::chrono::steady_clock::time_point end) {
+    int drawings = 0;
+    do {
+      XSync(display_, False);
+      XEvent event;
+      while (XCheckTypedEvent(display_, event_ + XDamageNotify, &event)) {
+        ++drawings;
+        XDamageSubtract(display_, damage_, None, None);
+        XSync(display_, False);
+      }
+      std::this_thread::sleep_for(5ms);
+    } while (std::chrono::steady_clock::now() < end);
+    return drawings;
+  }
+
+ private:
+  Display* display_;
+  int event_ = 0;
+  Damage damage_ = 0;
+};
+
 class WelcomeDisplay : public OrvaneDisplay {
  protected:
+  // Starts the application for the first time, walks to `slide` (from 0)
+  // and hands its window's drawings to `watch` from the moment it shows;
+  // then closes the welcome window and the terminal.
+  void watchSlide(int slide, const std::function<void(const App&, Drawings&, std::chrono::steady_clock::time_point)>& watch) {
+    App app(home, {.firstStart = true});
+    ASSERT_GT(app.pid(), 0);
+    const std::optional<::Window> welcome = drawnWelcome(app);
+    ASSERT_TRUE(welcome) << "no welcome window, or its demonstration was not drawn";
+    const WelcomeLayout l = layoutOf(*welcome);
+    Drawings drawings(x.display, *welcome);
+    if (!drawings.available()) GTEST_SKIP() << "no DAMAGE extension";
+    ASSERT_TRUE(walkTo(*welcome, l, slide)) << "Right did not advance";
+    watch(app, drawings, std::chrono::steady_clock::now());
+
+    x.closeWindow(*welcome);
+    ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), kWelcomeTitle).has_value(); }, 10s));
+    const std::optional<::Window> terminal = x.windowOf(app.pid());
+    ASSERT_TRUE(terminal.has_value());
+    closeIdle(*terminal);
+    EXPECT_EQ(app.waitForExit(), 0);
+  }
   WelcomeLayout layoutOf(::Window window) {
     const XServer::Size size = x.sizeOf(window);
     return {(size.width - 800) / 2, size.height - 720};
@@ -71,69 +129,31 @@ class WelcomeDisplay : public OrvaneDisplay {
   }
 };
 
-// The drawings the X server receives for a window: each report of damage
-// to it, taken back at once so that the next drawing reports again.
-class Drawings {
- public:
-  Drawings(Display* display, ::Window window) : display_(display) {
-    int error = 0;
-    if (!XDamageQueryExtension(display, &event_, &error)) return;
-    damage_ = XDamageCreate(display, window, XDamageReportNonEmpty);
-    XSync(display, False);
-  }
-  ~Drawings() {
-    if (damage_ != 0) XDamageDestroy(display_, damage_);
-  }
-  bool available() const { return damage_ != 0; }
-  // The drawings until `end`, looked for every few milliseconds.
-  int until(std::chrono::steady_clock::time_point end) {
-    int drawings = 0;
-    do {
-      XSync(display_, False);
-      XEvent event;
-      while (XCheckTypedEvent(display_, event_ + XDamageNotify, &event)) {
-        ++drawings;
-        XDamageSubtract(display_, damage_, None, None);
-        XSync(display_, False);
-      }
-      std::this_thread::sleep_for(5ms);
-    } while (std::chrono::steady_clock::now() < end);
-    return drawings;
-  }
-
- private:
-  Display* display_;
-  int event_ = 0;
-  Damage damage_ = 0;
-};
-
 // The settings slide moves for ten seconds of its sixteen, then stands
 // still with its search results shown: the window draws frames while it
 // moves and, playing all along, none while it stands still; nor does the
 // application paint the same stage again for itself, which at thirty a
 // second takes several times the share of a core allowed here.
 TEST_F(WelcomeDisplay, TheDemonstrationDrawsNothingWhileItStandsStill) {
-  App app(home, {.firstStart = true});
-  ASSERT_GT(app.pid(), 0);
-  const std::optional<::Window> welcome = drawnWelcome(app);
-  ASSERT_TRUE(welcome) << "no welcome window, or its demonstration was not drawn";
-  const WelcomeLayout l = layoutOf(*welcome);
-  Drawings drawings(x.display, *welcome);
-  if (!drawings.available()) GTEST_SKIP() << "no DAMAGE extension";
-  ASSERT_TRUE(walkTo(*welcome, l, 7)) << "Right did not advance";
-  const auto shown = std::chrono::steady_clock::now();
-  EXPECT_GT(drawings.until(shown + 9s), 10) << "the pointer, the search and the results move";
-  drawings.until(shown + 10500ms);
-  const double cpuBefore = cpuSeconds(app.pid());
-  EXPECT_EQ(drawings.until(shown + 14500ms), 0) << "drawn while the results stand still";
-  EXPECT_LT((cpuSeconds(app.pid()) - cpuBefore) / 4, 0.05) << "share of a core while the results stand still";
+  watchSlide(7, [&](const App& app, Drawings& drawings, std::chrono::steady_clock::time_point shown) {
+    EXPECT_GT(drawings.until(shown + 9s), 10) << "the pointer, the search and the results move";
+    drawings.until(shown + 10500ms);
+    const double cpuBefore = cpuSeconds(app.pid());
+    EXPECT_EQ(drawings.until(shown + 14500ms), 0) << "drawn while the results stand still";
+    EXPECT_LT((cpuSeconds(app.pid()) - cpuBefore) / 4, 0.05) << "share of a core while the results stand still";
+  });
+}
 
-  x.closeWindow(*welcome);
-  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), kWelcomeTitle).has_value(); }, 10s));
-  const std::optional<::Window> terminal = x.windowOf(app.pid());
-  ASSERT_TRUE(terminal.has_value());
-  closeIdle(*terminal);
-  EXPECT_EQ(app.waitForExit(), 0);
+// From its seventh second the notifications slide's blocked job only
+// pulses its ring: about ten frames a second, eighteen to a pulse of
+// 1.8 s, where every tick of a fifteenth of a second drew one.
+TEST_F(WelcomeDisplay, TheWaitingRingPulsesInFewerFrames) {
+  watchSlide(4, [&](const App&, Drawings& drawings, std::chrono::steady_clock::time_point shown) {
+    drawings.until(shown + 7s);
+    const int pulsing = drawings.until(shown + 11s);
+    EXPECT_GT(pulsing, 20) << "the ring stopped pulsing";
+    EXPECT_LE(pulsing, 46) << "frames in four seconds of the pulse alone";
+  });
 }
 
 TEST_F(WelcomeDisplay, TheFirstStartShowsEverySlideAndALaterStartAfterTheTickDoesNot) {

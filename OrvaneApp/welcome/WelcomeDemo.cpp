@@ -88,11 +88,14 @@ WelcomeDemo::PointerPlacement WelcomeDemo::pointer(platform::Point at, double pr
 
 double WelcomeDemo::statusRingOpacity(bool waiting) const {
   if (!waiting || reduceMotion) return 1;
-  // A pulse this slow looks as smooth in 15 steps a second: half the
-  // frames the ticks would draw while it pulses alone.
-  constexpr double steps = 15;
-  const double at = std::floor(elapsed * steps) / steps;
-  return 0.65 + 0.35 * std::cos(at * std::numbers::pi / 0.9);
+  // Steps of one size in opacity rather than in time: where the pulse
+  // turns it barely moves, and a tick there would draw a ring no eye
+  // tells from the last. Nine steps from bright to faint are each finer
+  // than the largest of fifteen a second, for ten frames a second where
+  // those drew fifteen.
+  constexpr double faint = 0.3, levels = 9;
+  const double opacity = 0.65 + 0.35 * std::cos(elapsed * std::numbers::pi / 0.9);
+  return faint + std::round((opacity - faint) / (1 - faint) * levels) * (1 - faint) / levels;
 }
 
 std::string WelcomeDemo::promptText(std::string_view directory, std::string_view command) {

@@ -98,7 +98,7 @@ struct WelcomeDemo {
   };
   static PointerPlacement pointer(platform::Point at, double press = 0, bool hand = false);
   // Opacity of a status ring's arc: pulses while waiting unless motion is
-  // reduced, in steps of a fifteenth of a second.
+  // reduced, in nine even steps each way.
   double statusRingOpacity(bool waiting) const;
   // The text of a prompt line: directory, " %", a space and the command.
   static std::string promptText(std::string_view directory, std::string_view command);

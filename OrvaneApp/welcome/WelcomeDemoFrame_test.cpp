@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
@@ -48,7 +49,6 @@ TEST(WelcomeDemoFrame, EqualWhereTheDemonstrationStandsStillOnly) {
       {WelcomeSlide::overview, 6.4, 9.5, true},        // back in a terminal of the second workspace
       {WelcomeSlide::overview, 2.7, 4.9, false},       // the zoom out and the pointer
       {WelcomeSlide::links, 2.6, 5.9, true},           // the preview open
-      {WelcomeSlide::notifications, 6.7, 15.9, false, 1.0 / 15}, // the waiting ring pulses to the end
       {WelcomeSlide::agents, 12.6, 15.9, true},
       {WelcomeSlide::settings, 9.8, 15.3, true},
       {WelcomeSlide::share, 0, 3.9, true},
@@ -62,6 +62,21 @@ TEST(WelcomeDemoFrame, EqualWhereTheDemonstrationStandsStillOnly) {
       previous = std::move(frame);
     }
   }
+}
+
+// The waiting ring pulses to the loop's end: at its turns it holds a step
+// for a few ticks, never as long as a third of a second.
+TEST(WelcomeDemoFrame, WaitingRingNeverRestsLong) {
+  WelcomeDemoFrame previous = frameAt(WelcomeSlide::notifications, 6.7);
+  int still = 0, longest = 0;
+  for (double t = 6.7 + WelcomeView::frameInterval; t < 15.9; t += WelcomeView::frameInterval) {
+    WelcomeDemoFrame frame = frameAt(WelcomeSlide::notifications, t);
+    still = frame == previous ? still + 1 : 0;
+    longest = std::max(longest, still);
+    previous = std::move(frame);
+  }
+  EXPECT_GT(longest, 0) << "a step drawn at every tick";
+  EXPECT_LT(longest, 10);
 }
 
 // The drawing reads nothing but the frame: two moments whose frames

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "OrvaneApp/welcome/WelcomeDemoSamples.h"
 
 namespace orvane {
@@ -77,9 +80,17 @@ TEST(WelcomeDemoTest, WaitingRingPulses) {
   EXPECT_DOUBLE_EQ(at(0).statusRingOpacity(true), 1);
   EXPECT_NEAR(at(0.9).statusRingOpacity(true), 0.3, 0.01);
   EXPECT_NEAR(at(1.8).statusRingOpacity(true), 1, 1e-9);
-  // Two ticks within a step draw one frame.
-  EXPECT_EQ(at(0.47).statusRingOpacity(true), at(0.47 + 1.0 / 30).statusRingOpacity(true));
-  EXPECT_LT(at(0.47 + 1.0 / 15).statusRingOpacity(true), at(0.47).statusRingOpacity(true));
+  // Over one pulse at the ticks' rate: nine even steps down and nine up,
+  // none coarser than a ninth of the swing, so ten frames a second.
+  int changes = 0;
+  double largest = 0;
+  for (int tick = 1; tick <= 54; ++tick) {
+    const double before = at((tick - 1) / 30.0).statusRingOpacity(true), now = at(tick / 30.0).statusRingOpacity(true);
+    changes += before != now ? 1 : 0;
+    largest = std::max(largest, std::abs(now - before));
+  }
+  EXPECT_EQ(changes, 18);
+  EXPECT_NEAR(largest, 0.7 / 9, 1e-9);
   EXPECT_EQ(at(0.9).statusRingOpacity(false), 1);
   WelcomeDemo still = at(0.9);
   still.reduceMotion = true;

@@ -57,7 +57,7 @@ TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
   };
   const Moments moments[] = {
       {WelcomeSlide::notifications,
-       {0.3, 0.5, 0.84, 1.2, 1.6, 2.0, 2.5, 3.3, 4.15, 5.0, 5.9, 6.05, 6.2, 6.4, 6.58, 7.05, 9.05, 12.31},
+       {0.3, 0.5, 0.84, 1.2, 1.6, 2.0, 2.5, 3.3, 4.15, 5.0, 5.9, 6.05, 6.2, 6.4, 6.58, 7.05, 9.12, 12.35},
        16},
       {WelcomeSlide::overview,
        {1.3, 1.85, 1.95, 2.03, 2.2, 2.9, 3.5, 4.6, 4.98, 5.55, 6.0, 9.7, 10.6, 11.5, 12.4, 13.38, 13.95,
@@ -259,9 +259,9 @@ TEST(WelcomeStageView, AMovingPartMarksOnlyWhereItWasAndIs) {
 // it marks only itself.
 TEST(WelcomeStageView, APulsingRingMarksOnlyItself) {
   WelcomeStageView view({{0, 0}, {640, 360}});
-  view.show(at(WelcomeSlide::notifications, 9));
+  view.show(at(WelcomeSlide::notifications, 9.12));
   view.setNeedsDisplay(false);
-  view.show(at(WelcomeSlide::notifications, 9 + 1.0 / 15));
+  view.show(at(WelcomeSlide::notifications, 9.12 + 1.0 / 30));
   EXPECT_FALSE(view.dirtyRect().isEmpty());
   EXPECT_LE(view.dirtyRect().size.width, 14);
   EXPECT_LE(view.dirtyRect().size.height, 14);
