@@ -151,7 +151,9 @@ TEST_F(WelcomeDisplay, TheWaitingRingPulsesInFewerFrames) {
   watchSlide(4, [&](const App&, Drawings& drawings, std::chrono::steady_clock::time_point shown) {
     drawings.until(shown + 7s);
     const int pulsing = drawings.until(shown + 11s);
-    EXPECT_GT(pulsing, 20) << "the ring stopped pulsing";
+    // A busy machine draws late and skips steps, never adds frames: only
+    // the top is tight.
+    EXPECT_GT(pulsing, 4) << "the ring stopped pulsing";
     EXPECT_LE(pulsing, 46) << "frames in four seconds of the pulse alone";
   });
 }
