@@ -26,9 +26,10 @@ std::vector<TerminalWindow*>& openList() {
   static std::vector<TerminalWindow*> windows;
   return windows;
 }
-TerminalWindow*& lastKey() {
-  static TerminalWindow* window = nullptr;
-  return window;
+// The order the windows last became key in, the latest last.
+std::vector<TerminalWindow*>& keyOrder() {
+  static std::vector<TerminalWindow*> windows;
+  return windows;
 }
 
 TerminalSession::Frame sessionFrameOf(platform::Rect rect) {
@@ -43,7 +44,7 @@ void TerminalWindow::enterOpenWindows() { openList().push_back(this); }
 
 void TerminalWindow::leaveOpenWindows() {
   std::erase(openList(), this);
-  if (lastKey() == this) lastKey() = nullptr;
+  std::erase(keyOrder(), this);
 }
 
 std::shared_ptr<TerminalWindow> TerminalWindow::of(const platform::Window* window) {
@@ -53,7 +54,16 @@ std::shared_ptr<TerminalWindow> TerminalWindow::of(const platform::Window* windo
 }
 
 std::shared_ptr<TerminalWindow> TerminalWindow::front() {
-  if (lastKey() != nullptr) return of(lastKey());
+  // A window minimized since the user left it is not where they are:
+  // one still in view comes first.
+  const auto inView = [](const TerminalWindow* window) { return window->isVisible() && !window->isMiniaturized(); };
+  for (auto it = keyOrder().rbegin(); it != keyOrder().rend(); ++it) {
+    if (inView(*it)) return of(*it);
+  }
+  for (auto it = openList().rbegin(); it != openList().rend(); ++it) {
+    if (inView(*it)) return of(*it);
+  }
+  if (!keyOrder().empty()) return of(keyOrder().back());
   for (auto it = openList().rbegin(); it != openList().rend(); ++it) {
     if ((*it)->isVisible()) return of(*it);
   }
@@ -133,7 +143,10 @@ void TerminalWindow::windowWillClose() {
 }
 
 void TerminalWindow::windowDidBecomeKey() {
-  if (std::ranges::find(openList(), this) != openList().end()) lastKey() = this;
+  if (std::ranges::find(openList(), this) != openList().end()) {
+    std::erase(keyOrder(), this);
+    keyOrder().push_back(this);
+  }
   if (onBecomeKey) onBecomeKey();
 }
 

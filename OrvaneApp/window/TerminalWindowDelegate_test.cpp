@@ -50,6 +50,25 @@ TEST(TerminalWindowDelegate, TheFrontWindowIsTheLastKeyOneWhileOpenThenTheNewest
   EXPECT_EQ(TerminalWindow::of(&other), nullptr);
 }
 
+// With no window key (the desktop has not yet said which one took the
+// keyboard), the front is the one the user was last in that is still in
+// view: one minimized since would be brought back by what it is asked.
+TEST(TerminalWindowDelegate, TheFrontWindowPassesOverOneMinimizedSince) {
+  WindowWithWorkspaces a;
+  WindowWithWorkspaces b;
+  WindowWithWorkspaces c;
+  c.window->orderFront();
+  a.window->makeKeyAndOrderFront();
+  b.window->makeKeyAndOrderFront();
+  b.window->miniaturize();
+  EXPECT_EQ(platform::Window::keyWindow(), nullptr);
+  EXPECT_EQ(TerminalWindow::front(), a.window) << "not the last one key still in view";
+  a.window->miniaturize();
+  EXPECT_EQ(TerminalWindow::front(), c.window) << "not the one in view";
+  c.window->miniaturize();
+  EXPECT_EQ(TerminalWindow::front(), b.window) << "all minimized: not the last one key";
+}
+
 // A drag hands the delegate the records it already keeps, so that its own
 // view of both windows' workspaces stays the same objects.
 TEST(TerminalWindowDelegate, AWorkspaceMovedToAnotherWindowReachesTheDelegateAsItsRecords) {

@@ -403,6 +403,11 @@ void Application::activate() {
   // A window just asked to come forward is the one the activation is for:
   // the key window is about to give it the keyboard.
   Window* target = Window::keyWindowRequested();
+  // That window was presented as it was asked forward; presented again,
+  // late on a busy machine, it would undo what the user did since
+  // (minimized it, went to another window). A token the desktop handed
+  // over since is a fresh grant to use.
+  if (target != nullptr && !activationToken_) return;
   if (target == nullptr) target = Window::keyWindow();
   for (auto it = Window::windows().begin(); target == nullptr && it != Window::windows().end(); ++it) {
     if ((*it)->isVisible()) target = *it;

@@ -1296,7 +1296,9 @@ void GtkWindowBackend::connectWindowEvents() {
                                                auto* backend = static_cast<GtkWindowBackend*>(
                                                    g_object_get_data(G_OBJECT(window), "orvane-backend"));
                                                if (backend == nullptr) return;
+                                               const bool wasMinimized = backend->model_.isMiniaturized();
                                                backend->model_.miniaturizedDidChange((state & GDK_TOPLEVEL_STATE_MINIMIZED) != 0);
+                                               if (wasMinimized && !backend->model_.isMiniaturized()) backend->activityChanged();
                                              }),
                                              widget, GConnectFlags(0));
                    }),
@@ -1567,7 +1569,9 @@ GtkWidget* openPopover(GtkWidget* widget) {
 // pop-up goes, the window's state is taken as it is then.
 void GtkWindowBackend::activityChanged() {
   if (window_ == nullptr) return;
-  if (gtk_window_is_active(window_)) {
+  // An activation reported late for a window since minimized is stale;
+  // taken up again as the window comes back.
+  if (gtk_window_is_active(window_) && !model_.isMiniaturized()) {
     model_.becomeKeyWindow();
     return;
   }

@@ -392,6 +392,10 @@ void Window::miniaturizedDidChange(bool miniaturized) {
   const bool wasOccluded = isOccluded();
   miniaturized_ = miniaturized;
   if (miniaturized) {
+    // Minimized, it holds no keyboard and is not coming forward, though
+    // the desktop may say so late or not at all.
+    if (g_keyRequested == this) g_keyRequested = nullptr;
+    resignKeyWindow();
     windowDidMiniaturize();
   } else {
     windowDidDeminiaturize();

@@ -197,6 +197,25 @@ TEST(Window, AHeadlessWindowGrantsFullScreenZoomAndMinimising) {
   EXPECT_EQ(window.log, (std::vector<std::string>{"enter", "exit", "min", "restore"}));
 }
 
+// The desktop takes the keyboard from a window it minimizes, and may say
+// so late: the window is no longer key the moment it is minimized, and
+// nothing hands the keyboard on but the desktop.
+TEST(Window, AMinimizedWindowIsKeyNoLonger) {
+  const Rect frame{{0, 0}, {100, 100}};
+  Window first(frame), second(frame);
+  first.makeKeyAndOrderFront();
+  second.makeKeyAndOrderFront();
+  int resigned = 0;
+  auto token = second.observeResignKey([&] { ++resigned; });
+  second.miniaturize();
+  EXPECT_EQ(Window::keyWindow(), nullptr);
+  EXPECT_EQ(resigned, 1);
+  first.miniaturize();  // not key: nothing to resign
+  EXPECT_EQ(resigned, 1);
+  second.deminiaturize();
+  EXPECT_EQ(Window::keyWindow(), nullptr) << "coming back, it takes the keyboard only when the desktop gives it";
+}
+
 TEST(Window, APanelOpensInTheMiddleOfItsWindowInsideTheScreenAndIsLeftAloneWhenItGoes) {
   Window panel(makeRect(0, 0, 200, 100));
   struct Case {
