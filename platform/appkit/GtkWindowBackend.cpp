@@ -1259,14 +1259,19 @@ static void leaveMenuBarKeyToTheTree(GtkWidget* window) {
   g_object_unref(controllers);
 }
 
-// GTK moves the focus out of a closed popover only at the window's next
-// frame; until then keys go to the hidden item, in the popover's own
-// surface, and no handling of the window's sees them: on a busy machine a
-// chord pressed straight after Escape closed a menu was lost. The focus
-// leaves with the popover, for the widget GTK would give it to.
+// GTK moves the focus out of a closed menu only at the window's next
+// frame; until then keys go to the hidden item, in the menu's own surface,
+// and no handling of the window's sees them: on a busy machine a chord
+// pressed straight after Escape closed a menu was lost. The focus leaves
+// with the menu, for the widget GTK would give it to. The window's own
+// panels, which never close by themselves, give the focus back as they
+// choose.
 static void moveFocusOutWhenClosed(GtkWidget* focus) {
   GtkNative* native = focus != nullptr ? gtk_widget_get_native(focus) : nullptr;
-  if (!GTK_IS_POPOVER(native) || g_object_get_data(G_OBJECT(native), "orvane-focus-leaves") != nullptr) return;
+  if (!GTK_IS_POPOVER(native) || !gtk_popover_get_autohide(GTK_POPOVER(native)) ||
+      g_object_get_data(G_OBJECT(native), "orvane-focus-leaves") != nullptr) {
+    return;
+  }
   g_object_set_data(G_OBJECT(native), "orvane-focus-leaves", native);
   g_signal_connect(native, "hide", G_CALLBACK(+[](GtkWidget* popover, gpointer) {
                      GtkRoot* root = gtk_widget_get_root(popover);
