@@ -1259,6 +1259,32 @@ static void leaveMenuBarKeyToTheTree(GtkWidget* window) {
   g_object_unref(controllers);
 }
 
+// GTK moves the focus out of a closed menu only at the window's next
+// frame; until then keys go to the hidden item, in the menu's own surface,
+// and no handling of the window's sees them: on a busy machine a chord
+// pressed straight after Escape closed a menu was lost. The focus leaves
+// with the menu, for the widget GTK would give it to. The window's own
+// panels, which never close by themselves, give the focus back as they
+// choose.
+static void moveFocusOutWhenClosed(GtkWidget* focus) {
+  GtkNative* native = focus != nullptr ? gtk_widget_get_native(focus) : nullptr;
+  if (!GTK_IS_POPOVER(native) || !gtk_popover_get_autohide(GTK_POPOVER(native)) ||
+      g_object_get_data(G_OBJECT(native), "orvane-focus-leaves") != nullptr) {
+    return;
+  }
+  g_object_set_data(G_OBJECT(native), "orvane-focus-leaves", native);
+  g_signal_connect(native, "hide", G_CALLBACK(+[](GtkWidget* popover, gpointer) {
+                     GtkRoot* root = gtk_widget_get_root(popover);
+                     GtkWidget* held = root != nullptr ? gtk_root_get_focus(root) : nullptr;
+                     if (held == nullptr || (held != popover && !gtk_widget_is_ancestor(held, popover))) return;
+                     for (GtkWidget* parent = gtk_widget_get_parent(popover); parent != nullptr;
+                          parent = gtk_widget_get_parent(parent)) {
+                       if (gtk_widget_get_visible(parent) && gtk_widget_grab_focus(parent)) return;
+                     }
+                   }),
+                   nullptr);
+}
+
 void GtkWindowBackend::connectWindowEvents() {
   leaveMenuBarKeyToTheTree(GTK_WIDGET(window_));
   g_signal_connect(window_, "close-request", G_CALLBACK(+[](GtkWindow*, gpointer self) -> gboolean {
@@ -1278,7 +1304,8 @@ void GtkWindowBackend::connectWindowEvents() {
                          gtk_window_is_fullscreen(GTK_WINDOW(object)));
                    }),
                    this);
-  g_signal_connect(window_, "notify::focus-widget", G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) {
+  g_signal_connect(window_, "notify::focus-widget", G_CALLBACK(+[](GObject* window, GParamSpec*, gpointer self) {
+                     moveFocusOutWhenClosed(gtk_root_get_focus(GTK_ROOT(window)));
                      static_cast<GtkWindowBackend*>(self)->focusChanged();
                    }),
                    this);

@@ -350,6 +350,10 @@ class WebKitGtkWebView final : public WebView {
   double scale() const { return std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(view_))); }
   void connectSignals();
   void connectInput();
+  void addInputController(GtkEventController* controller) {
+    gtk_widget_add_controller(GTK_WIDGET(view_), controller);
+    inputControllers_.push_back(controller);
+  }
   void snapshot(WebKitSnapshotRegion region, std::optional<Size> crop,
                 std::function<void(std::expected<WebImage, WebError>)> completion);
   void finishFind(bool found);
@@ -378,6 +382,9 @@ class WebKitGtkWebView final : public WebView {
   uint32_t lastFindOptions_ = 0;
   std::deque<std::function<void(bool)>> finds_;
   GSimpleActionGroup* menuActions_ = nullptr;
+  // The page view can outlive this object (GTK holds a widget that loses
+  // the focus until its window's next frame): these go with it.
+  std::vector<GtkEventController*> inputControllers_;
   // Loads asked for so far: a file whose rules compile after a later load
   // was asked for is not loaded.
   uint64_t loads_ = 0;
@@ -446,6 +453,7 @@ WebKitGtkWebView::~WebKitGtkWebView() {
   g_cancellable_cancel(cancellable_);
   g_object_unref(cancellable_);
   g_signal_handlers_disconnect_by_data(view_, this);
+  for (GtkEventController* controller : inputControllers_) gtk_widget_remove_controller(GTK_WIDGET(view_), controller);
   g_signal_handlers_disconnect_by_data(session_, this);
   for (gulong id : contentSignals_) g_signal_handler_disconnect(content_, id);
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_find_controller(view_), this);
@@ -547,7 +555,6 @@ void WebKitGtkWebView::connectSignals() {
 }
 
 void WebKitGtkWebView::connectInput() {
-  GtkWidget* widget = GTK_WIDGET(view_);
   GtkGesture* click = gtk_gesture_click_new();
   gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(click), 0);
   gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(click), GTK_PHASE_CAPTURE);
@@ -557,7 +564,7 @@ void WebKitGtkWebView::connectInput() {
   };
   g_signal_connect(click, "pressed", G_CALLBACK(input), this);
   g_signal_connect(click, "released", G_CALLBACK(input), this);
-  gtk_widget_add_controller(widget, GTK_EVENT_CONTROLLER(click));
+  addInputController(GTK_EVENT_CONTROLLER(click));
 
   GtkEventController* keys = gtk_event_controller_key_new();
   gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
@@ -568,7 +575,7 @@ void WebKitGtkWebView::connectInput() {
                      return gboolean(FALSE);
                    }),
                    this);
-  gtk_widget_add_controller(widget, keys);
+  addInputController(keys);
 
   GtkEventController* focus = gtk_event_controller_focus_new();
   g_signal_connect(focus, "enter", G_CALLBACK(+[](GtkEventControllerFocus*, gpointer data) {
@@ -576,7 +583,7 @@ void WebKitGtkWebView::connectInput() {
                      if (self->delegate_ && !self->taking_) self->delegate_->webViewDidTakeFocus();
                    }),
                    this);
-  gtk_widget_add_controller(widget, focus);
+  addInputController(focus);
 
   GtkEventController* scroll =
       gtk_event_controller_scroll_new(GtkEventControllerScrollFlags(GTK_EVENT_CONTROLLER_SCROLL_BOTH_AXES));
@@ -593,7 +600,7 @@ void WebKitGtkWebView::connectInput() {
         return gboolean(self->delegate_->webViewWillScroll(-dx, -dy, precise, modifiers));
       }),
       this);
-  gtk_widget_add_controller(widget, scroll);
+  addInputController(scroll);
 }
 
 gboolean WebKitGtkWebView::decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
