@@ -343,8 +343,16 @@ struct MarkedShell {
     t = desk.window()->terminalViews().at(0);
     record = desk.registry->records().front();
   }
-  // Turns the desk's engine until `done`, or fails after twenty seconds.
-  bool until(const std::function<bool()>& done) { return tickUntil(desk.app(), done); }
+  // Turns the main queue and the desk's engine until `done`, or fails after
+  // twenty seconds. The queue starts the shell once the window has laid the
+  // terminal out; without it the shell starts late, at a guessed size, and
+  // the resize that follows can wipe a line just typed at its prompt.
+  bool until(const std::function<bool()>& done) {
+    return tickUntil(desk.app(), [&] {
+      platform::MainLoop::runUntilIdle();
+      return done();
+    });
+  }
   bool atPrompt() {
     auto state = terminalInputState(t->surface());
     return state && state->atPrompt;
