@@ -3216,11 +3216,15 @@ TEST_F(CustomShaderDisplay, AShaderFindsTheCursorWhereItIsDrawn) {
       "  bool inside = at.x >= r.x && at.x <= r.x + r.z && at.y <= r.y && at.y >= r.y - r.w;\n"
       "  colour = inside ? vec4(1.0, 0.0, 0.0, 1.0) : texture(iChannel0, at / iResolution.xy);\n"
       "}\n";
+  constexpr unsigned long kText = 0x0000ff;
   App app(home, withShader(shader, {"--cursor-color=#00c000", "--cursor-style=block",
                                     "--cursor-style-blink=false", "--font-size=20"}));
   const ::Window window = showing(app, kBackground);
   ASSERT_NE(window, 0u) << readFile(home / "output.txt");
-  std::ofstream(home / "moves.sh") << "printf '\\e[2J\\e[3;4H'\n"
+  // The blue word leaves the cursor in the fourth cell of the third row and
+  // marks where that is: before it is drawn the cursor stands on the typed
+  // command's line or the one after.
+  std::ofstream(home / "moves.sh") << "printf '\\e[2J\\e[3;1H\\e[38;2;0;0;255mabc\\e[3;4H'\n"
                                    << "until [ -e \"$HOME/go\" ]; do sleep 0.1; done; printf '\\e[3;8H'\n"
                                    << "exec sleep 600\n";
   // A short prompt first: the usual one holds the user and host names, and
@@ -3234,10 +3238,13 @@ TEST_F(CustomShaderDisplay, AShaderFindsTheCursorWhereItIsDrawn) {
     Region cursor;
     const Picture shown = shownWhen(window, [&](const Picture& now) {
       cursor = now.near(kRed, 12);
-      // One cell in the third row, where the shell's line was cleared away.
-      const bool third = cursor.top - now.near(kBackground, 12).top > 3 * cursor.height() / 2;
-      return cursor.count > 50 && cursor.width() < cursor.height() && third &&
-             (!moved || cursor.left > first.right);
+      // One cell in the blue word's row, right after the word until it
+      // moves on.
+      const Region word = now.near(kText, 60);
+      const bool inRow = word.count > 0 && word.top >= cursor.top && word.bottom <= cursor.bottom;
+      const bool next = cursor.left > word.right && cursor.left - word.right <= cursor.width();
+      return cursor.count > 50 && cursor.width() < cursor.height() && inRow &&
+             (moved ? cursor.left > first.right : next);
     });
     EXPECT_EQ(cursor.count, size_t(cursor.width()) * cursor.height()) << "the rectangle is not whole";
     EXPECT_EQ(shown.near(kGreen, 40).count, 0u) << "the cursor is drawn beside the rectangle";
