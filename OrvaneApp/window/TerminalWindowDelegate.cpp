@@ -56,18 +56,18 @@ std::shared_ptr<TerminalWindow> TerminalWindow::of(const platform::Window* windo
 std::shared_ptr<TerminalWindow> TerminalWindow::front() {
   // A window minimized since the user left it is not where they are:
   // one still in view comes first.
+  const auto latest = [](const std::vector<TerminalWindow*>& windows, auto takes) -> TerminalWindow* {
+    const auto found = std::ranges::find_if(windows.rbegin(), windows.rend(), takes);
+    return found == windows.rend() ? nullptr : *found;
+  };
   const auto inView = [](const TerminalWindow* window) { return window->isVisible() && !window->isMiniaturized(); };
-  for (auto it = keyOrder().rbegin(); it != keyOrder().rend(); ++it) {
-    if (inView(*it)) return of(*it);
-  }
-  for (auto it = openList().rbegin(); it != openList().rend(); ++it) {
-    if (inView(*it)) return of(*it);
-  }
-  if (!keyOrder().empty()) return of(keyOrder().back());
-  for (auto it = openList().rbegin(); it != openList().rend(); ++it) {
-    if ((*it)->isVisible()) return of(*it);
-  }
-  return nullptr;
+  const auto any = [](const TerminalWindow*) { return true; };
+  const auto visible = [](const TerminalWindow* window) { return window->isVisible(); };
+  TerminalWindow* window = latest(keyOrder(), inView);
+  if (window == nullptr) window = latest(openList(), inView);
+  if (window == nullptr) window = latest(keyOrder(), any);
+  if (window == nullptr) window = latest(openList(), visible);
+  return window != nullptr ? of(window) : nullptr;
 }
 
 void TerminalWindow::setWorkspaces(const std::shared_ptr<TerminalWorkspacesView>& workspaces) {
