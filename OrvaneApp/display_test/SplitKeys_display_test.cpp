@@ -1,6 +1,7 @@
 // The chords `orvane +list-keybinds --default` prints for resizing and
 // moving between splits and for closing the window, pressed in the running
-// application: the column's edge and the divider move, the focus goes to
+// application: the column's edge and the divider move (the divider the
+// way the chord says from either pane), the focus goes to
 // the pane above and back, equalizing puts the divider back in the middle,
 // and closing the window asks while a program
 // runs, keeping it all when cancelled; a line typed straight after a split
@@ -92,6 +93,46 @@ TEST_F(SplitKeysDisplay, ThePrintedSplitChordsResizeAColumnAndADividerMoveTheFoc
   press(equal);
   EXPECT_TRUE(waitFor([&] { return size().first == stacked; }, 20s))
       << equal.printed << " left the pane at " << size().first << " rows, not " << stacked;
+}
+
+// The divider goes the way its chord says from the pane below it as from
+// the pane above: up shrinks the upper pane and grows the lower one.
+TEST_F(SplitKeysDisplay, TheDividerMovesTheWayItsChordSaysFromEitherPane) {
+  const Chord up = printed("resize_split:up,10"), down = printed("resize_split:down,10");
+  const Chord above = printed("goto_split:up");
+  ASSERT_FALSE(HasFailure());
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  const std::string top = focusedShell();
+  ASSERT_FALSE(top.empty());
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
+  std::string bottom;
+  ASSERT_TRUE(waitFor([&] { return !(bottom = focusedShell()).empty() && bottom != top; })) << "no pane below";
+  // Ten points may fall within one row: the chord goes on until the rows
+  // change. The rows it brings.
+  const auto pressUntilRowsLeave = [&](const Chord& chord) {
+    const int from = size().first;
+    int now = from;
+    EXPECT_TRUE(waitFor(
+        [&] {
+          press(chord);
+          return (now = size().first) != from;
+        },
+        20s))
+        << chord.printed << " left the pane at " << from << " rows";
+    return std::pair{from, now};
+  };
+  const auto [lowerBefore, lowerAfterUp] = pressUntilRowsLeave(up);
+  EXPECT_GT(lowerAfterUp, lowerBefore) << up.printed << " in the lower pane moved the divider down";
+  const auto [lowerBeforeDown, lowerAfterDown] = pressUntilRowsLeave(down);
+  EXPECT_LT(lowerAfterDown, lowerBeforeDown) << down.printed << " in the lower pane moved the divider up";
+
+  press(above);
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == top; }, 20s)) << "the pane above has not the keys";
+  const auto [upperBefore, upperAfterUp] = pressUntilRowsLeave(up);
+  EXPECT_LT(upperAfterUp, upperBefore) << up.printed << " in the upper pane moved the divider down";
+  const auto [upperBeforeDown, upperAfterDown] = pressUntilRowsLeave(down);
+  EXPECT_GT(upperAfterDown, upperBeforeDown) << down.printed << " in the upper pane moved the divider up";
 }
 
 TEST_F(SplitKeysDisplay, ThePrintedCloseWindowChordAsksWhileAProgramRunsAndCancellingKeepsIt) {
