@@ -31,6 +31,20 @@ class SplitKeysDisplay : public OrvaneDisplay {
     if (text.find(' ') == std::string::npos) return {0, 0};
     return {std::stoi(text), std::stoi(text.substr(text.find(' ') + 1))};
   }
+
+  // Ten points may fall within one row: the chord goes on until the focused
+  // pane's rows leave `from`. The rows it brings.
+  int pressUntilRowsLeave(const Chord& chord, int from) {
+    int now = from;
+    EXPECT_TRUE(waitFor(
+        [&] {
+          press(chord);
+          return (now = size().first) != from;
+        },
+        20s))
+        << chord.printed << " left the pane at " << from << " rows";
+    return now;
+  }
 };
 
 TEST_F(SplitKeysDisplay, ThePrintedSplitChordsResizeAColumnAndADividerMoveTheFocusAndEqualize) {
@@ -66,19 +80,6 @@ TEST_F(SplitKeysDisplay, ThePrintedSplitChordsResizeAColumnAndADividerMoveTheFoc
   const int stacked = size().first;
   ASSERT_GT(stacked, 0);
   ASSERT_LT(stacked, rows);
-  // Ten points may fall within one row: the chord goes on until the rows
-  // change. The rows it brings.
-  const auto pressUntilRowsLeave = [&](const Chord& chord, int from) {
-    int now = from;
-    EXPECT_TRUE(waitFor(
-        [&] {
-          press(chord);
-          return (now = size().first) != from;
-        },
-        20s))
-        << chord.printed << " left the pane at " << from << " rows";
-    return now;
-  };
   pressUntilRowsLeave(down, pressUntilRowsLeave(up, stacked));
 
   press(above);
@@ -108,31 +109,19 @@ TEST_F(SplitKeysDisplay, TheDividerMovesTheWayItsChordSaysFromEitherPane) {
   x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
   std::string bottom;
   ASSERT_TRUE(waitFor([&] { return !(bottom = focusedShell()).empty() && bottom != top; })) << "no pane below";
-  // Ten points may fall within one row: the chord goes on until the rows
-  // change. The rows it brings.
-  const auto pressUntilRowsLeave = [&](const Chord& chord) {
-    const int from = size().first;
-    int now = from;
-    EXPECT_TRUE(waitFor(
-        [&] {
-          press(chord);
-          return (now = size().first) != from;
-        },
-        20s))
-        << chord.printed << " left the pane at " << from << " rows";
-    return std::pair{from, now};
-  };
-  const auto [lowerBefore, lowerAfterUp] = pressUntilRowsLeave(up);
-  EXPECT_GT(lowerAfterUp, lowerBefore) << up.printed << " in the lower pane moved the divider down";
-  const auto [lowerBeforeDown, lowerAfterDown] = pressUntilRowsLeave(down);
-  EXPECT_LT(lowerAfterDown, lowerBeforeDown) << down.printed << " in the lower pane moved the divider up";
+  const int lower = size().first;
+  const int lowerAfterUp = pressUntilRowsLeave(up, lower);
+  EXPECT_GT(lowerAfterUp, lower) << up.printed << " in the lower pane moved the divider down";
+  EXPECT_LT(pressUntilRowsLeave(down, lowerAfterUp), lowerAfterUp)
+      << down.printed << " in the lower pane moved the divider up";
 
   press(above);
   ASSERT_TRUE(waitFor([&] { return focusedShell() == top; }, 20s)) << "the pane above has not the keys";
-  const auto [upperBefore, upperAfterUp] = pressUntilRowsLeave(up);
-  EXPECT_LT(upperAfterUp, upperBefore) << up.printed << " in the upper pane moved the divider down";
-  const auto [upperBeforeDown, upperAfterDown] = pressUntilRowsLeave(down);
-  EXPECT_GT(upperAfterDown, upperBeforeDown) << down.printed << " in the upper pane moved the divider up";
+  const int upper = size().first;
+  const int upperAfterUp = pressUntilRowsLeave(up, upper);
+  EXPECT_LT(upperAfterUp, upper) << up.printed << " in the upper pane moved the divider down";
+  EXPECT_GT(pressUntilRowsLeave(down, upperAfterUp), upperAfterUp)
+      << down.printed << " in the upper pane moved the divider up";
 }
 
 TEST_F(SplitKeysDisplay, ThePrintedCloseWindowChordAsksWhileAProgramRunsAndCancellingKeepsIt) {
