@@ -249,8 +249,10 @@ class PaneStack {
                  s->second.equalized(available - firstHeight, gap));
   }
 
-  // The pane's side of its nearest split grows by about `delta` points;
-  // splits higher up keep their ratios.
+  // The divider of the pane's nearest split moves by about `delta` points,
+  // down when positive, whichever side the pane is on: the keys that move a
+  // divider up move it up from the pane below as from the pane above.
+  // Splits higher up keep their ratios.
   std::optional<PaneStack> resized(const Leaf& leaf, double delta, double height, double gap) const {
     const Split* s = asSplit();
     if (!s) return std::nullopt;
@@ -266,8 +268,7 @@ class PaneStack {
       return std::nullopt;
     }
     const double change = delta / std::max(height, 1.0);
-    const double ratio = std::clamp(inFirst ? s->ratio + change : s->ratio - change, 0.05, 0.95);
-    return split(ratio, s->first, s->second);
+    return split(std::clamp(s->ratio + change, 0.05, 0.95), s->first, s->second);
   }
 
   // Each side keeps at least 80 points while the split has room for two

@@ -97,10 +97,13 @@ TEST(PaneStackTree, DividerDragKeepsEightyPointsEachSide) {
 
 TEST(PaneStackTree, KeyboardResizeChangesOnlyTheNearestSplit) {
   const Tree tree = split(0.5, 'A', split(0.5, 'B', 'C'));
-  const auto grown = tree.resized('C', 40, 410, 10);
-  ASSERT_TRUE(grown);
-  EXPECT_DOUBLE_EQ(ratioAt(*grown, {}), 0.5);
-  EXPECT_DOUBLE_EQ(ratioAt(*grown, {true}), 0.5 - 40.0 / 200);
+  // The divider above the lower pane moves down, as it does from the pane
+  // above it.
+  const auto lowered = tree.resized('C', 40, 410, 10);
+  ASSERT_TRUE(lowered);
+  EXPECT_DOUBLE_EQ(ratioAt(*lowered, {}), 0.5);
+  EXPECT_DOUBLE_EQ(ratioAt(*lowered, {true}), 0.5 + 40.0 / 200);
+  EXPECT_EQ(tree.resized('C', 40, 410, 10), tree.resized('B', 40, 410, 10));
   EXPECT_DOUBLE_EQ(ratioAt(*tree.resized('A', 41, 410, 10), {}), 0.6);
   EXPECT_DOUBLE_EQ(ratioAt(*tree.resized('A', 5000, 410, 10), {}), 0.95);
   EXPECT_DOUBLE_EQ(ratioAt(*tree.resized('A', -5000, 410, 10), {}), 0.05);

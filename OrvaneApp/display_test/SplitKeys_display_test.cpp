@@ -1,6 +1,7 @@
 // The chords `orvane +list-keybinds --default` prints for resizing and
 // moving between splits and for closing the window, pressed in the running
-// application: the column's edge and the divider move, the focus goes to
+// application: the column's edge and the divider move (the divider the
+// way the chord says from either pane), the focus goes to
 // the pane above and back, equalizing puts the divider back in the middle,
 // and closing the window asks while a program
 // runs, keeping it all when cancelled; a line typed straight after a split
@@ -29,6 +30,20 @@ class SplitKeysDisplay : public OrvaneDisplay {
     const std::string text = readFile(home / "size.txt");
     if (text.find(' ') == std::string::npos) return {0, 0};
     return {std::stoi(text), std::stoi(text.substr(text.find(' ') + 1))};
+  }
+
+  // Ten points may fall within one row: the chord goes on until the focused
+  // pane's rows leave `from`. The rows it brings.
+  int pressUntilRowsLeave(const Chord& chord, int from) {
+    int now = from;
+    EXPECT_TRUE(waitFor(
+        [&] {
+          press(chord);
+          return (now = size().first) != from;
+        },
+        20s))
+        << chord.printed << " left the pane at " << from << " rows";
+    return now;
   }
 };
 
@@ -65,19 +80,6 @@ TEST_F(SplitKeysDisplay, ThePrintedSplitChordsResizeAColumnAndADividerMoveTheFoc
   const int stacked = size().first;
   ASSERT_GT(stacked, 0);
   ASSERT_LT(stacked, rows);
-  // Ten points may fall within one row: the chord goes on until the rows
-  // change. The rows it brings.
-  const auto pressUntilRowsLeave = [&](const Chord& chord, int from) {
-    int now = from;
-    EXPECT_TRUE(waitFor(
-        [&] {
-          press(chord);
-          return (now = size().first) != from;
-        },
-        20s))
-        << chord.printed << " left the pane at " << from << " rows";
-    return now;
-  };
   pressUntilRowsLeave(down, pressUntilRowsLeave(up, stacked));
 
   press(above);
@@ -92,6 +94,34 @@ TEST_F(SplitKeysDisplay, ThePrintedSplitChordsResizeAColumnAndADividerMoveTheFoc
   press(equal);
   EXPECT_TRUE(waitFor([&] { return size().first == stacked; }, 20s))
       << equal.printed << " left the pane at " << size().first << " rows, not " << stacked;
+}
+
+// The divider goes the way its chord says from the pane below it as from
+// the pane above: up shrinks the upper pane and grows the lower one.
+TEST_F(SplitKeysDisplay, TheDividerMovesTheWayItsChordSaysFromEitherPane) {
+  const Chord up = printed("resize_split:up,10"), down = printed("resize_split:down,10");
+  const Chord above = printed("goto_split:up");
+  ASSERT_FALSE(HasFailure());
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  const std::string top = focusedShell();
+  ASSERT_FALSE(top.empty());
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
+  std::string bottom;
+  ASSERT_TRUE(waitFor([&] { return !(bottom = focusedShell()).empty() && bottom != top; })) << "no pane below";
+  const int lower = size().first;
+  const int lowerAfterUp = pressUntilRowsLeave(up, lower);
+  EXPECT_GT(lowerAfterUp, lower) << up.printed << " in the lower pane moved the divider down";
+  EXPECT_LT(pressUntilRowsLeave(down, lowerAfterUp), lowerAfterUp)
+      << down.printed << " in the lower pane moved the divider up";
+
+  press(above);
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == top; }, 20s)) << "the pane above has not the keys";
+  const int upper = size().first;
+  const int upperAfterUp = pressUntilRowsLeave(up, upper);
+  EXPECT_LT(upperAfterUp, upper) << up.printed << " in the upper pane moved the divider down";
+  EXPECT_GT(pressUntilRowsLeave(down, upperAfterUp), upperAfterUp)
+      << down.printed << " in the upper pane moved the divider up";
 }
 
 TEST_F(SplitKeysDisplay, ThePrintedCloseWindowChordAsksWhileAProgramRunsAndCancellingKeepsIt) {
