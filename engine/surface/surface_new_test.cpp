@@ -371,6 +371,22 @@ TEST_F(SurfaceNewTest, AHeldProgramStartsWithoutTheHostsWordButNotOnceFreed) {
   std::filesystem::remove(ran);
 }
 
+// Without the host's word the program starts at the last size the host
+// gave, not at the first.
+TEST_F(SurfaceNewTest, AHeldProgramWithoutTheHostsWordStartsAtTheNewestSize) {
+  plinket_surface_config_s held = request("stty size; exec cat");
+  held.hold_start = true;
+  plinket_surface_t surface = plinket_surface_new(embedded_, &held);
+  ASSERT_NE(surface, nullptr);
+  Surface& s = *surface_from_handle(surface);
+  const uint32_t across = s.size.padding_left + s.size.padding_right;
+  const uint32_t down = s.size.padding_top + s.size.padding_bottom;
+  plinket_surface_set_size(surface, s.size.cell_width * 90 + across, s.size.cell_height * 30 + down);
+  plinket_surface_set_size(surface, s.size.cell_width * 50 + across, s.size.cell_height * 10 + down);
+  EXPECT_TRUE(wait_until([&] { return screen(surface).starts_with("10 50\n"); })) << screen(surface);
+  plinket_surface_free(surface);
+}
+
 TEST_F(SurfaceNewTest, ContentScaleClampsAndRescalesOnlyOnANewDpi) {
   plinket_surface_t surface = make("exec cat");
   ASSERT_NE(surface, nullptr);
