@@ -264,6 +264,45 @@ TEST_F(BashPromptDisplay, AResizeShowsALineWrappedAtThePromptOnce) {
   look("stop");
 }
 
+// Return pressed at the prompt and the terminal resized before the shell
+// begins the command: the shell will not draw that line again, so it stays
+// on the screen and is the command the list shows. Here the shell, slow as
+// on a busy machine, marks the command's start only once it has seen the
+// new size: its PS0 says Return arrived, then waits.
+TEST_F(BashPromptDisplay, AResizeRightAfterReturnKeepsTheCommandLine) {
+  presetDefault(home, "startupShellPath", R"({"string": "/bin/bash"})");
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("stty size >~/before\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "before").ends_with('\n'); }));
+  x.type("PS0='$(touch ~/returned; for i in $(seq 1200); do [ \"$(stty size)\" != \"$(cat ~/before)\" ] && break; "
+         "sleep 0.05; done)'\n");
+  const std::string command = "echo printed-$((6*7)); touch ~/ran";
+  x.type(command + "\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "returned"); })) << "the shell never read the line";
+  x.focus(window);
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
+  // What is typed while the command runs would show in its output.
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ran"); })) << "the command did not run";
+  const fs::path ended = freshFolder();
+  x.type("cd " + ended.string() + "\n");
+  ASSERT_TRUE(commandEndedIn(ended)) << terminalList();
+
+  x.type("$Q cat id=. >$HOME/read.txt\n");
+  const std::vector<json> read = replies(home / "read.txt", 1);
+  ASSERT_EQ(read.size(), 1u) << readFile(home / "read.txt");
+  const std::string text = read[0].value("data", "");
+  EXPECT_NE(text.find(command + "\nprinted-42\n"), std::string::npos) << text;
+  x.type("$Q context id=. recent=3 >$HOME/recent.txt\n");
+  const std::vector<json> recent = replies(home / "recent.txt", 1);
+  ASSERT_EQ(recent.size(), 1u) << readFile(home / "recent.txt");
+  const json commands = data(recent[0])["commands"];
+  const auto listed = std::find_if(commands.begin(), commands.end(),
+                                   [&](const json& c) { return c.value("command", "") == command; });
+  EXPECT_NE(listed, commands.end()) << recent[0].dump();
+}
+
 INSTANTIATE_TEST_SUITE_P(Shells, ShellIntegrationDisplay,
                          ::testing::Values(Shell{"bash", "/bin/bash"}, Shell{"zsh", "/usr/bin/zsh"},
                                            Shell{"fish", "/usr/bin/fish"}, Shell{"elvish", "/usr/bin/elvish"}),
