@@ -166,10 +166,7 @@ class BashPromptDisplay : public AutomationDisplay {
       x.type("stty size >$HOME/after.part; mv $HOME/after.part $HOME/after\n");
       return waitFor([&] { return fs::exists(home / "after"); }) && readFile(home / "after") != readFile(home / "before");
     })) << "the terminal kept its size";
-    x.type("$Q cat id=. >$HOME/read.txt\n");
-    const std::vector<json> read = replies(home / "read.txt", 1);
-    ASSERT_EQ(read.size(), 1u) << readFile(home / "read.txt");
-    const std::string text = read[0].value("data", "");
+    const std::string text = screenText();
     const auto count = [&](const std::string& line) {
       size_t n = 0;
       for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
@@ -183,12 +180,23 @@ class BashPromptDisplay : public AutomationDisplay {
     const fs::path ended = freshFolder();
     x.type("cd " + ended.string() + "\n");
     ASSERT_TRUE(commandEndedIn(ended)) << terminalList();
-    x.type("$Q context id=. recent=2 >$HOME/recent.txt\n");
+    const json commands = recentCommands(2);
+    ASSERT_EQ(commands.size(), 2u) << commands.dump();
+    EXPECT_EQ(commands[1].value("command", ""), "$Q cat id=. >$HOME/read.txt") << commands.dump();
+  }
+  // The terminal's text, as the shell's client reads it.
+  std::string screenText() {
+    x.type("$Q cat id=. >$HOME/read.txt\n");
+    const std::vector<json> read = replies(home / "read.txt", 1);
+    if (read.size() != 1) ADD_FAILURE() << "no screen: " << readFile(home / "read.txt");
+    return read.empty() ? std::string() : read[0].value("data", "");
+  }
+  // The last `count` command lines of the command list.
+  json recentCommands(int count) {
+    x.type("$Q context id=. recent=" + std::to_string(count) + " >$HOME/recent.txt\n");
     const std::vector<json> recent = replies(home / "recent.txt", 1);
-    ASSERT_EQ(recent.size(), 1u) << readFile(home / "recent.txt");
-    const json commands = data(recent[0])["commands"];
-    ASSERT_EQ(commands.size(), 2u) << recent[0].dump();
-    EXPECT_EQ(commands[1].value("command", ""), "$Q cat id=. >$HOME/read.txt") << recent[0].dump();
+    if (recent.size() != 1) ADD_FAILURE() << "no commands: " << readFile(home / "recent.txt");
+    return recent.empty() ? json::array() : data(recent[0])["commands"];
   }
   // Typed as octal escapes, so that only a drawn prompt spells its lines.
   static constexpr std::string_view kPrompt = "'\\164op-line\\nbo\\164> '";
@@ -289,18 +297,12 @@ TEST_F(BashPromptDisplay, AResizeRightAfterReturnKeepsTheCommandLine) {
   x.type("cd " + ended.string() + "\n");
   ASSERT_TRUE(commandEndedIn(ended)) << terminalList();
 
-  x.type("$Q cat id=. >$HOME/read.txt\n");
-  const std::vector<json> read = replies(home / "read.txt", 1);
-  ASSERT_EQ(read.size(), 1u) << readFile(home / "read.txt");
-  const std::string text = read[0].value("data", "");
+  const std::string text = screenText();
   EXPECT_NE(text.find(command + "\nprinted-42\n"), std::string::npos) << text;
-  x.type("$Q context id=. recent=3 >$HOME/recent.txt\n");
-  const std::vector<json> recent = replies(home / "recent.txt", 1);
-  ASSERT_EQ(recent.size(), 1u) << readFile(home / "recent.txt");
-  const json commands = data(recent[0])["commands"];
+  const json commands = recentCommands(3);
   const auto listed = std::find_if(commands.begin(), commands.end(),
                                    [&](const json& c) { return c.value("command", "") == command; });
-  EXPECT_NE(listed, commands.end()) << recent[0].dump();
+  EXPECT_NE(listed, commands.end()) << commands.dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, ShellIntegrationDisplay,
