@@ -166,10 +166,7 @@ class BashPromptDisplay : public AutomationDisplay {
       x.type("stty size >$HOME/after.part; mv $HOME/after.part $HOME/after\n");
       return waitFor([&] { return fs::exists(home / "after"); }) && readFile(home / "after") != readFile(home / "before");
     })) << "the terminal kept its size";
-    x.type("$Q cat id=. >$HOME/read.txt\n");
-    const std::vector<json> read = replies(home / "read.txt", 1);
-    ASSERT_EQ(read.size(), 1u) << readFile(home / "read.txt");
-    const std::string text = read[0].value("data", "");
+    const std::string text = screenText();
     const auto count = [&](const std::string& line) {
       size_t n = 0;
       for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
@@ -183,12 +180,23 @@ class BashPromptDisplay : public AutomationDisplay {
     const fs::path ended = freshFolder();
     x.type("cd " + ended.string() + "\n");
     ASSERT_TRUE(commandEndedIn(ended)) << terminalList();
-    x.type("$Q context id=. recent=2 >$HOME/recent.txt\n");
+    const json commands = recentCommands(2);
+    ASSERT_EQ(commands.size(), 2u) << commands.dump();
+    EXPECT_EQ(commands[1].value("command", ""), "$Q cat id=. >$HOME/read.txt") << commands.dump();
+  }
+  // The terminal's text, as the shell's client reads it.
+  std::string screenText() {
+    x.type("$Q cat id=. >$HOME/read.txt\n");
+    const std::vector<json> read = replies(home / "read.txt", 1);
+    if (read.size() != 1) ADD_FAILURE() << "no screen: " << readFile(home / "read.txt");
+    return read.empty() ? std::string() : read[0].value("data", "");
+  }
+  // The last `count` command lines of the command list.
+  json recentCommands(int count) {
+    x.type("$Q context id=. recent=" + std::to_string(count) + " >$HOME/recent.txt\n");
     const std::vector<json> recent = replies(home / "recent.txt", 1);
-    ASSERT_EQ(recent.size(), 1u) << readFile(home / "recent.txt");
-    const json commands = data(recent[0])["commands"];
-    ASSERT_EQ(commands.size(), 2u) << recent[0].dump();
-    EXPECT_EQ(commands[1].value("command", ""), "$Q cat id=. >$HOME/read.txt") << recent[0].dump();
+    if (recent.size() != 1) ADD_FAILURE() << "no commands: " << readFile(home / "recent.txt");
+    return recent.empty() ? json::array() : data(recent[0])["commands"];
   }
   // Typed as octal escapes, so that only a drawn prompt spells its lines.
   static constexpr std::string_view kPrompt = "'\\164op-line\\nbo\\164> '";
@@ -262,6 +270,39 @@ TEST_F(BashPromptDisplay, AResizeShowsALineWrappedAtThePromptOnce) {
   EXPECT_EQ(count("top-line\nbot> : BEGIN"), 1u) << after.text;
   x.chord({XK_Control_L}, XK_c);
   look("stop");
+}
+
+// Return pressed at the prompt and the terminal resized before the shell
+// begins the command: the shell will not draw that line again, so it stays
+// on the screen and is the command the list shows. Here the shell, slow as
+// on a busy machine, marks the command's start only once it has seen the
+// new size: its PS0 says Return arrived, then waits.
+TEST_F(BashPromptDisplay, AResizeRightAfterReturnKeepsTheCommandLine) {
+  presetDefault(home, "startupShellPath", R"({"string": "/bin/bash"})");
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("stty size >~/before\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "before").ends_with('\n'); }));
+  x.type("PS0='$(touch ~/returned; for i in $(seq 1200); do [ \"$(stty size)\" != \"$(cat ~/before)\" ] && break; "
+         "sleep 0.05; done)'\n");
+  const std::string command = "echo printed-$((6*7)); touch ~/ran";
+  x.type(command + "\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "returned"); })) << "the shell never read the line";
+  x.focus(window);
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
+  // What is typed while the command runs would show in its output.
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ran"); })) << "the command did not run";
+  const fs::path ended = freshFolder();
+  x.type("cd " + ended.string() + "\n");
+  ASSERT_TRUE(commandEndedIn(ended)) << terminalList();
+
+  const std::string text = screenText();
+  EXPECT_NE(text.find(command + "\nprinted-42\n"), std::string::npos) << text;
+  const json commands = recentCommands(3);
+  const auto listed = std::find_if(commands.begin(), commands.end(),
+                                   [&](const json& c) { return c.value("command", "") == command; });
+  EXPECT_NE(listed, commands.end()) << commands.dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, ShellIntegrationDisplay,

@@ -334,21 +334,27 @@ TEST_F(SurfaceNewTest, ResizeReachesThePtyAndTheGrid) {
 
 // A host that sizes its view more than once as it lays it out holds the
 // program until the last size: the program reads that one, not the first
-// guess or the engine's own.
+// guess or the engine's own; so too when the host's word never comes and
+// the program starts after a second.
 TEST_F(SurfaceNewTest, AHeldProgramStartsAtTheSizeTheHostSettledOn) {
-  plinket_surface_config_s held = request("stty size; exec cat");
-  held.hold_start = true;
-  plinket_surface_t surface = plinket_surface_new(embedded_, &held);
-  ASSERT_NE(surface, nullptr);
-  Surface& s = *surface_from_handle(surface);
-  const uint32_t across = s.size.padding_left + s.size.padding_right;
-  const uint32_t down = s.size.padding_top + s.size.padding_bottom;
-  plinket_surface_set_size(surface, s.size.cell_width * 90 + across, s.size.cell_height * 30 + down);
-  plinket_surface_set_size(surface, s.size.cell_width * 50 + across, s.size.cell_height * 10 + down);
-  zindle_surface_start(surface);
-  zindle_surface_start(surface);
-  EXPECT_TRUE(wait_until([&] { return screen(surface).starts_with("10 50\n"); })) << screen(surface);
-  plinket_surface_free(surface);
+  for (bool told : {true, false}) {
+    SCOPED_TRACE(told ? "told" : "never told");
+    plinket_surface_config_s held = request("stty size; exec cat");
+    held.hold_start = true;
+    plinket_surface_t surface = plinket_surface_new(embedded_, &held);
+    ASSERT_NE(surface, nullptr);
+    Surface& s = *surface_from_handle(surface);
+    const uint32_t across = s.size.padding_left + s.size.padding_right;
+    const uint32_t down = s.size.padding_top + s.size.padding_bottom;
+    plinket_surface_set_size(surface, s.size.cell_width * 90 + across, s.size.cell_height * 30 + down);
+    plinket_surface_set_size(surface, s.size.cell_width * 50 + across, s.size.cell_height * 10 + down);
+    if (told) {
+      zindle_surface_start(surface);
+      zindle_surface_start(surface);
+    }
+    EXPECT_TRUE(wait_until([&] { return screen(surface).starts_with("10 50\n"); })) << screen(surface);
+    plinket_surface_free(surface);
+  }
 }
 
 // Without the host's word the program still starts, after a second; a

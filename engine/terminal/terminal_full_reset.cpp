@@ -79,6 +79,7 @@ void reset_screen_state(Screen& screen) {
   screen.kitty_keyboard = KittyKeyboardFlags{};
   screen.protected_mode = ProtectedMode::off;
   screen.semantic_seen = false;
+  screen.prompt_submitted = false;
   screen.prompt_click = PromptClick::none;
   screen_clear_selection(screen);
 }

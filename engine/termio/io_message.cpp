@@ -1,10 +1,13 @@
 #include "engine/termio/io_message.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/base/log.h"
+#include "engine/runtime/surface_paste.h"
 #include "engine/terminal/page/page_list_viewport.h"
 #include "engine/terminal/screen/screen.h"
+#include "engine/terminal/screen/screen_prompt.h"
 #include "engine/terminal/terminal.h"
 #include "engine/termio/io_thread.h"
 #include "engine/termio/io_timers.h"
@@ -63,7 +66,33 @@ Result<void> clipboard_grant(IoThreadData& data, const TermioMessage& message, b
   return granted;
 }
 
+bool starts_with(std::span<const uint8_t> bytes, std::string_view text) {
+  return bytes.size() >= text.size() && std::equal(text.begin(), text.end(), bytes.begin());
+}
+
+// Whether `bytes` end the line the shell is reading: a carriage return or
+// line feed, except inside a bracketed paste, whose line ends the shell
+// takes as text. `pasting` carries the paste across writes.
+bool ends_line(bool& pasting, std::span<const uint8_t> bytes) {
+  bool ends = false;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const std::span<const uint8_t> rest = bytes.subspan(i);
+    if (bytes[i] == '\x1b' && starts_with(rest, runtime::kPasteStart)) pasting = true;
+    else if (bytes[i] == '\x1b' && starts_with(rest, runtime::kPasteEnd)) pasting = false;
+    else if (!pasting && (bytes[i] == '\r' || bytes[i] == '\n')) ends = true;
+  }
+  return ends;
+}
+
+// The prompt's input is marked submitted before the shell can answer it,
+// so that no mark of the shell's comes first.
 Result<void> write_bytes(IoThreadData& data, std::span<const uint8_t> bytes) {
+  if (ends_line(data.pasting, bytes)) {
+    locked(data, [](terminal::Terminal& terminal) {
+      terminal::screen_prompt_submit(*terminal.active);
+      return 0;
+    });
+  }
   return io_writer_queue_bytes(data.allocator, &data, bytes, data.io->flags.linefeed);
 }
 

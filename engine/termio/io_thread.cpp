@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <optional>
 
 #include "engine/base/crash.h"
 #include "engine/base/format_to.h"
@@ -100,6 +101,16 @@ int64_t monotonic_ns() {
   return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+// The sizes the surface sent while the program was held are taken from
+// the mailbox: the program starts at the last, and hears of none later.
+void start_at_newest_size(IoThread& io, IoThreadData& data) {
+  std::optional<runtime::SurfaceSize> newest;
+  blocking_queue_erase_if(
+      &io.mailbox, [](const TermioMessage& message) { return message.tag == TermioMessageTag::resize; },
+      [&](const TermioMessage& message) { newest = termio_message_payload<runtime::SurfaceSize>(message); });
+  if (newest) io_resize_now(data, *newest);
+}
+
 // A held program waits for the host's word or the surface's stop, a
 // second at most; false when the stop came first. The stop stays pending
 // for the loop to take.
@@ -117,7 +128,8 @@ bool wait_for_start(IoThread& io, IoThreadData& data) {
     return true;
   }
   if ((fds[1].revents & POLLIN) != 0) return false;
-  log_warn(kScope, "the host did not start the program; starting it at the size it has");
+  log_warn(kScope, "the host did not start the program; starting it at the newest size it sent");
+  start_at_newest_size(io, data);
   return true;
 }
 

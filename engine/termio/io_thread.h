@@ -85,6 +85,7 @@ struct IoThreadData {
   pid_t pid = 0;
   bool exited = false;
   bool focused = true;
+  bool pasting = false;  // the input written is inside a bracketed paste
   uint8_t termios_mode = 3;  // bit 0 canonical input, bit 1 echo; 3 until read
   Allocator allocator;
   Loop* loop = nullptr;

@@ -117,6 +117,8 @@ void send_output_start(StreamTerminalHandler& handler, std::string_view options)
 Result<void> terminal_semantic_prompt(Terminal& terminal, const OscSemanticPrompt& command) {
   Screen& screen = *terminal.active;
   const std::string_view options = command.options_unvalidated;
+  // The shell has moved on from a submitted input: what it marks now is its own.
+  if (command.action != A::fresh_line) screen.prompt_submitted = false;
   switch (command.action) {
     case A::fresh_line:
       return fresh_line(terminal);

@@ -115,6 +115,10 @@ struct Screen {
   KittyKeyboardFlags kitty_keyboard;
   ProtectedMode protected_mode = ProtectedMode::off;
   bool semantic_seen = false;
+  // The prompt's input went to the shell (a line's end was written while
+  // the cursor was at the prompt), which will not draw it again: a resize
+  // leaves its rows. Until the shell's next mark.
+  bool prompt_submitted = false;
   PromptClick prompt_click = PromptClick::none;
   uint8_t dirty = 0;  // 2 bits
 };

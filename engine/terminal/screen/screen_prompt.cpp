@@ -11,7 +11,7 @@ namespace plinket::terminal {
 
 std::optional<Pin> screen_prompt_resize_pin(Screen& screen, TerminalFlags flags) {
   const ScreenCursor& cursor = screen.cursor;
-  if (cursor.semantic_content == 0) return std::nullopt;
+  if (cursor.semantic_content == 0 || screen.prompt_submitted) return std::nullopt;
   switch (flags.prompt_redraw) {
     case 0: {
       PromptIterator it{.current = *cursor.page_pin, .limit = std::nullopt, .direction = Direction::up};
@@ -32,6 +32,10 @@ std::optional<Pin> screen_prompt_resize_pin(Screen& screen, TerminalFlags flags)
     }
     default: return std::nullopt;
   }
+}
+
+void screen_prompt_submit(Screen& screen) {
+  if (screen.cursor.semantic_content != 0) screen.prompt_submitted = true;
 }
 
 }  // namespace plinket::terminal

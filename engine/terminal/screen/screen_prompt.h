@@ -12,7 +12,12 @@ struct Screen;
 struct TerminalFlags;
 
 // Where the prompt area the shell redraws after a resize begins; none when
-// the cursor is on plain output or the shell redraws nothing.
+// the cursor is on plain output, the input was submitted or the shell
+// redraws nothing.
 std::optional<Pin> screen_prompt_resize_pin(Screen& screen, TerminalFlags flags);
+
+// A line's end is about to go to the shell: when the cursor is at a prompt,
+// its input is submitted.
+void screen_prompt_submit(Screen& screen);
 
 }  // namespace plinket::terminal
