@@ -18,7 +18,9 @@
 // the full sidebar. The list that Show Activity's key opens beside the rail
 // is walked with the arrows and chosen from with Return. In a dark window
 // the rows' words and the card's Show More are light on their dark cards,
-// also once the desktop turned dark with the card open.
+// also once the desktop turned dark with the card open. An agent is named
+// on its row after its package or script when node runs it, and after the
+// link that started it when its own file is named by its version.
 // The rows are read as a screen reader reads them, through AT-SPI on the
 // session's bus.
 #include <glib.h>
@@ -2410,6 +2412,49 @@ TEST_F(JobsSidebarDisplay, AfterARestartEachWorkspaceIsUnfoldedOrFoldedAsItWas) 
   })) << joined(buttons);
   EXPECT_TRUE(waitFor([&] { return anyHas(named(app, "label"), {"bash"}); }))
       << "the unfolded workspace lists no terminal:\n" << joined(named(app, "label"));
+}
+
+// An agent that node runs is named on its terminal's row after the
+// package or the script node runs, not after node: a package given by its
+// full path or by one inside the project's folder, and a script without
+// an extension. An agent installed as a file named by its version is
+// named after the link it was started by.
+TEST_F(JobsSidebarDisplay, AnAgentIsNamedAfterItsPackageScriptOrTheLinkThatStartedIt) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  for (const char* script : {"node_modules/@anthropic-ai/claude-code/cli.js",
+                             "node_modules/@google/gemini-cli/dist/index.js", "bin/codex"}) {
+    fs::create_directories((home / script).parent_path());
+    std::ofstream(home / script) << "setTimeout(() => {}, 600000);\n";
+  }
+  // A native install: a file named by its version, started by a link.
+  fs::create_directories(home / ".local/share/claude/versions");
+  fs::create_directories(home / ".local/bin");
+  fs::copy_file("/bin/sleep", home / ".local/share/claude/versions/2.0.14");
+  fs::create_symlink(home / ".local/share/claude/versions/2.0.14", home / ".local/bin/claude");
+  ASSERT_TRUE(press(app, "Expand Workspace 1"));
+  // The first line of the row's label, as a screen reader reads the row.
+  const auto row = [&] {
+    std::istringstream lines(client("tree " + std::to_string(app.pid())));
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("\tGo to ") != std::string::npos) return line.substr(line.find("\tGo to ") + 7);
+    return std::string();
+  };
+  struct Case {
+    std::string command, name;
+  };
+  for (const Case& c : {Case{"node $HOME/node_modules/@anthropic-ai/claude-code/cli.js", "Claude"},
+                        Case{"node node_modules/@google/gemini-cli/dist/index.js", "Gemini"},
+                        Case{"node bin/codex", "Codex"}, Case{".local/bin/claude 600", "Claude"}}) {
+    x.type(c.command + "\n");
+    std::string shown;
+    EXPECT_TRUE(waitFor([&] { return (shown = row()).starts_with(c.name + " \u00b7 "); }))
+        << c.command << " is named " << shown;
+    x.chord({XK_Control_L}, XK_c);
+    ASSERT_TRUE(waitFor([&] { return (shown = row()).starts_with("bash \u00b7 "); }))
+        << "the shell did not come back after " << c.command << ": " << shown;
+  }
 }
 
 }  // namespace

@@ -354,8 +354,12 @@ std::optional<std::string> TerminalProcessIdentity::interpreterApp(const std::ve
     return std::nullopt;
   }
   if (extension.empty() && !stem.empty()) return displayName(stem);
+  // A script run from a project's own folder (node_modules/… with no
+  // leading slash) names its package as one given by its full path does.
   constexpr std::string_view kModules = "/node_modules/";
-  if (auto at = script.rfind(kModules); at != std::string::npos) return named(script.substr(at + kModules.size()));
+  const std::string rooted = "/" + script;
+  if (auto at = rooted.rfind(kModules); at != std::string::npos)
+    return named(rooted.substr(at + kModules.size()));
   if (genericScripts().contains(stem)) return std::nullopt;
   return displayName(stem);
 }

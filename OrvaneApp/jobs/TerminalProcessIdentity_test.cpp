@@ -24,6 +24,8 @@ TEST(TerminalProcessIdentityTest, NamesWhatAnInterpreterOrShellRuns) {
   };
   for (const auto& c : std::vector<Case>{
            {"node", Args{"node", "/usr/local/lib/node_modules/@scope/claude-code/cli.js"}, {"node", "Claude", "node"}},
+           {"node", Args{"node", "node_modules/@google/gemini-cli/dist/index.js"}, {"node", "Gemini", "node"}},
+           {"node", Args{"node", "tools/node_modules_old/cli.js"}, {"node", "node", "node"}},
            {"node", Args{"node", "/opt/homebrew/bin/claude"}, {"node", "Claude", "node"}},
            {"node", Args{"node", "/usr/local/bin/npx", "-y", "@scope/gemini-cli"}, {"node", "Gemini", "node"}},
            {"bun", Args{"bun", "x", "@scope/claude-code"}, {"bun", "Claude", "bun"}},
