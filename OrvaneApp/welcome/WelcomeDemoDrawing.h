@@ -122,6 +122,10 @@ struct WelcomeDemoDrawing {
   static std::optional<platform::Rect> changedArea(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after);
   // Whether `after` can paint any pixel of the stage otherwise than `before`.
   static bool paintsOtherwise(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after);
+  // Whether `after` differs from `before` only in the overview's pointer,
+  // moved by less than a device pixel either way at `pixelsPerPoint`.
+  static bool onlyThePointerCreeps(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after,
+                                   double pixelsPerPoint);
 
   // Where the notifications slide's activity list and its rows stand, at
   // full size.

@@ -578,4 +578,20 @@ bool WelcomeDemoDrawing::paintsOtherwise(const WelcomeDemoFrame& before, const W
   return std::ranges::any_of(*parts, [&](const platform::Rect& part) { return !part.intersection(stage).isEmpty(); });
 }
 
+bool WelcomeDemoDrawing::onlyThePointerCreeps(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after,
+                                              double pixelsPerPoint) {
+  if (!(pixelsPerPoint > 0) || !before.window || !before.window->overview || !after.window ||
+      !after.window->overview) {
+    return false;
+  }
+  const WelcomeDemo::PointerPlacement& was = before.window->overview->cursor.pointer;
+  WelcomeDemoFrame moved = after;
+  WelcomeDemo::PointerPlacement& is = moved.window->overview->cursor.pointer;
+  if (is == was || is.scale != was.scale || is.frame.size != was.frame.size) return false;
+  const auto creeps = [&](double from, double to) { return std::abs(to - from) * pixelsPerPoint < 1; };
+  if (!creeps(was.frame.minX(), is.frame.minX()) || !creeps(was.frame.minY(), is.frame.minY())) return false;
+  is = was;
+  return moved == before;
+}
+
 }  // namespace orvane

@@ -10,6 +10,7 @@
 #include "OrvaneApp/welcome/WelcomeDemoDrawingParts.h"
 #include "OrvaneApp/welcome/WelcomeDemoPictures.h"
 #include "platform/appkit/GraphicsContext.h"
+#include "platform/appkit/Window.h"
 #include "platform/appkit/Workspace.h"
 #include "platform/dispatch/DispatchQueue.h"
 
@@ -354,11 +355,12 @@ void WelcomeView::scheduleTick(int ticks) {
   });
 }
 
-int WelcomeView::ticksUntilChange(WelcomeDemo demo, const WelcomeDemoFrame& shown) {
+int WelcomeView::ticksUntilChange(WelcomeDemo demo, const WelcomeDemoFrame& shown, double pixelsPerPoint) {
   const double from = demo.elapsed;
   for (int ticks = 1; ticks < kTicksLookedAhead; ++ticks) {
     demo.elapsed = from + ticks * frameInterval;
-    if (Draw::paintsOtherwise(shown, Draw::frame(demo))) return ticks;
+    const WelcomeDemoFrame next = Draw::frame(demo);
+    if (Draw::paintsOtherwise(shown, next) && !Draw::onlyThePointerCreeps(shown, next, pixelsPerPoint)) return ticks;
   }
   return kTicksLookedAhead;
 }
@@ -367,7 +369,10 @@ void WelcomeView::tick() {
   if (timelinePaused()) return;
   const WelcomeDemo now = demo(model_->now());
   showOnStage(stageContent(now));
-  scheduleTick(ticksUntilChange(now, stage_->content().frame));
+  // The stage's device pixels a point of the demonstration.
+  const double pixelsPerPoint = WelcomeDemo::scale(stage_->bounds().size.width) *
+                                (window() != nullptr ? window()->backingScaleFactor() : 1);
+  scheduleTick(ticksUntilChange(now, stage_->content().frame, pixelsPerPoint));
 }
 
 void WelcomeView::showOnStage(WelcomeStageView::Content content) { stage_->show(std::move(content)); }

@@ -104,8 +104,9 @@ class WelcomeView : public platform::View {
   void paint(cairo_t* cr, const Drawing& d) const;
   void scheduleTick(int ticks);
   // Ticks from `demo` to the first whose frame paints otherwise than
-  // `shown`, looking a few ticks ahead at most.
-  static int ticksUntilChange(WelcomeDemo demo, const WelcomeDemoFrame& shown);
+  // `shown`, looking a few ticks ahead at most. A pointer that has crept
+  // less than a device pixel (at `pixelsPerPoint`) waits for the next.
+  static int ticksUntilChange(WelcomeDemo demo, const WelcomeDemoFrame& shown, double pixelsPerPoint);
   void tick();
   void showOnStage(WelcomeStageView::Content content);
   void click(platform::Point point);

@@ -349,6 +349,34 @@ TEST_F(WelcomeViewTicks, TheStageShowsEachTicksFrame) {
   showsNow("the preview fading out", 1.4);
 }
 
+// As the overview's pointer sets off and comes to rest it moves less than
+// a device pixel a tick: such a tick draws nothing, the pointer shown is
+// never a pixel or more from the moment's, and at rest it is where the
+// moment has it. Every other tick of its travel draws.
+TEST_F(WelcomeViewTicks, APointerCreepingLessThanAPixelWaitsForTheNext) {
+  model.select(WelcomeSlide::overview);
+  controller->window().displayIfNeeded();
+  elapsed = 0;
+  until(3.2);  // faded in, about to set off
+  const double perPoint = WelcomeDemo::scale(view.stage().bounds().size.width);
+  const auto pointer = [](const WelcomeDemoFrame& frame) { return frame.window->overview->cursor.pointer.frame; };
+  int ticks = 0, drawn = 0, crept = 0;
+  while (elapsed < 5 - WelcomeView::frameInterval) {
+    const WelcomeDemoFrame before = view.stage().content().frame;
+    drawn += until(elapsed + 1.5 * WelcomeView::frameInterval).asked;
+    ++ticks;
+    const WelcomeDemoFrame moment = WelcomeDemoDrawing::frame(view.drawing(now).demo);
+    const platform::Rect shown = pointer(view.stage().content().frame), is = pointer(moment);
+    ASSERT_LT(std::abs(shown.minX() - is.minX()) * perPoint, 1) << elapsed << " s in";
+    ASSERT_LT(std::abs(shown.minY() - is.minY()) * perPoint, 1) << elapsed << " s in";
+    if (!(moment == before) && WelcomeDemoDrawing::onlyThePointerCreeps(before, moment, perPoint)) ++crept;
+  }
+  EXPECT_GE(crept, 4) << "the pointer creeps at both ends of its travel";
+  EXPECT_EQ(drawn + crept, ticks) << "every tick that moves it a pixel draws";
+  until(5.4);  // lit up the miniature it came to
+  EXPECT_TRUE(pointer(view.stage().content().frame) == pointer(WelcomeDemoDrawing::frame(view.drawing(now).demo)));
+}
+
 TEST_F(WelcomeViewTicks, APausedOrStillShownDemonstrationAsksForNothing) {
   until(5.2);
   model.setPlaying(false);
