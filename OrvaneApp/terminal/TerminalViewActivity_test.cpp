@@ -193,6 +193,8 @@ TEST(TerminalViewActivity, AProgramNamedBeforeItsExecIsNamedAgainASecondLater) {
   auto panel = std::make_shared<ActivityPanel>();
   f.window->contentView()->addSubview(panel);
   panel->addSubview(f.view);
+  // The first frame wakes the watchers too; on a loaded machine it may come late.
+  ASSERT_TRUE(waitFor([&] { return f.view->layer() && f.view->layer()->contents() != nullptr; }));
   f.nextTurn(clock, 3s);
   f.processes->program = "/bin/bash";
   f.processes->answer = {"bash", std::nullopt};
