@@ -4,7 +4,10 @@
 // clicks.
 #pragma once
 
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -51,6 +54,20 @@ inline std::string send(const std::string& eventID, const std::string& parameter
 class AutomationDisplay : public OrvaneDisplay {
  protected:
   std::map<std::string, std::string> environment() const { return {{"Q", ORVANE_QUERY_CLIENT}}; }
+
+  // The rows and columns of the application's one terminal, as its
+  // shell's side of the pty has them.
+  static std::pair<int, int> terminalSize(const App& app) {
+    for (pid_t shell : childrenOf(app.pid())) {
+      const int pty = ::open(("/proc/" + std::to_string(shell) + "/fd/0").c_str(), O_RDONLY | O_NOCTTY);
+      if (pty < 0) continue;
+      winsize size{};
+      const bool read = ::ioctl(pty, TIOCGWINSZ, &size) == 0;
+      ::close(pty);
+      if (read) return {size.ws_row, size.ws_col};
+    }
+    return {0, 0};
+  }
 
   // The reply lines a client wrote to `file`, once there are `count`.
   std::vector<json> replies(const fs::path& file, size_t count, std::chrono::seconds limit = 40s) {

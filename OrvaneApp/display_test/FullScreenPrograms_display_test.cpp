@@ -194,7 +194,8 @@ TEST_F(FullScreenProgramsDisplay, TheEditorFollowsAResizeAndTheShellsScreenComes
            windowColumns == narrowColumns;
   })) << "the editor has "
       << narrowRows << "x" << narrowColumns << " of " << rows << "x" << columns << ", its window "
-      << windowRows << "x" << windowColumns;
+      << windowRows << "x" << windowColumns << "; the pty has " << terminalSize(app).first << "x"
+      << terminalSize(app).second << (x.focusIsIn(window) ? "" : ", and the keyboard's focus is elsewhere");
   ASSERT_TRUE(quitVim()) << "the editor never quit";
   // Read until the screen reader's bus answers: on a busy machine a read can go unanswered.
   std::string shown;

@@ -1,11 +1,7 @@
 // The fixture of the tests that run a user's programs in the terminal:
-// the screen as a screen reader reads it, the size the program's pty has,
-// and the screen's text as the automation reads it from the shell.
+// the screen as a screen reader reads it, and the screen's text as the
+// automation reads it from the shell.
 #pragma once
-
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <map>
 #include <sstream>
@@ -36,19 +32,6 @@ class ProgramsDisplay : public AutomationDisplay {
     return output("/usr/bin/python3 -c 'import pyatspi' 2>/dev/null && echo ok") == "ok\n";
   }
 
-  // The rows and columns of the application's one terminal, as its
-  // shell's side of the pty has them.
-  static std::pair<int, int> terminalSize(const App& app) {
-    for (pid_t shell : childrenOf(app.pid())) {
-      const int pty = ::open(("/proc/" + std::to_string(shell) + "/fd/0").c_str(), O_RDONLY | O_NOCTTY);
-      if (pty < 0) continue;
-      winsize size{};
-      const bool read = ::ioctl(pty, TIOCGWINSZ, &size) == 0;
-      ::close(pty);
-      if (read) return {size.ws_row, size.ws_col};
-    }
-    return {0, 0};
-  }
 
   // The text of the focused terminal's pane as a screen reader reads it,
   // whatever the program running there titled it; empty while it cannot.

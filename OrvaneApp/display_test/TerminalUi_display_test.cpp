@@ -23,11 +23,14 @@ class TerminalUiDisplay : public OrvaneDisplay {
     x.type(kAfter);
   }
   // Only starts it, the line ended by `end`; its process id lands in
-  // `action.pid`.
-  void startAction(const std::string& action, const std::string& log, const std::string& end = "\n") {
+  // `action.pid`. The line goes first to `folder`, which the shell reports
+  // at its next prompt, after the action's last output.
+  void startAction(const std::string& action, const std::string& log, const std::string& end = "\n",
+                   const fs::path& folder = "$HOME") {
     fs::remove(home / log);
     fs::remove(home / "status");
-    x.type("stty -g >$HOME/before; PLINKET_LOG=stderr env -u DISPLAY -u WAYLAND_DISPLAY "
+    x.type("cd " + folder.string() +
+           "; stty -g >$HOME/before; PLINKET_LOG=stderr env -u DISPLAY -u WAYLAND_DISPLAY "
            "sh -c 'echo $$ >$HOME/action.pid; exec \"$0\" \"$@\"' '" +
            std::string(ORVANE_STAGE_DIR) + "/bin/orvane' " + action + " 2>$HOME/" + log + end);
   }
@@ -90,11 +93,16 @@ TEST_F(TerminalUiDisplay, AnActionEndedByASignalLeavesTheTerminalAsItWas) {
                         Case{"+boo", "kitty keyboard capability detected", SIGHUP},
                         Case{"+list-themes", "themes/Autumn Dark", SIGQUIT}}) {
     SCOPED_TRACE(std::string(c.action) + " " + strsignal(c.signal));
-    startAction(c.action, "action.log");
+    const fs::path folder = freshFolder();
+    startAction(c.action, "action.log", "\n", folder);
     ASSERT_TRUE(logged("action.log", c.held)) << readFile(home / "action.log");
     const pid_t pid = std::stoi(readFile(home / "action.pid"));
     ASSERT_EQ(kill(pid, c.signal), 0);
     ASSERT_TRUE(waitFor([&] { return !fs::exists("/proc/" + std::to_string(pid)); })) << "the action kept running";
+    // Keys typed before the terminal has read the action's last output
+    // would go out in the action's kitty keyboard encoding, and the
+    // shell's line would not begin with the keys that read its status.
+    ASSERT_TRUE(commandEndedIn(folder)) << terminalList();
     // The terminal's answers to what the action asked last (its size, its
     // colour scheme) may come after it ended: Ctrl+U takes them off the
     // shell's line before the keys that read its status.
