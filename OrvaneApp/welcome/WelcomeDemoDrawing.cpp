@@ -679,6 +679,35 @@ WelcomeDemoDrawing::ActivityList WelcomeDemoDrawing::activityList(const WelcomeN
   return placed;
 }
 
+namespace {
+
+// Names what the activity list's rows show, every value of them: rows
+// alike give the same name.
+std::string activityListKey(const WelcomeNotificationScene::Frame& f) {
+  std::string key = "activity list";
+  const auto text = [&](const std::string& value) {
+    key += value;
+    key.push_back('\0');
+  };
+  const auto number = [&](double value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+  const auto color = [&](const Color& c) {
+    for (const double v : {c.red, c.green, c.blue, c.alpha}) number(v);
+  };
+  for (const WelcomeNotificationScene::ActivityRow& row : f.rows) {
+    for (const std::string* value : {&row.program, &row.symbol, &row.title, &row.state, &row.age, &row.detail,
+                                     &row.place}) {
+      text(*value);
+    }
+    for (const Color* c : {&row.color, &row.stateColor, &row.ringColor, &row.progressColor}) color(*c);
+    for (const double v : {row.fill, row.ringOpacity, row.progress.value_or(-1)}) number(v);
+    key.push_back(char(row.waiting));
+    key.push_back(char(row.progress.has_value()));
+  }
+  return key;
+}
+
+}  // namespace
+
 void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemoFrame::Notifications& notifications) {
   using Scene = WelcomeNotificationScene;
   const Scene::Frame& f = notifications.scene;
@@ -710,10 +739,13 @@ void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemoFrame::N
   // its bottom-leading corner.
   const ActivityList placed = activityList(f);
   const Rect list = placed.list;
-  // Scaled down about a corner, it stays where it is drawn at full size.
-  withOpacity(cr, f.listAppearance, shadowedBounds(list, 14, {0, 6}), [&] {
-    // The rows change as the list opens: painted afresh at each moment.
-    drawScaled(cr, "", shadowedBounds(list, 14, {0, 6}), f.listScale, {list.minX(), list.maxY()},
+  // Scaled down about a corner, it stays where it is drawn at full size;
+  // its layer starts where it does, so that the scaled picture filters
+  // alike whatever part of the stage is drawn.
+  withOpacityInPixels(cr, f.listAppearance, shadowedBounds(list, 14, {0, 6}), [&] {
+    // As it opens the list grows a little each tick while its rows change
+    // only with the job's percentage: painted again only when they do.
+    drawScaled(cr, activityListKey(f), shadowedBounds(list, 14, {0, 6}), f.listScale, {list.minX(), list.maxY()},
                [&](cairo_t* picture) { activityListContent(picture, f, placed); });
   });
   withOpacity(cr, f.pointerOpacity, pointerBounds(f.pointer), [&] { pointer(cr, f.pointer); });

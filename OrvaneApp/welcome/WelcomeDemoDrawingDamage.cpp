@@ -2,7 +2,8 @@
 // last: on the notifications slide a running job moves its ring, its bar
 // and its percentage every tick, and only their rows and lines are drawn
 // again (only the ring while it alone pulses), as is the pointer where it
-// was and is and the banner as it slides in; a pointer that moves, fades or presses
+// was and is, the activity list as it opens and the banner as it slides
+// in; a pointer that moves, fades or presses
 // (on the overview's grid, where a miniature also lights up, in the
 // settings, over the links and dragging a file), the overview's key cap as
 // it fades and is pressed, the help window's topic cards as they fade in,
@@ -51,8 +52,8 @@ struct ChangedParts {
   }
 };
 
-// The frame without what a row or a terminal line shows, the pointer and
-// the banner.
+// The frame without what a row or a terminal line shows, the pointer, the
+// banner and how far the list has opened.
 WelcomeDemoFrame withoutLines(WelcomeDemoFrame frame) {
   WelcomeNotificationScene::Frame& scene = frame.notifications->scene;
   scene.amount = 0;
@@ -61,6 +62,8 @@ WelcomeDemoFrame withoutLines(WelcomeDemoFrame frame) {
   scene.pointerOpacity = 0;
   scene.bannerOrigin = {};
   scene.bannerOpacity = 0;
+  scene.listAppearance = 0;
+  scene.listScale = 1;
   for (std::string& line : scene.terminalLines) line.clear();
   for (WelcomeNotificationScene::ActivityRow& row : scene.rows) {
     // What places the row stays.
@@ -113,7 +116,10 @@ std::optional<Parts> notificationsChange(const WelcomeDemoFrame& before,
                   welcome_drawing::monoLineHeight()}});
   }
   const WelcomeDemoDrawing::ActivityList placed = WelcomeDemoDrawing::activityList(b);
-  for (size_t n = 0; n < a.rows.size(); ++n) {
+  // The list as it opens, which grows within what it takes at full size.
+  const bool opens = a.listAppearance != b.listAppearance || a.listScale != b.listScale;
+  if (opens) changed.add(welcome_drawing::shadowedBounds(placed.list, 14, {0, 6}));
+  for (size_t n = 0; n < a.rows.size() && !opens; ++n) {
     if (a.rows[n] == b.rows[n]) continue;
     // A ring that only pulses or fills takes its own place, a climbing
     // job its ring, detail line and bar; else the row right of its icon,

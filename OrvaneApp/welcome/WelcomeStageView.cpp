@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -118,6 +120,46 @@ void addRect(cairo_t* cr, const platform::Rect& r) {
   cairo_rectangle(cr, r.minX(), r.minY(), r.size.width, r.size.height);
 }
 
+double area(const platform::Rect& r) { return r.size.width * r.size.height; }
+
+// Parts drawn in one pass under one clip of their boxes: each pass walks
+// the whole stage, so parts near each other (a row's ring, detail line and
+// bar) share one, while parts far apart (a job's line at the top and its
+// row at the bottom) keep passes of their own, which leave out what lies
+// between them.
+std::vector<std::vector<platform::Rect>> passesOf(const std::vector<platform::Rect>& parts) {
+  struct Pass {
+    std::vector<platform::Rect> boxes;
+    platform::Rect reach;
+    double covered = 0;
+  };
+  std::vector<Pass> passes;
+  for (const platform::Rect& part : parts) passes.push_back({{part}, part, area(part)});
+  // Joined while what two passes span together is at most twice what
+  // they cover.
+  constexpr double kMostSpanPerCovered = 2;
+  for (;;) {
+    size_t best = 0, other = 0;
+    double least = kMostSpanPerCovered;
+    for (size_t i = 0; i < passes.size(); ++i) {
+      for (size_t j = i + 1; j < passes.size(); ++j) {
+        const double span = area(passes[i].reach.unionWith(passes[j].reach)) /
+                            (passes[i].covered + passes[j].covered);
+        if (span <= least) std::tie(least, best, other) = std::tuple(span, i, j);
+      }
+    }
+    if (best == other) break;
+    Pass& into = passes[best];
+    into.boxes.insert(into.boxes.end(), passes[other].boxes.begin(), passes[other].boxes.end());
+    into.reach = into.reach.unionWith(passes[other].reach);
+    into.covered += passes[other].covered;
+    passes.erase(passes.begin() + std::ptrdiff_t(other));
+  }
+  std::vector<std::vector<platform::Rect>> boxes;
+  for (Pass& pass : passes) boxes.push_back(std::move(pass.boxes));
+  return boxes;
+}
+
 }  // namespace
 
 // A drawing that show() did not ask for alone (the whole stage, a part
@@ -129,10 +171,10 @@ void WelcomeStageView::draw(const platform::Rect& dirty) {
   platform::Rect marked;
   for (const platform::Rect& part : parts) marked = marked.isEmpty() ? part : marked.unionWith(part);
   if (marked != dirty) parts = {dirty};
-  for (const platform::Rect& part : parts) {
+  for (const std::vector<platform::Rect>& pass : passesOf(parts)) {
     cairo_save(cr);
     cairo_new_path(cr);
-    addRect(cr, part);
+    for (const platform::Rect& part : pass) addRect(cr, part);
     cairo_clip(cr);
     drawPart(cr);
     cairo_restore(cr);

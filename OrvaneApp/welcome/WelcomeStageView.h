@@ -24,7 +24,12 @@ class WelcomeStageView final : public platform::View {
     friend bool operator==(const Content&, const Content&) = default;
   };
 
-  explicit WelcomeStageView(platform::Rect frame) : View(frame) { setDrawsOverItsImage(true); }
+  // A tick of the demonstration changes a picture, which a screen reader
+  // does not read.
+  explicit WelcomeStageView(platform::Rect frame) : View(frame) {
+    setDrawsOverItsImage(true);
+    setRedrawsOnlyPixels(true);
+  }
   bool isFlipped() const override { return true; }
 
   const Content& content() const { return content_; }

@@ -57,7 +57,7 @@ TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
   };
   const Moments moments[] = {
       {WelcomeSlide::notifications,
-       {0.3, 0.5, 0.84, 1.2, 1.6, 2.0, 2.5, 3.3, 4.15, 5.0, 5.9, 6.05, 6.2, 6.4, 6.58, 7.05, 9.12, 12.35},
+       {0.3, 0.5, 0.84, 1.2, 1.45, 1.6, 2.0, 2.5, 3.3, 4.15, 5.0, 5.9, 6.05, 6.2, 6.4, 6.58, 7.05, 9.12, 12.35},
        16},
       {WelcomeSlide::overview,
        {1.3, 1.85, 1.95, 2.03, 2.2, 2.9, 3.5, 4.6, 4.98, 5.55, 6.0, 9.7, 10.6, 11.5, 12.4, 13.38, 13.95,
@@ -265,6 +265,23 @@ TEST(WelcomeStageView, APulsingRingMarksOnlyItself) {
   EXPECT_FALSE(view.dirtyRect().isEmpty());
   EXPECT_LE(view.dirtyRect().size.width, 14);
   EXPECT_LE(view.dirtyRect().size.height, 14);
+}
+
+// The activity list as it opens fades and grows in its own place: it
+// marks that, not the stage.
+TEST(WelcomeStageView, TheOpeningListMarksOnlyItsPlace) {
+  const Rect bounds{{0, 0}, {640, 360}};
+  const double s = WelcomeDemo::scale(bounds.size.width);
+  WelcomeStageView view(bounds);
+  view.show(at(WelcomeSlide::notifications, 1.2));
+  view.setNeedsDisplay(false);
+  view.show(at(WelcomeSlide::notifications, 1.2 + 1.0 / 30));
+  const Rect list = WelcomeDemoDrawing::activityList(view.content().frame.notifications->scene).list;
+  const Rect dirty = view.dirtyRect();
+  ASSERT_FALSE(dirty.isEmpty());
+  EXPECT_LT(dirty.size.width * dirty.size.height, 0.5 * bounds.size.width * bounds.size.height);
+  EXPECT_TRUE(dirty.contains({list.midX() * s, list.midY() * s}));
+  EXPECT_GT(dirty.minY(), 40 * s) << "the terminal's lines and the bar above the list stay";
 }
 
 // A climbing job changes its terminal line at the top and, in its row at

@@ -664,7 +664,7 @@ void GtkWindowBackend::displayPass() {
     plinket::macos::os_signpost_emit(plinket::macos::Signpost::display_pass, this);
   }
   placeHosted();
-  accessibilityUpdateRequested();
+  if (model_.takeReadableChange()) accessibilityUpdateRequested();
 }
 
 // A burst of passes (a terminal's output) brings the accessibles in line
@@ -757,7 +757,7 @@ void GtkWindowBackend::snapshot(GtkSnapshot* snapshot) {
       placeHosted();
       allocateHosted();
     }
-    accessibilityUpdateRequested();
+    if (model_.takeReadableChange()) accessibilityUpdateRequested();
   }
   dropStaleHosted();
   // A hosted widget goes where its view is drawn, so that the views above

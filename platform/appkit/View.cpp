@@ -322,7 +322,7 @@ void View::markLayoutPending() {
 }
 
 void View::markDisplayPending() {
-  if (window_ != nullptr) window_->requestCycle();
+  if (window_ != nullptr) window_->requestCycle(!redrawsOnlyPixels_);
 }
 
 Responder* View::nextResponder() const {

@@ -188,6 +188,11 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // clearing the dirty rect before drawing.
   bool drawsOverItsImage() const { return drawsOverItsImage_; }
   void setDrawsOverItsImage(bool over) { drawsOverItsImage_ = over; }
+  // Whether a drawing it asks for changes only its pixels, never a text,
+  // role or place an assistive technology reads of the window: such a
+  // drawing alone leaves the window's accessibles as they are.
+  bool redrawsOnlyPixels() const { return redrawsOnlyPixels_; }
+  void setRedrawsOnlyPixels(bool only) { redrawsOnlyPixels_ = only; }
   virtual void viewDidMoveToWindow() {}
   virtual void viewDidMoveToSuperview() {}
   // The view, or an ancestor of it while it is shown, was just hidden.
@@ -226,6 +231,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   bool hidden_ = false;
   bool clipsToBounds_ = true;
   bool drawsOverItsImage_ = false;
+  bool redrawsOnlyPixels_ = false;
   double clipCornerRadius_ = 0;
   std::optional<Rect> maskRect_;
   std::vector<std::array<double, 4>> fillColors_;

@@ -470,8 +470,9 @@ void Window::viewRemoved(View& view) {
   if (auto captured = mouseCapture_.lock(); captured && captured->isDescendantOf(view)) mouseCapture_.reset();
 }
 
-void Window::requestCycle() {
+void Window::requestCycle(bool readable) {
   ++treeChanges_;
+  readableChange_ |= readable;
   // A cycle due for new frames alone may wait for the next paint: this
   // one asks for its display pass.
   const bool walkWasDue = std::exchange(needsWalk_, true);
@@ -484,6 +485,7 @@ void Window::requestFrameCycle() {
   // A frame that joins a cycle due for layouts is shown by it too, though
   // the layouts draw nothing.
   newFrames_ = true;
+  readableChange_ = true;
   if (needsCycle_) return;
   needsCycle_ = true;
   if (backend_) backend_->frameCycleRequested();

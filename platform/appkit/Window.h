@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/appkit/TextInputClient.h"
@@ -217,6 +218,10 @@ class Window : public Responder {
   // same the views' places, clips and kinds of content are as they were
   // (only the frames they show may be new).
   uint64_t treeChanges() const { return treeChanges_; }
+  // Whether a cycle asked for since the last call may have changed what an
+  // assistive technology reads (a layout, a new frame, a drawing of a view
+  // other than one that redraws only pixels); resets it.
+  bool takeReadableChange() { return std::exchange(readableChange_, false); }
   // Runs pending layouts now, as the next cycle would, so that views learn
   // their sizes before the window is first drawn.
   void layoutIfNeeded();
@@ -318,7 +323,8 @@ class Window : public Responder {
   void occlusionDidChange(bool wasOccluded);
   friend class View;
   void viewRemoved(View& view);
-  void requestCycle();
+  // `readable`: what an assistive technology reads of the window may change.
+  void requestCycle(bool readable = true);
   // A cycle that only shows a view's new frame: no layout or drawing.
   void requestFrameCycle();
   void layoutTree(View& view);
@@ -346,6 +352,7 @@ class Window : public Responder {
   bool needsCycle_ = false;
   bool needsWalk_ = false;  // layouts or drawing, not only new frames
   bool newFrames_ = false;  // a view's new frame waits to be shown
+  bool readableChange_ = false;
   uint64_t treeChanges_ = 0;
   bool visible_ = false;
   bool acceptsMouseMoved_ = false;

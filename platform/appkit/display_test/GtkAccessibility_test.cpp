@@ -203,6 +203,48 @@ TEST(GtkAccessibilityDisplay, ATextThatChangesWithoutDrawingArrivesWhenItsViewSa
   windowBackendSetFactory({});
 }
 
+// A view that redraws only pixels (an animation) may draw at every frame
+// while a listener is on the bus: its drawing alone brings no walk of the
+// tree, and so no read of the window's texts; a text view's drawing does.
+TEST(GtkAccessibilityDisplay, ADrawingOfPixelsAloneReadsNothing) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  ASSERT_TRUE(listen(true)) << "needs at-spi2-core's bus launcher";
+  windowBackendSetFactory(&gtkWindowBackendMake);
+  Window window(makeRect(0, 0, 300, 200));
+  auto pane = std::make_shared<TextElement>(
+      makeRect(0, 0, 300, 100), AccessibilityProperties{.role = AccessibilityRole::textArea, .label = "Pane"});
+  pane->content = {"$ ls", 4};
+  auto picture = std::make_shared<TextElement>(
+      makeRect(0, 100, 300, 100), AccessibilityProperties{.role = AccessibilityRole::image, .label = "Picture"});
+  picture->setRedrawsOnlyPixels(true);
+  window.contentView()->addSubview(pane);
+  window.contentView()->addSubview(picture);
+  window.makeKeyAndOrderFront();
+  GtkWidget* root = window.backend()->widget();
+  int caret = -1;
+  ASSERT_TRUE(displayTestRunUntil([&] {
+    GtkWidget* view = gtk_widget_get_first_child(root);
+    return view != nullptr && GTK_IS_TEXT_VIEW(view) && bufferText(view, &caret) == "$ ls";
+  }));
+  // Over longer than a walk waits to read a text again.
+  const auto drawFor = [&](TextElement& drawn) {
+    const int from = drawn.draws;
+    const gint64 until = g_get_monotonic_time() + gint64(GtkAccessibilityMirror::kTextInterval * 3 * G_USEC_PER_SEC);
+    EXPECT_TRUE(displayTestRunUntil([&] {
+      drawn.setNeedsDisplay();
+      return drawn.draws > from + 1 && g_get_monotonic_time() > until;
+    }));
+  };
+  ASSERT_TRUE(displayTestRunUntil([&] { return !window.needsDisplayCycle(); }));
+  displayTestRunFor(int(GtkAccessibilityMirror::kTextInterval * 2 * 1000));
+  const int reads = pane->reads;
+  drawFor(*picture);
+  EXPECT_EQ(pane->reads, reads) << "the picture's frames walked the tree";
+  drawFor(*pane);
+  EXPECT_GT(pane->reads, reads);
+  windowBackendSetFactory({});
+}
+
 // A pane drawn while nobody listens is never read; a listener that comes
 // gets the whole tree at once, and takes it along when it goes.
 TEST(GtkAccessibilityDisplay, WidgetsAndReadsComeAndGoWithTheListener) {
