@@ -3,7 +3,8 @@
 // click on the line a marked prompt is typing reaches the shell, the
 // right button, or Ctrl where no link is, opens the terminal's menu, and
 // its Look Up hands the word to the desktop's dictionary; the wheel scrolls the history, or sends
-// arrows to a full-screen program.
+// arrows to a full-screen program; typing hides the pointer where the
+// settings ask for it.
 #include <utility>
 
 #include "OrvaneApp/display_test/MouseRecorder_test_util.h"
@@ -168,6 +169,33 @@ TEST_F(OrvaneDisplay, AProgramsPointerShapeShowsAsTheDesktopsCursor) {
     EXPECT_TRUE(waitFor([&] { return pointerShape(x) == shape; }, 20s))
         << "'" << printed << "': the pointer is " << pointerShape(x);
   }
+}
+
+// With hiding while typing turned on in an imported settings file, a key
+// typed over the terminal hides the pointer (the desktop's cursor has no
+// name then); a move, or a wheel notch, shows the text cursor again.
+TEST_F(OrvaneDisplay, TypingHidesThePointerUntilItMovesOrTheWheelTurns) {
+  presetSettings(home, {"--mouse-hide-while-typing=true"});
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  int rootX = 0, rootY = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), 300, 200, &rootX, &rootY, &child);
+  moveTo(x, rootX + 1, rootY);
+  moveTo(x, rootX, rootY);
+  ASSERT_TRUE(waitFor([&] { return pointerShape(x) == "text"; }, 20s)) << "the pointer is " << pointerShape(x);
+  x.key(XK_a, false);
+  EXPECT_TRUE(waitFor([&] { return pointerShape(x).empty(); }, 20s)) << "typing left the pointer " << pointerShape(x);
+  moveTo(x, rootX + 4, rootY);
+  EXPECT_TRUE(waitFor([&] { return pointerShape(x) == "text"; }, 20s)) << "a move left the pointer " << pointerShape(x);
+  x.key(XK_b, false);
+  ASSERT_TRUE(waitFor([&] { return pointerShape(x).empty(); }, 20s)) << "typing left the pointer " << pointerShape(x);
+  XTestFakeButtonEvent(x.display, Button5, True, CurrentTime);
+  XTestFakeButtonEvent(x.display, Button5, False, CurrentTime);
+  XSync(x.display, False);
+  EXPECT_TRUE(waitFor([&] { return pointerShape(x) == "text"; }, 20s))
+      << "a wheel notch left the pointer " << pointerShape(x);
 }
 
 TEST_F(OrvaneDisplay, TheRightButtonOpensTheTerminalsMenu) {
