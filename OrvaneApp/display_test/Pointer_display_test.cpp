@@ -179,23 +179,23 @@ TEST_F(OrvaneDisplay, TypingHidesThePointerUntilItMovesOrTheWheelTurns) {
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  int rootX = 0, rootY = 0;
-  ::Window child = 0;
-  XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), 300, 200, &rootX, &rootY, &child);
-  moveTo(x, rootX + 1, rootY);
-  moveTo(x, rootX, rootY);
-  ASSERT_TRUE(waitFor([&] { return pointerShape(x) == "text"; }, 20s)) << "the pointer is " << pointerShape(x);
+  const auto shown = [&](const std::string& shape, const char* after) {
+    return waitFor([&] { return pointerShape(x) == shape; }, 20s) ? ::testing::AssertionSuccess()
+                                                                   : ::testing::AssertionFailure()
+                                                                         << after << " left the pointer " << pointerShape(x);
+  };
+  x.pointerAt(window, 301, 200);
+  x.pointerAt(window, 300, 200);
+  ASSERT_TRUE(shown("text", "entering the terminal"));
   x.key(XK_a, false);
-  EXPECT_TRUE(waitFor([&] { return pointerShape(x).empty(); }, 20s)) << "typing left the pointer " << pointerShape(x);
-  moveTo(x, rootX + 4, rootY);
-  EXPECT_TRUE(waitFor([&] { return pointerShape(x) == "text"; }, 20s)) << "a move left the pointer " << pointerShape(x);
+  EXPECT_TRUE(shown("", "typing"));
+  x.pointerAt(window, 304, 200);
+  EXPECT_TRUE(shown("text", "a move"));
   x.key(XK_b, false);
-  ASSERT_TRUE(waitFor([&] { return pointerShape(x).empty(); }, 20s)) << "typing left the pointer " << pointerShape(x);
-  XTestFakeButtonEvent(x.display, Button5, True, CurrentTime);
-  XTestFakeButtonEvent(x.display, Button5, False, CurrentTime);
-  XSync(x.display, False);
-  EXPECT_TRUE(waitFor([&] { return pointerShape(x) == "text"; }, 20s))
-      << "a wheel notch left the pointer " << pointerShape(x);
+  ASSERT_TRUE(shown("", "typing"));
+  x.button(5, true);
+  x.button(5, false);
+  EXPECT_TRUE(shown("text", "a wheel notch"));
 }
 
 TEST_F(OrvaneDisplay, TheRightButtonOpensTheTerminalsMenu) {
