@@ -3,7 +3,8 @@
 // click on the line a marked prompt is typing reaches the shell, the
 // right button, or Ctrl where no link is, opens the terminal's menu, and
 // its Look Up hands the word to the desktop's dictionary; the wheel scrolls the history, or sends
-// arrows to a full-screen program.
+// arrows to a full-screen program; typing hides the pointer where the
+// settings ask for it.
 #include <utility>
 
 #include "OrvaneApp/display_test/MouseRecorder_test_util.h"
@@ -168,6 +169,33 @@ TEST_F(OrvaneDisplay, AProgramsPointerShapeShowsAsTheDesktopsCursor) {
     EXPECT_TRUE(waitFor([&] { return pointerShape(x) == shape; }, 20s))
         << "'" << printed << "': the pointer is " << pointerShape(x);
   }
+}
+
+// With hiding while typing turned on in an imported settings file, a key
+// typed over the terminal hides the pointer (the desktop's cursor has no
+// name then); a move, or a wheel notch, shows the text cursor again.
+TEST_F(OrvaneDisplay, TypingHidesThePointerUntilItMovesOrTheWheelTurns) {
+  presetSettings(home, {"--mouse-hide-while-typing=true"});
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto shown = [&](const std::string& shape, const char* after) {
+    return waitFor([&] { return pointerShape(x) == shape; }, 20s) ? ::testing::AssertionSuccess()
+                                                                   : ::testing::AssertionFailure()
+                                                                         << after << " left the pointer " << pointerShape(x);
+  };
+  x.pointerAt(window, 301, 200);
+  x.pointerAt(window, 300, 200);
+  ASSERT_TRUE(shown("text", "entering the terminal"));
+  x.key(XK_a, false);
+  EXPECT_TRUE(shown("", "typing"));
+  x.pointerAt(window, 304, 200);
+  EXPECT_TRUE(shown("text", "a move"));
+  x.key(XK_b, false);
+  ASSERT_TRUE(shown("", "typing"));
+  x.button(5, true);
+  x.button(5, false);
+  EXPECT_TRUE(shown("text", "a wheel notch"));
 }
 
 TEST_F(OrvaneDisplay, TheRightButtonOpensTheTerminalsMenu) {

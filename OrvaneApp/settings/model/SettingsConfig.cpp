@@ -175,7 +175,8 @@ plinket_config_t SettingsConfig::loadSaved(const platform::UserDefaults& default
 bool SettingsConfig::isSupportedKey(std::string_view key) {
   const auto in = [key](std::span<const std::string_view> keys) { return std::ranges::find(keys, key) != keys.end(); };
   return SettingSpec::isKey(key) || isThemeKey(key) || in(kPictureKeys) || in(kTextWidthKeys) || in(kUpdateKeys) ||
-         in(kClipboardKeys) || in(kWindowSizeKeys) || in(kSelectionKeys);
+         in(kClipboardKeys) || in(kWindowSizeKeys) || in(kSelectionKeys) ||
+         in(kPointerKeys);
 }
 
 std::optional<std::string> SettingsConfig::supported(const std::optional<std::string>& snapshot) {

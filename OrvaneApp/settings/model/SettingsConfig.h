@@ -56,6 +56,10 @@ inline constexpr std::array<std::string_view, 2> kWindowSizeKeys = {"window-widt
 inline constexpr std::array<std::string_view, 4> kSelectionKeys = {
     "copy-on-select", "selection-clear-on-typing", "selection-clear-on-copy", "selection-word-chars"};
 
+// Whether typing hides the pointer until it moves: no editor either, set
+// from a file.
+inline constexpr std::array<std::string_view, 1> kPointerKeys = {"mouse-hide-while-typing"};
+
 // What the runtime configuration needs from the fonts and the shortcuts,
 // which other modules own.
 struct SettingsRuntimeSources {

@@ -70,8 +70,10 @@ constexpr SettableKey kSettable[] = {
     {"selection-clear-on-typing", K::selection_clear_on_typing},
     {"selection-clear-on-copy", K::selection_clear_on_copy},
     {"selection-word-chars", K::selection_word_chars},
+    // Whether typing hides the pointer, from an imported file too.
+    {"mouse-hide-while-typing", K::mouse_hide_while_typing},
 };
-static_assert(std::size(kSettable) == 57);
+static_assert(std::size(kSettable) == 58);
 
 }  // namespace
 
