@@ -1046,3 +1046,224 @@ TEST_F(LayoutKeyBytesDisplay, CtrlShiftWithTheDigitKeysGoesToTheirWorkspacesOnEv
 
 }  // namespace
 }  // namespace orvane::testing
+
+namespace orvane::testing {
+namespace {
+
+// The chords GTK and libadwaita would take for themselves (the menu bar's
+// F10, the context menu's Shift+F10 and Menu, mnemonics, focus moves,
+// Escape, an entry's copy and paste), each as the program gets it.
+struct TakenChords {
+  std::vector<Chord> legacy, kitty;
+};
+
+const TakenChords& takenChords() {
+  static const TakenChords chords{
+      {
+          {{}, XK_F10, "\x1b[21~"},
+          {{kShift}, XK_F10, "\x1b[21;2~"},
+          {{}, XK_Menu, "\x1b[29~"},
+          {{}, XK_Escape, "\x1b"},
+          {{}, XK_Tab, "\t"},
+          {{kShift}, XK_Tab, "\x1b[Z"},
+          {{kAlt}, XK_f, "\x1b" "f"},
+          {{kAlt, kShift}, XK_f, "\x1b" "F"},
+          {{kAlt}, XK_e, "\x1b" "e"},
+          {{kCtrl}, XK_space, std::string_view("\x00", 1)},
+          {{kCtrl}, XK_2, std::string_view("\x00", 1)},
+          {{kCtrl}, XK_c, "\x03"},
+          {{kCtrl}, XK_v, "\x16"},
+          {{kAlt}, XK_1, "\x1b" "1"},
+          {{kCtrl, kAlt}, XK_a, "\x1b\x01"},
+          {{}, XK_F1, "\x1bOP"},
+          {{kAlt}, XK_F4, "\x1b[1;3S"},
+          {{kShift}, XK_Insert, "\x1b[2;2~"},
+          {{kCtrl}, XK_Home, "\x1b[1;5H"},
+          {{}, XK_KP_Enter, "\r"},
+          {{kAlt}, XK_Return, "\x1b\r"},
+          {{}, XK_space, " "},
+      },
+      {
+          {{}, XK_F10, "\x1b[21~"},
+          {{kShift}, XK_F10, "\x1b[21;2~"},
+          {{}, XK_Menu, "\x1b[57363u"},
+          {{}, XK_Escape, "\x1b[27u"},
+          {{}, XK_Tab, "\t"},
+          {{kShift}, XK_Tab, "\x1b[9;2u"},
+          {{kAlt}, XK_f, "\x1b[102;3u"},
+          {{kAlt, kShift}, XK_f, "\x1b[102;4u"},
+          {{kCtrl}, XK_space, "\x1b[32;5u"},
+          {{kCtrl}, XK_c, "\x1b[99;5u"},
+          {{kCtrl}, XK_v, "\x1b[118;5u"},
+          {{kAlt}, XK_1, "\x1b[49;3u"},
+          {{kCtrl, kAlt}, XK_a, "\x1b[97;7u"},
+          {{}, XK_F1, "\x1b[P"},
+          {{}, XK_KP_Enter, "\x1b[57414u"},
+          {{kAlt}, XK_Return, "\x1b[13;3u"},
+      },
+  };
+  return chords;
+}
+
+// What a user passes through before typing in the terminal: menus and
+// bars opened and closed, other windows and panes taking the keys for a
+// while. After each, the first chord and the ones after it reach the
+// program as they do in a fresh window.
+class KeysAfterFocusMovesDisplay : public KeyBytesDisplay {
+ protected:
+  struct State {
+    const char* name;
+    std::function<void()> enter;
+    // The state leaves a new pane with the keys: the recorder starts
+    // there again.
+    bool newPane = false;
+  };
+
+  // The id of the terminal that has the keys, as the application lists
+  // it from outside; empty when none has.
+  static std::string focusedTerminal() {
+    const std::string list = terminalList(), start = "{\"id\":\"";
+    for (size_t at = list.find(start); at != std::string::npos;) {
+      const size_t next = list.find(start, at + 1);
+      if (list.substr(at, next - at).find("\"focused\":true") != std::string::npos)
+        return list.substr(at + start.size(), list.find('"', at + start.size()) - at - start.size());
+      at = next;
+    }
+    return {};
+  }
+
+  // Starts the recorder anew in the pane that has the keys.
+  void recordInNewPane(std::string_view modes) {
+    seen_ = 0;
+    fs::remove(home / "keys");
+    fs::remove(home / "keys.ready");
+    x.type("exec /usr/bin/python3 $HOME/recorder.py $HOME/keys m" + hex(modes) + "\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "keys.ready"); })) << "the recorder did not start";
+  }
+
+  void popUpThenEscape(const std::function<void()>& open) {
+    open();
+    ASSERT_TRUE(waitFor([&] { return !x.popUpWindows(app_->pid()).empty(); }, 20s)) << "nothing opened";
+    x.key(XK_Escape, false);
+    ASSERT_TRUE(menusClosed());
+  }
+  void popUpThenClickAside(const std::function<void()>& open) {
+    open();
+    ASSERT_TRUE(waitFor([&] { return !x.popUpWindows(app_->pid()).empty(); }, 20s)) << "nothing opened";
+    x.click(window_, x.sizeOf(window_).width / 4, x.sizeOf(window_).height / 4);
+    ASSERT_TRUE(menusClosed());
+  }
+  bool menusClosed() {
+    return waitFor([&] { return x.popUpWindows(app_->pid()).empty() && x.keyboardFree(); }, 20s);
+  }
+  void contextMenu() { x.click(window_, x.sizeOf(window_).width / 2, x.sizeOf(window_).height / 2, 3); }
+  void barMenu(size_t menu) { x.click(window_, x.menuTitles(window_).at(menu), 11); }
+  // A window of the application's own beside the terminal's, closed with
+  // `close`; the terminal's window then has the keys again.
+  void windowThenClose(const std::function<void()>& open, const std::function<void(::Window)>& close) {
+    open();
+    const std::optional<::Window> other = windowBesides(app_->pid(), {window_});
+    ASSERT_TRUE(other && x.settle(*other)) << "no window opened";
+    x.focus(*other);
+    ASSERT_TRUE(waitFor([&] { return x.focusIsIn(*other); }));
+    close(*other);
+    ASSERT_TRUE(waitFor([&] { return x.windowsOf(app_->pid()).size() == 1; }, 20s)) << "the window stayed";
+    x.focus(window_);
+    ASSERT_TRUE(waitFor([&] { return x.focusIsIn(window_); }));
+  }
+
+  void sweepStates(std::string_view modes, const std::vector<Chord>& chords) {
+    fs::create_directories(home / "site");
+    std::ofstream(home / "site/index.html") << "<!doctype html><title>Quiet</title><body>page";
+    presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"web-new": {"array": [{"string": "ctrl+alt+y"}]}}})");
+    ASSERT_NO_FATAL_FAILURE(record(modes));
+    const State states[] = {
+        {"a fresh window", [] {}},
+        {"a menu of the bar closed with Escape", [&] { popUpThenEscape([&] { barMenu(1); }); }},
+        {"a menu of the bar closed by a click aside", [&] { popUpThenClickAside([&] { barMenu(2); }); }},
+        {"the context menu closed with Escape", [&] { popUpThenEscape([&] { contextMenu(); }); }},
+        {"the context menu closed by a click aside", [&] { popUpThenClickAside([&] { contextMenu(); }); }},
+        {"the find bar closed",
+         [&] {
+           ASSERT_TRUE(x.shows(window_, [&] { x.chord({kCtrl, kShift}, XK_f); }));
+           ASSERT_TRUE(x.shows(window_, [&] { x.key(XK_Escape, false); }));
+         }},
+        {"the go-to switcher closed",
+         [&] {
+           x.chord({kCtrl, kShift}, XK_p);
+           const std::optional<::Window> switcher = windowBesides(app_->pid(), {window_});
+           ASSERT_TRUE(switcher && x.settle(*switcher)) << "no switcher";
+           x.key(XK_Escape, false);
+           ASSERT_TRUE(waitFor([&] { return x.windowsOf(app_->pid()).size() == 1; }, 20s)) << "the switcher stayed";
+           ASSERT_TRUE(waitFor([&] { return x.focusIsIn(window_); }));
+         }},
+        {"the overview closed",
+         [&] {
+           ASSERT_TRUE(x.shows(window_, [&] { x.chord({kCtrl, kShift, kAlt}, XK_backslash); }));
+           ASSERT_TRUE(x.shows(window_, [&] { x.key(XK_Escape, false); }));
+         }},
+        {"the settings window closed",
+         [&] {
+           windowThenClose([&] { x.chord({kCtrl, kShift}, XK_comma); }, [&](::Window w) { x.closeWindow(w); });
+         }},
+        {"the Set Title dialog closed with Escape",
+         [&] { windowThenClose([&] { x.chord({kCtrl, kShift}, XK_i); }, [&](::Window) { x.key(XK_Escape, false); }); }},
+        {"another window in front and back again",
+         [&] {
+           const ::Window other = XCreateSimpleWindow(x.display, DefaultRootWindow(x.display), 0, 0, 200, 200, 0, 0, 0);
+           XMapWindow(x.display, other);
+           XSync(x.display, False);
+           ASSERT_TRUE(waitFor([&] {
+             XWindowAttributes attributes;
+             return XGetWindowAttributes(x.display, other, &attributes) && attributes.map_state == IsViewable;
+           }));
+           x.focus(other);
+           ASSERT_TRUE(waitFor([&] { return !x.focusIsIn(window_); }));
+           x.focus(window_);
+           ASSERT_TRUE(waitFor([&] { return x.focusIsIn(window_); }));
+           XDestroyWindow(x.display, other);
+           XSync(x.display, False);
+         }},
+        // The preview fills the view: the terminal's title in the strip
+        // above brings it back, and a click in it gives it the keys.
+        {"a preview that had the keys, then a click in the terminal",
+         [&] {
+           ASSERT_NO_FATAL_FAILURE(
+               openPreview(app_->pid(), window_, [&] { x.chord({kCtrl, kAlt}, XK_y); }, "site/index.html"));
+           x.click(window_, 150, 48);
+           ASSERT_TRUE(x.settle(window_));
+           x.click(window_, kRailWidth + 120, x.sizeOf(window_).height / 2);
+           ASSERT_TRUE(x.settle(window_));
+         }},
+        {"a split", [&] { x.chord({kCtrl, kShift}, XK_d); }, true},
+        {"a new workspace", [&] { x.chord({kCtrl, kShift}, XK_t); }, true},
+    };
+    size_t first = 0;
+    for (const State& state : states) {
+      SCOPED_TRACE(state.name);
+      const std::string before = state.newPane ? focusedTerminal() : "";
+      ASSERT_NO_FATAL_FAILURE(state.enter());
+      if (state.newPane) {
+        std::string now;
+        ASSERT_TRUE(waitFor([&] { return !(now = focusedTerminal()).empty() && now != before; })) << "no new pane";
+        ASSERT_NO_FATAL_FAILURE(recordInNewPane(modes));
+      }
+      // Each state starts at another chord, so that each is a first one.
+      std::vector<Chord> order(chords.begin() + long(first), chords.end());
+      order.insert(order.end(), chords.begin(), chords.begin() + long(first));
+      first = (first + 5) % chords.size();
+      ASSERT_NO_FATAL_FAILURE(expectBytes(order));
+    }
+  }
+};
+
+TEST_F(KeysAfterFocusMovesDisplay, ChordsGtkWouldTakeReachTheProgramAfterEachState) {
+  sweepStates("", takenChords().legacy);
+}
+
+TEST_F(KeysAfterFocusMovesDisplay, ChordsGtkWouldTakeReachAProgramOfTheKeyboardProtocol) {
+  sweepStates("\x1b[>1u", takenChords().kitty);
+}
+
+}  // namespace
+}  // namespace orvane::testing
