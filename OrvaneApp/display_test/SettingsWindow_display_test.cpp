@@ -24,6 +24,7 @@
 #include "platform/appkit/Accessibility.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/GtkWindowBackend.h"
+#include "platform/appkit/PopUpButton.h"
 #include "platform/appkit/TextField.h"
 #include "platform/appkit/display_test/display_test_util.h"
 #include "platform/appkit/display_test/x_input.h"
@@ -421,6 +422,32 @@ TEST_F(SettingsWindowDisplay, NoControlOrLabelOfAnyPageIsDrawnNarrowerThanItsTex
     EXPECT_TRUE(found.empty()) << "at " << size << ":" << all;
   }
   g_object_set(desktop, "gtk-font-name", usual.c_str(), nullptr);
+}
+
+// A pop-up shows whichever of its items is chosen, so each must fit, not
+// only the default one (the longer way to take a file link did not).
+TEST_F(SettingsWindowDisplay, EveryItemAPopUpCanShowFitsIt) {
+  ASSERT_TRUE(open(SettingsDestination::themes));
+  std::vector<std::string> found;
+  for (SettingsDestination page : SettingsDestinations::sidebar()) {
+    window->showPage(page);
+    window->setContentSize({SettingsController::width, 2400});
+    displayTestRunFor(400);
+    for (auto* button : all<platform::PopUpButton>(window->content())) {
+      if (!button->pullDownSymbol().empty() || button->widget() == nullptr) continue;
+      const int chosen = button->selectedIndex();
+      for (int i = 0; i < int(button->items().size()); ++i) {
+        if (button->items()[size_t(i)].separator) continue;
+        button->setSelectedIndex(i);
+        displayTestRunFor(100);
+        clipped(button->widget(), std::string(SettingsDestinations::id(page)), found);
+      }
+      button->setSelectedIndex(chosen);
+    }
+  }
+  std::string all;
+  for (const std::string& one : found) all += "\n  " + one;
+  EXPECT_TRUE(found.empty()) << all;
 }
 
 }  // namespace

@@ -83,10 +83,11 @@ Pane* paneOf(const SettingsView::PaneItem& item) {
   return made != nullptr ? &made->pane : nullptr;
 }
 
-// Title on the left, the control at the trailing edge.
+// Title on the left, the control at the trailing edge, at least `width`
+// wide and as wide as its longest choice.
 Element line(std::string key, std::string heading, Element control, std::optional<double> width = std::nullopt) {
   StackItem place;
-  place.width = width;
+  place.minWidth = width.value_or(0);
   StackView::Style style = across(12);
   style.minLength = 28;
   return platform::hstack(std::move(key), style,
