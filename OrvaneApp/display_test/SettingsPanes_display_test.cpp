@@ -706,6 +706,43 @@ TEST_F(SettingsPanesDisplay, AFontSizeOutOfRangeIsNamedUnderItsRowUntilTheSteppe
   EXPECT_TRUE(waitFor([&] { return !labelled(read = tree(app), refused); })) << read;
 }
 
+// A minimum command duration typed out of range is named under its field
+// and not stored, until a whole number of seconds replaces it.
+TEST_F(SettingsPanesDisplay, AMinimumDurationOutOfRangeIsNamedUnderItsFieldUntilCorrected) {
+  App app(home, environment());
+  terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  x.focus(terminal);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+  std::optional<::Window> settings;
+  ASSERT_TRUE(waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
+  x.focus(*settings);
+  for (const auto& step : std::vector<std::function<void()>>{
+           [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_f); }, [&] { x.type("minimum command duration"); },
+           [&] { x.key(XK_Return, false); }, [&] { x.key(XK_Tab, false); }})
+    ASSERT_TRUE(x.shows(*settings, step));
+  const std::string refused = "Enter whole seconds from 1 to 86,400 (24 hours).";
+  std::string read;
+  const auto refuses = [&](const std::string& typed) {
+    x.chord({XK_Control_L}, XK_a);
+    x.type(typed);
+    EXPECT_TRUE(waitFor([&] { return labelled(read = tree(app), refused); })) << typed << "\n" << read;
+  };
+  for (const std::string typed : {"0", "-90", "x"}) refuses(typed);
+  EXPECT_EQ(readFile(defaultsFile(home)).find("minimumCommandSeconds"), std::string::npos)
+      << readFile(defaultsFile(home));
+  // Each keystroke that makes a whole number stores it, so the refusal
+  // comes after the field's own 8640 was stored.
+  refuses("86401");
+
+  x.chord({XK_Control_L}, XK_a);
+  x.type("45");
+  const std::regex stored(R"("notifications\.minimumCommandSeconds":\s*\{\s*"integer":\s*45\s*\})");
+  EXPECT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), stored); }))
+      << readFile(defaultsFile(home));
+  EXPECT_TRUE(waitFor([&] { return !labelled(read = tree(app), refused); })) << read;
+}
+
 // A family typed into the family's field: one not installed is named
 // under the row and kept from the terminal and the saved settings; an
 // installed one, of wider letters, gives the terminal fewer columns.

@@ -334,10 +334,16 @@ Element notifications(SettingsBuild& build, NotificationSettingsPane& pane) {
     events.push_back(divider(id + "-divider"));
   }
   const auto& duration = NotificationSettingsPane::duration;
+  // A refused duration changes no setting, so nothing else would redraw
+  // the page to show why.
+  const auto editDuration = [view, invalidate = build.invalidate](const std::string& text) {
+    view->editDuration(text);
+    if (invalidate) invalidate();
+  };
   std::vector<Element> durationBlock{platform::hstack(
       "line", across(6),
       {title("title", std::string(duration.title)).with({.flexible = true}),
-       field("field", pane.durationText(), [view](const std::string& text) { view->editDuration(text); },
+       field("field", pane.durationText(), editDuration,
              {.placeholder = std::string(NotificationSettingsPane::durationPlaceholder),
               .alignment = platform::TextField::Alignment::trailing,
               .identifier = std::string(duration.id),
