@@ -710,17 +710,14 @@ TEST_F(SettingsPanesDisplay, AFontSizeOutOfRangeIsNamedUnderItsRowUntilTheSteppe
 // and not stored, until a whole number of seconds replaces it.
 TEST_F(SettingsPanesDisplay, AMinimumDurationOutOfRangeIsNamedUnderItsFieldUntilCorrected) {
   App app(home, environment());
-  terminal = start(app);
-  ASSERT_NE(terminal, 0u);
-  x.focus(terminal);
-  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
-  std::optional<::Window> settings;
-  ASSERT_TRUE(waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
-  x.focus(*settings);
+  const ::Window settings = openPage(app, "Notifications");
+  ASSERT_NE(settings, 0u);
+  x.focus(settings);
+  // The search scrolls the field into view; Tab gives it the keys.
   for (const auto& step : std::vector<std::function<void()>>{
            [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_f); }, [&] { x.type("minimum command duration"); },
            [&] { x.key(XK_Return, false); }, [&] { x.key(XK_Tab, false); }})
-    ASSERT_TRUE(x.shows(*settings, step));
+    ASSERT_TRUE(x.shows(settings, step));
   const std::string refused = "Enter whole seconds from 1 to 86,400 (24 hours).";
   std::string read;
   const auto refuses = [&](const std::string& typed) {
