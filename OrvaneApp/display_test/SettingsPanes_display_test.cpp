@@ -561,7 +561,8 @@ TEST_F(SettingsPanesDisplay, ANamedWeightPickedFromTheWeightPickerDrawsTheTermin
 
 // The line spacing taken off Automatic starts where the compiled-in
 // font's lines fit 1.16 times its size, 90 %; a spacing typed in its field
-// then spaces the terminal's rows, so fewer fit.
+// then spaces the terminal's rows, so fewer fit, and text that is no
+// number gives way to the spacing in force.
 TEST_F(SettingsPanesDisplay, ALineSpacingTakenOffAutomaticAndTypedInItsFieldSpacesTheTerminalsRows) {
   App app(home, environment());
   const ::Window settings = openPage(app, "Text & Cursor");
@@ -599,6 +600,22 @@ TEST_F(SettingsPanesDisplay, ALineSpacingTakenOffAutomaticAndTypedInItsFieldSpac
   const std::string after = terminalSize("after");
   ASSERT_FALSE(after.empty());
   EXPECT_LT(std::stoi(after), std::stoi(before)) << after << " against " << before;
+
+  // Text that is no number changes nothing, and the field says so by
+  // showing the spacing in force again once left.
+  x.focus(settings);
+  x.click(settings, field->midX(), field->midY());
+  x.chord({XK_Control_L}, XK_a);
+  x.type("wide");
+  x.key(XK_Return, false);
+  OtherProgram other;
+  ASSERT_TRUE(other.ready()) << "no GTK display";
+  std::optional<std::string> shown;
+  EXPECT_TRUE(other.pumpUntil([&] {
+    x.chord({XK_Control_L}, XK_a);
+    return (shown = other.readText(true)) == "150";
+  })) << "the field shows " << shown.value_or("nothing");
+  EXPECT_TRUE(stored("50%")) << readFile(defaultsFile(home));
 }
 
 // Option as Alt chosen for the left key on the Terminal page reaches the

@@ -381,7 +381,9 @@ Element typography(SettingsBuild& build) {
                               {.placeholder = "%",
                                .alignment = platform::TextField::Alignment::trailing,
                                .accessibilityLabel = std::string(TypographySettingsPane::lineSpacingFieldLabel),
-                               .onCommit = [pane](const std::string& text) { pane->commitLineSpacing(text); }})
+                               .onCommit = [pane](const std::string& text) { pane->commitLineSpacing(text); },
+                               // Text that is no number leaves the spacing in force shown.
+                               .committedText = [pane] { return pane->lineSpacingEditor().field.value_or(""); }})
                             .with({.width = TypographySettingsPane::fieldWidth}));
       } else if (spacing.custom) {
         parts.push_back(text("custom", *spacing.custom, Font::body(), Color::secondary, false, true));
