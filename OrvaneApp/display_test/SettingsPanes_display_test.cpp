@@ -697,7 +697,8 @@ TEST_F(SettingsPanesDisplay, AWidthTypedForNewTerminalsIsTakenWholeAndPulledInto
 // A font size outside its range is refused with the range named under
 // the family's row, and the terminal and the saved settings keep the size
 // they had; the stepper then goes down from the refused size to the
-// largest one taken, which ends the message.
+// largest one taken, which ends the message. Text that is no number then
+// gives way to that size.
 TEST_F(SettingsPanesDisplay, AFontSizeOutOfRangeIsNamedUnderItsRowUntilTheStepperBringsItDown) {
   App app(home, environment());
   const ::Window settings = openPage(app, "Text & Cursor");
@@ -721,6 +722,19 @@ TEST_F(SettingsPanesDisplay, AFontSizeOutOfRangeIsNamedUnderItsRowUntilTheSteppe
   EXPECT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), largest); }))
       << readFile(defaultsFile(home));
   EXPECT_TRUE(waitFor([&] { return !labelled(read = tree(app), refused); })) << read;
+
+  // Text that is no number gives way to the size in force once entered.
+  x.focus(settings);
+  x.click(settings, box->midX(), box->midY());
+  x.chord({XK_Control_L}, XK_a);
+  x.type("big\n");
+  OtherProgram other;
+  ASSERT_TRUE(other.ready()) << "no GTK display";
+  std::optional<std::string> shown;
+  EXPECT_TRUE(other.pumpUntil([&] {
+    x.chord({XK_Control_L}, XK_a);
+    return (shown = other.readText(true)) == "255";
+  })) << "the field shows " << shown.value_or("nothing");
 }
 
 // A minimum command duration typed out of range is named under its field
