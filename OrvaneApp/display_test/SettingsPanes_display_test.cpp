@@ -102,6 +102,30 @@ class SettingsPanesDisplay : public AutomationSettingsDisplay {
     return waitFor([&] { return labelled(tree(app), "Press shortcut · Esc to cancel"); });
   }
 
+  // Searches the open settings for `words`, opens the first result and
+  // gives the keys to the control after it, each step seen drawn.
+  bool searchThenTab(::Window settings, const std::string& words) {
+    x.focus(settings);
+    for (const auto& step : std::vector<std::function<void()>>{
+             [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_f); }, [&] { x.type(words); },
+             [&] { x.key(XK_Return, false); }, [&] { x.key(XK_Tab, false); }})
+      if (!x.shows(settings, step)) return false;
+    return true;
+  }
+  // Whether the field with the keys comes to hold `text`, read as another
+  // program reads its selected text.
+  ::testing::AssertionResult fieldShows(const std::string& text) {
+    OtherProgram other;
+    if (!other.ready()) return ::testing::AssertionFailure() << "no GTK display";
+    std::optional<std::string> shown;
+    if (other.pumpUntil([&] {
+          x.chord({XK_Control_L}, XK_a);
+          return (shown = other.readText(true)) == text;
+        }))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the field shows " << shown.value_or("nothing");
+  }
+
   // Whether the saved shortcuts come to hold a chord matching the pattern
   // `chord` (as the settings file writes it) first among `action`'s.
   bool storedFirst(const std::string& action, const std::string& chord) {
@@ -608,13 +632,7 @@ TEST_F(SettingsPanesDisplay, ALineSpacingTakenOffAutomaticAndTypedInItsFieldSpac
   x.chord({XK_Control_L}, XK_a);
   x.type("wide");
   x.key(XK_Return, false);
-  OtherProgram other;
-  ASSERT_TRUE(other.ready()) << "no GTK display";
-  std::optional<std::string> shown;
-  EXPECT_TRUE(other.pumpUntil([&] {
-    x.chord({XK_Control_L}, XK_a);
-    return (shown = other.readText(true)) == "150";
-  })) << "the field shows " << shown.value_or("nothing");
+  EXPECT_TRUE(fieldShows("150"));
   EXPECT_TRUE(stored("50%")) << readFile(defaultsFile(home));
 }
 
@@ -629,11 +647,7 @@ TEST_F(SettingsPanesDisplay, OptionAsAltChosenForOneSideChangesWhatTheRunningShe
   const ::Window settings = openPage(app, "Terminal");
   ASSERT_NE(settings, 0u);
   // The search's result takes the keyboard; the picker is the next stop.
-  x.focus(settings);
-  for (const auto& step : std::vector<std::function<void()>>{
-           [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_f); }, [&] { x.type("option as alt"); },
-           [&] { x.key(XK_Return, false); }, [&] { x.key(XK_Tab, false); }})
-    ASSERT_TRUE(x.shows(settings, step));
+  ASSERT_TRUE(searchThenTab(settings, "option as alt"));
   x.key(XK_space, false);
   const std::string pid = std::to_string(app.pid());
   ASSERT_TRUE(waitFor([&] { return atspi("press " + pid + " 'menu item' 'Left Alt'") == "done\n"; })) << tree(app);
@@ -728,27 +742,18 @@ TEST_F(SettingsPanesDisplay, AFontSizeOutOfRangeIsNamedUnderItsRowUntilTheSteppe
   x.click(settings, box->midX(), box->midY());
   x.chord({XK_Control_L}, XK_a);
   x.type("big\n");
-  OtherProgram other;
-  ASSERT_TRUE(other.ready()) << "no GTK display";
-  std::optional<std::string> shown;
-  EXPECT_TRUE(other.pumpUntil([&] {
-    x.chord({XK_Control_L}, XK_a);
-    return (shown = other.readText(true)) == "255";
-  })) << "the field shows " << shown.value_or("nothing");
+  EXPECT_TRUE(fieldShows("255"));
 }
 
 // A minimum command duration typed out of range is named under its field
 // and not stored, until a whole number of seconds replaces it.
 TEST_F(SettingsPanesDisplay, AMinimumDurationOutOfRangeIsNamedUnderItsFieldUntilCorrected) {
+  stillTextCursor();
   App app(home, environment());
   const ::Window settings = openPage(app, "Notifications");
   ASSERT_NE(settings, 0u);
-  x.focus(settings);
   // The search scrolls the field into view; Tab gives it the keys.
-  for (const auto& step : std::vector<std::function<void()>>{
-           [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_f); }, [&] { x.type("minimum command duration"); },
-           [&] { x.key(XK_Return, false); }, [&] { x.key(XK_Tab, false); }})
-    ASSERT_TRUE(x.shows(settings, step));
+  ASSERT_TRUE(searchThenTab(settings, "minimum command duration"));
   const std::string refused = "Enter whole seconds from 1 to 86,400 (24 hours).";
   std::string read;
   const auto refuses = [&](const std::string& typed) {
