@@ -102,6 +102,30 @@ class SettingsPanesDisplay : public AutomationSettingsDisplay {
     return waitFor([&] { return labelled(tree(app), "Press shortcut · Esc to cancel"); });
   }
 
+  // Searches the open settings for `words`, opens the first result and
+  // gives the keys to the control after it, each step seen drawn.
+  bool searchThenTab(::Window settings, const std::string& words) {
+    x.focus(settings);
+    for (const auto& step : std::vector<std::function<void()>>{
+             [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_f); }, [&] { x.type(words); },
+             [&] { x.key(XK_Return, false); }, [&] { x.key(XK_Tab, false); }})
+      if (!x.shows(settings, step)) return false;
+    return true;
+  }
+  // Whether the field with the keys comes to hold `text`, read as another
+  // program reads its selected text.
+  ::testing::AssertionResult fieldShows(const std::string& text) {
+    OtherProgram other;
+    if (!other.ready()) return ::testing::AssertionFailure() << "no GTK display";
+    std::optional<std::string> shown;
+    if (other.pumpUntil([&] {
+          x.chord({XK_Control_L}, XK_a);
+          return (shown = other.readText(true)) == text;
+        }))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the field shows " << shown.value_or("nothing");
+  }
+
   // Whether the saved shortcuts come to hold a chord matching the pattern
   // `chord` (as the settings file writes it) first among `action`'s.
   bool storedFirst(const std::string& action, const std::string& chord) {
@@ -561,7 +585,8 @@ TEST_F(SettingsPanesDisplay, ANamedWeightPickedFromTheWeightPickerDrawsTheTermin
 
 // The line spacing taken off Automatic starts where the compiled-in
 // font's lines fit 1.16 times its size, 90 %; a spacing typed in its field
-// then spaces the terminal's rows, so fewer fit.
+// then spaces the terminal's rows, so fewer fit, and text that is no
+// number gives way to the spacing in force.
 TEST_F(SettingsPanesDisplay, ALineSpacingTakenOffAutomaticAndTypedInItsFieldSpacesTheTerminalsRows) {
   App app(home, environment());
   const ::Window settings = openPage(app, "Text & Cursor");
@@ -599,6 +624,16 @@ TEST_F(SettingsPanesDisplay, ALineSpacingTakenOffAutomaticAndTypedInItsFieldSpac
   const std::string after = terminalSize("after");
   ASSERT_FALSE(after.empty());
   EXPECT_LT(std::stoi(after), std::stoi(before)) << after << " against " << before;
+
+  // Text that is no number changes nothing, and the field says so by
+  // showing the spacing in force again once left.
+  x.focus(settings);
+  x.click(settings, field->midX(), field->midY());
+  x.chord({XK_Control_L}, XK_a);
+  x.type("wide");
+  x.key(XK_Return, false);
+  EXPECT_TRUE(fieldShows("150"));
+  EXPECT_TRUE(stored("50%")) << readFile(defaultsFile(home));
 }
 
 // Option as Alt chosen for the left key on the Terminal page reaches the
@@ -612,11 +647,7 @@ TEST_F(SettingsPanesDisplay, OptionAsAltChosenForOneSideChangesWhatTheRunningShe
   const ::Window settings = openPage(app, "Terminal");
   ASSERT_NE(settings, 0u);
   // The search's result takes the keyboard; the picker is the next stop.
-  x.focus(settings);
-  for (const auto& step : std::vector<std::function<void()>>{
-           [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_f); }, [&] { x.type("option as alt"); },
-           [&] { x.key(XK_Return, false); }, [&] { x.key(XK_Tab, false); }})
-    ASSERT_TRUE(x.shows(settings, step));
+  ASSERT_TRUE(searchThenTab(settings, "option as alt"));
   x.key(XK_space, false);
   const std::string pid = std::to_string(app.pid());
   ASSERT_TRUE(waitFor([&] { return atspi("press " + pid + " 'menu item' 'Left Alt'") == "done\n"; })) << tree(app);
@@ -680,7 +711,8 @@ TEST_F(SettingsPanesDisplay, AWidthTypedForNewTerminalsIsTakenWholeAndPulledInto
 // A font size outside its range is refused with the range named under
 // the family's row, and the terminal and the saved settings keep the size
 // they had; the stepper then goes down from the refused size to the
-// largest one taken, which ends the message.
+// largest one taken, which ends the message. Text that is no number then
+// gives way to that size.
 TEST_F(SettingsPanesDisplay, AFontSizeOutOfRangeIsNamedUnderItsRowUntilTheStepperBringsItDown) {
   App app(home, environment());
   const ::Window settings = openPage(app, "Text & Cursor");
@@ -702,6 +734,44 @@ TEST_F(SettingsPanesDisplay, AFontSizeOutOfRangeIsNamedUnderItsRowUntilTheSteppe
   ASSERT_TRUE(press(app, "Decrement"));
   const std::regex largest(R"("font-size":\s*\{\s*"string":\s*"255")");
   EXPECT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), largest); }))
+      << readFile(defaultsFile(home));
+  EXPECT_TRUE(waitFor([&] { return !labelled(read = tree(app), refused); })) << read;
+
+  // Text that is no number gives way to the size in force once entered.
+  x.focus(settings);
+  x.click(settings, box->midX(), box->midY());
+  x.chord({XK_Control_L}, XK_a);
+  x.type("big\n");
+  EXPECT_TRUE(fieldShows("255"));
+}
+
+// A minimum command duration typed out of range is named under its field
+// and not stored, until a whole number of seconds replaces it.
+TEST_F(SettingsPanesDisplay, AMinimumDurationOutOfRangeIsNamedUnderItsFieldUntilCorrected) {
+  stillTextCursor();
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Notifications");
+  ASSERT_NE(settings, 0u);
+  // The search scrolls the field into view; Tab gives it the keys.
+  ASSERT_TRUE(searchThenTab(settings, "minimum command duration"));
+  const std::string refused = "Enter whole seconds from 1 to 86,400 (24 hours).";
+  std::string read;
+  const auto refuses = [&](const std::string& typed) {
+    x.chord({XK_Control_L}, XK_a);
+    x.type(typed);
+    EXPECT_TRUE(waitFor([&] { return labelled(read = tree(app), refused); })) << typed << "\n" << read;
+  };
+  for (const std::string typed : {"0", "-90", "x"}) refuses(typed);
+  EXPECT_EQ(readFile(defaultsFile(home)).find("minimumCommandSeconds"), std::string::npos)
+      << readFile(defaultsFile(home));
+  // Each keystroke that makes a whole number stores it, so the refusal
+  // comes after the field's own 8640 was stored.
+  refuses("86401");
+
+  x.chord({XK_Control_L}, XK_a);
+  x.type("45");
+  const std::regex stored(R"("notifications\.minimumCommandSeconds":\s*\{\s*"integer":\s*45\s*\})");
+  EXPECT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), stored); }))
       << readFile(defaultsFile(home));
   EXPECT_TRUE(waitFor([&] { return !labelled(read = tree(app), refused); })) << read;
 }

@@ -5,6 +5,8 @@
 // a screen reader hears and presses as a button and the keyboard reaches
 // as one stop of Tab; and no control or label of any page is given less
 // than its text needs, at the desktop's font and at a large one.
+#include <filesystem>
+#include <functional>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 #include "platform/appkit/Accessibility.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/GtkWindowBackend.h"
+#include "platform/appkit/PopUpButton.h"
 #include "platform/appkit/TextField.h"
 #include "platform/appkit/display_test/display_test_util.h"
 #include "platform/appkit/display_test/x_input.h"
@@ -421,6 +424,62 @@ TEST_F(SettingsWindowDisplay, NoControlOrLabelOfAnyPageIsDrawnNarrowerThanItsTex
     EXPECT_TRUE(found.empty()) << "at " << size << ":" << all;
   }
   g_object_set(desktop, "gtk-font-name", usual.c_str(), nullptr);
+}
+
+// A pop-up shows whichever of its items is chosen, so each must fit, not
+// only the default one (the longer way to take a file link did not).
+TEST_F(SettingsWindowDisplay, EveryItemAPopUpCanShowFitsIt) {
+  ASSERT_TRUE(open(SettingsDestination::themes));
+  std::vector<std::string> found;
+  for (SettingsDestination page : SettingsDestinations::sidebar()) {
+    window->showPage(page);
+    window->setContentSize({SettingsController::width, 2400});
+    displayTestRunFor(400);
+    for (auto* button : all<platform::PopUpButton>(window->content())) {
+      if (!button->pullDownSymbol().empty() || button->widget() == nullptr) continue;
+      const int chosen = button->selectedIndex();
+      for (int i = 0; i < int(button->items().size()); ++i) {
+        if (button->items()[size_t(i)].separator) continue;
+        button->setSelectedIndex(i);
+        displayTestRunFor(100);
+        clipped(button->widget(), std::string(SettingsDestinations::id(page)), found);
+      }
+      button->setSelectedIndex(chosen);
+    }
+  }
+  std::string all;
+  for (const std::string& one : found) all += "\n  " + one;
+  EXPECT_TRUE(found.empty()) << all;
+}
+
+// A launcher's folder of a long name, in its column's fixed width, ends in
+// an ellipsis and keeps its menu's arrow in sight.
+TEST_F(SettingsWindowDisplay, ALaunchersLongFolderNameKeepsItsMenusArrowInSight) {
+  const auto folder = themes.root / "a-folder-whose-name-is-longer-than-its-column";
+  std::filesystem::create_directories(folder);
+  panes->setLauncher({"Build", "make", folder.string()}, 0);
+  ASSERT_TRUE(open(SettingsDestination::launchers));
+  auto* menu = named<platform::PopUpButton>(window->content(), "Launcher #1 working directory");
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->selectedTitle(), folder.filename().string());
+  GtkWidget* widget = menu->widget();
+  ASSERT_TRUE(displayTestRunUntil([&] { return gtk_widget_get_mapped(widget) && gtk_widget_get_width(widget) > 0; }));
+  displayTestRunFor(200);
+  const std::function<GtkWidget*(GtkWidget*)> arrowIn = [&](GtkWidget* in) -> GtkWidget* {
+    for (GtkWidget* child = gtk_widget_get_first_child(in); child != nullptr; child = gtk_widget_get_next_sibling(child)) {
+      if (GTK_IS_POPOVER(child)) continue;
+      if (std::string_view(gtk_widget_get_css_name(child)) == "arrow") return child;
+      if (GtkWidget* found = arrowIn(child)) return found;
+    }
+    return nullptr;
+  };
+  GtkWidget* arrow = arrowIn(widget);
+  ASSERT_NE(arrow, nullptr);
+  double left = 0, top = 0;
+  ASSERT_TRUE(gtk_widget_translate_coordinates(arrow, widget, 0, 0, &left, &top));
+  EXPECT_GT(gtk_widget_get_width(arrow), 0);
+  EXPECT_LE(left + gtk_widget_get_width(arrow), gtk_widget_get_width(widget))
+      << "the arrow lies past the menu's edge, " << gtk_widget_get_width(widget) << " px wide";
 }
 
 }  // namespace

@@ -48,6 +48,9 @@ button.text-button.orvane-control, .orvane-control > button.text-button, menubut
   padding-left: 8px;
   padding-right: 8px;
 }
+/* A pop-up's title in the regular weight it is measured in, as the
+   theme's bold would outgrow the width given for its widest item. */
+menubutton.orvane-control > button { font-weight: normal; }
 button.flat.orvane-control { padding-left: 3px; padding-right: 3px; }
 checkbutton.orvane-control { padding-left: 0; padding-right: 0; }
 checkbutton.orvane-control > check { margin-left: 0; margin-right: 4px; padding: 2px; }

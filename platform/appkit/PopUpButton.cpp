@@ -27,6 +27,19 @@ std::string menuTitle(const std::string& title) {
   return out;
 }
 
+// A title longer than the width given ends in an ellipsis before the
+// arrow, as AppKit truncates it, instead of pushing the arrow out.
+void ellipsizeTitle(GtkWidget* widget) {
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (GTK_IS_LABEL(child)) {
+      gtk_label_set_ellipsize(GTK_LABEL(child), PANGO_ELLIPSIZE_END);
+    } else {
+      ellipsizeTitle(child);
+    }
+  }
+}
+
 }  // namespace
 
 PopUpButton::PopUpButton(Rect frame) : Control(frame) {}
@@ -137,6 +150,10 @@ void PopUpButton::syncWidget() {
     gtk_menu_button_set_use_underline(GTK_MENU_BUTTON(widget()), FALSE);
   }
   gtk_menu_button_set_always_show_arrow(GTK_MENU_BUTTON(widget()), pullDownSymbol_.empty());
+  // The button only: the menu's popover is a child of the widget too.
+  for (GtkWidget* child = gtk_widget_get_first_child(widget()); child != nullptr;
+       child = gtk_widget_get_next_sibling(child))
+    if (GTK_IS_BUTTON(child)) ellipsizeTitle(child);
   // A pull-down marks no item.
   g_action_group_change_action_state(G_ACTION_GROUP(actions_), "select",
                                      g_variant_new_int32(pullDownSymbol_.empty() ? selected_ : -1));

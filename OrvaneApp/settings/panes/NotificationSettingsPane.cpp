@@ -26,6 +26,9 @@ void NotificationSettingsPane::editDuration(std::string text) {
   durationText_ = std::move(text);
   const auto seconds = NotificationSettings::parseDuration(durationText_);
   if (!seconds || *seconds == model_.notifications().minimumCommandSeconds) return;
+  // The field's own value, not one from elsewhere to replace its text with
+  // when the page redraws after the user typed on.
+  seenSeconds_ = *seconds;
   change([&](NotificationSettings& s) { s.minimumCommandSeconds = *seconds; });
 }
 

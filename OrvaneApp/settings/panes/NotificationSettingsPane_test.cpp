@@ -81,6 +81,18 @@ TEST_F(NotificationPaneTest, AnEquivalentTextIsNotRewrittenButAChangeElsewhereIs
   EXPECT_FALSE(pane.durationMessage());
 }
 
+// The page redraws after the user typed on: the value the field stored
+// itself is no change from elsewhere to replace the newer text with.
+TEST_F(NotificationPaneTest, ARedrawAfterTheNextKeystrokeKeepsItsText) {
+  pane.appear();
+  pane.editDuration("8640");
+  pane.editDuration("86401");
+  pane.synchronise();
+  EXPECT_EQ(pane.durationText(), "86401");
+  EXPECT_EQ(pane.durationMessage(), NotificationSettingsPane::durationError);
+  EXPECT_EQ(panes->notifications().minimumCommandSeconds, 8640);
+}
+
 TEST_F(NotificationPaneTest, SwitchesEditACopyOfTheSettings) {
   pane.appear();
   pane.setEnabled(true);

@@ -83,10 +83,11 @@ Pane* paneOf(const SettingsView::PaneItem& item) {
   return made != nullptr ? &made->pane : nullptr;
 }
 
-// Title on the left, the control at the trailing edge.
+// Title on the left, the control at the trailing edge, at least `width`
+// wide and as wide as its longest choice.
 Element line(std::string key, std::string heading, Element control, std::optional<double> width = std::nullopt) {
   StackItem place;
-  place.width = width;
+  place.minWidth = width.value_or(0);
   StackView::Style style = across(12);
   style.minLength = 28;
   return platform::hstack(std::move(key), style,
@@ -333,10 +334,16 @@ Element notifications(SettingsBuild& build, NotificationSettingsPane& pane) {
     events.push_back(divider(id + "-divider"));
   }
   const auto& duration = NotificationSettingsPane::duration;
+  // A refused duration changes no setting, so nothing else would redraw
+  // the page to show why.
+  const auto editDuration = [view, invalidate = build.invalidate](const std::string& text) {
+    view->editDuration(text);
+    if (invalidate) invalidate();
+  };
   std::vector<Element> durationBlock{platform::hstack(
       "line", across(6),
       {title("title", std::string(duration.title)).with({.flexible = true}),
-       field("field", pane.durationText(), [view](const std::string& text) { view->editDuration(text); },
+       field("field", pane.durationText(), editDuration,
              {.placeholder = std::string(NotificationSettingsPane::durationPlaceholder),
               .alignment = platform::TextField::Alignment::trailing,
               .identifier = std::string(duration.id),

@@ -54,7 +54,9 @@ class FontFamilyEditorView final : public StackView {
                {.placeholder = "Size",
                 .alignment = platform::TextField::Alignment::trailing,
                 .accessibilityLabel = std::string(FontFamilyEditor::sizeLabel),
-                .onCommit = [editor](const std::string& text) { editor.commitSize(text); }})
+                .onCommit = [editor](const std::string& text) { editor.commitSize(text); },
+                // Text that is no number leaves the size in force shown.
+                .committedText = [editor] { return editor.sizeField(); }})
              .with({.flexible = true}),
          text("unit", "pt", Font::body(), Color::secondary, false, true),
          stepper("stepper", [editor] { editor.adjustSize(1); }, [editor] { editor.adjustSize(-1); }, "Font size")});
@@ -381,7 +383,9 @@ Element typography(SettingsBuild& build) {
                               {.placeholder = "%",
                                .alignment = platform::TextField::Alignment::trailing,
                                .accessibilityLabel = std::string(TypographySettingsPane::lineSpacingFieldLabel),
-                               .onCommit = [pane](const std::string& text) { pane->commitLineSpacing(text); }})
+                               .onCommit = [pane](const std::string& text) { pane->commitLineSpacing(text); },
+                               // Text that is no number leaves the spacing in force shown.
+                               .committedText = [pane] { return pane->lineSpacingEditor().field.value_or(""); }})
                             .with({.width = TypographySettingsPane::fieldWidth}));
       } else if (spacing.custom) {
         parts.push_back(text("custom", *spacing.custom, Font::body(), Color::secondary, false, true));
