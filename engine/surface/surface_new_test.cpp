@@ -33,6 +33,7 @@
 #include "engine/runtime/clipboard/kitty_paste_event.h"
 #include "engine/runtime/key_event.h"
 #include "engine/surface/surface_record.h"
+#include "engine/surface/surface_test_util.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_probe_test_util.h"
 #include "platform/appkit/View.h"
@@ -360,8 +361,11 @@ TEST_F(SurfaceNewTest, AHeldProgramStartsAtTheSizeTheHostSettledOn) {
 // Without the host's word the program still starts, after a second; a
 // surface freed before that never starts it.
 TEST_F(SurfaceNewTest, AHeldProgramStartsWithoutTheHostsWordButNotOnceFreed) {
-  const std::filesystem::path ran = std::filesystem::path(::testing::TempDir()) / "held-program-ran";
-  std::filesystem::remove(ran);
+  // Its own folder: another run of these tests at the same time makes the
+  // same file.
+  const std::filesystem::path folder = surface_test_folder("held-program");
+  ASSERT_FALSE(folder.empty());
+  const std::filesystem::path ran = folder / "ran";
   const std::string command = "echo started; touch " + ran.string() + "; exec cat";
   plinket_surface_config_s held = request(command.c_str());
   held.hold_start = true;
@@ -374,7 +378,7 @@ TEST_F(SurfaceNewTest, AHeldProgramStartsWithoutTheHostsWordButNotOnceFreed) {
   ASSERT_NE(forgotten, nullptr);
   EXPECT_TRUE(wait_until([&] { return screen(forgotten).starts_with("started\n"); })) << screen(forgotten);
   plinket_surface_free(forgotten);
-  std::filesystem::remove(ran);
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(SurfaceNewTest, ContentScaleClampsAndRescalesOnlyOnANewDpi) {
