@@ -126,7 +126,9 @@ TEST_F(IoTimersTest, SynchronizedOutputEndsASecondAfterTheLastStart) {
     auto last_start = Clock::now();
     if (starts == 2) {
       std::this_thread::sleep_for(std::chrono::milliseconds(900));
-      s.post(termio_message(TermioMessageTag::sync_output_start, uint8_t{0}));
+      // As a program starts again: the mode is on even when a late wake-up
+      // let the first second run out already.
+      s.feed("\x1b[?2026h");
       last_start = Clock::now();
     }
     auto on_for = synchronized_until(s) - last_start;
