@@ -11,6 +11,7 @@
 #include "engine/base/global_state.h"
 #include "engine/config/values/string_literal.h"
 #include "engine/runtime/app.h"
+#include "engine/surface/surface_test_util.h"
 
 namespace plinket::runtime {
 namespace {
@@ -47,7 +48,9 @@ class SurfaceWorkingConfigTest : public ::testing::Test {
 
 TEST_F(SurfaceWorkingConfigTest, RequestedDirectoriesThatAreNoneAreSkipped) {
   base_.working_directory = config::WorkingDirectory{config::WorkingDirectoryKind::path, "/configured"};
-  std::string file = testing::TempDir() + "surface_working_config_file";
+  const std::filesystem::path folder = surface_test_folder("surface-working-config");
+  ASSERT_FALSE(folder.empty());
+  const std::string file = (folder / "file").string();
   FILE* made = fopen(file.c_str(), "w");
   ASSERT_NE(made, nullptr);
   fclose(made);
@@ -63,7 +66,7 @@ TEST_F(SurfaceWorkingConfigTest, RequestedDirectoriesThatAreNoneAreSkipped) {
     request.working_directory = c.requested.c_str();
     EXPECT_EQ(directory(apply(request)), c.expected) << c.requested;
   }
-  std::filesystem::remove(file);
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(SurfaceWorkingConfigTest, ACommandRunsThroughTheShellAndWaits) {

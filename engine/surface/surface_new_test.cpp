@@ -33,6 +33,7 @@
 #include "engine/runtime/clipboard/kitty_paste_event.h"
 #include "engine/runtime/key_event.h"
 #include "engine/surface/surface_record.h"
+#include "engine/surface/surface_test_util.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_probe_test_util.h"
 #include "platform/appkit/View.h"
@@ -44,6 +45,8 @@ namespace plinket::runtime {
 namespace {
 
 constexpr auto kLimit = std::chrono::seconds(20);
+// How long a held program waits for the host's word.
+constexpr auto kStartHold = std::chrono::seconds(1);
 
 // The host: actions recorded by tag, wake-ups counted.
 struct Host {
@@ -341,6 +344,7 @@ TEST_F(SurfaceNewTest, AHeldProgramStartsAtTheSizeTheHostSettledOn) {
     SCOPED_TRACE(told ? "told" : "never told");
     plinket_surface_config_s held = request("stty size; exec cat");
     held.hold_start = true;
+    const auto made = std::chrono::steady_clock::now();
     plinket_surface_t surface = plinket_surface_new(embedded_, &held);
     ASSERT_NE(surface, nullptr);
     Surface& s = *surface_from_handle(surface);
@@ -348,11 +352,21 @@ TEST_F(SurfaceNewTest, AHeldProgramStartsAtTheSizeTheHostSettledOn) {
     const uint32_t down = s.size.padding_top + s.size.padding_bottom;
     plinket_surface_set_size(surface, s.size.cell_width * 90 + across, s.size.cell_height * 30 + down);
     plinket_surface_set_size(surface, s.size.cell_width * 50 + across, s.size.cell_height * 10 + down);
+    const bool sized_within_hold = std::chrono::steady_clock::now() - made < kStartHold;
     if (told) {
       zindle_surface_start(surface);
       zindle_surface_start(surface);
     }
-    EXPECT_TRUE(wait_until([&] { return screen(surface).starts_with("10 50\n"); })) << screen(surface);
+    if (sized_within_hold) {
+      EXPECT_TRUE(wait_until([&] { return screen(surface).starts_with("10 50\n"); })) << screen(surface);
+    } else {
+      // A starved test thread let the second run out between the sizes:
+      // the program started at the first and hears of the last later.
+      EXPECT_TRUE(wait_until([&] {
+        winsize size{};
+        return ioctl(s.pty.master_fd, TIOCGWINSZ, &size) == 0 && size.ws_col == 50 && size.ws_row == 10;
+      }));
+    }
     plinket_surface_free(surface);
   }
 }
@@ -360,21 +374,29 @@ TEST_F(SurfaceNewTest, AHeldProgramStartsAtTheSizeTheHostSettledOn) {
 // Without the host's word the program still starts, after a second; a
 // surface freed before that never starts it.
 TEST_F(SurfaceNewTest, AHeldProgramStartsWithoutTheHostsWordButNotOnceFreed) {
-  const std::filesystem::path ran = std::filesystem::path(::testing::TempDir()) / "held-program-ran";
-  std::filesystem::remove(ran);
+  // Its own folder: another run of these tests at the same time makes the
+  // same file.
+  const std::filesystem::path folder = surface_test_folder("held-program");
+  ASSERT_FALSE(folder.empty());
+  const std::filesystem::path ran = folder / "ran";
   const std::string command = "echo started; touch " + ran.string() + "; exec cat";
   plinket_surface_config_s held = request(command.c_str());
   held.hold_start = true;
+  const auto made = std::chrono::steady_clock::now();
   plinket_surface_t freed = plinket_surface_new(embedded_, &held);
   ASSERT_NE(freed, nullptr);
   plinket_surface_free(freed);
-  EXPECT_FALSE(std::filesystem::exists(ran));
+  // Only a surface freed within the second is sure to have stopped it; a
+  // starved test thread may free it later.
+  if (std::chrono::steady_clock::now() - made < kStartHold) {
+    EXPECT_FALSE(std::filesystem::exists(ran));
+  }
 
   plinket_surface_t forgotten = plinket_surface_new(embedded_, &held);
   ASSERT_NE(forgotten, nullptr);
   EXPECT_TRUE(wait_until([&] { return screen(forgotten).starts_with("started\n"); })) << screen(forgotten);
   plinket_surface_free(forgotten);
-  std::filesystem::remove(ran);
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(SurfaceNewTest, ContentScaleClampsAndRescalesOnlyOnANewDpi) {

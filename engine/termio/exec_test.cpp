@@ -19,6 +19,11 @@ struct ExecRun {
   std::string log;
 
   const std::string* get(std::string_view name) const { return exec->environment->get(name); }
+  // A missing variable fails its comparison rather than ending the run.
+  std::string value(std::string_view name) const {
+    const std::string* found = get(name);
+    return found != nullptr ? *found : "<unset>";
+  }
   std::vector<std::string> args() const { return {exec->args.begin(), exec->args.end()}; }
 };
 
@@ -34,10 +39,10 @@ TEST(ExecTest, WithoutResourcesTheTerminalIsXterm) {
   options.term = "foo";
   ExecRun r = run(std::move(options));
   ASSERT_TRUE(r.exec.has_value());
-  EXPECT_EQ(*r.get("TERM"), "xterm-256color");
-  EXPECT_EQ(*r.get("COLORTERM"), "truecolor");
-  EXPECT_EQ(*r.get("TERMINFO"), "/keep");
-  EXPECT_EQ(*r.get("PLINKET_RESOURCES_DIR"), "/keep2");
+  EXPECT_EQ(r.value("TERM"), "xterm-256color");
+  EXPECT_EQ(r.value("COLORTERM"), "truecolor");
+  EXPECT_EQ(r.value("TERMINFO"), "/keep");
+  EXPECT_EQ(r.value("PLINKET_RESOURCES_DIR"), "/keep2");
   EXPECT_EQ(r.get("XDG_DATA_DIRS"), nullptr);
   EXPECT_EQ(r.get("MANPATH"), nullptr);
   for (std::string_view line : {"plinket terminfo not found, using xterm-256color\n",
@@ -56,15 +61,15 @@ TEST(ExecTest, ResourcesGiveTheEngineEnvironment) {
   options.extra_environment = extra;
   ExecRun r = run(std::move(options));
   ASSERT_TRUE(r.exec.has_value());
-  EXPECT_EQ(*r.get("PLINKET_RESOURCES_DIR"), "/o/share/orvane/plinket");
-  EXPECT_EQ(*r.get("TERMINFO"), "/o/share/orvane/terminfo");
-  EXPECT_EQ(*r.get("XDG_DATA_DIRS"), "/usr/local/share:/usr/share:/o/share/orvane/plinket/..");
-  EXPECT_EQ(*r.get("MANPATH"), ":/o/share/orvane/plinket/../man");
-  EXPECT_EQ(*r.get("TERM_PROGRAM"), "plinket");
-  EXPECT_EQ(*r.get("TERM_PROGRAM_VERSION"), "1.4.1-dev");
-  EXPECT_EQ(*r.get("PLINKET_SHELL_FEATURES"), "cursor:blink,path,title");
+  EXPECT_EQ(r.value("PLINKET_RESOURCES_DIR"), "/o/share/orvane/plinket");
+  EXPECT_EQ(r.value("TERMINFO"), "/o/share/orvane/terminfo");
+  EXPECT_EQ(r.value("XDG_DATA_DIRS"), "/usr/local/share:/usr/share:/o/share/orvane/plinket/..");
+  EXPECT_EQ(r.value("MANPATH"), ":/o/share/orvane/plinket/../man");
+  EXPECT_EQ(r.value("TERM_PROGRAM"), "plinket");
+  EXPECT_EQ(r.value("TERM_PROGRAM_VERSION"), "1.4.1-dev");
+  EXPECT_EQ(r.value("PLINKET_SHELL_FEATURES"), "cursor:blink,path,title");
   EXPECT_EQ(r.get("VTE_VERSION"), nullptr);
-  EXPECT_EQ(*r.get("TERM"), "foo");
+  EXPECT_EQ(r.value("TERM"), "foo");
   EXPECT_NE(r.log.find("found Plinket resources dir: /o/share/orvane/plinket"), std::string::npos);
   EXPECT_NE(r.log.find("shell could not be detected, no automatic shell integration will be injected"),
             std::string::npos);
@@ -74,8 +79,8 @@ TEST(ExecTest, ResourcesGiveTheEngineEnvironment) {
   ASSERT_GT(length, 0);
   std::string dir(self, static_cast<size_t>(length));
   dir.resize(dir.rfind('/'));
-  EXPECT_EQ(*r.get("PLINKET_BIN_DIR"), dir);
-  EXPECT_EQ(*r.get("PATH"), dir);
+  EXPECT_EQ(r.value("PLINKET_BIN_DIR"), dir);
+  EXPECT_EQ(r.value("PATH"), dir);
 }
 
 TEST(ExecTest, OverlongPaths) {
@@ -92,8 +97,8 @@ TEST(ExecTest, OverlongPaths) {
   data.resources_dir = near;
   ExecRun d = run(std::move(data));
   ASSERT_TRUE(d.exec.has_value());
-  EXPECT_EQ(*d.get("TERMINFO"), "/terminfo");
-  EXPECT_EQ(*d.get("XDG_DATA_DIRS"), "/d");
+  EXPECT_EQ(d.value("TERMINFO"), "/terminfo");
+  EXPECT_EQ(d.value("XDG_DATA_DIRS"), "/d");
   EXPECT_EQ(d.get("MANPATH"), nullptr);
   EXPECT_NE(d.log.find("error building XDG_DATA_DIRS; err=error.NoSpaceLeft"), std::string::npos);
   EXPECT_NE(d.log.find("error building MANPATH; man pages may not be available; err=error.NoSpaceLeft"),
@@ -143,7 +148,7 @@ TEST(ExecTest, FeatureText) {
   options.features.bits = 0;
   ExecRun r = run(std::move(options));
   ASSERT_TRUE(r.exec.has_value());
-  EXPECT_EQ(*r.get("PLINKET_SHELL_FEATURES"), "inherited");
+  EXPECT_EQ(r.value("PLINKET_SHELL_FEATURES"), "inherited");
 }
 
 TEST(ExecTest, KnownAccountRunsALoginShellInItsHome) {
@@ -168,7 +173,7 @@ TEST(ExecTest, KnownAccountRunsALoginShellInItsHome) {
   ASSERT_TRUE(d.exec.has_value());
   EXPECT_EQ(d.args(), (std::vector<std::string>{"/usr/bin/env", "a b"}));
   EXPECT_EQ(d.exec->working_directory, "/nowhere");
-  EXPECT_EQ(*d.get("PWD"), "/nowhere");
+  EXPECT_EQ(d.value("PWD"), "/nowhere");
   EXPECT_EQ(d.exec->args[1].data()[3], '\0');
 }
 

@@ -127,7 +127,9 @@ bool wait_for_start(IoThread& io, IoThreadData& data) {
     if (io.start_sized.load(std::memory_order_acquire)) io_resize_now(data, io.start_size);
     return true;
   }
-  if ((fds[1].revents & POLLIN) != 0) return false;
+  // Asked afresh: an interrupted last wait leaves its answer unset.
+  pollfd stop = {.fd = async_fd(&io.stop), .events = POLLIN, .revents = 0};
+  if (poll(&stop, 1, 0) > 0 && (stop.revents & POLLIN) != 0) return false;
   log_warn(kScope, "the host did not start the program; starting it at the newest size it sent");
   start_at_newest_size(io, data);
   return true;

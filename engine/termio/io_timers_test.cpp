@@ -39,9 +39,16 @@ TEST_F(IoTimersTest, ABurstOfResizesIsOneResizeWithTheLastSize) {
   s.termio->renderer_mailbox = &renderer.mailbox;
   s.start();
   ASSERT_TRUE(s.wait_for_screen("ready"));
+  // The whole burst is in the mailbox before the io thread wakes: a test
+  // thread preempted between posts for longer than the coalescing window
+  // would otherwise split it.
   for (uint32_t i = 0; i < 10; ++i) {
-    s.post(resize_message({.screen_width = 400 + 10 * i, .screen_height = 300, .cell_width = 10, .cell_height = 20}));
+    runtime::termio_queue_write(
+        s.termio->io,
+        resize_message({.screen_width = 400 + 10 * i, .screen_height = 300, .cell_width = 10, .cell_height = 20}),
+        nullptr);
   }
+  runtime::termio_notify_writer(&s.io->wakeup);
   auto told = renderer.next_resize();
   ASSERT_TRUE(told);
   EXPECT_EQ(told->screen_width, 490u);
@@ -119,7 +126,9 @@ TEST_F(IoTimersTest, SynchronizedOutputEndsASecondAfterTheLastStart) {
     auto last_start = Clock::now();
     if (starts == 2) {
       std::this_thread::sleep_for(std::chrono::milliseconds(900));
-      s.post(termio_message(TermioMessageTag::sync_output_start, uint8_t{0}));
+      // As a program starts again: the mode is on even when a late wake-up
+      // let the first second run out already.
+      s.feed("\x1b[?2026h");
       last_start = Clock::now();
     }
     auto on_for = synchronized_until(s) - last_start;
