@@ -21,16 +21,17 @@ void View::setLayer(std::shared_ptr<Layer> layer) {
   layer_->frame = {{}, frame_.size};
   layer_->onContentsChange = [this, showed = layer_->contents() != nullptr]() mutable {
     const bool shows = layer_->contents() != nullptr;
+    // Serials grow with every frame's new pixels.
+    const uint64_t serial = shows ? iosurface::frame_serial(layer_->contents()) : 0;
     // One frame in place of another (a blink, output) changes no view's
-    // layout or drawing: the window only shows the new frame.
+    // layout or drawing: the window only shows the new frame. A frame shown
+    // before (a blink's phase) brings no text to read either.
     if (showed && shows && window_ != nullptr) {
-      window_->requestFrameCycle();
+      window_->requestFrameCycle(serial > newestFrameSerial_);
     } else {
       setNeedsDisplay();
     }
     showed = shows;
-    // Serials grow with every frame's new pixels.
-    const uint64_t serial = layer_->contents() != nullptr ? iosurface::frame_serial(layer_->contents()) : 0;
     if (serial <= newestFrameSerial_) return;
     newestFrameSerial_ = serial;
     newFrameObservers_.announce();

@@ -481,11 +481,11 @@ void Window::requestCycle(bool readable) {
   if (backend_) backend_->displayCycleRequested();
 }
 
-void Window::requestFrameCycle() {
+void Window::requestFrameCycle(bool readable) {
   // A frame that joins a cycle due for layouts is shown by it too, though
   // the layouts draw nothing.
   newFrames_ = true;
-  readableChange_ = true;
+  readableChange_ |= readable;
   if (needsCycle_) return;
   needsCycle_ = true;
   if (backend_) backend_->frameCycleRequested();

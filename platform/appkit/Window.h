@@ -326,7 +326,8 @@ class Window : public Responder {
   // `readable`: what an assistive technology reads of the window may change.
   void requestCycle(bool readable = true);
   // A cycle that only shows a view's new frame: no layout or drawing.
-  void requestFrameCycle();
+  // `readable`: the frame is new, not one shown before.
+  void requestFrameCycle(bool readable);
   void layoutTree(View& view);
   bool drawTree(View& view, Rect inherited);  // true when a view drew
   Responder* mouseTarget(const MouseEvent& event) const;

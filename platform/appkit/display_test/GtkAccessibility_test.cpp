@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "platform/appkit/GtkWindowBackend.h"
 #include "platform/appkit/Window.h"
 #include "platform/appkit/display_test/display_test_util.h"
+#include "platform/iosurface/frame.h"
+#include "platform/quartzcore/Layer.h"
 
 namespace orvane::platform {
 namespace {
@@ -242,6 +245,61 @@ TEST(GtkAccessibilityDisplay, ADrawingOfPixelsAloneReadsNothing) {
   EXPECT_EQ(pane->reads, reads) << "the picture's frames walked the tree";
   drawFor(*pane);
   EXPECT_GT(pane->reads, reads);
+  windowBackendSetFactory({});
+}
+
+// A terminal's cursor blinks by showing its two phases' frames again: while
+// a listener is on the bus those frames bring no walk of the tree, and so no
+// read of the window's texts; a frame of new pixels does.
+TEST(GtkAccessibilityDisplay, AFrameShownBeforeReadsNothing) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  ASSERT_TRUE(listen(true)) << "needs at-spi2-core's bus launcher";
+  windowBackendSetFactory(&gtkWindowBackendMake);
+  Window window(makeRect(0, 0, 300, 200));
+  auto pane = std::make_shared<TextElement>(
+      makeRect(0, 0, 300, 100), AccessibilityProperties{.role = AccessibilityRole::textArea, .label = "Pane"});
+  pane->content = {"$ ls", 4};
+  auto layer = std::make_shared<Layer>();
+  pane->setLayer(layer);
+  window.contentView()->addSubview(pane);
+  window.makeKeyAndOrderFront();
+  iosurface::Frame* on = iosurface::frame_create(8, 8);
+  iosurface::Frame* off = iosurface::frame_create(8, 8);
+  iosurface::Frame* output = iosurface::frame_create(8, 8);
+  layer->setContents(on);
+  layer->setContents(off);
+  GtkWidget* root = window.backend()->widget();
+  int caret = -1;
+  ASSERT_TRUE(displayTestRunUntil([&] {
+    GtkWidget* view = gtk_widget_get_first_child(root);
+    return view != nullptr && GTK_IS_TEXT_VIEW(view) && bufferText(view, &caret) == "$ ls";
+  }));
+  ASSERT_TRUE(displayTestRunUntil([&] { return !window.needsDisplayCycle(); }));
+  displayTestRunFor(int(GtkAccessibilityMirror::kTextInterval * 2 * 1000));
+  // Over longer than a walk waits to read a text again, a phase a cycle.
+  const auto showFor = [&](const std::function<iosurface::Frame*()>& next) {
+    const gint64 until = g_get_monotonic_time() + gint64(GtkAccessibilityMirror::kTextInterval * 3 * G_USEC_PER_SEC);
+    EXPECT_TRUE(displayTestRunUntil([&] {
+      if (!window.needsDisplayCycle()) layer->setContents(next());
+      return g_get_monotonic_time() > until;
+    }));
+    ASSERT_TRUE(displayTestRunUntil([&] { return !window.needsDisplayCycle(); }));
+    displayTestRunFor(int(GtkAccessibilityMirror::kTextInterval * 2 * 1000));
+  };
+  const int reads = pane->reads;
+  bool phase = false;
+  showFor([&] { return (phase = !phase) ? on : off; });
+  EXPECT_EQ(pane->reads, reads) << "the blink's frames walked the tree";
+  showFor([&] {
+    if (!(phase = !phase)) return on;
+    iosurface::frame_pixels_changed(output);
+    return output;
+  });
+  EXPECT_GT(pane->reads, reads) << "new pixels walked no tree";
+  layer->setContents(nullptr);
+  iosurface::frame_release(on);
+  iosurface::frame_release(off);
+  iosurface::frame_release(output);
   windowBackendSetFactory({});
 }
 
