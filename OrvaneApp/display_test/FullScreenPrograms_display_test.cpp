@@ -468,7 +468,15 @@ TEST_F(FullScreenProgramsDisplay, TmuxWithItsMouseOnCopiesADragScrollsByTheWheel
     return output(tmux + "display -p -t work '#{pane_in_mode} #{copy_cursor_x}'");
   };
   const auto [fromX, fromY] = grid->at(0, 0);
-  moveTo(x, fromX, fromY);
+  // The pointer's arrow: the terminal has read that tmux takes the mouse.
+  EXPECT_TRUE(waitFor(
+      [&] {
+        moveTo(x, fromX + 1, fromY);
+        moveTo(x, fromX, fromY);
+        return pointerShape(x) == "default";
+      },
+      20s))
+      << "the pointer over tmux is " << pointerShape(x);
   x.button(1, true);
   for (int column : {8, 18}) {
     const auto [toX, toY] = grid->at(column, 0);
@@ -523,9 +531,18 @@ TEST_F(FullScreenProgramsDisplay, TmuxsBorderMovesByADragAndItsPanesShareANarrow
   };
   ASSERT_TRUE(waitFor(read, 30s)) << widths();
   const int from = left;
-  // The border is the column right of the left pane.
+  // The border is the column right of the left pane. tmux's client takes
+  // the mouse once the terminal has read its first output, which may come
+  // after its server answers: the pointer's arrow says it has.
   const auto [borderX, borderY] = grid->at(from, 3);
-  moveTo(x, borderX, borderY);
+  EXPECT_TRUE(waitFor(
+      [&] {
+        moveTo(x, borderX + 1, borderY);
+        moveTo(x, borderX, borderY);
+        return pointerShape(x) == "default";
+      },
+      20s))
+      << "the pointer over tmux is " << pointerShape(x);
   x.button(1, true);
   for (int step = 1; step <= 10; ++step) {
     const auto [toX, toY] = grid->at(from - step, 3);
