@@ -113,11 +113,10 @@ struct CellGrid {
   }
 };
 
-// Measures the cells from full blocks printed on the cleared screen, in
-// rows 8 and 18 of column 1 and row 8 of column 11 (1-based), then ends
-// the program that printed them.
-inline std::optional<CellGrid> measureCells(XServer& x, ::Window window, int scale = 1) {
-  x.type("clear; printf '\\e[8;1H\\342\\226\\210\\e[8;11H\\342\\226\\210\\e[18;1H\\342\\226\\210'; sleep 600\n");
+// The cells from the three blocks measureCells prints, once they are drawn:
+// none while the top text is still the typed command, whose letters stand
+// a fraction of a cell apart.
+inline std::optional<CellGrid> cellsOfBlocks(XServer& x, ::Window window, int scale) {
   const auto first = settledTopText(x, window, scale);
   if (!first) return std::nullopt;
   int wx = 0, wy = 0;
@@ -129,7 +128,8 @@ inline std::optional<CellGrid> measureCells(XServer& x, ::Window window, int sca
   if (all.empty()) return std::nullopt;
   const unsigned long background = all[size_t(size.height - 20) * size.width + size.width / 2];
   const auto inked = [&](int px, int py) {
-    return XServer::distance(all[size_t(py) * size.width + px], background) > 200;
+    return px >= 0 && py >= 0 && px < size.width && py < size.height &&
+           XServer::distance(all[size_t(py) * size.width + px], background) > 200;
   };
   // Past the first block to the next one, rightwards and downwards.
   int right = wx;
@@ -138,11 +138,28 @@ inline std::optional<CellGrid> measureCells(XServer& x, ::Window window, int sca
   int down = wy;
   while (down < size.height && inked(wx + 1, down)) ++down;
   while (down < size.height && !inked(wx + 1, down)) ++down;
-  x.chord({XK_Control_L}, XK_c);
   if (right >= size.width || down >= size.height) return std::nullopt;
   CellGrid grid{.width = (right - wx) / 10.0, .height = (down - wy) / 10.0};
+  const int halfWidth = int(grid.width / 2), halfHeight = int(grid.height / 2);
+  const bool blocks = grid.width >= 4 && grid.height >= 8 && inked(wx + halfWidth, wy + halfHeight) &&
+                      inked(right + halfWidth, wy + halfHeight) && inked(wx + halfWidth, down + halfHeight) &&
+                      !inked(wx + 5 * int(grid.width), wy + halfHeight);
+  if (!blocks) return std::nullopt;
   grid.left = first->first;
   grid.top = first->second - 7 * grid.height;
+  return grid;
+}
+
+// Measures the cells from full blocks printed on the cleared screen, in
+// rows 8 and 18 of column 1 and row 8 of column 11 (1-based), then ends
+// the program that printed them.
+inline std::optional<CellGrid> measureCells(XServer& x, ::Window window, int scale = 1) {
+  x.type("clear; printf '\\e[8;1H\\342\\226\\210\\e[8;11H\\342\\226\\210\\e[18;1H\\342\\226\\210'; sleep 600\n");
+  std::optional<CellGrid> grid;
+  // On a busy machine the typed command may hold still at the top for a
+  // while before the shell clears the screen.
+  waitFor([&] { return (grid = cellsOfBlocks(x, window, scale)).has_value(); });
+  x.chord({XK_Control_L}, XK_c);
   return grid;
 }
 
