@@ -148,7 +148,13 @@ TEST_F(TerminalUiDisplay, AClickInTheThemeBrowserSelectsTheRowUnderThePointer) {
   runAction("+list-themes", "themes.log");
   ASSERT_TRUE(logged("themes.log", "themes/Autumn Dark")) << readFile(home / "themes.log");
   const auto [left, top] = grid->at(5, 3);
-  moveTo(x, left, top);
+  // The pointer's arrow: the terminal has read that the browser takes the
+  // mouse, which may come after it read its first theme.
+  EXPECT_TRUE(waitFor([&] {
+    moveTo(x, left + 1, top);
+    moveTo(x, left, top);
+    return pointerShape(x) == "default";
+  })) << "the pointer over the browser is " << pointerShape(x);
   XTestFakeButtonEvent(x.display, Button1, True, CurrentTime);
   XTestFakeButtonEvent(x.display, Button1, False, CurrentTime);
   XSync(x.display, False);
