@@ -469,14 +469,7 @@ TEST_F(FullScreenProgramsDisplay, TmuxWithItsMouseOnCopiesADragScrollsByTheWheel
   };
   const auto [fromX, fromY] = grid->at(0, 0);
   // The pointer's arrow: the terminal has read that tmux takes the mouse.
-  EXPECT_TRUE(waitFor(
-      [&] {
-        moveTo(x, fromX + 1, fromY);
-        moveTo(x, fromX, fromY);
-        return pointerShape(x) == "default";
-      },
-      20s))
-      << "the pointer over tmux is " << pointerShape(x);
+  EXPECT_TRUE(mouseTakenAt(x, fromX, fromY)) << "the pointer over tmux is " << pointerShape(x);
   x.button(1, true);
   for (int column : {8, 18}) {
     const auto [toX, toY] = grid->at(column, 0);
@@ -535,14 +528,7 @@ TEST_F(FullScreenProgramsDisplay, TmuxsBorderMovesByADragAndItsPanesShareANarrow
   // the mouse once the terminal has read its first output, which may come
   // after its server answers: the pointer's arrow says it has.
   const auto [borderX, borderY] = grid->at(from, 3);
-  EXPECT_TRUE(waitFor(
-      [&] {
-        moveTo(x, borderX + 1, borderY);
-        moveTo(x, borderX, borderY);
-        return pointerShape(x) == "default";
-      },
-      20s))
-      << "the pointer over tmux is " << pointerShape(x);
+  EXPECT_TRUE(mouseTakenAt(x, borderX, borderY)) << "the pointer over tmux is " << pointerShape(x);
   x.button(1, true);
   for (int step = 1; step <= 10; ++step) {
     const auto [toX, toY] = grid->at(from - step, 3);

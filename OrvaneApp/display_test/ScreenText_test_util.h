@@ -79,6 +79,17 @@ inline void moveTo(XServer& x, int rootX, int rootY) {
   XSync(x.display, False);
 }
 
+// Whether the pointer at (rootX, rootY) shows the arrow of a program that
+// takes the mouse: the terminal has read that it does, which may come
+// after the program's other signs of life.
+inline bool mouseTakenAt(XServer& x, int rootX, int rootY) {
+  return waitFor([&] {
+    moveTo(x, rootX + 1, rootY);
+    moveTo(x, rootX, rootY);
+    return pointerShape(x) == "default";
+  });
+}
+
 inline void holdKey(XServer& x, KeySym sym, bool down) {
   XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, sym), down ? True : False, CurrentTime);
   XSync(x.display, False);

@@ -150,11 +150,7 @@ TEST_F(TerminalUiDisplay, AClickInTheThemeBrowserSelectsTheRowUnderThePointer) {
   const auto [left, top] = grid->at(5, 3);
   // The pointer's arrow: the terminal has read that the browser takes the
   // mouse, which may come after it read its first theme.
-  EXPECT_TRUE(waitFor([&] {
-    moveTo(x, left + 1, top);
-    moveTo(x, left, top);
-    return pointerShape(x) == "default";
-  })) << "the pointer over the browser is " << pointerShape(x);
+  EXPECT_TRUE(mouseTakenAt(x, left, top)) << "the pointer over the browser is " << pointerShape(x);
   XTestFakeButtonEvent(x.display, Button1, True, CurrentTime);
   XTestFakeButtonEvent(x.display, Button1, False, CurrentTime);
   XSync(x.display, False);
